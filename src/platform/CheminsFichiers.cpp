@@ -1,0 +1,82 @@
+#include "CheminsFichiers.h"
+#include <QDir>
+#include <array>
+
+TableCheminsFichiers CheminsFichiers;
+QString DossierLogiciel;
+
+namespace {
+const std::array<CheminRelatif, 49> kChemins = {{
+    {"CheminListeOptions", "Parametres\\ListeOptions.dat", &TableCheminsFichiers::CheminListeOptions},
+    {"CheminInit", "Parametres\\Init.dat", &TableCheminsFichiers::CheminInit},
+    {"CheminLogAnalyse", "LogAnalyse.txt", &TableCheminsFichiers::CheminLogAnalyse},
+    {"CheminRecettes2", "Recettes\\Recettes2.dat", &TableCheminsFichiers::CheminRecettes2},
+    {"CheminRecettes", "Recettes\\Recettes.dat", &TableCheminsFichiers::CheminRecettes},
+    {"CheminCommentaire", "Recettes\\Commentaire.dat", &TableCheminsFichiers::CheminCommentaire},
+    {"CheminFavorites", "Tmp\\Favorites.dat", &TableCheminsFichiers::CheminFavorites},
+    {"CheminCalculCalorique", "Dietetique\\CalculCalorique.html", &TableCheminsFichiers::CheminCalculCalorique},
+    {"CheminListeIconesParams", "Icones\\ListeIconesParams.dat", &TableCheminsFichiers::CheminListeIconesParams},
+    {"CheminListeIconesPlats", "Icones\\ListeIconesPlats.dat", &TableCheminsFichiers::CheminListeIconesPlats},
+    {"CheminManuel", "Documents\\Manuel_de_la_Mijotin.pdf", &TableCheminsFichiers::CheminManuel},
+    {"CheminQuestionsFrequentes", "Documents\\Questions Fréquentes.pdf", &TableCheminsFichiers::CheminQuestionsFrequentes},
+    {"CheminIngredIndex", "Structure\\IngredIndex.dat", &TableCheminsFichiers::CheminIngredIndex},
+    {"CheminListeCategories", "Structure\\ListeCategories.dat", &TableCheminsFichiers::CheminListeCategories},
+    {"CheminContenusCategories", "Structure\\ContenusCategories.dat", &TableCheminsFichiers::CheminContenusCategories},
+    {"CheminRctMotsAEviter", "Structure\\RCT-MotsAEviter.dat", &TableCheminsFichiers::CheminRctMotsAEviter},
+    {"CheminRctMotsARemplacer", "Structure\\RCT-MotsARemplacer.dat", &TableCheminsFichiers::CheminRctMotsARemplacer},
+    {"CheminQteMotsARemplacer", "Structure\\QTE-MotsARemplacer.dat", &TableCheminsFichiers::CheminQteMotsARemplacer},
+    {"CheminRctNbConvives", "Structure\\RCT-NbConvives.dat", &TableCheminsFichiers::CheminRctNbConvives},
+    {"CheminQteTermeQte", "Structure\\QTE-TermeQte.dat", &TableCheminsFichiers::CheminQteTermeQte},
+    {"CheminQteTermeFractions", "Structure\\QTE-TermeFractions.dat", &TableCheminsFichiers::CheminQteTermeFractions},
+    {"CheminQteTermeUnite", "Structure\\QTE-TermeUnite.dat", &TableCheminsFichiers::CheminQteTermeUnite},
+    {"CheminQteTermeDivers", "Structure\\QTE-TermeDivers.dat", &TableCheminsFichiers::CheminQteTermeDivers},
+    {"CheminQteStructurePhrase", "Structure\\QTE-StructurePhrase.dat", &TableCheminsFichiers::CheminQteStructurePhrase},
+    {"CheminQteFusionQte", "Structure\\QTE-FusionQte.dat", &TableCheminsFichiers::CheminQteFusionQte},
+    {"CheminRecettes2Sauvegarde", "Tmp\\Recettes2 (sauvegarde).dat", &TableCheminsFichiers::CheminRecettes2Sauvegarde},
+    {"CheminRecettesSauvegarde", "Tmp\\Recettes (sauvegarde).dat", &TableCheminsFichiers::CheminRecettesSauvegarde},
+    {"CheminCommentaireSauvegarde", "Tmp\\Commentaire (sauvegarde).dat", &TableCheminsFichiers::CheminCommentaireSauvegarde},
+    {"CheminModifIngredients", "Tmp\\ModifIngredients.tmp", &TableCheminsFichiers::CheminModifIngredients},
+    {"CheminRecettesSimilaires", "Tmp\\Recettes similaires.txt", &TableCheminsFichiers::CheminRecettesSimilaires},
+    {"CheminRecettesIdent", "Tmp\\RecettesIdent.tmp", &TableCheminsFichiers::CheminRecettesIdent},
+    {"CheminListeRecherches", "Tmp\\ListeRecherches.tmp", &TableCheminsFichiers::CheminListeRecherches},
+    {"CheminRechercheConservee", "Tmp\\RechercheConservee", &TableCheminsFichiers::CheminRechercheConservee},
+    {"CheminImportRecettes", "Tmp\\ImportRecettes.tmp", &TableCheminsFichiers::CheminImportRecettes},
+    {"CheminPhotoRecette", "Tmp\\PhotoRecette.jpg", &TableCheminsFichiers::CheminPhotoRecette},
+    {"CheminRechVersion", "Tmp\\RechVersion.tmp", &TableCheminsFichiers::CheminRechVersion},
+    {"CheminIndexTxtRecette", "Tmp\\IndexTxtRecette.tmp", &TableCheminsFichiers::CheminIndexTxtRecette},
+    {"CheminIndexTitreRecette", "Tmp\\IndexTitreRecette.tmp", &TableCheminsFichiers::CheminIndexTitreRecette},
+    {"CheminEditionRecette", "Tmp\\EditionRecette.rtf", &TableCheminsFichiers::CheminEditionRecette},
+    {"CheminRapport", "Tmp\\Rapport.tmp", &TableCheminsFichiers::CheminRapport},
+    {"CheminRecettes2Tmp", "Tmp\\Recettes2.tmp", &TableCheminsFichiers::CheminRecettes2Tmp},
+    {"CheminRecettes2aTmp", "Tmp\\Recettes2a.tmp", &TableCheminsFichiers::CheminRecettes2aTmp},
+    {"CheminRecettes1Tmp", "Tmp\\Recettes1.tmp", &TableCheminsFichiers::CheminRecettes1Tmp},
+    {"CheminRecettes1aTmp", "Tmp\\Recettes1a.tmp", &TableCheminsFichiers::CheminRecettes1aTmp},
+    {"CheminRecettes1bTmp", "Tmp\\Recettes1b.tmp", &TableCheminsFichiers::CheminRecettes1bTmp},
+    {"CheminCommentaireTmp", "Tmp\\Commentaire.tmp", &TableCheminsFichiers::CheminCommentaireTmp},
+    {"CheminCommissions", "Tmp\\Commissions.dat", &TableCheminsFichiers::CheminCommissions},
+    {"CheminCommissions2", "Tmp\\Commissions2.tmp", &TableCheminsFichiers::CheminCommissions2},
+    {"CheminEditionCommissions", "Tmp\\EditionCommissions.rtf", &TableCheminsFichiers::CheminEditionCommissions},
+}};
+}
+
+std::span<const CheminRelatif> CheminsRelatifs()
+{
+    return kChemins;
+}
+
+QString CheminNatif(const QString &dossier, const QString &relatif)
+{
+    QString base = QDir::fromNativeSeparators(dossier);
+    if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    QString rel = relatif;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return base + rel;
+}
+
+void RemplitCheminsFichiers(const QString &dossier)
+{
+    DossierLogiciel = CheminNatif(dossier, QString());
+    for (const CheminRelatif &c : kChemins)
+        CheminsFichiers.*c.membre = CheminNatif(DossierLogiciel, QString::fromUtf8(c.relatif));
+}

@@ -1,0 +1,78 @@
+#include "Codec1252.h"
+#include <QStringDecoder>
+#include <array>
+
+namespace {
+// Characters of the bytes 0x80..0x9F; the rest of the code page equals Latin-1.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+}
+
+namespace Codec1252 {
+QChar toUnicode(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F)
+        return QChar(kHigh[byte - 0x80]);
+    return QChar(byte);
+}
+
+int fromUnicode(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
+QString decode(const QByteArray &bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = toUnicode(static_cast<unsigned char>(bytes[i]));
+    return out;
+}
+
+bool canEncode(const QString &text)
+{
+    for (QChar c : text)
+        if (fromUnicode(c) < 0)
+            return false;
+    return true;
+}
+
+QByteArray encode(const QString &text, bool *lossless)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    bool ok = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        int b = fromUnicode(text[i]);
+        if (b < 0) {
+            ok = false;
+            b = '?';
+        }
+        out[i] = static_cast<char>(b);
+    }
+    if (lossless)
+        *lossless = ok;
+    return out;
+}
+
+QString decodeForeign(const QByteArray &bytes)
+{
+    QByteArray body = bytes;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body = body.mid(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(body);
+    if (!utf8.hasError())
+        return s;
+    return decode(bytes);
+}
+}
