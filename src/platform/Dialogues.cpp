@@ -1,0 +1,102 @@
+#include "Dialogues.h"
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+RepondeurDialogues *g_repondeur = nullptr;
+
+DemandeDialogue demande(GenreDialogue g, const QString &texte, const QString &titre)
+{
+    DemandeDialogue d;
+    d.genre = g;
+    d.texte = texte;
+    d.titre = titre.isEmpty() ? NomApplication() : titre;
+    return d;
+}
+
+std::optional<QString> repondSaisie(const DemandeDialogue &d)
+{
+    if (g_repondeur)
+        return g_repondeur->saisie(d);
+    std::fprintf(stderr, "%s\n", d.texte.toLocal8Bit().constData());
+    return std::nullopt;
+}
+}
+
+void InstalleRepondeurDialogues(RepondeurDialogues *r) { g_repondeur = r; }
+RepondeurDialogues *RepondeurDialoguesActuel() { return g_repondeur; }
+
+QString NomApplication()
+{
+    const QString n = QCoreApplication::applicationName();
+    return n.isEmpty() ? QStringLiteral("Mijotin") : n;
+}
+
+ReponseMessage MsgBox(const QString &texte, IconeMessage icone, BoutonsMessage boutons, const QString &titre)
+{
+    DemandeDialogue d = demande(GenreDialogue::Message, texte, titre);
+    d.icone = icone;
+    d.boutons = boutons;
+    if (g_repondeur)
+        return g_repondeur->message(d);
+    std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
+    return (boutons == BoutonsMessage::OuiNon || boutons == BoutonsMessage::OuiNonAnnuler) ? ReponseMessage::Oui
+                                                                                          : ReponseMessage::Ok;
+}
+
+QString InputBox(const QString &invite, const QString &titre, const QString &defaut, bool *annule)
+{
+    DemandeDialogue d = demande(GenreDialogue::Saisie, invite, titre);
+    d.defaut = defaut;
+    const std::optional<QString> r = repondSaisie(d);
+    if (annule)
+        *annule = !r.has_value();
+    return r.value_or(QString());
+}
+
+QString DialogueFichierOuvrir(const QString &titre, const QString &filtre, const QString &dossierOuNom)
+{
+    DemandeDialogue d = demande(GenreDialogue::FichierOuvrir, titre, titre);
+    d.filtre = filtre;
+    d.defaut = dossierOuNom;
+    return repondSaisie(d).value_or(QString());
+}
+
+QString DialogueFichierEnregistrer(const QString &titre, const QString &filtre, const QString &dossierOuNom)
+{
+    DemandeDialogue d = demande(GenreDialogue::FichierEnregistrer, titre, titre);
+    d.filtre = filtre;
+    d.defaut = dossierOuNom;
+    return repondSaisie(d).value_or(QString());
+}
+
+ReponseMessage RepondeurScripte::message(const DemandeDialogue &d)
+{
+    vues.push_back(d);
+    if (!reponses.empty()) {
+        const ReponseMessage r = reponses.front();
+        reponses.pop_front();
+        return r;
+    }
+    return (d.boutons == BoutonsMessage::OuiNon || d.boutons == BoutonsMessage::OuiNonAnnuler) ? ReponseMessage::Oui
+                                                                                               : ReponseMessage::Ok;
+}
+
+std::optional<QString> RepondeurScripte::saisie(const DemandeDialogue &d)
+{
+    vues.push_back(d);
+    if (!saisies.empty()) {
+        std::optional<QString> r = saisies.front();
+        saisies.pop_front();
+        return r;
+    }
+    return std::nullopt;
+}
+
+QStringList RepondeurScripte::textes() const
+{
+    QStringList l;
+    for (const DemandeDialogue &d : vues)
+        l << d.texte;
+    return l;
+}
