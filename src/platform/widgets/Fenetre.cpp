@@ -1,0 +1,106 @@
+#include "Fenetre.h"
+#include "platform/Twips.h"
+#include <QEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+bool RedimensionnementEnCours = false;
+
+void TailleMiniFenetre(QWidget *fenetre, int largeurMiniTwips, int hauteurMiniTwips)
+{
+    if (!fenetre || fenetre->isMinimized())
+        return;
+    RedimensionnementEnCours = true;
+    // The minimums count the frame, as the window's stored size does.
+    const QSize exterieur = fenetre->frameGeometry().size();
+    const QSize interieur = fenetre->size();
+    const int largeurMini = TwipsVersPixels(largeurMiniTwips);
+    const int hauteurMini = TwipsVersPixels(hauteurMiniTwips);
+    if (exterieur.width() < largeurMini)
+        fenetre->resize(interieur.width() + (largeurMini - exterieur.width()), fenetre->height());
+    if (fenetre->frameGeometry().height() < hauteurMini)
+        fenetre->resize(fenetre->width(), interieur.height() + (hauteurMini - exterieur.height()));
+    RedimensionnementEnCours = false;
+}
+
+namespace {
+// Event filter installed on a title label: drags its window.
+class DeplacementParEtiquette : public QObject {
+public:
+    DeplacementParEtiquette(QLabel *etiquette, QWidget *fenetre) : QObject(etiquette), m_fenetre(fenetre) {}
+
+    bool eventFilter(QObject *objet, QEvent *e) override
+    {
+        if (!m_fenetre)
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *me = static_cast<QMouseEvent *>(e);
+            if (me->button() != Qt::LeftButton)
+                return false;
+            // A top-level window is moved by the window system, as a drag of its caption would be.
+            if (m_fenetre->isWindow())
+                if (QWindow *w = m_fenetre->windowHandle())
+                    if (w->startSystemMove())
+                        return true;
+            m_enCours = true;
+            m_decalage = positionDansParent(me->globalPosition().toPoint()) - m_fenetre->pos();
+            return true;
+        }
+        case QEvent::MouseMove: {
+            auto *me = static_cast<QMouseEvent *>(e);
+            if (!m_enCours || !(me->buttons() & Qt::LeftButton))
+                return false;
+            m_fenetre->move(positionDansParent(me->globalPosition().toPoint()) - m_decalage);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (m_enCours && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+                m_enCours = false;
+                return true;
+            }
+            return false;
+        default:
+            break;
+        }
+        return QObject::eventFilter(objet, e);
+    }
+
+private:
+    // A child window (MDI) moves in its parent's coordinates; a top-level one in the screen's.
+    QPoint positionDansParent(QPoint global) const
+    {
+        if (!m_fenetre->isWindow() && m_fenetre->parentWidget())
+            return m_fenetre->parentWidget()->mapFromGlobal(global);
+        return global;
+    }
+
+    QPointer<QWidget> m_fenetre;
+    bool m_enCours = false;
+    QPoint m_decalage;
+};
+
+QWidget *fenetreDe(QLabel *etiquette)
+{
+    for (QWidget *w = etiquette->parentWidget(); w; w = w->parentWidget())
+        if (w->isWindow() || qobject_cast<QMdiSubWindow *>(w))
+            return w;
+    return etiquette->window();
+}
+}
+
+void DeplaceFenetre(QLabel *etiquette, QWidget *fenetre)
+{
+    if (!etiquette)
+        return;
+    static const char *const marque = "DeplaceFenetreInstalle";
+    if (etiquette->property(marque).toBool())
+        return;
+    etiquette->setProperty(marque, true);
+    auto *filtre = new DeplacementParEtiquette(etiquette, fenetre ? fenetre : fenetreDe(etiquette));
+    etiquette->installEventFilter(filtre);
+}

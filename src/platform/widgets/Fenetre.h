@@ -1,0 +1,20 @@
+// Window routines shared by every window: the minimum-size guard of the resize handlers and the
+// drag of caption-less windows by their title label.
+#pragma once
+
+class QLabel;
+class QWidget;
+
+// True while TailleMiniFenetre is enlarging a window: resize handlers return at once while it is set,
+// so that the size change does not re-enter them.
+extern bool RedimensionnementEnCours;
+
+// Raises the window's outer width and height (frame included) to the minimums given in twips.
+// A minimized window is left alone; a window already large enough is not touched.
+void TailleMiniFenetre(QWidget *fenetre, int largeurMiniTwips, int hauteurMiniTwips);
+
+// Lets the user drag a caption-less window by a label: a left-button press on the label hands the
+// move to the window system when it can (top-level windows), otherwise the window follows the mouse
+// until the button is released. fenetre = nullptr: the label's own window (its MDI sub-window when it
+// lives in one). Call once when the window is built; calling again for the same label changes nothing.
+void DeplaceFenetre(QLabel *etiquette, QWidget *fenetre = nullptr);

@@ -1,0 +1,97 @@
+#include "platform/widgets/DialoguesGraphiques.h"
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+namespace {
+// Runs the action on the modal box once it is up, so the test never waits for a user.
+void surLaBoite(std::function<void(QWidget *)> action)
+{
+    QTimer::singleShot(0, [action] {
+        QWidget *boite = QApplication::activeModalWidget();
+        if (!boite) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && (qobject_cast<QMessageBox *>(w) || qobject_cast<QInputDialog *>(w)))
+                    boite = w;
+        }
+        ASSERT_NE(boite, nullptr);
+        action(boite);
+    });
+}
+
+QStringList textesBoutons(QMessageBox *m)
+{
+    QStringList l;
+    for (QAbstractButton *b : m->buttons())
+        l << b->text();
+    l.sort();
+    return l;
+}
+}
+
+TEST(DialoguesGraphiques, MessageBoxHasFrenchButtonsTitleAndIcon)
+{
+    RepondeurGraphique r;
+    InstalleRepondeurDialogues(&r);
+    struct Cas {
+        BoutonsMessage boutons;
+        QStringList attendus;
+        QString clique;
+        ReponseMessage reponse;
+    };
+    const Cas cas[] = {
+        {BoutonsMessage::Ok, {QStringLiteral("OK")}, QStringLiteral("OK"), ReponseMessage::Ok},
+        {BoutonsMessage::OuiNon, {QStringLiteral("Non"), QStringLiteral("Oui")}, QStringLiteral("Non"), ReponseMessage::Non},
+        {BoutonsMessage::OuiNonAnnuler, {QStringLiteral("Annuler"), QStringLiteral("Non"), QStringLiteral("Oui")},
+         QStringLiteral("Oui"), ReponseMessage::Oui},
+        {BoutonsMessage::OkAnnuler, {QStringLiteral("Annuler"), QStringLiteral("OK")}, QStringLiteral("Annuler"),
+         ReponseMessage::Annuler},
+    };
+    for (const Cas &c : cas) {
+        QStringList vus;
+        QString titre;
+        QMessageBox::Icon icone = QMessageBox::NoIcon;
+        surLaBoite([&](QWidget *w) {
+            auto *m = qobject_cast<QMessageBox *>(w);
+            ASSERT_NE(m, nullptr);
+            vus = textesBoutons(m);
+            titre = m->windowTitle();
+            icone = m->icon();
+            for (QAbstractButton *b : m->buttons())
+                if (b->text() == c.clique)
+                    b->click();
+        });
+        EXPECT_EQ(MsgBox(QStringLiteral("Variable X non trouvée."), IconeMessage::Critique, c.boutons), c.reponse);
+        EXPECT_EQ(vus, c.attendus);
+        EXPECT_EQ(titre, NomApplication());
+        EXPECT_EQ(icone, QMessageBox::Critical);
+    }
+    InstalleRepondeurDialogues(nullptr);
+}
+
+TEST(DialoguesGraphiques, InputBoxReturnsTheTextOrCancel)
+{
+    RepondeurGraphique r;
+    InstalleRepondeurDialogues(&r);
+    surLaBoite([](QWidget *w) {
+        auto *d = qobject_cast<QInputDialog *>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->textValue(), QStringLiteral("4"));
+        EXPECT_EQ(d->okButtonText(), QStringLiteral("OK"));
+        EXPECT_EQ(d->cancelButtonText(), QStringLiteral("Annuler"));
+        d->setTextValue(QStringLiteral("6"));
+        d->accept();
+    });
+    bool annule = true;
+    EXPECT_EQ(InputBox(QStringLiteral("Nombre de convives"), QString(), QStringLiteral("4"), &annule), QStringLiteral("6"));
+    EXPECT_FALSE(annule);
+
+    surLaBoite([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+    EXPECT_EQ(InputBox(QStringLiteral("Nombre de convives"), QString(), QStringLiteral("4"), &annule), QString());
+    EXPECT_TRUE(annule);
+    InstalleRepondeurDialogues(nullptr);
+}
