@@ -1,0 +1,92 @@
+// The ingredient base file Structure\IngredIndex.dat: fixed 332-byte records numbered from 1, kept in
+// five sorted zones (groups by number, grouped ingredients, ungrouped ingredients, synonyms, doses) so
+// that a group's record number is its group number and the frequent lookups are binary searches.
+// Every routine opens the file itself and closes it before returning, except while a LotIngredients
+// holds the base in memory (one analysis, or a batch of them), every write going to the file at once.
+#pragma once
+#include "ingredients/EnregIngredient.h"
+#include <QString>
+#include <memory>
+#include <vector>
+
+class ListeAuto;
+
+// Counters of the base. NbIngredients is the number of records (kept as the setting NBRE_INGREDIENTS;
+// 0 = not known, counted at start-up); inactive records are counted like active ones.
+extern int NbIngredients;
+extern int NbIngredientsSimples;
+extern int NbSynonymes;
+extern int NbGroupes;
+extern int NbDoses;
+
+// First and last record of each zone; the ingredient zone covers grouped and ungrouped ingredients.
+// An empty zone has first = 0.
+struct TableZonesIngredients {
+    int PremierDose = 0, DernierDose = 0;
+    int PremierIngredient = 0, DernierIngredient = 0;
+    int PremierSynonyme = 0, DernierSynonyme = 0;
+    int PremierGroupe = 0, DernierGroupe = 0;
+};
+extern TableZonesIngredients ZonesIngredients;
+
+// Record n; for n <= 0, or beyond the end of the file, an all-zero record.
+EnregIngredient LitIngredient(int n);
+// Writes the record at n (NbIngredients + 1 appends). False, with nothing written, when n is outside
+// 1..32767 or the file cannot be written.
+bool EcritIngredient(int n, const EnregIngredient &e);
+// Moves record n to its sorted place, fixes the references to the records that moved (and, when
+// renumeroteGroupes is set, lowers every group number above groupeSupprime once), recomputes the zones
+// and returns the new record number. A record whose key equals its neighbours' counts as in place.
+int ReclasseIngredient(int n, bool renumeroteGroupes = false, float groupeSupprime = 0);
+// Appends the two journal lines of a change to Tmp\ModifIngredients.tmp.
+void JournaliseModifIngredient(const EnregIngredient &e, const QString &action);
+// Checks that the file exists ("Fichier ingredient non présent !" and false when not: the caller ends the
+// program), counts the records by kind, sets NbIngredients when it is 0 and recomputes the zones.
+bool InitialiseBaseIngredients();
+void CalculeZonesIngredients();
+
+// The group record whose GROUPE is the number (binary search of the group zone); numero = -1 when none.
+EnregIngredient ChercheGroupeParNumero(float groupe, int &numero);
+// The group (not a synonym) whose display name equals the name (upper-cased); numero = -1 when none.
+EnregIngredient ChercheGroupeParNom(const QString &nom, int &numero);
+// The first active record, neither dose nor synonym, whose display name equals the name.
+EnregIngredient ChercheIngredientParNom(const QString &nom, int &numero);
+// True when another active record (not a dose; a group only when it is a synonym) bears one of the names.
+bool ExisteNomIngredient(const QString &singulier, const QString &pluriel, int propre, bool apresPropre);
+// Lists append record numbers as " 12" (one leading blank), in the order the Part describes.
+void ListeDosesIngredient(int r, ListeAuto &liste, bool inclureInactifs);
+void ListeSynonymesIngredient(int r, ListeAuto &liste, bool inclureInactifs);
+void ListeSousGroupes(int g, ListeAuto &liste, bool inclureInactifs);
+// The top-level group above the group, appending each group's record number ("12", no blank) to the
+// list when one is given; "Groupe le plus élevé non trouvé !" and -1 when the chain breaks or loops.
+int GroupeLePlusEleve(float groupe, ListeAuto *liste = nullptr);
+void ListeIngredientsGroupe(int g, ListeAuto &liste, bool inclureInactifs, bool selectionnesSeulement,
+                            bool defautSeulement);
+void ListeMembresGroupe(int g, ListeAuto &liste, bool inclureInactifs, bool selectionnesSeulement,
+                        bool defautSeulement);
+// Display names of the group's active ingredients and, recursively, of its sub-groups.
+void ListeNomsGroupe(int g, ListeAuto &liste);
+
+// ---- Holding the base in memory ----
+
+// The records of the file as read at one moment, with a generation that changes at every write.
+struct InstantaneIngredients {
+    std::vector<EnregIngredient> enregs; // enregs[k - 1] is record k
+    quint64 generation = 0;
+    int nombre() const { return int(enregs.size()); }
+};
+
+// While one exists (they nest), the base is read once and served from memory; writes through
+// EcritIngredient and ReclasseIngredient go to the file and to the copy alike. Use it around one
+// analysis or a batch of analyses; the file on disk stays the truth between batches.
+class LotIngredients {
+public:
+    LotIngredients();
+    ~LotIngredients();
+    LotIngredients(const LotIngredients &) = delete;
+    LotIngredients &operator=(const LotIngredients &) = delete;
+};
+// The copy in memory while a LotIngredients exists, else nullptr.
+const InstantaneIngredients *InstantaneActif();
+// Changes at every write of the base by this program (lets caches built on the base know they are stale).
+quint64 GenerationBaseIngredients();
