@@ -1,0 +1,463 @@
+#include "recipes/FichierBrut.h"
+#include "platform/Codec1252.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <cerrno>
+#include <cmath>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::function<bool(EtapeEcriture, const QString &cible)> SimulationPanneEcriture;
+
+namespace donnees {
+namespace {
+bool panne(EtapeEcriture e, const QString &cible)
+{
+    return SimulationPanneEcriture && SimulationPanneEcriture(e, cible);
+}
+
+QByteArray natif(const QString &chemin)
+{
+    return QFile::encodeName(chemin);
+}
+
+// A descriptor above the standard ones, so that 0 can keep meaning "closed" for the callers.
+int ouvre(const QString &chemin, int drapeaux, mode_t mode = 0644)
+{
+    int fd;
+    do {
+        fd = ::open(natif(chemin).constData(), drapeaux | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENOENT && (drapeaux & O_CREAT)) {
+        // A missing work folder (Tmp) is created rather than failing the write.
+        QDir().mkpath(QFileInfo(chemin).absolutePath());
+        do {
+            fd = ::open(natif(chemin).constData(), drapeaux | O_CLOEXEC, mode);
+        } while (fd < 0 && errno == EINTR);
+    }
+    if (fd >= 0 && fd < 3) {
+        const int autre = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        ::close(fd);
+        fd = autre;
+    }
+    return fd;
+}
+
+constexpr qint64 kTailleTampon = 1 << 20;
+}
+
+IdentiteFichier IdentiteDe(const QString &chemin)
+{
+    IdentiteFichier id;
+    struct stat st;
+    if (chemin.isEmpty() || ::stat(natif(chemin).constData(), &st) != 0)
+        return id;
+    id.existe = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.taille = st.st_size;
+    id.modifNs = qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return id;
+}
+
+FichierBrut &FichierBrut::operator=(FichierBrut &&o) noexcept
+{
+    if (this != &o) {
+        ferme();
+        m_fd = o.m_fd;
+        m_chemin = std::move(o.m_chemin);
+        o.m_fd = -1;
+    }
+    return *this;
+}
+
+bool FichierBrut::ouvreLecture(const QString &chemin)
+{
+    ferme();
+    m_chemin = chemin;
+    m_fd = ouvre(chemin, O_RDONLY);
+    return m_fd >= 0;
+}
+
+bool FichierBrut::ouvreEcriture(const QString &chemin)
+{
+    ferme();
+    m_chemin = chemin;
+    if (panne(EtapeEcriture::Creation, chemin))
+        return false;
+    m_fd = ouvre(chemin, O_RDWR | O_CREAT);
+    return m_fd >= 0;
+}
+
+bool FichierBrut::cree(const QString &chemin)
+{
+    ferme();
+    m_chemin = chemin;
+    m_fd = ouvre(chemin, O_RDWR | O_CREAT | O_TRUNC);
+    return m_fd >= 0;
+}
+
+void FichierBrut::ferme()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+qint64 FichierBrut::taille() const
+{
+    struct stat st;
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        return -1;
+    return st.st_size;
+}
+
+qint64 FichierBrut::litA(qint64 offset, char *dest, qint64 n) const
+{
+    if (m_fd < 0 || offset < 0 || n < 0)
+        return -1;
+    qint64 lu = 0;
+    while (lu < n) {
+        const ssize_t r = ::pread(m_fd, dest + lu, size_t(n - lu), off_t(offset + lu));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (r == 0)
+            break;
+        lu += r;
+    }
+    return lu;
+}
+
+QByteArray FichierBrut::litExactement(qint64 offset, qint64 n) const
+{
+    if (n <= 0)
+        return {};
+    QByteArray b(n, Qt::Uninitialized);
+    if (litA(offset, b.data(), n) != n)
+        return {};
+    return b;
+}
+
+bool FichierBrut::ecritA(qint64 offset, const char *src, qint64 n)
+{
+    if (panne(EtapeEcriture::Ajout, m_chemin))
+        return false;
+    return ecritSansControle(offset, src, n);
+}
+
+bool FichierBrut::ecritSansControle(qint64 offset, const char *src, qint64 n)
+{
+    if (m_fd < 0 || offset < 0)
+        return false;
+    qint64 ecrit = 0;
+    while (ecrit < n) {
+        const ssize_t r = ::pwrite(m_fd, src + ecrit, size_t(n - ecrit), off_t(offset + ecrit));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        ecrit += r;
+    }
+    return true;
+}
+
+bool FichierBrut::tronque(qint64 longueur)
+{
+    return m_fd >= 0 && ::ftruncate(m_fd, off_t(longueur)) == 0;
+}
+
+bool FichierBrut::synchronise()
+{
+    return m_fd >= 0 && ::fdatasync(m_fd) == 0;
+}
+
+EcritureSure::EcritureSure(const QString &cible, const QString &temporaire)
+    : m_cible(cible), m_temp(temporaire.isEmpty() ? cible + QStringLiteral(".tmp") : temporaire)
+{
+    if (panne(EtapeEcriture::Creation, m_cible))
+        return;
+    m_ok = m_fichier.cree(m_temp);
+    m_tampon.reserve(kTailleTampon);
+}
+
+EcritureSure::~EcritureSure()
+{
+    if (!m_fini)
+        abandonne();
+}
+
+bool EcritureSure::vide()
+{
+    if (m_tampon.isEmpty())
+        return true;
+    if (panne(EtapeEcriture::Ecriture, m_cible)) {
+        m_ok = false;
+        return false;
+    }
+    const qint64 debut = m_position - m_tampon.size();
+    if (!m_fichier.ecritSansControle(debut, m_tampon.constData(), m_tampon.size())) {
+        m_ok = false;
+        return false;
+    }
+    m_tampon.clear();
+    return true;
+}
+
+bool EcritureSure::ecrit(const char *src, qint64 n)
+{
+    if (!m_ok)
+        return false;
+    if (n <= 0)
+        return true;
+    if (m_tampon.size() + n > kTailleTampon && !vide())
+        return false;
+    m_tampon.append(src, n);
+    m_position += n;
+    if (m_tampon.size() >= kTailleTampon)
+        return vide();
+    return true;
+}
+
+bool EcritureSure::copie(const FichierBrut &source, qint64 debut, qint64 n)
+{
+    if (!m_ok)
+        return false;
+    QByteArray bloc(std::min<qint64>(n, kTailleTampon), Qt::Uninitialized);
+    while (n > 0) {
+        const qint64 k = std::min<qint64>(n, bloc.size());
+        if (source.litA(debut, bloc.data(), k) != k) {
+            m_ok = false;
+            return false;
+        }
+        if (!ecrit(bloc.constData(), k))
+            return false;
+        debut += k;
+        n -= k;
+    }
+    return true;
+}
+
+bool EcritureSure::prepare()
+{
+    if (m_fini)
+        return false;
+    if (m_prete)
+        return true;
+    if (!m_ok || !vide()) {
+        abandonne();
+        return false;
+    }
+    const bool ok = !panne(EtapeEcriture::Synchronisation, m_cible) && m_fichier.synchronise();
+    m_fichier.ferme();
+    if (!ok) {
+        abandonne();
+        return false;
+    }
+    m_prete = true;
+    return true;
+}
+
+bool EcritureSure::valide()
+{
+    if (!prepare())
+        return false;
+    bool ok = true;
+    if (panne(EtapeEcriture::Renommage, m_cible))
+        ok = false;
+    if (ok)
+        ok = ::rename(natif(m_temp).constData(), natif(m_cible).constData()) == 0;
+    if (!ok) {
+        abandonne();
+        return false;
+    }
+    // Make the rename itself durable.
+    const int dir = ouvre(QFileInfo(m_cible).absolutePath(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    m_fini = true;
+    return true;
+}
+
+void EcritureSure::abandonne()
+{
+    if (m_fini)
+        return;
+    m_fini = true;
+    m_ok = false;
+    m_tampon.clear();
+    m_fichier.ferme();
+    ::unlink(natif(m_temp).constData());
+}
+
+bool RemplaceContenuFichier(const QString &cible, const QByteArray &contenu, const QString &temporaire)
+{
+    EcritureSure e(cible, temporaire);
+    return e.ecrit(contenu) && e.valide();
+}
+
+bool AjouteAuFichier(const QString &chemin, const QByteArray &octets)
+{
+    FichierBrut f;
+    if (!f.ouvreEcriture(chemin))
+        return false;
+    const qint64 avant = f.taille();
+    if (avant < 0)
+        return false;
+    if (octets.isEmpty())
+        return true;
+    if (!f.ecritA(avant, octets)) {
+        f.tronque(avant);
+        return false;
+    }
+    return true;
+}
+
+bool LitFichierEntier(const QString &chemin, QByteArray &contenu)
+{
+    contenu.clear();
+    FichierBrut f;
+    if (!f.ouvreLecture(chemin))
+        return false;
+    const qint64 n = f.taille();
+    if (n < 0)
+        return false;
+    if (n == 0)
+        return true;
+    contenu.resize(n);
+    const qint64 lu = f.litA(0, contenu.data(), n);
+    if (lu < 0)
+        return false;
+    contenu.resize(lu);
+    return true;
+}
+
+qint64 FinDeLigne(const char *data, qint64 n, qint64 i, qint64 *finLigne)
+{
+    qint64 j = i;
+    while (j < n && data[j] != '\n' && data[j] != '\r')
+        ++j;
+    if (finLigne)
+        *finLigne = j;
+    if (j >= n)
+        return n;
+    if (data[j] == '\r' && j + 1 < n && data[j + 1] == '\n')
+        return j + 2;
+    return j + 1;
+}
+
+QStringList DecoupeLignes(const QByteArray &contenu)
+{
+    QStringList lignes;
+    const char *d = contenu.constData();
+    const qint64 n = contenu.size();
+    qint64 i = 0;
+    while (i < n) {
+        qint64 fin;
+        const qint64 suivant = FinDeLigne(d, n, i, &fin);
+        lignes.append(Codec1252::decode(QByteArray::fromRawData(d + i, fin - i)));
+        i = suivant;
+    }
+    return lignes;
+}
+
+QByteArray AssembleLignes(const QStringList &lignes)
+{
+    QByteArray b;
+    for (const QString &l : lignes) {
+        b += Codec1252::encode(l);
+        b += "\r\n";
+    }
+    return b;
+}
+
+double ValeurNombre(const QString &texte)
+{
+    qsizetype i = 0;
+    const qsizetype n = texte.size();
+    while (i < n && (texte[i] == QLatin1Char(' ') || texte[i] == QLatin1Char('\t')))
+        ++i;
+    QByteArray chiffres;
+    if (i < n && (texte[i] == QLatin1Char('-') || texte[i] == QLatin1Char('+'))) {
+        chiffres += char(texte[i].unicode());
+        ++i;
+    }
+    bool point = false;
+    bool unChiffre = false;
+    for (; i < n; ++i) {
+        const QChar c = texte[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            chiffres += char(c.unicode());
+            unChiffre = true;
+        } else if (c == QLatin1Char('.') && !point) {
+            chiffres += '.';
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!unChiffre)
+        return 0.0;
+    bool ok = false;
+    const double v = chiffres.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+int ValeurEntiere(const QString &texte)
+{
+    const double v = std::nearbyint(ValeurNombre(texte));
+    if (v >= double(INT_MAX))
+        return INT_MAX;
+    if (v <= double(INT_MIN))
+        return INT_MIN;
+    return int(v);
+}
+
+qint64 ValeurEntiere64(const QString &texte)
+{
+    const double v = std::nearbyint(ValeurNombre(texte));
+    if (v >= 9.0e18)
+        return qint64(9000000000000000000LL);
+    if (v <= -9.0e18)
+        return -qint64(9000000000000000000LL);
+    return qint64(v);
+}
+
+} // namespace donnees
+
+#include "platform/Dialogues.h"
+#include <QDir>
+
+namespace donnees {
+void SignaleEchecEcriture(const QString &chemin)
+{
+    MsgBox(QStringLiteral("Le fichier ") + QDir::toNativeSeparators(chemin)
+               + QStringLiteral(" n'a pas pu être enregistré : son ancien contenu est conservé."),
+           IconeMessage::Critique, BoutonsMessage::Ok);
+}
+
+bool VerifieTexteEnregistrable(const QString &texte)
+{
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        if (Codec1252::fromUnicode(texte[i]) >= 0)
+            continue;
+        // A character outside the basic plane is two UTF-16 units: show it whole.
+        QString c = texte.mid(i, texte[i].isHighSurrogate() && i + 1 < texte.size() ? 2 : 1);
+        MsgBox(QStringLiteral("Le caractère « ") + c
+                   + QStringLiteral(" » ne peut pas être enregistré dans les fichiers du logiciel. "
+                                    "Remplacez-le, puis enregistrez de nouveau."),
+               IconeMessage::Exclamation, BoutonsMessage::Ok);
+        return false;
+    }
+    return true;
+}
+}

@@ -1,0 +1,207 @@
+// Low-level file access of the recipe store: positioned reads and writes on POSIX descriptors,
+// crash-safe rewrites (temporary file in the same folder, flushed, renamed over the original) and the
+// line scanning shared by the entry file, the category index and the small list files.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <functional>
+#include <sys/types.h>
+
+// Steps of a file write at which a test can make the write fail (a full disk, a crash, a lost rename).
+enum class EtapeEcriture {
+    Creation,        // creating or opening the temporary file, or opening a file to append to
+    Ecriture,        // writing bytes into it
+    Synchronisation, // flushing it to the disk
+    Renommage,       // renaming the temporary file over the original
+    Ajout,           // writing in place into an existing file (appends, index records)
+};
+
+// Test hook: when set and it returns true for a step and a target path, that step fails as if the
+// system had refused it. Production code never sets it.
+extern std::function<bool(EtapeEcriture, const QString &cible)> SimulationPanneEcriture;
+
+namespace donnees {
+
+// Identity of a file on disk: a renamed-over or rewritten file never keeps all four values.
+struct IdentiteFichier {
+    bool existe = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    qint64 taille = 0;
+    qint64 modifNs = 0;
+    bool memeFichier(const IdentiteFichier &o) const { return existe && o.existe && dev == o.dev && ino == o.ino; }
+    bool operator==(const IdentiteFichier &o) const
+    {
+        return existe == o.existe && dev == o.dev && ino == o.ino && taille == o.taille && modifNs == o.modifNs;
+    }
+};
+IdentiteFichier IdentiteDe(const QString &chemin);
+
+// One open file descriptor, closed on destruction.
+class FichierBrut {
+public:
+    FichierBrut() = default;
+    ~FichierBrut() { ferme(); }
+    FichierBrut(const FichierBrut &) = delete;
+    FichierBrut &operator=(const FichierBrut &) = delete;
+    FichierBrut(FichierBrut &&o) noexcept : m_fd(o.m_fd), m_chemin(std::move(o.m_chemin)) { o.m_fd = -1; }
+    FichierBrut &operator=(FichierBrut &&o) noexcept;
+
+    bool ouvreLecture(const QString &chemin);
+    // Read and write, created when missing (never truncated).
+    bool ouvreEcriture(const QString &chemin);
+    // Read and write, created empty (an existing file is cut to nothing).
+    bool cree(const QString &chemin);
+    void ferme();
+    bool estOuvert() const { return m_fd >= 0; }
+    int descripteur() const { return m_fd; }
+    const QString &chemin() const { return m_chemin; }
+
+    // Length in bytes, -1 on error.
+    qint64 taille() const;
+    // Reads up to n bytes at the 0-based offset; the count read, -1 on error.
+    qint64 litA(qint64 offset, char *dest, qint64 n) const;
+    // Exactly n bytes at the offset, or an empty array when the file is shorter or unreadable.
+    QByteArray litExactement(qint64 offset, qint64 n) const;
+    // Writes all bytes at the offset (in place; the file grows past its end). False on any failure.
+    bool ecritA(qint64 offset, const char *src, qint64 n);
+    bool ecritA(qint64 offset, const QByteArray &b) { return ecritA(offset, b.constData(), b.size()); }
+    bool ecritSansControle(qint64 offset, const char *src, qint64 n);
+    // Cuts the file to the length (used to take back a failed append).
+    bool tronque(qint64 longueur);
+    bool synchronise();
+
+private:
+    int m_fd = -1;
+    QString m_chemin;
+};
+
+// A crash-safe rewrite: every byte goes into a temporary file beside the target; valide() flushes it to
+// disk and renames it over the target, so at every moment the target is either the old or the new file.
+// Without valide() (an error, an exception) the temporary file is removed and the target is untouched.
+class EcritureSure {
+public:
+    // temporaire: the work file, in the target's folder; empty = the target's path followed by ".tmp".
+    explicit EcritureSure(const QString &cible, const QString &temporaire = QString());
+    ~EcritureSure();
+    EcritureSure(const EcritureSure &) = delete;
+    EcritureSure &operator=(const EcritureSure &) = delete;
+
+    bool ouverte() const { return m_ok; }
+    bool ecrit(const char *src, qint64 n);
+    bool ecrit(const QByteArray &b) { return ecrit(b.constData(), b.size()); }
+    // Copies bytes [debut, debut + n) of an open file to the end of the work file.
+    bool copie(const FichierBrut &source, qint64 debut, qint64 n);
+    // Bytes written so far.
+    qint64 position() const { return m_position; }
+    // Flush and sync the work file without renaming it yet (so that two files can be replaced one right
+    // after the other). False (work file removed) on any failure.
+    bool prepare();
+    // Flush, sync, rename. False (target untouched, work file removed) on any failure.
+    bool valide();
+    void abandonne();
+
+private:
+    bool vide();
+    QString m_cible;
+    QString m_temp;
+    FichierBrut m_fichier;
+    QByteArray m_tampon;
+    qint64 m_position = 0;
+    bool m_ok = false;
+    bool m_prete = false;
+    bool m_fini = false;
+};
+
+// Writes a whole file through EcritureSure.
+bool RemplaceContenuFichier(const QString &cible, const QByteArray &contenu, const QString &temporaire = QString());
+
+// Appends bytes at the end of a file (created when missing); on failure the file is cut back to its
+// old length, so a failed append leaves the file as it was.
+bool AjouteAuFichier(const QString &chemin, const QByteArray &octets);
+
+// Whole content of a file; false when it cannot be opened or read.
+bool LitFichierEntier(const QString &chemin, QByteArray &contenu);
+
+// Line scanning as the program's text files are read: a line ends at CR LF, at a lone CR or at a lone
+// LF; a last line without an end still counts as a line.
+// Finds the end of the line that starts at offset i of [data, data + n): *finLigne is the index just past
+// the line's text, the result is the index of the next line's first byte.
+qint64 FinDeLigne(const char *data, qint64 n, qint64 i, qint64 *finLigne);
+// Walks the lines of an open file from byte offset depart (0-based), reading it in large blocks:
+// rappel(debutLigne, finTexte, suivant) gets 0-based offsets of each line's first byte, the end of its
+// text and the first byte of the next line; returning false stops the walk. False on a read error.
+template <class Rappel>
+bool ParcourtLignes(const FichierBrut &f, Rappel &&rappel, qint64 depart = 0);
+// Splits the content into lines (Windows-1252 decoded).
+QStringList DecoupeLignes(const QByteArray &contenu);
+// Joins lines, each followed by CR LF, in Windows-1252.
+QByteArray AssembleLignes(const QStringList &lignes);
+
+// The number a text spells, as the program reads numbers stored in text: leading blanks skipped, an
+// optional sign, digits with one "." as decimal point; reading stops at the first character that cannot
+// continue the number; 0 when there is none.
+double ValeurNombre(const QString &texte);
+// The same, rounded to the nearest whole number (halves to the even neighbour), clamped to 32 bits.
+int ValeurEntiere(const QString &texte);
+// A 64-bit whole value for byte positions.
+qint64 ValeurEntiere64(const QString &texte);
+
+template <class Rappel>
+bool ParcourtLignes(const FichierBrut &f, Rappel &&rappel, qint64 depart)
+{
+    const qint64 taille = f.taille();
+    if (taille < 0)
+        return false;
+    QByteArray tampon(qint64(4) << 20, Qt::Uninitialized);
+    qint64 base = depart;
+    while (base < taille) {
+        const qint64 n = std::min<qint64>(tampon.size(), taille - base);
+        if (f.litA(base, tampon.data(), n) != n)
+            return false;
+        const bool finFichier = base + n >= taille;
+        const char *d = tampon.constData();
+        qint64 i = 0;
+        while (i < n) {
+            qint64 j = i;
+            while (j < n && d[j] != '\n' && d[j] != '\r')
+                ++j;
+            qint64 suivant;
+            if (j >= n) {
+                if (!finFichier)
+                    break;
+                suivant = n;
+            } else if (d[j] == '\r') {
+                if (j + 1 < n)
+                    suivant = d[j + 1] == '\n' ? j + 2 : j + 1;
+                else if (finFichier)
+                    suivant = j + 1;
+                else
+                    break;
+            } else {
+                suivant = j + 1;
+            }
+            if (!rappel(base + i, base + j, base + suivant))
+                return true;
+            i = suivant;
+        }
+        if (i == 0 && !finFichier) {
+            tampon.resize(tampon.size() * 2);
+            continue;
+        }
+        base += i;
+    }
+    return true;
+}
+
+} // namespace donnees
+
+namespace donnees {
+// Shows that a data file could not be written (its old content is kept).
+void SignaleEchecEcriture(const QString &chemin);
+// True when every character of the texts can be stored in Windows-1252; otherwise shows which character
+// cannot be stored and returns false, before anything is written.
+bool VerifieTexteEnregistrable(const QString &texte);
+}

@@ -1,0 +1,853 @@
+#include "recipes/MagasinRecettes.h"
+#include "platform/CheminsFichiers.h"
+#include "platform/Codec1252.h"
+#include "platform/Dialogues.h"
+#include "recipes/FichierBrut.h"
+#include "recipes/FinProgramme.h"
+#include "recipes/EtatLogiciel.h"
+#include "recipes/Rapport.h"
+#include <QFile>
+#include <QtEndian>
+#include <climits>
+#include <cstring>
+#include <sys/mman.h>
+#include <vector>
+
+using namespace donnees;
+
+int NbRecettes = 0;
+int CanalIndexTitre = 0;
+int CanalFichierTitre = 0;
+
+namespace {
+constexpr qint64 kEnregTitre = 20;
+constexpr qint64 kEnregTexte = 16;
+const QString kPerso = QStringLiteral("[Perso]");
+
+// The shared handles of bulk scans.
+FichierBrut g_indexTitrePartage;
+FichierBrut g_fichierTitrePartage;
+
+// Descriptors kept open between single accesses. Each access checks that the path still names the same
+// file (a rewrite renames a new file over it), so the cache never reads a replaced file.
+struct CanalCache {
+    FichierBrut f;
+    IdentiteFichier id;
+};
+CanalCache g_cacheTitre, g_cacheTextes, g_cacheIndexTitre, g_cacheIndexTexte;
+
+const FichierBrut *canalValide(CanalCache &c, const QString &chemin)
+{
+    const IdentiteFichier id = IdentiteDe(chemin);
+    if (!id.existe) {
+        c.f.ferme();
+        c.id = {};
+        return nullptr;
+    }
+    if (c.f.estOuvert() && c.f.chemin() == chemin && c.id.memeFichier(id))
+        return &c.f;
+    if (!c.f.ouvreLecture(chemin)) {
+        c.id = {};
+        return nullptr;
+    }
+    c.id = id;
+    return &c.f;
+}
+
+// Entry starts found by the last count, kept for the title-index rebuild that follows it at start-up.
+struct DebutsEntrees {
+    IdentiteFichier fichier;
+    std::vector<qint64> debuts; // 0-based offsets
+    bool valide = false;
+};
+DebutsEntrees g_debuts;
+
+// What the content index covers, so that after appends only the new texts are indexed.
+struct EtatIndexTexte {
+    bool valide = false;
+    IdentiteFichier index;  // the index file as this process last wrote it
+    IdentiteFichier textes; // Recettes2.dat as this process last knew it
+    qint64 couvert = 0;     // bytes of Recettes2.dat indexed
+    int nb = 0;             // texts indexed
+    qint64 tailleDerniere = 0;
+};
+EtatIndexTexte g_etatIndex;
+
+void oublieEtatIndex()
+{
+    g_etatIndex = {};
+}
+
+QByteArray enregTitre(qint64 position1)
+{
+    QByteArray r(kEnregTitre, '\0');
+    const QByteArray t = " " + QByteArray::number(position1);
+    qToLittleEndian<quint16>(quint16(t.size()), r.data());
+    std::memcpy(r.data() + 2, t.constData(), size_t(t.size()));
+    return r;
+}
+
+// The position a title-index record spells; 0 when the record is not a counted number.
+qint64 valeurEnregTitre(const char *r)
+{
+    const quint16 n = qFromLittleEndian<quint16>(r);
+    if (n == 0 || n > kEnregTitre - 2)
+        return 0;
+    return ValeurEntiere64(Codec1252::decode(QByteArray(r + 2, n)));
+}
+
+void ecritEnregTexte(char *d, double position, double taille)
+{
+    quint64 a, b;
+    std::memcpy(&a, &position, 8);
+    std::memcpy(&b, &taille, 8);
+    qToLittleEndian<quint64>(a, d);
+    qToLittleEndian<quint64>(b, d + 8);
+}
+
+EnregIndexTexte litEnregTexte(const char *d)
+{
+    const quint64 a = qFromLittleEndian<quint64>(d);
+    const quint64 b = qFromLittleEndian<quint64>(d + 8);
+    EnregIndexTexte e;
+    std::memcpy(&e.Position, &a, 8);
+    std::memcpy(&e.Taille, &b, 8);
+    return e;
+}
+
+// A field is one line of the entry file.
+QString uneLigne(QString s)
+{
+    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+QByteArray octetsEntree(const EntreeRecette &e)
+{
+    QByteArray b;
+    for (const QString *f : {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2, &e.NbIngredientsRecette,
+                             &e.TypePlat}) {
+        b += Codec1252::encode(uneLigne(*f));
+        b += "\r\n";
+    }
+    return b;
+}
+
+bool entreeEnregistrable(const EntreeRecette &e)
+{
+    for (const QString *f : {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2, &e.NbIngredientsRecette,
+                             &e.TypePlat})
+        if (!VerifieTexteEnregistrable(*f))
+            return false;
+    return true;
+}
+
+// Byte range [debut, fin) (0-based) of entry n of the entry file: the six lines from line 6(n-1).
+bool bornesEntree(const FichierBrut &f, int n, qint64 &debut, qint64 &fin)
+{
+    const qint64 premiere = qint64(n - 1) * 6;
+    qint64 ligne = 0;
+    debut = fin = -1;
+    const bool lu = ParcourtLignes(f, [&](qint64 d, qint64, qint64 suivant) {
+        if (ligne == premiere)
+            debut = d;
+        if (ligne == premiere + 5) {
+            fin = suivant;
+            return false;
+        }
+        ++ligne;
+        return true;
+    });
+    return lu && debut >= 0 && fin >= 0;
+}
+
+// Reopens a shared handle on the file now at its path (after a rewrite renamed a new file over it).
+void rafraichitPartages()
+{
+    if (CanalFichierTitre)
+        g_fichierTitrePartage.ouvreLecture(CheminsFichiers.CheminRecettes);
+    if (CanalIndexTitre)
+        g_indexTitrePartage.ouvreLecture(CheminsFichiers.CheminIndexTitreRecette);
+}
+
+// One item header at buffer d (n bytes available from the item's first byte).
+// Returns the header length h (1-based position of the closing bracket) and the body length b.
+bool enTeteTexte(const char *d, qint64 n, int &h, qint64 &b)
+{
+    if (n < 1)
+        return false;
+    char fermante;
+    if (d[0] == '(')
+        fermante = ')';
+    else if (d[0] == '[')
+        fermante = ']';
+    else
+        return false;
+    const qint64 limite = std::min<qint64>(n, 8);
+    h = 0;
+    for (qint64 i = 1; i < limite; ++i)
+        if (d[i] == fermante) {
+            h = int(i + 1);
+            break;
+        }
+    if (h < 3)
+        return false;
+    b = 0;
+    for (int i = 1; i < h - 1; ++i) {
+        if (d[i] < '0' || d[i] > '9')
+            return false;
+        b = b * 10 + (d[i] - '0');
+    }
+    return true;
+}
+
+[[noreturn]] void indexCorrompu()
+{
+    MsgBox(QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"),
+           IconeMessage::Critique, BoutonsMessage::Ok);
+    RecupereSauvegarde(true);
+}
+
+// Walks the items of Recettes2.dat from offset depart; calls rappel(position0, taille) per item.
+// False at a corrupt item. The file is mapped, and what has been walked is released as the walk goes,
+// so memory stays small on any size of store.
+template <class Rappel>
+bool parcourtTextes(const FichierBrut &f, qint64 depart, qint64 longueur, Rappel &&rappel)
+{
+    if (depart >= longueur)
+        return true;
+    void *carte = ::mmap(nullptr, size_t(longueur), PROT_READ, MAP_SHARED, f.descripteur(), 0);
+    if (carte == MAP_FAILED) {
+        // No mapping (unusual file system): read the headers one by one.
+        char tete[8];
+        qint64 p = depart;
+        while (p < longueur) {
+            const qint64 k = f.litA(p, tete, std::min<qint64>(8, longueur - p));
+            int h;
+            qint64 b;
+            if (k <= 0 || !enTeteTexte(tete, k, h, b) || p + h + b > longueur)
+                return false;
+            rappel(p, h + b);
+            p += h + b;
+        }
+        return true;
+    }
+    ::madvise(carte, size_t(longueur), MADV_SEQUENTIAL);
+    const char *d = static_cast<const char *>(carte);
+    constexpr qint64 kFenetre = qint64(64) << 20;
+    qint64 libere = 0;
+    qint64 p = depart;
+    bool ok = true;
+    while (p < longueur) {
+        int h;
+        qint64 b;
+        if (!enTeteTexte(d + p, longueur - p, h, b) || p + h + b > longueur) {
+            ok = false;
+            break;
+        }
+        rappel(p, h + b);
+        p += h + b;
+        if (p - libere > kFenetre) {
+            const qint64 jusqua = (p / 4096) * 4096;
+            ::madvise(const_cast<char *>(d) + libere, size_t(jusqua - libere), MADV_DONTNEED);
+            libere = jusqua;
+        }
+    }
+    ::munmap(carte, size_t(longueur));
+    return ok;
+}
+} // namespace
+
+void OublieCachesMagasin()
+{
+    g_cacheTitre = {};
+    g_cacheTextes = {};
+    g_cacheIndexTitre = {};
+    g_cacheIndexTexte = {};
+    g_debuts = {};
+    oublieEtatIndex();
+    g_indexTitrePartage.ferme();
+    g_fichierTitrePartage.ferme();
+    CanalIndexTitre = 0;
+    CanalFichierTitre = 0;
+}
+
+void InitialiseFichiersOuverts()
+{
+    g_indexTitrePartage.ferme();
+    g_fichierTitrePartage.ferme();
+    CanalIndexTitre = 0;
+    CanalFichierTitre = 0;
+}
+
+void OuvreIndexTitre()
+{
+    if (CanalIndexTitre) {
+        MsgBox(QStringLiteral("Fichier index déjà ouvert !"), IconeMessage::Exclamation, BoutonsMessage::Ok);
+        return;
+    }
+    // Opened for record access, the index is created when missing.
+    FichierBrut creation;
+    if (!creation.ouvreLecture(CheminsFichiers.CheminIndexTitreRecette))
+        creation.cree(CheminsFichiers.CheminIndexTitreRecette);
+    creation.ferme();
+    g_indexTitrePartage.ouvreLecture(CheminsFichiers.CheminIndexTitreRecette);
+    CanalIndexTitre = g_indexTitrePartage.estOuvert() ? g_indexTitrePartage.descripteur() : -1;
+}
+
+void FermeIndexTitre()
+{
+    if (!CanalIndexTitre) {
+        MsgBox(QStringLiteral("Fichier index déjà fermé !"), IconeMessage::Exclamation, BoutonsMessage::Ok);
+        return;
+    }
+    g_indexTitrePartage.ferme();
+    CanalIndexTitre = 0;
+}
+
+void OuvreFichierTitre()
+{
+    if (CanalFichierTitre) {
+        MsgBox(QStringLiteral("Fichier index déjà ouvert !"), IconeMessage::Exclamation, BoutonsMessage::Ok);
+        return;
+    }
+    g_fichierTitrePartage.ouvreLecture(CheminsFichiers.CheminRecettes);
+    CanalFichierTitre = g_fichierTitrePartage.estOuvert() ? g_fichierTitrePartage.descripteur() : -1;
+}
+
+void FermeFichierTitre()
+{
+    if (!CanalFichierTitre) {
+        MsgBox(QStringLiteral("Fichier titre déjà fermé !"), IconeMessage::Exclamation, BoutonsMessage::Ok);
+        return;
+    }
+    g_fichierTitrePartage.ferme();
+    CanalFichierTitre = 0;
+}
+
+qint64 LitPositionTitre(int n, bool partage)
+{
+    if (n < 1)
+        return 0;
+    const FichierBrut *f = (partage && g_indexTitrePartage.estOuvert())
+                               ? &g_indexTitrePartage
+                               : canalValide(g_cacheIndexTitre, CheminsFichiers.CheminIndexTitreRecette);
+    if (!f)
+        return 0;
+    char r[kEnregTitre];
+    if (f->litA(qint64(n - 1) * kEnregTitre, r, kEnregTitre) != kEnregTitre)
+        return 0;
+    return valeurEnregTitre(r);
+}
+
+bool ConstruitIndexTitre(bool ajoutSeul)
+{
+    const QString &chemin = CheminsFichiers.CheminIndexTitreRecette;
+    if (ajoutSeul) {
+        const IdentiteFichier recettes = IdentiteDe(CheminsFichiers.CheminRecettes);
+        FichierBrut f;
+        if (!f.ouvreEcriture(chemin) || !f.ecritA(qint64(NbRecettes) * kEnregTitre, enregTitre(recettes.taille + 1))) {
+            SignaleEchecEcriture(chemin);
+            return false;
+        }
+        return true;
+    }
+
+    FichierBrut source;
+    if (!source.ouvreLecture(CheminsFichiers.CheminRecettes))
+        return false;
+    const IdentiteFichier idSource = IdentiteDe(CheminsFichiers.CheminRecettes);
+    std::vector<qint64> debuts;
+    if (g_debuts.valide && g_debuts.fichier == idSource) {
+        debuts = g_debuts.debuts;
+    } else {
+        qint64 ligne = 0;
+        if (!ParcourtLignes(source, [&](qint64 d, qint64, qint64) {
+                if (ligne % 6 == 0)
+                    debuts.push_back(d);
+                ++ligne;
+                return true;
+            }))
+            return false;
+    }
+    EcritureSure e(chemin);
+    QByteArray bloc;
+    bloc.reserve(qint64(1) << 20);
+    for (qint64 d : debuts) {
+        bloc += enregTitre(d + 1);
+        if (bloc.size() >= (qint64(1) << 20)) {
+            e.ecrit(bloc);
+            bloc.clear();
+        }
+    }
+    e.ecrit(bloc);
+    if (!e.valide()) {
+        SignaleEchecEcriture(chemin);
+        return false;
+    }
+    rafraichitPartages();
+    return true;
+}
+
+bool DecaleIndexTitre(int n, qint64 delta, bool supprime)
+{
+    const QString &chemin = CheminsFichiers.CheminIndexTitreRecette;
+    QByteArray index;
+    if (!LitFichierEntier(chemin, index))
+        return false;
+    const qint64 nbEnreg = index.size() / kEnregTitre;
+    const qint64 dernier = std::min<qint64>(NbRecettes, nbEnreg);
+    for (qint64 i = qint64(n) + 1; i <= dernier; ++i) {
+        const qint64 valeur = valeurEnregTitre(index.constData() + (i - 1) * kEnregTitre) + delta;
+        const qint64 cible = supprime ? i - 1 : i;
+        if (cible < 1)
+            continue;
+        const QByteArray r = enregTitre(valeur);
+        std::memcpy(index.data() + (cible - 1) * kEnregTitre, r.constData(), kEnregTitre);
+    }
+    if (!RemplaceContenuFichier(chemin, index)) {
+        SignaleEchecEcriture(chemin);
+        return false;
+    }
+    rafraichitPartages();
+    return true;
+}
+
+EntreeRecette LitFicheRecette(int n, bool fichierTitrePartage, bool indexPartage, bool *ok)
+{
+    EntreeRecette e;
+    if (ok)
+        *ok = false;
+    const qint64 position = LitPositionTitre(n, indexPartage);
+    const FichierBrut *f = (fichierTitrePartage && g_fichierTitrePartage.estOuvert())
+                               ? &g_fichierTitrePartage
+                               : canalValide(g_cacheTitre, CheminsFichiers.CheminRecettes);
+    bool complet = false;
+    if (f && position >= 1) {
+        thread_local QByteArray tampon;
+        qint64 demande = 512;
+        for (;;) {
+            if (tampon.size() < demande)
+                tampon.resize(demande);
+            const qint64 lu = f->litA(position - 1, tampon.data(), demande);
+            if (lu <= 0)
+                break;
+            const bool finFichier = lu < demande;
+            QString *champs[6] = {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2,
+                                  &e.NbIngredientsRecette, &e.TypePlat};
+            const char *d = tampon.constData();
+            qint64 i = 0;
+            int k = 0;
+            bool assez = true;
+            for (; k < 6 && i < lu; ++k) {
+                qint64 fin;
+                const qint64 suivant = FinDeLigne(d, lu, i, &fin);
+                // A line cut by the end of the block (or a CR that may be followed by LF) needs more bytes.
+                if (!finFichier && (fin >= lu || (d[fin] == '\r' && fin + 1 >= lu))) {
+                    assez = false;
+                    break;
+                }
+                *champs[k] = Codec1252::decode(QByteArray::fromRawData(d + i, fin - i));
+                i = suivant;
+            }
+            if (!assez) {
+                demande *= 2;
+                continue;
+            }
+            complet = k == 6;
+            break;
+        }
+    }
+    if (e.TypePlat.isEmpty())
+        e.TypePlat = QStringLiteral("2");
+    if (ok)
+        *ok = complet;
+    return e;
+}
+
+bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool ajout)
+{
+    const QString &chemin = CheminsFichiers.CheminRecettes;
+    if (!supprime && !entreeEnregistrable(entree))
+        return false;
+    if (ajout) {
+        if (!ConstruitIndexTitre(true))
+            return false;
+        if (!AjouteAuFichier(chemin, octetsEntree(entree))) {
+            SignaleEchecEcriture(chemin);
+            return false;
+        }
+        return true;
+    }
+    if (n < 1)
+        return false;
+    FichierBrut source;
+    if (!source.ouvreLecture(chemin))
+        return false;
+    qint64 debut, fin;
+    if (!bornesEntree(source, n, debut, fin))
+        return false;
+    const qint64 longueur = source.taille();
+    const qint64 ancienne = fin - debut;
+    const QByteArray nouvelle = supprime ? QByteArray() : octetsEntree(entree);
+    EcritureSure e(chemin);
+    e.copie(source, 0, debut);
+    e.ecrit(nouvelle);
+    e.copie(source, fin, longueur - fin);
+    if (!e.valide()) {
+        SignaleEchecEcriture(chemin);
+        return false;
+    }
+    source.ferme();
+    rafraichitPartages();
+    // The title index follows; should that fail, rebuild it whole, and failing that drop it so that the
+    // next start rebuilds it.
+    if (!DecaleIndexTitre(n, supprime ? -ancienne : qint64(nouvelle.size()) - ancienne, supprime)
+        && !ConstruitIndexTitre(false))
+        ::unlink(QFile::encodeName(CheminsFichiers.CheminIndexTitreRecette).constData());
+    return true;
+}
+
+bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, bool personnelle, bool remplace,
+                       double position, double &suivant)
+{
+    fait = false;
+    if (remplace && (position == 0 || suivant == 0)) {
+        MsgBox(QStringLiteral("Paramètres de position de recette obligatoires !"), IconeMessage::Exclamation,
+               BoutonsMessage::Ok);
+        return false;
+    }
+    if (!VerifieTexteEnregistrable(texte))
+        return false;
+    QString corps = texte;
+    if (personnelle && !corps.startsWith(kPerso))
+        corps = kPerso + corps;
+    QByteArray item = "(" + QByteArray::number(corps.size()) + ")";
+    item += Codec1252::encode(corps);
+
+    const bool magasin = chemin == CheminsFichiers.CheminRecettes2;
+    if (!remplace) {
+        suivant = 0;
+        // Appends keep the content index valid for what it already covers.
+        const bool indexSuivi = magasin && g_etatIndex.valide && IdentiteDe(chemin) == g_etatIndex.textes;
+        if (!AjouteAuFichier(chemin, item)) {
+            SignaleEchecEcriture(chemin);
+            return false;
+        }
+        if (magasin) {
+            if (indexSuivi)
+                g_etatIndex.textes = IdentiteDe(chemin);
+            else
+                oublieEtatIndex();
+        }
+        fait = true;
+        return true;
+    }
+
+    FichierBrut source;
+    if (!source.ouvreLecture(chemin))
+        return false;
+    const qint64 longueur = source.taille();
+    const qint64 p = qint64(position);
+    const qint64 s = qint64(suivant);
+    if (p < 1 || p > longueur + 1 || (s > 0 && (s < p || s > longueur + 1))) {
+        MsgBox(QStringLiteral("Paramètres de position de recette obligatoires !"), IconeMessage::Exclamation,
+               BoutonsMessage::Ok);
+        return false;
+    }
+    EcritureSure e(chemin);
+    e.copie(source, 0, p - 1);
+    e.ecrit(item);
+    if (s > 0)
+        e.copie(source, s - 1, longueur - (s - 1));
+    if (magasin)
+        oublieEtatIndex();
+    if (!e.valide()) {
+        SignaleEchecEcriture(chemin);
+        return false;
+    }
+    fait = true;
+    return true;
+}
+
+QString LitTexteRecette(qint64 position, double taille, bool &stocke, bool &personnelle)
+{
+    stocke = true;
+    personnelle = false;
+    const qint64 n = qint64(taille);
+    const FichierBrut *f = canalValide(g_cacheTextes, CheminsFichiers.CheminRecettes2);
+    thread_local QByteArray tampon;
+    bool bon = false;
+    int h = 0;
+    qint64 b = 0;
+    if (f && position >= 1 && n >= 3) {
+        if (tampon.size() < n)
+            tampon.resize(n);
+        if (f->litA(position - 1, tampon.data(), n) == n)
+            bon = enTeteTexte(tampon.constData(), n, h, b) && h + b == n;
+    }
+    if (!bon) {
+        MsgBox(QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
+                              "sauvegarde."),
+               IconeMessage::Exclamation, BoutonsMessage::Ok);
+        TermineProgramme(1);
+    }
+    const char *corps = tampon.constData() + h;
+    if (b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0) {
+        personnelle = true;
+        corps += 7;
+        b -= 7;
+    }
+    return Codec1252::decode(QByteArray::fromRawData(corps, b));
+}
+
+bool ComptabiliseRecettes()
+{
+    AfficheLegendeDemarrage(QStringLiteral("Comptabilise les recettes"));
+    NbRecettes = 0;
+    g_debuts = {};
+    FichierBrut f;
+    if (!f.ouvreLecture(CheminsFichiers.CheminRecettes))
+        return false;
+    const IdentiteFichier id = IdentiteDe(CheminsFichiers.CheminRecettes);
+    std::vector<qint64> debuts;
+    qint64 lignes = 0;
+    if (!ParcourtLignes(f, [&](qint64 d, qint64, qint64) {
+            if (lignes % 6 == 0)
+                debuts.push_back(d);
+            ++lignes;
+            return true;
+        }))
+        return false;
+    NbRecettes = int(std::min<qint64>(lignes / 6, INT_MAX));
+    g_debuts.fichier = id;
+    g_debuts.debuts = std::move(debuts);
+    g_debuts.valide = true;
+    return lignes % 6 == 0;
+}
+
+int CreeIndexRecettes()
+{
+    const QString &cheminIndex = CheminsFichiers.CheminIndexTxtRecette;
+    const QString &cheminTextes = CheminsFichiers.CheminRecettes2;
+    FichierBrut textes;
+    if (!textes.ouvreLecture(cheminTextes)) {
+        // No text file: no texts.
+        QByteArray r(kEnregTexte, '\0');
+        ecritEnregTexte(r.data(), 1, 0);
+        RemplaceContenuFichier(cheminIndex, r);
+        oublieEtatIndex();
+        return 0;
+    }
+    const IdentiteFichier idTextes = IdentiteDe(cheminTextes);
+    const qint64 longueur = idTextes.taille;
+
+    // Only texts were appended since the index was written: add their records.
+    if (g_etatIndex.valide && g_etatIndex.textes == idTextes && IdentiteDe(cheminIndex) == g_etatIndex.index
+        && longueur >= g_etatIndex.couvert) {
+        QByteArray nouveaux;
+        int nb = g_etatIndex.nb;
+        qint64 derniere = g_etatIndex.tailleDerniere;
+        const bool ok = parcourtTextes(textes, g_etatIndex.couvert, longueur, [&](qint64 p, qint64 t) {
+            char r[kEnregTexte];
+            ecritEnregTexte(r, double(p + 1), double(t));
+            nouveaux.append(r, kEnregTexte);
+            ++nb;
+            derniere = t;
+        });
+        if (!ok)
+            indexCorrompu();
+        char fin[kEnregTexte];
+        ecritEnregTexte(fin, double(longueur + 1), double(derniere));
+        nouveaux.append(fin, kEnregTexte);
+        FichierBrut index;
+        if (index.ouvreEcriture(cheminIndex) && index.ecritA(qint64(g_etatIndex.nb) * kEnregTexte, nouveaux)) {
+            g_etatIndex.index = IdentiteDe(cheminIndex);
+            g_etatIndex.couvert = longueur;
+            g_etatIndex.nb = nb;
+            g_etatIndex.tailleDerniere = derniere;
+            return nb;
+        }
+        // The in-place update failed: rebuild the whole index below.
+        oublieEtatIndex();
+    }
+
+    QByteArray enregs;
+    enregs.reserve(std::min<qint64>(longueur / 64 + 1, qint64(64) << 20) * kEnregTexte);
+    int nb = 0;
+    qint64 derniere = 0;
+    const bool ok = parcourtTextes(textes, 0, longueur, [&](qint64 p, qint64 t) {
+        char r[kEnregTexte];
+        ecritEnregTexte(r, double(p + 1), double(t));
+        enregs.append(r, kEnregTexte);
+        ++nb;
+        derniere = t;
+    });
+    if (!ok) {
+        textes.ferme();
+        indexCorrompu();
+    }
+    char fin[kEnregTexte];
+    ecritEnregTexte(fin, double(longueur + 1), double(derniere));
+    enregs.append(fin, kEnregTexte);
+    oublieEtatIndex();
+    if (!RemplaceContenuFichier(cheminIndex, enregs)) {
+        SignaleEchecEcriture(cheminIndex);
+        return nb;
+    }
+    g_etatIndex.valide = true;
+    g_etatIndex.index = IdentiteDe(cheminIndex);
+    g_etatIndex.textes = idTextes;
+    g_etatIndex.couvert = longueur;
+    g_etatIndex.nb = nb;
+    g_etatIndex.tailleDerniere = derniere;
+    return nb;
+}
+
+EnregIndexTexte LitEnregIndexTexte(int n)
+{
+    if (n < 1)
+        return {};
+    const FichierBrut *f = canalValide(g_cacheIndexTexte, CheminsFichiers.CheminIndexTxtRecette);
+    char r[kEnregTexte];
+    if (!f || f->litA(qint64(n - 1) * kEnregTexte, r, kEnregTexte) != kEnregTexte)
+        return {};
+    return litEnregTexte(r);
+}
+
+bool LitRecette(int n, EntreeRecette &entree, QString &texteStocke, bool &personnelle)
+{
+    bool ok = false;
+    entree = LitFicheRecette(n, false, false, &ok);
+    const EnregIndexTexte r = LitEnregIndexTexte(n);
+    if (!ok || r.Taille < 3)
+        return false;
+    bool stocke;
+    texteStocke = LitTexteRecette(qint64(r.Position), r.Taille, stocke, personnelle);
+    return true;
+}
+
+bool AjouteRecetteMagasin(const EntreeRecette &entree, const QString &texteStocke, bool personnelle)
+{
+    if (!entreeEnregistrable(entree) || !VerifieTexteEnregistrable(texteStocke))
+        return false;
+    const qint64 avant = IdentiteDe(CheminsFichiers.CheminRecettes).taille;
+    if (!EcritFicheRecette(entree, 0, false, true))
+        return false;
+    bool fait = false;
+    double suivant = 0;
+    if (!EcritTexteRecette(texteStocke, CheminsFichiers.CheminRecettes2, fait, personnelle, false, 0, suivant)) {
+        // Take the entry back so both files stay in step.
+        FichierBrut f;
+        if (f.ouvreEcriture(CheminsFichiers.CheminRecettes))
+            f.tronque(avant);
+        return false;
+    }
+    ++NbRecettes;
+    RecetteSauveeAvant = true;
+    CreeIndexRecettes();
+    return true;
+}
+
+bool SupprimeRecetteMagasin(int n)
+{
+    if (n < 1 || n > NbRecettes)
+        return false;
+    const QString &cheminEntrees = CheminsFichiers.CheminRecettes;
+    const QString &cheminTextes = CheminsFichiers.CheminRecettes2;
+    const EnregIndexTexte r = LitEnregIndexTexte(n);
+    FichierBrut entrees, textes;
+    if (!entrees.ouvreLecture(cheminEntrees) || !textes.ouvreLecture(cheminTextes))
+        return false;
+    qint64 debut, fin;
+    if (!bornesEntree(entrees, n, debut, fin))
+        return false;
+    const qint64 longueurTextes = textes.taille();
+    const qint64 p = qint64(r.Position) - 1;
+    const qint64 t = qint64(r.Taille);
+    int h;
+    qint64 b;
+    char tete[8];
+    const qint64 k = textes.litA(p, tete, std::min<qint64>(8, std::max<qint64>(0, longueurTextes - p)));
+    if (p < 0 || t < 3 || p + t > longueurTextes || k <= 0 || !enTeteTexte(tete, k, h, b) || h + b != t) {
+        MsgBox(QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
+                              "sauvegarde."),
+               IconeMessage::Exclamation, BoutonsMessage::Ok);
+        return false;
+    }
+    // Both work files complete and on disk before either takes its file's place.
+    EcritureSure e1(cheminEntrees);
+    e1.copie(entrees, 0, debut);
+    e1.copie(entrees, fin, entrees.taille() - fin);
+    EcritureSure e2(cheminTextes);
+    e2.copie(textes, 0, p);
+    e2.copie(textes, p + t, longueurTextes - (p + t));
+    if (!e1.prepare() || !e2.prepare()) {
+        SignaleEchecEcriture(cheminEntrees);
+        return false;
+    }
+    oublieEtatIndex();
+    if (!e1.valide()) {
+        SignaleEchecEcriture(cheminEntrees);
+        return false;
+    }
+    if (!e2.valide()) {
+        // Out of step: entries without this text's removal. Leave a trace for the start-up check.
+        SignaleEchecEcriture(cheminTextes);
+        RecetteSauveeAvant = true;
+        return false;
+    }
+    entrees.ferme();
+    textes.ferme();
+    rafraichitPartages();
+    if (!DecaleIndexTitre(n, -(fin - debut), true) && !ConstruitIndexTitre(false))
+        ::unlink(QFile::encodeName(CheminsFichiers.CheminIndexTitreRecette).constData());
+    --NbRecettes;
+    RecetteSauveeAvant = true;
+    CreeIndexRecettes();
+    return true;
+}
+
+bool AccordeTextesEtEntrees(int nbTextes)
+{
+    if (nbTextes == NbRecettes)
+        return true;
+    const bool sauvegardes = IdentiteDe(CheminsFichiers.CheminRecettesSauvegarde).existe
+                             && IdentiteDe(CheminsFichiers.CheminRecettes2Sauvegarde).existe;
+    if (sauvegardes) {
+        MsgBox(QStringLiteral("Le logiciel a détecté un problème dans la lecture des recettes. La sauvegarde va "
+                              "être récupérée."),
+               IconeMessage::Critique, BoutonsMessage::Ok);
+        RecupereSauvegarde(false);
+    }
+    if (nbTextes < NbRecettes) {
+        MsgBox(QStringLiteral("Le nombre de recette va être ramené de ") + QString::number(NbRecettes)
+                   + QStringLiteral(" à ") + QString::number(nbTextes) + QStringLiteral(".\r\n")
+                   + QStringLiteral("La raison est que les dernières recettes ont été mal enregistrées."),
+               IconeMessage::Exclamation, BoutonsMessage::Ok);
+        for (int i = NbRecettes; i > nbTextes; --i)
+            EcritFicheRecette(EntreeRecette{}, i, true, false);
+        NbRecettes = nbTextes;
+        ConstruitIndexTitre(false);
+        return false;
+    }
+    // More texts than entries: the surplus texts are cut from the end.
+    MsgBox(QStringLiteral("Le nombre de textes de recette va être ramené de ") + QString::number(nbTextes)
+               + QStringLiteral(" à ") + QString::number(NbRecettes) + QStringLiteral(".\r\n")
+               + QStringLiteral("La raison est qu'une suppression de recette a été interrompue."),
+           IconeMessage::Exclamation, BoutonsMessage::Ok);
+    const EnregIndexTexte r = LitEnregIndexTexte(NbRecettes + 1);
+    FichierBrut textes;
+    if (r.Position >= 1 && textes.ouvreLecture(CheminsFichiers.CheminRecettes2)) {
+        EcritureSure e(CheminsFichiers.CheminRecettes2);
+        e.copie(textes, 0, qint64(r.Position) - 1);
+        oublieEtatIndex();
+        if (!e.valide())
+            SignaleEchecEcriture(CheminsFichiers.CheminRecettes2);
+    }
+    CreeIndexRecettes();
+    ConstruitIndexTitre(false);
+    return false;
+}

@@ -1,0 +1,96 @@
+// The recipe store: Recettes\Recettes.dat (six-line entries), Recettes\Recettes2.dat (framed texts) and
+// their two rebuildable caches Tmp\IndexTitreRecette.tmp (20-byte records: the counted text of an
+// entry's 1-based byte position) and Tmp\IndexTxtRecette.tmp (16-byte records: two doubles, position and
+// size of a text, then one end record). Recipe number i is the i-th entry and the i-th text.
+//
+// Every rewrite goes through a work file beside the target that is flushed and renamed over it, so a
+// crash leaves the old or the new file whole. Texts are stored in Windows-1252: a text holding a
+// character the code page cannot store is refused with a message before anything is written.
+#pragma once
+#include "recipes/EntreeRecette.h"
+#include <QString>
+#include <QtGlobal>
+
+// Number of recipes; every scan runs 1..NbRecettes. Callers add 1 after appending a recipe and subtract
+// 1 after removing one (AjouteRecetteMagasin and SupprimeRecetteMagasin do it themselves).
+extern int NbRecettes;
+// Shared handles of bulk scans: 0 = closed, any other value = open.
+extern int CanalIndexTitre;
+extern int CanalFichierTitre;
+
+// Marks both shared handles closed (start-up).
+void InitialiseFichiersOuverts();
+// Bulk scans: open both, read with LitFicheRecette(n, true, true), close both.
+// A second open shows "Fichier index déjà ouvert !" and keeps the open handle.
+void OuvreIndexTitre();
+void FermeIndexTitre();
+void OuvreFichierTitre();
+void FermeFichierTitre();
+
+// Byte position (1-based) of entry n from title-index record n; 0 when the record is missing or unreadable.
+// partage: read through the shared handle (when it is open).
+qint64 LitPositionTitre(int n, bool partage);
+// false: rebuilds the whole title index from Recettes.dat. true: writes only record NbRecettes + 1 with
+// the position the next appended entry will take. False when the index could not be written.
+bool ConstruitIndexTitre(bool ajoutSeul);
+// Adds delta to title-index records n+1..NbRecettes; with supprime each also moves down one record
+// (the old last record stays behind as a stale copy).
+bool DecaleIndexTitre(int n, qint64 delta, bool supprime);
+
+// Entry n. *ok (when given) is false when the entry could not be read (number outside the index,
+// truncated file); the fields read so far are returned. An empty TypePlat reads as "2".
+EntreeRecette LitFicheRecette(int n, bool fichierTitrePartage, bool indexPartage, bool *ok = nullptr);
+// ajout: appends the entry (first writing title-index record NbRecettes + 1); NbRecettes is not changed.
+// Otherwise replaces entry n, or removes it with supprime, and shifts the title index.
+// A line break inside a field becomes a blank (a field is one line). False when nothing was written.
+bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool ajout);
+
+// Writes one framed text into the file chemin (Recettes\Recettes2.dat for every caller but the
+// whole-file rewrite). remplace = false: appended; position receives nothing, suivant is set to 0.
+// remplace = true: replaces the item occupying bytes position..suivant-1 (both required, else the message
+// "Paramètres de position de recette obligatoires !"). personnelle puts "[Perso]" in front unless the text
+// already begins with it. fait tells whether the item was written; it is also the result.
+bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, bool personnelle, bool remplace,
+                       double position, double &suivant);
+// The body of the item of that size at that position of Recettes\Recettes2.dat, without its frame and
+// without "[Perso]" (personnelle then true). stocke is always set true. An unreadable item shows
+// "Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière sauvegarde." and ends
+// the program.
+QString LitTexteRecette(qint64 position, double taille, bool &stocke, bool &personnelle);
+
+// Counts the entries into NbRecettes; false when the file is missing or ends inside an entry
+// (NbRecettes then holds the complete entries).
+bool ComptabiliseRecettes();
+// Rebuilds Tmp\IndexTxtRecette.tmp and returns the number of texts. After appends only, just the new
+// records are added. A corrupt item (no "(" or "[" frame, no closing bracket within its first 8 bytes,
+// a length running past the end of the file) shows "Erreur lors de la création de l'index : le fichier
+// recette est corrompu !", restores the backups and ends the program (RecupereSauvegarde(true)).
+int CreeIndexRecettes();
+// Record n of the content index ({0, 0} when it cannot be read).
+EnregIndexTexte LitEnregIndexTexte(int n);
+
+// ---- Whole-recipe services built on the routines above ----
+
+// Reads entry and text of recipe n (text in stored form, "#" for line breaks). False when either part
+// cannot be read.
+bool LitRecette(int n, EntreeRecette &entree, QString &texteStocke, bool &personnelle);
+// Adds a recipe: entry appended, text appended (stored form), NbRecettes + 1, content index brought up
+// to date. When the text cannot be written the entry is taken back, so both files stay in step.
+bool AjouteRecetteMagasin(const EntreeRecette &entree, const QString &texteStocke, bool personnelle);
+// Removes recipe n: its entry and its text are both prepared in work files before either replaces its
+// file, then NbRecettes - 1, the title index shifted and the content index rebuilt. Comments, favourites,
+// shopping list and memorised searches are the caller's.
+bool SupprimeRecetteMagasin(int n);
+
+// Start-up check after CreeIndexRecettes: the number of texts against NbRecettes. Equal: true.
+// Different in either direction: with both backups present, the message "Le logiciel a détecté un
+// problème dans la lecture des recettes. La sauvegarde va être récupérée." and the backups are restored
+// (the program ends). Without backups: fewer texts than entries shows "Le nombre de recette va être
+// ramené de N à n. ..." and removes the surplus entries from the last down; more texts than entries
+// shows the same message for the texts and cuts the surplus texts from the end. Returns false when the
+// store had to be repaired.
+bool AccordeTextesEtEntrees(int nbTextes);
+
+// Forgets every cached descriptor and cache of the store (after the files were replaced from outside,
+// and between tests). Closes the shared handles too.
+void OublieCachesMagasin();

@@ -1,0 +1,165 @@
+#include "recipes/Parametres.h"
+#include "ingredients/BaseIngredients.h"
+#include "platform/CheminsFichiers.h"
+#include "recipes/EtatLogiciel.h"
+#include "recipes/FichierBrut.h"
+#include "shared/FonctionsChaine.h"
+#include "shared/FonctionsFichier.h"
+#include "shared/TableOptions.h"
+#include <cmath>
+
+using namespace donnees;
+
+std::function<std::optional<EtatFenetrePrincipale>()> EtatPrincipalePourSauvegarde;
+ReglagesFenetres ReglagesCharges;
+
+namespace {
+int arrondi(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+void defaut(const char *cle, const QString &valeur)
+{
+    const QString nom = QString::fromLatin1(cle);
+    if (ValeurOption(nom).isEmpty())
+        ModifieValeurOption(nom, valeur);
+}
+
+bool oui(const char *cle)
+{
+    return ValeurOption(QString::fromLatin1(cle)) == QLatin1String("O");
+}
+
+// Row of a list-1 variable, without any message; 0 when unknown.
+int rangListe1(const QString &nom)
+{
+    for (int k = 1; k <= TableOptions.Nb; ++k)
+        if (TableOptions.Entrees[k].Nom == nom)
+            return ValeurNombre(TableOptions.Entrees[k].Liste) == 1 ? k : -k;
+    return 0;
+}
+
+// After the values load stopped at a bad line (its message already shown), the other lines are still
+// taken, so that the next save keeps them.
+void repriseValeurs(const QString &chemin)
+{
+    QStringList lignes;
+    if (!LitLignesFichier(chemin, lignes))
+        return;
+    for (const QString &ligne : lignes) {
+        const qsizetype egal = ligne.indexOf(QLatin1Char('='));
+        if (egal < 0)
+            continue;
+        const QString nom = ligne.left(egal);
+        const int k = rangListe1(nom);
+        if (k != 0)
+            TableOptions.Entrees[std::abs(k)].Valeur = ligne.mid(egal + 1);
+    }
+}
+
+// A stored size against the file's size now; true when a size is stored and differs.
+bool tailleChangee(const char *cle, const QString &chemin)
+{
+    const QString stockee = ValeurOption(QString::fromLatin1(cle));
+    return !stockee.isEmpty() && ValeurNombre(stockee) != double(TailleFichier(chemin));
+}
+}
+
+bool ChargeParametres(int largeurEcran, int hauteurEcran)
+{
+    ReglagesFenetres r;
+    ChargeListeOptions(CheminsFichiers.CheminListeOptions, 1, nullptr, true);
+    if (!ChargeValeursOptions(CheminsFichiers.CheminInit, 1) && FichierExiste(CheminsFichiers.CheminInit))
+        repriseValeurs(CheminsFichiers.CheminInit);
+
+    // Main window, against the screen.
+    QString v = ValeurOption(QStringLiteral("LOGICIEL_HAUTEUR"));
+    r.principale.hauteur = v.isEmpty() ? hauteurEcran - 200 : std::min(ValeurEntiere(v), hauteurEcran - 200);
+    v = ValeurOption(QStringLiteral("LOGICIEL_LARGEUR"));
+    r.principale.largeur = v.isEmpty() ? largeurEcran - 200 : std::min(ValeurEntiere(v), largeurEcran - 200);
+    v = ValeurOption(QStringLiteral("LOGICIEL_POS_GAUCHE"));
+    r.principale.gauche = 50;
+    if (!v.isEmpty() && ValeurEntiere(v) >= 0 && ValeurEntiere(v) <= largeurEcran)
+        r.principale.gauche = ValeurEntiere(v);
+    v = ValeurOption(QStringLiteral("LOGICIEL_POS_HAUT"));
+    r.principale.haut = 50;
+    if (!v.isEmpty() && ValeurEntiere(v) >= 0 && ValeurEntiere(v) <= hauteurEcran)
+        r.principale.haut = ValeurEntiere(v);
+
+    // Recipe-list window, against the main window.
+    const RectangleTwips &p = r.principale;
+    v = ValeurOption(QStringLiteral("LISTERECETTE_HAUTEUR"));
+    r.listeRecettes.hauteur = v.isEmpty() ? arrondi(p.hauteur * 0.6) : std::min(ValeurEntiere(v), p.hauteur);
+    v = ValeurOption(QStringLiteral("LISTERECETTE_LARGEUR"));
+    r.listeRecettes.largeur = v.isEmpty() ? arrondi(p.largeur * 0.7) : std::min(ValeurEntiere(v), p.largeur);
+    v = ValeurOption(QStringLiteral("LISTERECETTE_POS_GAUCHE"));
+    r.listeRecettes.gauche = v.isEmpty() ? 100 : (ValeurEntiere(v) > p.largeur ? 0 : ValeurEntiere(v));
+    v = ValeurOption(QStringLiteral("LISTERECETTE_POS_HAUT"));
+    r.listeRecettes.haut = v.isEmpty() ? 100 : (ValeurEntiere(v) > p.hauteur ? 0 : ValeurEntiere(v));
+
+    defaut("COMMENTAIRE_POS_HAUT", QStringLiteral("-1"));
+    defaut("COMMENTAIRE_POS_GAUCHE", QStringLiteral("-1"));
+    defaut("PHOTO_HAUTEUR", QStringLiteral("4000"));
+    defaut("PHOTO_LARGEUR", QStringLiteral("4000"));
+    defaut("PHOTO_POS_GAUCHE", QStringLiteral("0"));
+    defaut("PHOTO_POS_HAUT", QString::number(r.listeRecettes.haut + r.listeRecettes.hauteur + 60));
+    defaut("TAILLE_POLICE_ECRAN_MAXI", QStringLiteral("15"));
+
+    r.nbResultatsRechIngr = ValeurOption(QStringLiteral("NB_RESULTATS_RECH_INGR"));
+    r.nbResultatsRechMot = ValeurOption(QStringLiteral("NB_RESULTATS_RECH_MOT"));
+    r.incrusterPhotoDansTexte = oui("INCRUSTER_PHOTO_DANS_TEXTE");
+    r.rechercheIngredientAuto = oui("RECHERCHE_INGREDIENT_AUTO");
+    r.afficherPhotos = oui("AFFICHER_PHOTOS");
+    defaut("DERNIERE_CATEGORIE_SELECTIONNEE", QStringLiteral("-1"));
+    defaut("TYPE_AFFICHAGE_AU_DEMARRAGE", QStringLiteral("1"));
+    r.typeAffichageAuDemarrage = ValeurEntiere(ValeurOption(QStringLiteral("TYPE_AFFICHAGE_AU_DEMARRAGE")));
+    r.sauveModifRecetteAuto = oui("SAUVE_MODIF_RECETTE_AUTO");
+    r.seLimiterIngredients = oui("SE_LIMITER_INGREDIENTS_RECHERCHES");
+    r.coloreIngredientTemporisee = oui("COLORE_INGREDIENT_TEMPORISEE");
+    r.rechercheQuantites = oui("RECHERCHE_QUANTITES");
+
+    v = ValeurOption(QStringLiteral("NBRE_INGREDIENTS"));
+    NbIngredients = (v.isEmpty() || v == QLatin1String("0")) ? 0 : ValeurEntiere(v);
+
+    r.memoriseRecherches = oui("MEMORISE_RECHERCHES");
+    r.effacerRecherchesEnQuittant = oui("EFFACER_RECHERCHES_EN_QUITTANT");
+    if (!ModeAdministrateur)
+        ModifieValeurOption(QStringLiteral("PHOTO_LEGENDE"), QStringLiteral("O"));
+    r.legendePhoto = oui("PHOTO_LEGENDE");
+
+    if (tailleChangee("TAILLE_FICHIER_INGREDIENTS", CheminsFichiers.CheminIngredIndex))
+        NbIngredients = 0;
+    if (tailleChangee("TAILLE_FICHIER_CONTENU_RECETTES", CheminsFichiers.CheminRecettes2))
+        SupprimeFichier(CheminsFichiers.CheminIndexTxtRecette);
+    if (tailleChangee("TAILLE_FICHIER_TITRE_RECETTES", CheminsFichiers.CheminRecettes))
+        SupprimeFichier(CheminsFichiers.CheminIndexTitreRecette);
+
+    const QString arret = ValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"));
+    DernierArretNormal = arret != QLatin1String("N");
+    ReglagesCharges = r;
+    return arret == QLatin1String("N") || oui("RECETTE_SAUVEE_AVANT");
+}
+
+void SauveParametres()
+{
+    ModifieValeurOption(QStringLiteral("NBRE_INGREDIENTS"), NombreEnTexte(NbIngredients));
+    ModifieValeurOption(QStringLiteral("RECETTE_SAUVEE_AVANT"),
+                        RecetteSauveeAvant ? QStringLiteral("O") : QStringLiteral("N"));
+    ModifieValeurOption(QStringLiteral("TAILLE_FICHIER_INGREDIENTS"),
+                        NombreEnTexte(double(TailleFichier(CheminsFichiers.CheminIngredIndex))));
+    ModifieValeurOption(QStringLiteral("TAILLE_FICHIER_CONTENU_RECETTES"),
+                        NombreEnTexte(double(TailleFichier(CheminsFichiers.CheminRecettes2))));
+    ModifieValeurOption(QStringLiteral("TAILLE_FICHIER_TITRE_RECETTES"),
+                        NombreEnTexte(double(TailleFichier(CheminsFichiers.CheminRecettes))));
+    if (EtatPrincipalePourSauvegarde) {
+        const std::optional<EtatFenetrePrincipale> etat = EtatPrincipalePourSauvegarde();
+        if (etat && etat->normale) {
+            ModifieValeurOption(QStringLiteral("LOGICIEL_HAUTEUR"), QString::number(etat->rectangle.hauteur));
+            ModifieValeurOption(QStringLiteral("LOGICIEL_LARGEUR"), QString::number(etat->rectangle.largeur));
+            ModifieValeurOption(QStringLiteral("LOGICIEL_POS_GAUCHE"), QString::number(etat->rectangle.gauche));
+            ModifieValeurOption(QStringLiteral("LOGICIEL_POS_HAUT"), QString::number(etat->rectangle.haut));
+        }
+    }
+    EnregistreValeursOptions(CheminsFichiers.CheminInit, 1);
+}

@@ -1,0 +1,58 @@
+// Loading and saving the program settings (definition list 1 of the settings table): the option
+// definitions of Parametres\ListeOptions.dat, the values of Parametres\Init.dat, their defaults, the
+// placement of the main and recipe-list windows, and the stored file sizes that tie the index caches
+// and the ingredient count to the files they were built from.
+#pragma once
+#include <QString>
+#include <functional>
+#include <optional>
+
+// A window's place in twips.
+struct RectangleTwips {
+    int gauche = 0;
+    int haut = 0;
+    int largeur = 0;
+    int hauteur = 0;
+};
+
+// What the loaded settings ask of the windows; the start-up applies it to the controls.
+struct ReglagesFenetres {
+    RectangleTwips principale;     // from the LOGICIEL_ keys, against the screen
+    RectangleTwips listeRecettes;  // from the LISTERECETTE_ keys, against the main window
+    QString nbResultatsRechIngr;   // text boxes of the options window
+    QString nbResultatsRechMot;
+    bool incrusterPhotoDansTexte = false;  // check box chkInclurePhotoDansRecette
+    bool rechercheIngredientAuto = false;  // menu MenuOptions_RechercheAuto
+    bool afficherPhotos = false;           // menu MenuOptions_RechPhotos
+    int typeAffichageAuDemarrage = 1;      // option button Option2(index)
+    bool sauveModifRecetteAuto = false;    // menu MenuOptions_SauveChangements
+    bool seLimiterIngredients = false;     // check box SeLimiterAuxIngredientsProposes
+    bool coloreIngredientTemporisee = false; // check box ColoreIngredientTempo
+    bool rechercheQuantites = false;       // check box RechercherQuantites of the list window
+    bool memoriseRecherches = false;       // check box MemoriserRecettes
+    bool effacerRecherchesEnQuittant = false; // check box EffacerRecherches
+    bool legendePhoto = false;             // menu MenuReserve_LegendePhoto (checked, never unchecked)
+};
+
+// The main window's state when the settings are saved. Only a window in its normal state (neither
+// minimised nor maximised) saves its geometry.
+struct EtatFenetrePrincipale {
+    bool normale = true;
+    RectangleTwips rectangle;
+};
+// Installed by the main window; unset (or returning nothing): the four LOGICIEL_ keys keep their values.
+extern std::function<std::optional<EtatFenetrePrincipale>()> EtatPrincipalePourSauvegarde;
+
+// The settings of the last ChargeParametres, for the windows.
+extern ReglagesFenetres ReglagesCharges;
+
+// Loads the settings (the screen size in twips places the main window) and fills ReglagesCharges.
+// Deletes an index cache whose source file no longer has the size stored at the last save, and sets
+// NbIngredients 0 when the ingredient base changed size. Returns true when the recipe indexes must be
+// rebuilt: DERNIER_ARRET_NORMAL is "N" or RECETTE_SAUVEE_AVANT is "O".
+// A values file holding a line without "=" or an unknown name gets the settings table's message; the
+// values of its other lines are loaded all the same, so the next save loses none of them.
+bool ChargeParametres(int largeurEcran, int hauteurEcran);
+// Writes the counters, flags, file sizes and (normal state only) the main-window geometry into the
+// table and saves list 1 to Parametres\Init.dat.
+void SauveParametres();

@@ -1,0 +1,30 @@
+// The start-up trace Tmp\Rapport.tmp, the backup copies of the recipe files (restore, refresh) and the
+// merge of delivered recipe-file pairs.
+#pragma once
+#include <QString>
+#include <functional>
+
+// Start-up caption: set by the start-up window so that the routines below can show their step
+// ("Comptabilise les recettes", "Sauvegarde automatique", ...). Unset: nothing is shown.
+extern std::function<void(const QString &)> LegendeDemarrage;
+void AfficheLegendeDemarrage(const QString &texte);
+
+// Appends date-time & texte & CR LF to Tmp\Rapport.tmp; recommence empties the file first.
+void EcritRapport(const QString &texte, bool recommence);
+
+// Restores the recipe files from their backup copies and ends the program:
+// DERNIER_ARRET_NORMAL = "O" and the settings saved; when both recipe backups exist, (annonce:
+// "La copie de sauvegarde va être utilisée.") they replace Recettes.dat and Recettes2.dat (and the
+// comment backup Commentaire.dat when present), both index caches are deleted, "Sauvegarde récupérée.
+// Relancez le logiciel"; otherwise "Fichiers sauvegardes des recettes non trouvé" and nothing is touched.
+[[noreturn]] void RecupereSauvegarde(bool annonce);
+
+// After an unclean stop (DernierArretNormal false) asks whether to restore the backups; otherwise
+// refreshes each backup copy whose date differs from its live file (Recettes2, Recettes, Commentaire).
+void SauvegardeSecurite();
+
+// Delivered pairs "index-<i>.dat" / "recettes-<i>.dat" (i = 1..20) in the program folder: the first
+// complete pair is offered; Yes appends both to the store; Yes or No deletes both. NouveauFichier becomes
+// true when a pair was found. A pair whose texts do not match its entries (count differs, corrupt frame)
+// is refused with a message and left in place.
+void RechercheFichiersRecettes(bool &NouveauFichier);

@@ -1,0 +1,311 @@
+// The recipe store: formats checked by an independent reader, reading and writing entries and texts,
+// index maintenance, corruption handling and the absence of a 32,767-recipe ceiling.
+#include "environnement_recettes.h"
+#include <QFile>
+#include <QtEndian>
+#include <cstring>
+
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+namespace {
+QByteArray enregTitre(int position)
+{
+    QByteArray r(20, '\0');
+    const QByteArray t = " " + QByteArray::number(position);
+    qToLittleEndian<quint16>(quint16(t.size()), r.data());
+    std::memcpy(r.data() + 2, t.constData(), size_t(t.size()));
+    return r;
+}
+}
+
+class Magasin : public DossierRecettes {};
+
+TEST_F(Magasin, EcritUnMagasinQueLeLecteurIndependantRelitOctetPourOctet)
+{
+    ajoute(entree(QStringLiteral("Bœuf bourguignon"), QStringLiteral("Plats mijotés"), "3", "/(Viande)Bœuf/"),
+           QStringLiteral("Coupez le bœuf en dés.#Faites revenir : 10 min.#Prix : 12 €"));
+    ajoute(entree(QStringLiteral("Tarte perso")), QStringLiteral("abc"), true);
+    ajoute(entree(QStringLiteral("Œufs « mimosa »"), QString(), "1"), QString(200, QLatin1Char('x')));
+    ASSERT_TRUE(ConstruitIndexTitre(false));
+
+    const QJsonObject j = lecteurIndependant();
+    EXPECT_TRUE(j[QStringLiteral("erreurs")].toArray().isEmpty()) << QJsonDocument(j).toJson().toStdString();
+    const QJsonArray entrees = j[QStringLiteral("entrees")].toArray();
+    ASSERT_EQ(entrees.size(), 3);
+    EXPECT_EQ(entrees[0].toArray()[0].toString(), QStringLiteral("Bœuf bourguignon"));
+    EXPECT_EQ(entrees[0].toArray()[1].toString(), QStringLiteral("/(Viande)Bœuf/"));
+    EXPECT_EQ(entrees[0].toArray()[5].toString(), QStringLiteral("3"));
+    EXPECT_EQ(entrees[2].toArray()[0].toString(), QStringLiteral("Œufs « mimosa »"));
+    const QJsonArray textes = j[QStringLiteral("textes")].toArray();
+    ASSERT_EQ(textes.size(), 3);
+    EXPECT_EQ(textes[0].toObject()[QStringLiteral("corps")].toString(),
+              QStringLiteral("Coupez le bœuf en dés.#Faites revenir : 10 min.#Prix : 12 €"));
+    EXPECT_EQ(textes[1].toObject()[QStringLiteral("corps")].toString(), QStringLiteral("[Perso]abc"));
+    EXPECT_EQ(j[QStringLiteral("index_titre")].toArray()[0].toInt(), 1);
+
+    // The exact bytes of the small items: the header counts the "[Perso]" mark, there is no separator.
+    const QByteArray t = readBytes(CheminsFichiers.CheminRecettes2);
+    EXPECT_TRUE(t.startsWith("(59)Coupez le b\x9C" "uf en d\xE9s."));
+    EXPECT_TRUE(t.contains("12 \x80(10)[Perso]abc(200)xxx"));
+    // First title-index record: count 2, then " 1".
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminIndexTitreRecette).left(4), QByteArray("\x02\x00 1", 4));
+}
+
+TEST_F(Magasin, RelitEntreesEtTextesParNumero)
+{
+    ajoute(entree(QStringLiteral("Soupe"), QStringLiteral("Potages"), "1"), QStringLiteral("Eau#Sel"));
+    ajoute(entree(QStringLiteral("Perso")), QStringLiteral("[Perso]déjà marqué"), true);
+    ConstruitIndexTitre(false);
+    EntreeRecette e;
+    QString texte;
+    bool perso = true;
+    ASSERT_TRUE(LitRecette(1, e, texte, perso));
+    EXPECT_EQ(e, entree(QStringLiteral("Soupe"), QStringLiteral("Potages"), "1"));
+    EXPECT_EQ(texte, QStringLiteral("Eau#Sel"));
+    EXPECT_FALSE(perso);
+    ASSERT_TRUE(LitRecette(2, e, texte, perso));
+    // A text already marked is not marked twice.
+    EXPECT_EQ(texte, QStringLiteral("déjà marqué"));
+    EXPECT_TRUE(perso);
+    EXPECT_TRUE(readBytes(CheminsFichiers.CheminRecettes2).endsWith("(18)[Perso]d\xE9j\xE0 marqu\xE9"));
+
+    // Bulk scans through the shared handles read the same entries.
+    OuvreFichierTitre();
+    OuvreIndexTitre();
+    EXPECT_NE(CanalFichierTitre, 0);
+    EXPECT_EQ(LitFicheRecette(2, true, true).Titre, QStringLiteral("Perso"));
+    OuvreIndexTitre();
+    EXPECT_EQ(repondeur.textes().last(), QStringLiteral("Fichier index déjà ouvert !"));
+    FermeIndexTitre();
+    FermeFichierTitre();
+    EXPECT_EQ(CanalIndexTitre, 0);
+    FermeFichierTitre();
+    EXPECT_EQ(repondeur.textes().last(), QStringLiteral("Fichier titre déjà fermé !"));
+    FermeIndexTitre();
+    EXPECT_EQ(repondeur.textes().last(), QStringLiteral("Fichier index déjà fermé !"));
+}
+
+TEST_F(Magasin, SixiemeLigneVideLueCommeDeuxEtCrochetsAcceptes)
+{
+    writeBytes(CheminsFichiers.CheminRecettes, "Titre\r\n\r\n\r\n\r\n0\r\n\r\n");
+    writeBytes(CheminsFichiers.CheminRecettes2, "[5]Texte");
+    recharge();
+    EntreeRecette e;
+    QString texte;
+    bool perso;
+    ASSERT_TRUE(LitRecette(1, e, texte, perso));
+    EXPECT_EQ(e.TypePlat, QStringLiteral("2"));
+    EXPECT_EQ(texte, QStringLiteral("Texte"));
+}
+
+TEST_F(Magasin, ComptageEchoueSurUneEntreeIncomplete)
+{
+    writeBytes(CheminsFichiers.CheminRecettes, QByteArray("a\r\nb\r\nc\r\nd\r\n0\r\n1\r\n").repeated(4) + "x\r\ny\r\nz\r\n");
+    EXPECT_FALSE(ComptabiliseRecettes());
+    EXPECT_EQ(NbRecettes, 4);
+    QFile::remove(CheminsFichiers.CheminRecettes);
+    EXPECT_FALSE(ComptabiliseRecettes());
+    EXPECT_EQ(NbRecettes, 0);
+}
+
+TEST_F(Magasin, RemplaceEtSupprimeDesEntreesEnDecalantIndexTitre)
+{
+    for (int i = 1; i <= 4; ++i)
+        ajoute(entree(QStringLiteral("Recette %1").arg(i)), QStringLiteral("Texte %1").arg(i));
+    ConstruitIndexTitre(false);
+    const QByteArray titreAvant = readBytes(CheminsFichiers.CheminIndexTitreRecette);
+
+    // Replacing entry 2 by a longer one moves entries 3 and 4.
+    EXPECT_TRUE(EcritFicheRecette(entree(QStringLiteral("Recette deux, plus longue"), QStringLiteral("Cat")), 2,
+                                  false, false));
+    EXPECT_TRUE(lecteurIndependant()[QStringLiteral("erreurs")].toArray().isEmpty());
+    EXPECT_EQ(LitFicheRecette(2, false, false).Titre, QStringLiteral("Recette deux, plus longue"));
+    EXPECT_EQ(LitFicheRecette(4, false, false).Titre, QStringLiteral("Recette 4"));
+
+    // Removing entry 2 of 4 shifts records 3 and 4 down; record 4 keeps its old value.
+    const QByteArray titreMilieu = readBytes(CheminsFichiers.CheminIndexTitreRecette);
+    EXPECT_TRUE(EcritFicheRecette(EntreeRecette{}, 2, true, false));
+    const QByteArray titreApres = readBytes(CheminsFichiers.CheminIndexTitreRecette);
+    ASSERT_EQ(titreApres.size(), 80);
+    EXPECT_EQ(titreApres.mid(20, 20), titreAvant.mid(20, 20)); // entry 3 is back at the second position
+    EXPECT_EQ(titreApres.mid(60, 20), titreMilieu.mid(60, 20));
+    EXPECT_EQ(LitFicheRecette(2, false, false).Titre, QStringLiteral("Recette 3"));
+    EXPECT_EQ(LitFicheRecette(3, false, false).Titre, QStringLiteral("Recette 4"));
+    // Numbers outside the store write nothing.
+    EXPECT_FALSE(EcritFicheRecette(entree(QStringLiteral("x")), 9, false, false));
+    EXPECT_FALSE(EcritFicheRecette(entree(QStringLiteral("x")), 0, false, false));
+}
+
+TEST_F(Magasin, RemplaceUnTexteAuDebutAuMilieuEtALaFin)
+{
+    for (int i = 1; i <= 3; ++i)
+        ajoute(entree(QStringLiteral("R%1").arg(i)), QStringLiteral("Texte numéro %1").arg(i));
+    struct Cas {
+        int n;
+        const char *nouveau;
+    };
+    for (const Cas &c : {Cas{1, "premier remplacé, plus long"}, Cas{2, "m"}, Cas{3, "dernier"}}) {
+        const EnregIndexTexte r = LitEnregIndexTexte(c.n);
+        bool fait = false;
+        double suivant = r.Position + r.Taille;
+        ASSERT_TRUE(EcritTexteRecette(QString::fromUtf8(c.nouveau), CheminsFichiers.CheminRecettes2, fait, false, true,
+                                      r.Position, suivant));
+        EXPECT_EQ(CreeIndexRecettes(), 3);
+        EntreeRecette e;
+        QString texte;
+        bool perso;
+        ASSERT_TRUE(LitRecette(c.n, e, texte, perso));
+        EXPECT_EQ(texte, QString::fromUtf8(c.nouveau));
+    }
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2),
+              QByteArray("(27)premier remplac\xE9, plus long(1)m(7)dernier"));
+    EXPECT_TRUE(lecteurIndependant()[QStringLiteral("erreurs")].toArray().isEmpty());
+
+    // Replacing without positions writes nothing.
+    bool fait = true;
+    double suivant = 0;
+    EXPECT_FALSE(EcritTexteRecette(QStringLiteral("x"), CheminsFichiers.CheminRecettes2, fait, false, true, 1, suivant));
+    EXPECT_FALSE(fait);
+    EXPECT_EQ(repondeur.textes().last(), QStringLiteral("Paramètres de position de recette obligatoires !"));
+}
+
+TEST_F(Magasin, RefuseUnCaractereQueLaPageDeCodeNePeutPasStocker)
+{
+    ajoute(entree(QStringLiteral("Tajine")), QStringLiteral("Texte"));
+    const QByteArray entrees = readBytes(CheminsFichiers.CheminRecettes);
+    const QByteArray textes = readBytes(CheminsFichiers.CheminRecettes2);
+    EXPECT_FALSE(EcritFicheRecette(entree(QStringLiteral("Tajine ☺")), 0, false, true));
+    EXPECT_FALSE(EcritFicheRecette(entree(QStringLiteral("Tajine ☺")), 1, false, false));
+    bool fait = true;
+    double suivant = 0;
+    EXPECT_FALSE(EcritTexteRecette(QStringLiteral("Émincer ☺"), CheminsFichiers.CheminRecettes2, fait, false, false,
+                                   0, suivant));
+    EXPECT_FALSE(AjouteRecetteMagasin(entree(QStringLiteral("a")), QStringLiteral("☺"), false));
+    EXPECT_FALSE(fait);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), entrees);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), textes);
+    EXPECT_EQ(repondeur.vues.size(), 4u);
+    EXPECT_TRUE(repondeur.textes().last().contains(QStringLiteral("☺")));
+    // A line break inside a field would break the six-line layout: it becomes a blank.
+    EXPECT_TRUE(EcritFicheRecette(entree(QStringLiteral("Deux\r\nlignes")), 1, false, false));
+    recharge();
+    EXPECT_EQ(NbRecettes, 1);
+    EXPECT_EQ(LitFicheRecette(1, false, false).Titre, QStringLiteral("Deux lignes"));
+}
+
+TEST_F(Magasin, IndexDeContenuDUnFichierVideEtApresAjouts)
+{
+    EXPECT_EQ(CreeIndexRecettes(), 0);
+    QByteArray attendu(16, '\0');
+    const double un = 1;
+    std::memcpy(attendu.data(), &un, 8);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminIndexTxtRecette), attendu);
+
+    // Appends update the index record by record; the result equals a full rebuild.
+    for (int i = 0; i < 5; ++i)
+        ajoute(entree(QStringLiteral("R")), QString(10 * i + 1, QLatin1Char('a')));
+    const QByteArray incremental = readBytes(CheminsFichiers.CheminIndexTxtRecette);
+    OublieCachesMagasin();
+    EXPECT_EQ(CreeIndexRecettes(), 5);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminIndexTxtRecette), incremental);
+    EXPECT_TRUE(lecteurIndependant()[QStringLiteral("erreurs")].toArray().isEmpty());
+
+    // A text file changed behind the index's back (same size) is fully re-indexed.
+    QByteArray t = readBytes(CheminsFichiers.CheminRecettes2);
+    t.replace("(1)a(11)a", "(2)aa(10)");
+    writeBytes(CheminsFichiers.CheminRecettes2, t);
+    EXPECT_EQ(CreeIndexRecettes(), 5);
+    EXPECT_EQ(LitEnregIndexTexte(2).Position, 6.0);
+}
+
+TEST_F(Magasin, ElementCorrompuRecupereLaSauvegardeSansToucherALIndex)
+{
+    struct Cas {
+        const char *nom;
+        QByteArray textes;
+    };
+    const Cas cas[] = {
+        {"sans cadre", "(3)abcxyz"},
+        {"crochet fermant absent", "(3)abc(123456789"},
+        {"chiffres invalides", "(3)abc(1a)x"},
+        {"longueur au-delà de la fin", "(3)abc(50)court"},
+        {"octet final isolé", "(3)abc("},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        writeBytes(CheminsFichiers.CheminRecettes2, "(3)abc");
+        OublieCachesMagasin();
+        ASSERT_EQ(CreeIndexRecettes(), 1);
+        const QByteArray index = readBytes(CheminsFichiers.CheminIndexTxtRecette);
+        writeBytes(CheminsFichiers.CheminRecettes2, c.textes);
+        repondeur.vues.clear();
+        EXPECT_THROW(CreeIndexRecettes(), FinProgrammeDemandee);
+        ASSERT_GE(repondeur.vues.size(), 2u);
+        EXPECT_EQ(repondeur.textes()[0],
+                  QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"));
+        EXPECT_EQ(repondeur.vues[0].icone, IconeMessage::Critique);
+        // No backups in this folder: the restore says so and touches nothing; the old index stays.
+        EXPECT_EQ(repondeur.textes()[1], QStringLiteral("Fichiers sauvegardes des recettes non trouvé"));
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminIndexTxtRecette), index);
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), c.textes);
+    }
+}
+
+TEST_F(Magasin, LectureDUnElementIllisibleTermineLeProgramme)
+{
+    ajoute(entree(QStringLiteral("R")), QStringLiteral("abcdef"));
+    const EnregIndexTexte r = LitEnregIndexTexte(1);
+    bool stocke, perso;
+    EXPECT_EQ(LitTexteRecette(qint64(r.Position), r.Taille, stocke, perso), QStringLiteral("abcdef"));
+    EXPECT_TRUE(stocke);
+    // A size from a stale index runs past the end, or cuts the frame.
+    EXPECT_THROW(LitTexteRecette(qint64(r.Position), r.Taille + 5, stocke, perso), FinProgrammeDemandee);
+    EXPECT_THROW(LitTexteRecette(2, 3, stocke, perso), FinProgrammeDemandee);
+    EXPECT_EQ(repondeur.textes().last(),
+              QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
+                             "sauvegarde."));
+}
+
+TEST_F(Magasin, PasDePlafondA32767Recettes)
+{
+    const int n = 40000;
+    QByteArray entrees, textes;
+    for (int i = 1; i <= n; ++i) {
+        entrees += "Recette " + QByteArray::number(i) + "\r\n\r\n\r\n\r\n0\r\n1\r\n";
+        const QByteArray t = "T" + QByteArray::number(i);
+        textes += "(" + QByteArray::number(t.size()) + ")" + t;
+    }
+    writeBytes(CheminsFichiers.CheminRecettes, entrees);
+    writeBytes(CheminsFichiers.CheminRecettes2, textes);
+    recharge();
+    ASSERT_EQ(NbRecettes, n);
+    EXPECT_TRUE(EcritFicheRecette(entree(QStringLiteral("Remplacée")), 35000, false, false));
+    EXPECT_EQ(LitFicheRecette(35000, false, false).Titre, QStringLiteral("Remplacée"));
+    EXPECT_EQ(LitFicheRecette(35001, false, false).Titre, QStringLiteral("Recette 35001"));
+    ASSERT_TRUE(SupprimeRecetteMagasin(33000));
+    EXPECT_EQ(NbRecettes, n - 1);
+    Recette r;
+    ASSERT_TRUE(LitRecette(33000, r.e, r.texte, r.perso));
+    EXPECT_EQ(r.e.Titre, QStringLiteral("Recette 33001"));
+    EXPECT_EQ(r.texte, QStringLiteral("T33001"));
+    ASSERT_TRUE(LitRecette(n - 1, r.e, r.texte, r.perso));
+    EXPECT_EQ(r.texte, QStringLiteral("T40000"));
+}
+
+TEST_F(Magasin, AjouteEtSupprimeDesRecettesEntieres)
+{
+    ASSERT_TRUE(AjouteRecetteMagasin(entree(QStringLiteral("Un")), QStringLiteral("texte un"), false));
+    ASSERT_TRUE(AjouteRecetteMagasin(entree(QStringLiteral("Deux")), QStringLiteral("texte deux"), true));
+    ASSERT_TRUE(AjouteRecetteMagasin(entree(QStringLiteral("Trois")), QStringLiteral("texte trois"), false));
+    EXPECT_EQ(NbRecettes, 3);
+    EXPECT_TRUE(RecetteSauveeAvant);
+    ASSERT_TRUE(SupprimeRecetteMagasin(2));
+    EXPECT_EQ(NbRecettes, 2);
+    EXPECT_FALSE(SupprimeRecetteMagasin(3));
+    const auto v = toutes();
+    EXPECT_EQ(v[0].e.Titre, QStringLiteral("Un"));
+    EXPECT_EQ(v[1].e.Titre, QStringLiteral("Trois"));
+    EXPECT_EQ(v[1].texte, QStringLiteral("texte trois"));
+    EXPECT_TRUE(lecteurIndependant()[QStringLiteral("erreurs")].toArray().isEmpty());
+}
