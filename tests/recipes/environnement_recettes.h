@@ -17,7 +17,20 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 class DossierRecettes : public ::testing::Test {
+public:
+    struct Recette {
+        EntreeRecette e;
+        QString texte;
+        bool perso = false;
+        bool operator==(const Recette &) const = default;
+    };
+
 protected:
     void SetUp() override
     {
@@ -76,12 +89,6 @@ protected:
         ASSERT_TRUE(ConstruitIndexTitre(false));
     }
 
-    struct Recette {
-        EntreeRecette e;
-        QString texte;
-        bool perso = false;
-        bool operator==(const Recette &) const = default;
-    };
     static std::vector<Recette> toutes()
     {
         std::vector<Recette> v;

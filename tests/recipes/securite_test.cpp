@@ -1,0 +1,156 @@
+// Crash safety of the store: every rewrite is interrupted at each of its steps in turn (the write, the
+// flush, the rename, an in-place write failing as if the program had died there); the store then goes
+// through a new start and must hold all its recipes, either as before the operation or as after it.
+#include "environnement_recettes.h"
+#include "recipes/Rapport.h"
+#include <QFile>
+#include <functional>
+
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+namespace {
+struct Operation {
+    const char *nom;
+    std::function<void()> lance;
+    std::function<void(std::vector<DossierRecettes::Recette> &)> attendu; // old state -> new state
+};
+}
+
+class Securite : public DossierRecettes {
+protected:
+    void SetUp() override
+    {
+        DossierRecettes::SetUp();
+        for (int i = 1; i <= 4; ++i)
+            ajoute(entree(QStringLiteral("Recette %1").arg(i), QStringLiteral("Cat %1").arg(i)),
+                   QStringLiteral("Texte de la recette %1#avec deux lignes").arg(i), i == 3);
+        entrees = readBytes(CheminsFichiers.CheminRecettes);
+        textes = readBytes(CheminsFichiers.CheminRecettes2);
+    }
+
+    // A store as the last normal start left it, with fresh backups.
+    void remetMagasin()
+    {
+        writeBytes(CheminsFichiers.CheminRecettes, entrees);
+        writeBytes(CheminsFichiers.CheminRecettes2, textes);
+        QFile::remove(CheminsFichiers.CheminIndexTitreRecette);
+        QFile::remove(CheminsFichiers.CheminIndexTxtRecette);
+        QFile::remove(CheminsFichiers.CheminRecettesSauvegarde);
+        QFile::remove(CheminsFichiers.CheminRecettes2Sauvegarde);
+        recharge();
+        DernierArretNormal = true;
+        SauvegardeSecurite();
+        ASSERT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), entrees);
+        ASSERT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), textes);
+    }
+
+    // A new start; when it restores the backups (which ends the program), the start after that.
+    void redemarre()
+    {
+        try {
+            recharge();
+        } catch (const FinProgrammeDemandee &) {
+            recharge();
+        }
+    }
+
+    void verifie(const Operation &op)
+    {
+        remetMagasin();
+        const std::vector<Recette> avant = toutes();
+        std::vector<Recette> apres = avant;
+        op.attendu(apres);
+        for (int k = 1;; ++k) {
+            SCOPED_TRACE(std::string(op.nom) + ", panne à l'étape " + std::to_string(k));
+            remetMagasin();
+            int etapes = 0;
+            SimulationPanneEcriture = [&](EtapeEcriture, const QString &) { return ++etapes == k; };
+            try {
+                op.lance();
+            } catch (const FinProgrammeDemandee &) {
+            }
+            SimulationPanneEcriture = nullptr;
+            const bool panne = etapes >= k;
+            redemarre();
+            const std::vector<Recette> etat = toutes();
+            if (!panne) {
+                EXPECT_GT(k, 3) << "chaque opération écrit en plusieurs étapes";
+                EXPECT_TRUE(etat == apres);
+                break;
+            }
+            EXPECT_TRUE(etat == avant || etat == apres) << "magasin incohérent";
+            EXPECT_EQ(NbRecettes, int(etat.size()));
+            ASSERT_LT(k, 60);
+        }
+    }
+
+    QByteArray entrees, textes;
+};
+
+TEST_F(Securite, ChaqueReecritureInterrompueLaisseLeMagasinEntier)
+{
+    const Operation operations[] = {
+        {"remplacement d'une entrée",
+         [] { EcritFicheRecette(entree(QStringLiteral("Nouveau titre bien plus long")), 2, false, false); },
+         [](std::vector<Recette> &v) { v[1].e = entree(QStringLiteral("Nouveau titre bien plus long")); }},
+        {"remplacement d'un texte",
+         [] {
+             const EnregIndexTexte r = LitEnregIndexTexte(2);
+             bool fait;
+             double suivant = r.Position + r.Taille;
+             if (EcritTexteRecette(QStringLiteral("Texte remplacé"), CheminsFichiers.CheminRecettes2, fait, false,
+                                   true, r.Position, suivant))
+                 CreeIndexRecettes();
+         },
+         [](std::vector<Recette> &v) { v[1].texte = QStringLiteral("Texte remplacé"); }},
+        {"ajout d'une recette",
+         [] { AjouteRecetteMagasin(entree(QStringLiteral("Ajoutée")), QStringLiteral("Son texte"), false); },
+         [](std::vector<Recette> &v) {
+             v.push_back({entree(QStringLiteral("Ajoutée")), QStringLiteral("Son texte"), false});
+         }},
+        {"suppression d'une recette", [] { SupprimeRecetteMagasin(2); },
+         [](std::vector<Recette> &v) { v.erase(v.begin() + 1); }},
+    };
+    for (const Operation &op : operations)
+        verifie(op);
+}
+
+TEST_F(Securite, UnMagasinDesaccordeEstSignaleEtRecupere)
+{
+    // Entries and texts out of step in either direction, with backups: the restore path, never a text
+    // shown under another recipe's title.
+    remetMagasin();
+    const std::vector<Recette> avant = toutes();
+    for (const QByteArray &textesDesaccordes :
+         {textes + QByteArray("(5)extra"), textes.left(LitEnregIndexTexte(4).Position - 1)}) {
+        remetMagasin();
+        writeBytes(CheminsFichiers.CheminRecettes2, textesDesaccordes);
+        repondeur.vues.clear();
+        EXPECT_THROW(recharge(), FinProgrammeDemandee);
+        EXPECT_EQ(repondeur.textes().value(0),
+                  QStringLiteral("Le logiciel a détecté un problème dans la lecture des recettes. La sauvegarde va "
+                                 "être récupérée."));
+        EXPECT_EQ(repondeur.textes().value(1), QStringLiteral("Sauvegarde récupérée. Relancez le logiciel"));
+        recharge();
+        EXPECT_TRUE(toutes() == avant);
+    }
+
+    // Without backups, the surplus is removed from the end and the store carries on in step.
+    remetMagasin();
+    QFile::remove(CheminsFichiers.CheminRecettesSauvegarde);
+    writeBytes(CheminsFichiers.CheminRecettes2, textes.left(LitEnregIndexTexte(4).Position - 1));
+    repondeur.vues.clear();
+    recharge();
+    EXPECT_TRUE(repondeur.textes().value(0).startsWith(QStringLiteral("Le nombre de recette va être ramené de 4 à 3.")));
+    EXPECT_EQ(NbRecettes, 3);
+    EXPECT_TRUE(toutes() == std::vector<Recette>(avant.begin(), avant.begin() + 3));
+
+    remetMagasin();
+    QFile::remove(CheminsFichiers.CheminRecettes2Sauvegarde);
+    writeBytes(CheminsFichiers.CheminRecettes2, textes + QByteArray("(5)extra"));
+    recharge();
+    EXPECT_EQ(NbRecettes, 4);
+    EXPECT_EQ(CreeIndexRecettes(), 4);
+    EXPECT_TRUE(toutes() == avant);
+}
