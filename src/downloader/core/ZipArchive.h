@@ -1,0 +1,87 @@
+// Reading a ZIP archive's directory and unpacking its entries (stored, Deflate, Deflate64, with or
+// without the traditional encryption) into a folder.
+#pragma once
+#include "downloader/core/Inflate.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// One entry of the central directory, in directory order.
+struct EntreeZip {
+    quint16 VersionMadeBy = 0;      // low byte version x 10, high byte host system
+    quint16 VersionNeeded = 0;
+    quint16 Flags = 0;              // bit 0 encrypted, bit 3 data descriptor, bit 11 UTF-8 name
+    quint16 Method = 0;
+    quint16 FileTime = 0;           // DOS time
+    quint16 FileDate = 0;           // DOS date
+    quint32 CRC32 = 0;
+    quint32 CompressedSize = 0;
+    quint32 UncompressedSize = 0;
+    quint16 DiskNumberStart = 0;
+    quint16 InternalAttributes = 0;
+    quint32 ExternalAttributes = 0;
+    quint32 LocalHeaderOffset = 0;
+    QString FileName;               // UTF-8 when flag bit 11 is set, else Windows-1252
+    QByteArray ExtraField;
+    QString FileComment;
+};
+
+// Outcome of UnPack.
+enum : int {
+    UnPackTermine = 0,
+    UnPackMotDePasseRefuse = -1, // no password or a wrong one: the unpacking stopped
+    UnPackEntreeEnEchec = -2,    // an entry could not be unpacked (its message was shown; no file left for it)
+    UnPackImpossible = -10,      // no directory read, a flag list of the wrong size, or an unsupported method
+};
+
+class Cls_Zip {
+public:
+    Cls_Zip() = default;
+    Cls_Zip(const Cls_Zip &) = delete;
+    Cls_Zip &operator=(const Cls_Zip &) = delete;
+
+    // Reads the archive's directory. Erreur 0 when read (an archive without entries included),
+    // 1 when the file cannot be read or is not a ZIP archive.
+    void Get_Contents(const QString &ZipName, int &Erreur);
+    // Unpacks the entries whose flag is true (ZippedFile[i] stands for entry i + 1; its size must be
+    // FileCount()) into ToPath. Resultat: see UnPackTermine and the following codes.
+    void UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &Resultat);
+    // The program never packs: does nothing, Resultat 0.
+    void Pack(const QString &ZipName, const QStringList &Files, int CompType, int CompLevel, bool IncludeDir,
+              int &Resultat);
+
+    bool CanUnpack() const { return true; }
+    int FileCount() const;
+    // Archive comment.
+    QString CommentsPack() const;
+
+    // Entry properties, FileNum from 1; an entry number of 0, above the count, or asked before a
+    // directory was read gives the empty value (0, "" or false).
+    QString FileName(int FileNum) const;
+    QString CommentsFile(int FileNum) const;
+    bool IsDir(int FileNum) const;
+    QString Method(int FileNum) const;
+    quint32 CRC32(int FileNum) const;
+    qint64 Compressed_Size(int FileNum) const;
+    qint64 UnCompressed_Size(int FileNum) const;
+    bool Encrypted(int FileNum) const;
+    QDateTime FileDateTime(int FileNum) const;
+    QString SystemMadeBy(int FileNum) const;
+    QString VersionMadeBy(int FileNum) const;
+    QString SystemNeeded(int FileNum) const;
+    QString VersionNeeded(int FileNum) const;
+
+private:
+    const EntreeZip *entree(int FileNum) const;
+
+    QString m_chemin;
+    QString m_commentaire;
+    int m_nombre = 0;
+    bool m_lu = false;
+    std::vector<EntreeZip> m_entrees;
+    DecodeurInflate m_decodeur;
+};

@@ -1,0 +1,57 @@
+// Writing unpacked ZIP entries to disk: folders of their path, the file itself, and its date and time.
+// A name never leads out of its destination folder: absolute paths, drive names and ".." parts are refused.
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+// The path separator of the written paths ("/").
+QString SeparateurChemin();
+
+// Creates every missing folder of a path ("\" and "/" both separate); true when the folder exists
+// afterwards. A failure shows "Error While Attempting to Create Directories on Destination Drive.".
+bool CreeDossiers(const QString &Chemin);
+// The path up to and including its last separator (separators made uniform); "" when it has none.
+QString DossierDuChemin(const QString &Chemin);
+// A DOS date and time as a local date and time; a null value when they do not form a date.
+QDateTime DateHeureDOS(int DateDOS, int HeureDOS);
+// Sets the file's times: last write (and creation, where the file system keeps it) to the DOS date and
+// time, last access to now. False when the file cannot be opened or its times not set.
+bool DateFichier(const QString &Fichier, int DateDOS, int HeureDOS);
+bool FixeDatesFichier(const QString &Fichier, const QDateTime &Creation, const QDateTime &DernierAcces,
+                      const QDateTime &DerniereEcriture);
+
+// True when an entry's name stays inside the folder it is unpacked into: not empty, no NUL, not
+// absolute ("/..." or "\..."), no drive ("C:..."), and no ".." part.
+bool CheminArchiveSur(const QString &NomFichier);
+
+// Writes one entry's data as Dossier & NomFichier (the name may hold "/" or "\" folders), creating the
+// folders, replacing an existing file, and giving it the DOS date and time when either is not 0.
+// 0 on success; non-zero (nothing changed on disk but folders) when the name is refused or the
+// writing failed.
+int EcritFichierArchive(const QString &NomFichier, const QString &Dossier, const QByteArray &Donnees, int DateDOS,
+                        int HeureDOS);
+
+// The same writing, fed piece by piece: the data go to a temporary file in the destination folder,
+// which replaces the destination only when termine() is called; abandonne() (or destruction) removes it.
+class FichierArchiveEnCours {
+public:
+    FichierArchiveEnCours() = default;
+    ~FichierArchiveEnCours();
+    FichierArchiveEnCours(const FichierArchiveEnCours &) = delete;
+    FichierArchiveEnCours &operator=(const FichierArchiveEnCours &) = delete;
+
+    // 0 when the temporary file is open (the folders then exist); non-zero otherwise.
+    int ouvre(const QString &NomFichier, const QString &Dossier);
+    bool ecrit(const char *Octets, qint64 Taille);
+    // Puts the file in place with the DOS date and time (when either is not 0); 0 on success.
+    int termine(int DateDOS, int HeureDOS);
+    void abandonne();
+    // Full path of the destination file.
+    QString chemin() const { return m_cible; }
+
+private:
+    QFile m_temporaire;
+    QString m_cible;
+};

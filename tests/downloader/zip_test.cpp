@@ -1,0 +1,452 @@
+// ZIP reading and unpacking: archives of zip, 7z and Python's zipfile unpack like unzip unpacks them;
+// built archives cover passwords, names, broken entries and the file writing.
+#include "downloader/core/ZipArchive.h"
+#include "downloader/core/ZipCrc32.h"
+#include "downloader/core/ZipFichiers.h"
+#include "platform/Dialogues.h"
+#include "test_support.h"
+#include "zip_outils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ziptest;
+
+namespace {
+// Reads the archive and unpacks every entry into the folder; the unpacking's result
+// (or 100 + the reading's error flag when the directory could not be read).
+int deballe(const QString &archive, const QString &dossier)
+{
+    Cls_Zip zip;
+    int erreur = -1;
+    zip.Get_Contents(archive, erreur);
+    if (erreur != 0)
+        return 100 + erreur;
+    int resultat = 99;
+    zip.UnPack(QList<bool>(zip.FileCount(), true), dossier, resultat);
+    return resultat;
+}
+
+class Zip : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString chemin(const QString &rel) const { return tmp.path() + QLatin1Char('/') + rel; }
+    QString ecritArchive(const QString &nom, const QByteArray &octets) const
+    {
+        testsupport::writeBytes(chemin(nom), octets);
+        return chemin(nom);
+    }
+};
+
+const char *const SCRIPT_PYTHON = R"(
+import io, random, sys, zipfile
+class Flux(io.RawIOBase):
+    def __init__(self, f): self.f = f
+    def writable(self): return True
+    def write(self, b): return self.f.write(b)
+r = random.Random(5)
+texte = b' '.join(r.choice([b'farine', b'beurre', b'sucre', b'cuire']) for _ in range(40000))
+bruit = bytes(r.getrandbits(8) for _ in range(30000))
+with open(sys.argv[1], 'wb') as sortie:
+    with zipfile.ZipFile(Flux(sortie), 'w', compression=zipfile.ZIP_DEFLATED) as zf:
+        zf.comment = b'Archive de test'
+        for nom, donnees, methode in [('texte.txt', texte, zipfile.ZIP_DEFLATED),
+                                      ('stocke.bin', bruit, zipfile.ZIP_STORED),
+                                      ('vide.txt', b'', zipfile.ZIP_DEFLATED),
+                                      ('vide-stocke.txt', b'', zipfile.ZIP_STORED),
+                                      ('sous/caf\u00e9 cr\u00e8me.txt', texte[:5000], zipfile.ZIP_DEFLATED),
+                                      ('sous/grand.bin', (bruit + texte) * 20, zipfile.ZIP_DEFLATED)]:
+            info = zipfile.ZipInfo(nom, date_time=(2020, 3, 4, 5, 6, 8))
+            info.compress_type = methode
+            with zf.open(info, 'w') as f:
+                f.write(donnees)
+        zf.writestr(zipfile.ZipInfo('dossier vide/', date_time=(2020, 3, 4, 5, 6, 8)), b'')
+)";
+}
+
+TEST_F(Zip, ArchivesOfOutsidePackersUnpackLikeUnzip)
+{
+    for (const char *p : {"zip", "unzip", "7z", "python3"})
+        if (!programmeDisponible(QString::fromLatin1(p)))
+            GTEST_SKIP() << p << " is not installed";
+    const QString corpus = chemin(QStringLiteral("corpus"));
+    creeCorpus(corpus);
+    ASSERT_EQ(lance(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(SCRIPT_PYTHON),
+                                                chemin(QStringLiteral("python.zip"))},
+                    tmp.path()),
+              0);
+
+    struct Cas {
+        const char *nom;
+        QString programme;
+        QStringList arguments; // run in the corpus folder
+        QString motDePasse;
+        QString sortieStandard; // archive written to the standard output
+        QString methodeAttendue;
+    };
+    const QString a = tmp.path() + QLatin1Char('/');
+    const std::vector<Cas> cas = {
+        {"zip stored", "zip", {"-r", "-q", "-0", a + "stocke.zip", "."}, "", "", "No Compression"},
+        {"zip deflated", "zip", {"-r", "-q", "-9", a + "deflate.zip", "."}, "", "", "Deflated"},
+        {"zip password", "zip", {"-r", "-q", "-P", "secret", a + "chiffre.zip", "."}, "secret", "", "Deflated"},
+        {"zip password streamed", "zip", {"-r", "-q", "-P", "s3cr3t", "-", "."}, "s3cr3t", a + "flux.zip", "Deflated"},
+        {"7z deflate64", "7z", {"a", "-tzip", "-mm=Deflate64", "-mx=9", a + "d64.zip", "*"}, "", "", "Enhanced Deflating"},
+        {"7z zipcrypto", "7z", {"a", "-tzip", "-mem=ZipCrypto", "-pPASS", a + "zc.zip", "*"}, "PASS", "", "Deflated"},
+        {"python streamed", "", {}, "", "", "Deflated"},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        QString archive = c.sortieStandard;
+        if (!c.programme.isEmpty()) {
+            ASSERT_EQ(lance(c.programme, c.arguments, corpus, c.sortieStandard), 0);
+            if (archive.isEmpty())
+                archive = c.arguments.at(c.arguments.size() - 2);
+        } else {
+            archive = chemin(QStringLiteral("python.zip"));
+        }
+        const QString nous = chemin(QStringLiteral("nous-%1").arg(QString::fromLatin1(c.nom)));
+        const QString lui = chemin(QStringLiteral("unzip-%1").arg(QString::fromLatin1(c.nom)));
+        QStringList argsUnzip = {QStringLiteral("-o"), QStringLiteral("-qq")};
+        if (!c.motDePasse.isEmpty())
+            argsUnzip << QStringLiteral("-P") << c.motDePasse;
+        argsUnzip << archive << QStringLiteral("-d") << lui;
+        ASSERT_EQ(lance(QStringLiteral("unzip"), argsUnzip, tmp.path()), 0);
+
+        RepondeurScripte r;
+        r.prevoitSaisie(c.motDePasse);
+        Cls_Zip zip;
+        int erreur = -1;
+        zip.Get_Contents(archive, erreur);
+        ASSERT_EQ(erreur, 0);
+        bool methodeVue = false;
+        for (int i = 1; i <= zip.FileCount(); ++i)
+            methodeVue = methodeVue || zip.Method(i) == c.methodeAttendue;
+        EXPECT_TRUE(methodeVue) << qPrintable(c.methodeAttendue);
+        int resultat = 99;
+        zip.UnPack(QList<bool>(zip.FileCount(), true), nous, resultat);
+        EXPECT_EQ(resultat, UnPackTermine);
+        // Only the password prompt, once, when there is a password.
+        EXPECT_EQ(r.textes(), c.motDePasse.isEmpty() ? QStringList() : QStringList{QStringLiteral("Give Password")});
+
+        const QMap<QString, QByteArray> attendu = arbre(lui), obtenu = arbre(nous);
+        EXPECT_GT(attendu.size(), 5);
+        EXPECT_EQ(obtenu.keys(), attendu.keys());
+        for (auto it = attendu.cbegin(); it != attendu.cend(); ++it)
+            EXPECT_TRUE(obtenu.value(it.key()) == it.value()) << qPrintable(it.key());
+        if (c.programme.isEmpty()) {
+            EXPECT_EQ(zip.CommentsPack(), QStringLiteral("Archive de test"));
+            EXPECT_TRUE(obtenu.contains(QStringLiteral("sous/caf\u00e9 cr\u00e8me.txt")));
+        }
+    }
+}
+
+TEST_F(Zip, WrongOrMissingPasswordStopsTheUnpacking)
+{
+    if (!programmeDisponible(QStringLiteral("zip")))
+        GTEST_SKIP() << "zip is not installed";
+    const QString corpus = chemin(QStringLiteral("c"));
+    testsupport::writeBytes(corpus + QStringLiteral("/a.txt"), texte(5000, 1));
+    testsupport::writeBytes(corpus + QStringLiteral("/b.txt"), texte(5000, 2));
+    ASSERT_EQ(lance(QStringLiteral("zip"), {"-q", "-P", "secret", chemin("p.zip"), "a.txt", "b.txt"}, corpus), 0);
+    for (const std::optional<QString> &saisie : {std::optional<QString>(QStringLiteral("Secret")),
+                                                 std::optional<QString>(QString()), std::optional<QString>()}) {
+        RepondeurScripte r;
+        r.prevoitSaisie(saisie);
+        const QString sortie = chemin(QStringLiteral("sortie"));
+        EXPECT_EQ(deballe(chemin("p.zip"), sortie), UnPackMotDePasseRefuse);
+        EXPECT_EQ(r.textes(), (QStringList{"Give Password", "Password is incorrect"}));
+        ASSERT_EQ(r.vues.size(), 2u);
+        EXPECT_EQ(r.vues[0].genre, GenreDialogue::Saisie);
+        EXPECT_EQ(r.vues[0].titre, QStringLiteral("Password requered"));
+        EXPECT_EQ(r.vues[1].icone, IconeMessage::Aucune);
+        EXPECT_TRUE(arbre(sortie).isEmpty());
+    }
+}
+
+TEST_F(Zip, TraditionalEncryptionCheckByteFollowsTheDataDescriptorFlag)
+{
+    // The check byte is the CRC's high byte, or the DOS time's high byte when flag bit 3 is set;
+    // the time here differs from the CRC in that byte.
+    EntreeTest sansDescripteur{"a.txt", texte(3000, 3)};
+    sansDescripteur.motDePasse = "mdp";
+    EntreeTest avecDescripteur{"b.txt", aleatoire(3000, 4)};
+    avecDescripteur.motDePasse = "mdp";
+    avecDescripteur.descripteur = true;
+    avecDescripteur.methode = 0;
+    ASSERT_NE(quint8(crcZlib(avecDescripteur.donnees) >> 24), quint8(avecDescripteur.heure >> 8));
+    const QString archive = ecritArchive("c.zip", construitZip({sansDescripteur, avecDescripteur}));
+    RepondeurScripte r;
+    r.prevoitSaisie(QStringLiteral("mdp"));
+    EXPECT_EQ(deballe(archive, chemin("x")), UnPackTermine);
+    EXPECT_EQ(r.textes(), QStringList{"Give Password"}); // asked once for both entries
+    EXPECT_EQ(testsupport::readBytes(chemin("x/a.txt")), sansDescripteur.donnees);
+    EXPECT_EQ(testsupport::readBytes(chemin("x/b.txt")), avecDescripteur.donnees);
+}
+
+TEST_F(Zip, NamesThatLeaveTheFolderAreRefused)
+{
+    const QList<QByteArray> refuses = {"../x.txt", "/abs.txt", "C:\\x.txt", "a/../../x.txt", "c:x.txt",
+                                       "\\\\serveur\\partage\\x.txt", "..\\y.txt", "sous/.."};
+    std::vector<EntreeTest> entrees;
+    for (const QByteArray &n : refuses)
+        entrees.push_back({n, "dehors"});
+    entrees.push_back({"sous/bon.txt", "dedans"});
+    const QString archive = ecritArchive("t.zip", construitZip(entrees));
+    const QString cible = chemin("a/b/cible");
+    QDir().mkpath(cible);
+    RepondeurScripte r;
+    EXPECT_EQ(deballe(archive, cible), UnPackEntreeEnEchec);
+    QStringList attendus;
+    for (const QByteArray &n : refuses)
+        attendus << QStringLiteral("Unsafe path in zipfile: ") + QString::fromLatin1(n);
+    EXPECT_EQ(r.textes(), attendus);
+    // Only the safe entry was written, inside the target; nothing appeared anywhere else.
+    const QMap<QString, QByteArray> tout = arbre(tmp.path());
+    QStringList fichiers;
+    for (auto it = tout.cbegin(); it != tout.cend(); ++it)
+        if (it.value() != "<dossier>")
+            fichiers << it.key();
+    EXPECT_EQ(fichiers, (QStringList{"a/b/cible/sous/bon.txt", "t.zip"}));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs.txt")));
+    EXPECT_EQ(EcritFichierArchive(QStringLiteral("../x"), cible, "x", 0, 0), 1);
+    EXPECT_TRUE(CheminArchiveSur(QStringLiteral("a/..b/c..d/.x")));
+}
+
+TEST_F(Zip, EntryNamesInUtf8OrWindows1252)
+{
+    EntreeTest utf8{"caf\xc3\xa9.txt", "u"};
+    utf8.flags = 0x0800;
+    const QString archive = ecritArchive("n.zip", construitZip({utf8, {"cr\xe8me\x80.txt", "w", 0}}));
+    Cls_Zip zip;
+    int erreur = -1;
+    zip.Get_Contents(archive, erreur);
+    ASSERT_EQ(erreur, 0);
+    EXPECT_EQ(zip.FileName(1), QStringLiteral("caf\u00e9.txt"));
+    EXPECT_EQ(zip.FileName(2), QStringLiteral("cr\u00e8me\u20ac.txt"));
+    int resultat = 99;
+    zip.UnPack({true, true}, chemin("n"), resultat);
+    EXPECT_EQ(resultat, UnPackTermine);
+    EXPECT_EQ(testsupport::readBytes(chemin("n/cr\u00e8me\u20ac.txt")), QByteArray("w"));
+}
+
+TEST_F(Zip, BrokenEntriesLeaveNoFileAndGiveAResult)
+{
+    struct Cas {
+        const char *nom;
+        EntreeTest entree;
+        QStringList messages;
+        int resultat;
+    };
+    const QByteArray t = texte(20000, 5);
+    EntreeTest crc{"f.txt", t};
+    crc.crc = crcZlib(t) ^ 1;
+    EntreeTest taille{"f.txt", t};
+    taille.tailleDeclaree = quint32(t.size() + 1);
+    EntreeTest videCrc{"f.txt", QByteArray(), 0};
+    videCrc.crc = 0x1234;
+    EntreeTest corrompu{"f.txt", t};
+    QByteArray brut = deflateBrut(t);
+    brut[brut.size() / 2] = char(brut[brut.size() / 2] ^ 0x55);
+    corrompu.brut = brut;
+    EntreeTest tronque{"f.txt", t};
+    tronque.brut = deflateBrut(t).left(deflateBrut(t).size() - 1);
+    EntreeTest signature{"f.txt", t};
+    signature.signatureLocale = 0x04034b51;
+    EntreeTest methode{"f.txt", t, 12};
+    EntreeTest implose{"f.txt", t, 6};
+    EntreeTest nlen{"f.txt", "abc"}; // a stored block whose NLEN is wrong: right bytes, corrupt stream
+    nlen.brut = QByteArray("\x01\x03\x00\x00\x00" "abc", 8);
+    const std::vector<Cas> cas = {
+        {"crc", crc, {"CRC calculation failed"}, UnPackEntreeEnEchec},
+        {"size", taille, {"Error in decompressed size"}, UnPackEntreeEnEchec},
+        {"empty with a crc", videCrc, {"CRC error"}, UnPackEntreeEnEchec},
+        {"corrupt stream", corrompu, {}, UnPackEntreeEnEchec},
+        {"truncated stream", tronque, {}, UnPackEntreeEnEchec},
+        {"local signature", signature, {"Error in zipfile"}, UnPackEntreeEnEchec},
+        {"bzip2", methode, {}, UnPackImpossible},
+        {"imploded", implose, {}, UnPackImpossible},
+        {"stored block length", nlen, {"Error in compressed data"}, UnPackEntreeEnEchec},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString dossier = chemin(QStringLiteral("sortie-%1").arg(QString::fromLatin1(c.nom)));
+        // An earlier version of the file stays as it was.
+        testsupport::writeBytes(dossier + QStringLiteral("/f.txt"), "ancien");
+        const QString archive = ecritArchive(QStringLiteral("%1.zip").arg(QString::fromLatin1(c.nom)),
+                                             construitZip({c.entree, {"bon.txt", "bon"}}));
+        RepondeurScripte r;
+        EXPECT_EQ(deballe(archive, dossier), c.resultat);
+        if (!c.messages.isEmpty())
+            EXPECT_EQ(r.textes(), c.messages);
+        else if (c.resultat == UnPackImpossible)
+            EXPECT_TRUE(r.textes().isEmpty());
+        else
+            EXPECT_FALSE(r.textes().isEmpty());
+        const QMap<QString, QByteArray> a = arbre(dossier);
+        EXPECT_EQ(a.keys(), (QStringList{"bon.txt", "f.txt"}));
+        EXPECT_EQ(a.value("f.txt"), QByteArray("ancien"));
+        EXPECT_EQ(a.value("bon.txt"), QByteArray("bon"));
+    }
+}
+
+TEST_F(Zip, DirectoryReading)
+{
+    struct Cas {
+        const char *nom;
+        QByteArray octets;
+        int erreur;
+        int nombre;
+    };
+    const QByteArray normal = construitZip({{"a.txt", "a"}, {"b/", "", 0}}, "un commentaire");
+    QByteArray coupe = normal;
+    coupe.chop(3); // the comment no longer fits its length
+    QByteArray repertoireFaux = normal;
+    repertoireFaux[int(normal.indexOf("PK\x01\x02")) + 2] = 'X';
+    const std::vector<Cas> cas = {
+        {"normal", normal, 0, 2},
+        {"with trailing bytes", normal + "garbage", 0, 2},
+        {"no entries", construitZip({}), 0, 0},
+        {"shorter than an end record", QByteArray("PK\x05\x06", 4) + QByteArray(17, '\0'), 1, 0},
+        {"not a zip", aleatoire(5000, 6), 1, 0},
+        {"comment cut", coupe, 1, 0},
+        {"bad central signature", repertoireFaux, 1, 0},
+        {"directory past the end record", normal.left(normal.indexOf("PK\x01\x02")) + normal.mid(normal.indexOf("PK\x05\x06")), 1, 0},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        Cls_Zip zip;
+        int erreur = -1;
+        zip.Get_Contents(ecritArchive("d.zip", c.octets), erreur);
+        EXPECT_EQ(erreur, c.erreur);
+        EXPECT_EQ(zip.FileCount(), c.nombre);
+    }
+    Cls_Zip zip;
+    int erreur = -1;
+    zip.Get_Contents(chemin("absent.zip"), erreur);
+    EXPECT_EQ(erreur, 1);
+    zip.Get_Contents(ecritArchive("d.zip", normal), erreur);
+    EXPECT_EQ(zip.CommentsPack(), QStringLiteral("un commentaire"));
+    int resultat = 0;
+    zip.UnPack({true}, chemin("x"), resultat); // one flag for two entries
+    EXPECT_EQ(resultat, UnPackImpossible);
+    Cls_Zip vide;
+    vide.UnPack({}, chemin("x"), resultat);
+    EXPECT_EQ(resultat, UnPackImpossible);
+    vide.Pack(chemin("p.zip"), {}, 8, 6, false, resultat);
+    EXPECT_EQ(resultat, 0);
+    EXPECT_FALSE(QFileInfo::exists(chemin("p.zip")));
+}
+
+TEST_F(Zip, EntryProperties)
+{
+    EntreeTest chiffre{"dossier/c.bin", "secret"};
+    chiffre.motDePasse = "x";
+    chiffre.methode = 0;
+    const QString archive = ecritArchive("p.zip", construitZip({{"a.txt", texte(1000, 7)}, {"dossier/", "", 0}, chiffre}));
+    Cls_Zip zip;
+    EXPECT_EQ(zip.FileName(1), QString());
+    int erreur = -1;
+    zip.Get_Contents(archive, erreur);
+    ASSERT_EQ(erreur, 0);
+    EXPECT_TRUE(zip.CanUnpack());
+    EXPECT_EQ(zip.FileCount(), 3);
+    EXPECT_EQ(zip.Method(1), QStringLiteral("Deflated"));
+    EXPECT_EQ(zip.Method(3), QStringLiteral("No Compression"));
+    EXPECT_EQ(zip.CRC32(1), crcZlib(texte(1000, 7)));
+    EXPECT_EQ(zip.UnCompressed_Size(1), 1000);
+    EXPECT_EQ(zip.Compressed_Size(1), deflateBrut(texte(1000, 7)).size());
+    EXPECT_EQ(zip.Compressed_Size(3), 6 + 12);
+    EXPECT_FALSE(zip.IsDir(1));
+    EXPECT_TRUE(zip.IsDir(2));
+    EXPECT_FALSE(zip.Encrypted(1));
+    EXPECT_TRUE(zip.Encrypted(3));
+    EXPECT_EQ(zip.FileDateTime(1), QDateTime(QDate(2021, 6, 17), QTime(13, 45, 30)));
+    EXPECT_EQ(zip.SystemMadeBy(1), QStringLiteral("UNIX"));
+    EXPECT_EQ(zip.VersionMadeBy(1), QStringLiteral("3.0"));
+    EXPECT_EQ(zip.SystemNeeded(1), QStringLiteral("MS-DOS and OS/2 (FAT / VFAT / FAT32 file systems)"));
+    EXPECT_EQ(zip.VersionNeeded(1), QStringLiteral("2.0"));
+    for (int n : {0, 4, -1}) {
+        EXPECT_EQ(zip.FileName(n), QString());
+        EXPECT_EQ(zip.Method(n), QString());
+        EXPECT_EQ(zip.CRC32(n), 0u);
+        EXPECT_FALSE(zip.IsDir(n));
+        EXPECT_FALSE(zip.FileDateTime(n).isValid());
+    }
+    // Method and system names by number.
+    const std::vector<std::pair<int, const char *>> methodes = {
+        {1, "Shrunk"}, {2, "Reduce Factor 1"}, {5, "Reduce Factor 4"}, {6, "Imploded"}, {7, "Tokenized"},
+        {9, "Enhanced Deflating"}, {10, "PKWARE Imploding"}, {11, "Reserved"}, {12, "BZip2"}, {14, "Unknown"}};
+    for (const auto &[m, nom] : methodes) {
+        Cls_Zip z;
+        z.Get_Contents(ecritArchive("m.zip", construitZip({{"f", "x", m}})), erreur);
+        EXPECT_EQ(z.Method(1), QString::fromLatin1(nom));
+    }
+}
+
+TEST_F(Zip, WritingFoldersFilesAndTimes)
+{
+    EntreeTest sansDate{"sans-date.txt", "s"};
+    sansDate.date = 0;
+    sansDate.heure = 0;
+    const QByteArray octets = construitZip({{"un/deux/f.txt", "profond"}, {"vide/", "", 0}, sansDate,
+                                            {"dos\\sous\\g.txt", "barre inverse"}});
+    const QString archive = ecritArchive("w.zip", octets);
+    const QString cible = chemin("cible");
+    const QDateTime avant = QDateTime::currentDateTime().addSecs(-5);
+    RepondeurScripte r;
+    EXPECT_EQ(deballe(archive, cible), UnPackTermine);
+    EXPECT_EQ(testsupport::readBytes(cible + "/un/deux/f.txt"), QByteArray("profond"));
+    EXPECT_EQ(testsupport::readBytes(cible + "/dos/sous/g.txt"), QByteArray("barre inverse"));
+    EXPECT_TRUE(QFileInfo(cible + "/vide").isDir());
+    EXPECT_EQ(QFileInfo(cible + "/un/deux/f.txt").lastModified(), QDateTime(QDate(2021, 6, 17), QTime(13, 45, 30)));
+    EXPECT_GE(QFileInfo(cible + "/sans-date.txt").lastModified(), avant);
+
+    // A second unpacking replaces what the first wrote; nothing else is left in the folders.
+    testsupport::writeBytes(cible + "/un/deux/f.txt", "modifie");
+    EXPECT_EQ(deballe(archive, cible + "/"), UnPackTermine);
+    EXPECT_EQ(testsupport::readBytes(cible + "/un/deux/f.txt"), QByteArray("profond"));
+    EXPECT_EQ(arbre(cible).keys(), (QStringList{"dos", "dos/sous", "dos/sous/g.txt", "sans-date.txt", "un", "un/deux",
+                                                "un/deux/f.txt", "vide"}));
+    EXPECT_TRUE(r.vues.empty());
+
+    // An entry whose folder cannot be made (a file stands in its way).
+    testsupport::writeBytes(chemin("bloque/un"), "fichier");
+    EXPECT_EQ(deballe(archive, chemin("bloque")), UnPackEntreeEnEchec);
+    ASSERT_FALSE(r.vues.empty());
+    EXPECT_EQ(r.vues[0].texte, QStringLiteral("Error While Attempting to Create Directories on Destination Drive."));
+    EXPECT_EQ(r.vues[0].titre, QStringLiteral("SETUP"));
+    EXPECT_EQ(r.vues[0].icone, IconeMessage::Exclamation);
+    EXPECT_TRUE(r.textes().contains(QStringLiteral("error writing file")));
+}
+
+TEST_F(Zip, PathAndDateRoutines)
+{
+    EXPECT_EQ(DossierDuChemin(QStringLiteral("a\\b/c.txt")), QStringLiteral("a/b/"));
+    EXPECT_EQ(DossierDuChemin(QStringLiteral("c.txt")), QString());
+    EXPECT_EQ(SeparateurChemin(), QStringLiteral("/"));
+    EXPECT_EQ(DateHeureDOS(((1999 - 1980) << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29),
+              QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)));
+    EXPECT_FALSE(DateHeureDOS(0, 0).isValid());
+    EXPECT_TRUE(CreeDossiers(chemin("x\\y\\z")));
+    EXPECT_TRUE(QFileInfo(chemin("x/y/z")).isDir());
+    EXPECT_EQ(EcritFichierArchive(QStringLiteral("p/q.txt"), chemin("x"), "contenu", ((2010 - 1980) << 9) | (1 << 5) | 2,
+                                  (3 << 11) | (4 << 5) | 5),
+              0);
+    EXPECT_EQ(QFileInfo(chemin("x/p/q.txt")).lastModified(), QDateTime(QDate(2010, 1, 2), QTime(3, 4, 10)));
+    EXPECT_TRUE(DateFichier(chemin("x/p/q.txt"), ((2011 - 1980) << 9) | (2 << 5) | 3, 0));
+    EXPECT_EQ(QFileInfo(chemin("x/p/q.txt")).lastModified(), QDateTime(QDate(2011, 2, 3), QTime(0, 0)));
+    EXPECT_EQ(testsupport::readBytes(chemin("x/p/q.txt")), QByteArray("contenu"));
+
+    Cls_CRC32Init crc;
+    const QByteArray m = melange(100000, 8);
+    EXPECT_EQ(crc.CalcCRC32File(m), crcZlib(m));
+    crc.ResetCRC32();
+    for (char c : QByteArray("123456789"))
+        crc.CalcCRC32Byte(quint8(c));
+    EXPECT_EQ(crc.CRC32(), 0xCBF43926u);
+    EXPECT_EQ(crc.GetcrcTable(1), 0x77073096u);
+    EXPECT_EQ(crc.GetcrcTable(256), 0u);
+}
