@@ -26,11 +26,13 @@ bool LitListe(const QString &chemin, LignesListe &liste)
         return false;
     const QByteArray octets = f.readAll();
     QByteArray corps = octets;
-    if (corps.startsWith("\xEF\xBB\xBF"))
+    const bool bom = corps.startsWith("\xEF\xBB\xBF");
+    if (bom)
         corps = corps.mid(3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString texte = utf8.decode(corps);
     liste.utf8 = !utf8.hasError();
+    liste.bom = liste.utf8 && bom;
     if (!liste.utf8)
         texte = Codec1252::decode(octets);
     if (texte.isEmpty())
@@ -52,7 +54,7 @@ bool EcritListe(const QString &chemin, const LignesListe &liste)
     if (!f.open(QIODevice::WriteOnly))
         return false;
     if (liste.utf8)
-        f.write("\xEF\xBB\xBF" + texte.toUtf8());
+        f.write((liste.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + texte.toUtf8());
     else
         f.write(Codec1252::encode(texte));
     return f.commit();

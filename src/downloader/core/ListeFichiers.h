@@ -21,11 +21,12 @@ inline constexpr const char *FICHIER_PARAMETRES_LISTE = "FichierParam2.tmp";
 struct LignesListe {
     QStringList lignes;
     bool utf8 = false;
+    bool bom = false;  // UTF-8 that began with a byte-order mark
 };
 // Reads the lines (CR LF, LF or CR end a line; a final line end adds no empty line). False when unreadable.
 bool LitListe(const QString &chemin, LignesListe &liste);
-// Writes the lines, each followed by CR LF, in the encoding they came in (UTF-8 with a BOM, so that it is
-// read back the same way), replacing the file in one step. False when it could not be written.
+// Writes the lines, each followed by CR LF, in the encoding they came in (a byte-order mark kept when
+// there was one), replacing the file in one step. False when it could not be written.
 bool EcritListe(const QString &chemin, const LignesListe &liste);
 
 // Copies source into destination turning each LF not preceded by CR into CR LF, then puts the
