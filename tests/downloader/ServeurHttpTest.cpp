@@ -78,10 +78,11 @@ void ServeurHttpTest::nouvelleConnexion()
             QByteArray reponse = "HTTP/1.1 " + QByteArray::number(r.statut) + ' ' + texteStatut(r.statut) + "\r\n";
             for (const auto &e : r.entetes)
                 reponse += e.first + ": " + e.second + "\r\n";
-            if (r.longueurAnnoncee == -1)
+            const qint64 longueur = methode == "HEAD" && r.longueurTete != -3 ? r.longueurTete : r.longueurAnnoncee;
+            if (longueur == -1)
                 reponse += "Content-Length: " + QByteArray::number(r.corps.size()) + "\r\n";
-            else if (r.longueurAnnoncee >= 0)
-                reponse += "Content-Length: " + QByteArray::number(r.longueurAnnoncee) + "\r\n";
+            else if (longueur >= 0)
+                reponse += "Content-Length: " + QByteArray::number(longueur) + "\r\n";
             reponse += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
             if (methode != "HEAD")
                 reponse += r.corps;

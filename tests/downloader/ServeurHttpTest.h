@@ -24,6 +24,8 @@ public:
         // Content-Length sent: -1 the body's real length, -2 none (the connection's close ends the body),
         // otherwise that number (longer than the body: the connection is closed after the body).
         qint64 longueurAnnoncee = -1;
+        // Content-Length sent to a HEAD request when not -3 (otherwise the same as for GET).
+        qint64 longueurTete = -3;
         // True: after the body the connection stays open and nothing more is sent (a transfer that hangs).
         bool bloque = false;
     };

@@ -1,5 +1,6 @@
 // The HTTP transfer class against Python's http.server and a scripted server, both on 127.0.0.1.
 #include "ServeurHttpTest.h"
+#include "downloader/core/TransfertFichier.h"
 #include "platform/TransfertHttp.h"
 #include "test_support.h"
 
@@ -211,4 +212,222 @@ TEST(TransfertHttp, ProxyParticulierRecoitLAdresseComplete)
     EXPECT_EQ(testsupport::readBytes(dest), QByteArray("par le proxy"));
     ASSERT_FALSE(proxy.requetes.isEmpty());
     EXPECT_EQ(proxy.requetes.last(), QStringLiteral("GET http://serveur.invalid/Zip/liste.txt"));
+}
+
+namespace {
+// Records what a transfer draws on its gauge.
+struct JaugeEnregistree : JaugeTransfert {
+    QStringList evenements;
+    QList<int> pourcentages;
+    QStringList textes;
+    void Initialise() override { evenements << QStringLiteral("initialise"); }
+    void Affiche(int p, const QString &t) override
+    {
+        if (evenements.isEmpty() || evenements.last() != QLatin1String("affiche"))
+            evenements << QStringLiteral("affiche");
+        pourcentages << p;
+        textes << t;
+    }
+    void Masque() override { evenements << QStringLiteral("masque"); }
+};
+}  // namespace
+
+TEST(TelechargeFichier, PourcentageEtTexteDeLaJauge)
+{
+    struct Cas { qint64 recus, annonce, maximum; int dernier, attendu; };
+    const Cas cas[] = {
+        {0, 1000, -1, 0, 0}, {455, 1000, -1, 0, 46}, {1000, 1000, -1, 46, 100},
+        {1500, 1000, -1, 73, 73},   // more than announced: the last percentage stays
+        {50, 1000, 100, 0, 50},     // the maximum, not above the announced size, is the reference
+        {50, 1000, 5000, 0, 5},     // a maximum above the announced size is not
+        {250, 1000, 100, 0, 100},
+    };
+    for (const Cas &c : cas)
+        EXPECT_EQ(PourcentageTransfert(c.recus, c.annonce, c.maximum, c.dernier), c.attendu) << c.recus << "/" << c.annonce;
+
+    EXPECT_EQ(TexteJaugeTransfert(45, 10240, 23040, 0.5), QStringLiteral("45 % (10 Ko sur 22,5 Ko)"));
+    EXPECT_EQ(TexteJaugeTransfert(45, 10240, 23040, 1.0), QStringLiteral("45 % (10 Ko sur 22,5 Ko)"));
+    EXPECT_EQ(TexteJaugeTransfert(100, 10240, 10240, 3.9), QStringLiteral("100 % (10 Ko sur 10 Ko) - 3 Ko/sec"));
+    EXPECT_EQ(TexteJaugeTransfert(2, 500, 23040, 2.5), QStringLiteral("2 % (500 octets sur 22,5 Ko) - 250 octets/sec"));
+}
+
+TEST(TelechargeFichier, TailleConnueInconnueEtRedirection)
+{
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    ServeurHttpTest::Route connu;
+    connu.corps = octetsVaries(100000);
+    connu.entetes.append(qMakePair(QByteArray("Last-Modified"), QByteArray("Wed, 21 Oct 2015 07:28:00 GMT; and more text here")));
+    serveur.ajoute(QStringLiteral("/Zip/connu.bin"), connu);
+    ServeurHttpTest::Route inconnu;
+    inconnu.corps = octetsVaries(3000);
+    inconnu.longueurAnnoncee = -2;
+    serveur.ajoute(QStringLiteral("/Zip/inconnu.bin"), inconnu);
+    serveur.redirige(QStringLiteral("/Zip/ancien.bin"), "/Zip/connu.bin");
+    ServeurHttpTest::Route lui;
+    lui.corps = "x";
+    lui.entetes.append(qMakePair(QByteArray("Location"), serveur.adresse(QStringLiteral("/Zip/lui.bin")).toLatin1()));
+    serveur.ajoute(QStringLiteral("/Zip/lui.bin"), lui);
+    ServeurHttpTest::Route plusLong;
+    plusLong.corps = octetsVaries(5000);
+    plusLong.longueurTete = 1000;
+    serveur.ajoute(QStringLiteral("/Zip/pluslong.bin"), plusLong);
+
+    TransfertHttp inet;
+    QTemporaryDir local;
+    const QString dest = local.filePath(QStringLiteral("f.bin"));
+    {
+        JaugeEnregistree jauge;
+        QString url = serveur.adresse(QStringLiteral("/Zip/connu.bin"));
+        double taille = 0;
+        bool redirige = true;
+        EXPECT_TRUE(TelechargeFichier(inet, url, dest, false, -1, &jauge, taille, redirige));
+        EXPECT_EQ(taille, 100000.0);
+        EXPECT_FALSE(redirige);
+        EXPECT_EQ(testsupport::readBytes(dest), connu.corps);
+        EXPECT_EQ(jauge.evenements, (QStringList{"initialise", "affiche", "masque"}));
+        EXPECT_EQ(jauge.pourcentages.last(), 100);
+        EXPECT_TRUE(jauge.textes.last().startsWith(QStringLiteral("100 % (97 Ko sur 97,65 Ko)"))) << jauge.textes.last().toStdString();
+    }
+    {
+        // No Content-Length: fetched in one piece, without a percentage; the size is what came.
+        JaugeEnregistree jauge;
+        QString url = serveur.adresse(QStringLiteral("/Zip/inconnu.bin"));
+        double taille = 0;
+        bool redirige = false;
+        EXPECT_TRUE(TelechargeFichier(inet, url, dest, false, -1, &jauge, taille, redirige));
+        EXPECT_EQ(taille, 3000.0);
+        EXPECT_EQ(testsupport::readBytes(dest), inconnu.corps);
+        EXPECT_TRUE(jauge.pourcentages.isEmpty());
+        EXPECT_EQ(jauge.evenements.first(), QStringLiteral("initialise"));
+        EXPECT_EQ(jauge.evenements.last(), QStringLiteral("masque"));
+    }
+    {
+        // A redirection replaces the address; the size is the target's.
+        QString url = serveur.adresse(QStringLiteral("/Zip/ancien.bin"));
+        double taille = 0;
+        bool redirige = false;
+        QString date;
+        LitEnteteHTTP(inet, url, taille, redirige, date);
+        EXPECT_TRUE(redirige);
+        EXPECT_EQ(url, serveur.adresse(QStringLiteral("/Zip/connu.bin")));
+        EXPECT_EQ(taille, 100000.0);
+        EXPECT_EQ(date, QStringLiteral("Wed, 21 Oct 2015 07:28:00 GMT;"));
+        url = serveur.adresse(QStringLiteral("/Zip/ancien.bin"));
+        EXPECT_TRUE(TelechargeFichier(inet, url, dest, false, -1, nullptr, taille, redirige));
+        EXPECT_TRUE(redirige);
+        EXPECT_EQ(testsupport::readBytes(dest), connu.corps);
+    }
+    {
+        // A Location equal to the address is no redirection.
+        QString url = serveur.adresse(QStringLiteral("/Zip/lui.bin"));
+        double taille = 0;
+        bool redirige = true;
+        QString date;
+        LitEnteteHTTP(inet, url, taille, redirige, date);
+        EXPECT_FALSE(redirige);
+        EXPECT_EQ(url, serveur.adresse(QStringLiteral("/Zip/lui.bin")));
+        EXPECT_EQ(taille, 1.0);
+    }
+    {
+        // A body longer than announced: written whole, the percentage never passes its last value.
+        JaugeEnregistree jauge;
+        QString url = serveur.adresse(QStringLiteral("/Zip/pluslong.bin"));
+        double taille = 0;
+        bool redirige = false;
+        EXPECT_TRUE(TelechargeFichier(inet, url, dest, false, -1, &jauge, taille, redirige));
+        EXPECT_EQ(testsupport::readBytes(dest), plusLong.corps);
+        for (int p : jauge.pourcentages)
+            EXPECT_LE(p, 100);
+    }
+    {
+        // Failures keep the earlier file; an empty body is a failure.
+        ServeurHttpTest::Route vide;
+        serveur.ajoute(QStringLiteral("/Zip/vide.bin"), vide);
+        for (const char *chemin : {"/Zip/absent.bin", "/Zip/vide.bin"}) {
+            QString url = serveur.adresse(QString::fromLatin1(chemin));
+            double taille = 0;
+            bool redirige = false;
+            EXPECT_FALSE(TelechargeFichier(inet, url, dest, false, -1, nullptr, taille, redirige)) << chemin;
+            EXPECT_EQ(testsupport::readBytes(dest), plusLong.corps);
+            EXPECT_EQ(contenuDossier(local.path()), QStringList{QStringLiteral("f.bin")});
+        }
+    }
+}
+
+TEST(TelechargeFichier, PageDErreurEtProxy)
+{
+    QTemporaryDir d;
+    struct Cas { const char *contenu; bool valide; };
+    const Cas cas[] = {{"Contenu normal", true}, {"abcd", false}, {"<html><h1>404 Not Found</h1>", false},
+                       {"<title>Error</title>", false}, {"Une Erreur est survenue", false},
+                       {"An error has occurred...", false}, {"PK\x03\x04 archive", true}};
+    for (const Cas &c : cas) {
+        const QString f = d.filePath(QStringLiteral("c.txt"));
+        ASSERT_TRUE(testsupport::writeBytes(f, c.contenu));
+        EXPECT_EQ(ContenuValide(f), c.valide) << c.contenu;
+    }
+    EXPECT_FALSE(ContenuValide(d.filePath(QStringLiteral("absent"))));
+
+    TransfertHttp inet;
+    ParametreProxy(inet, true, QStringLiteral("proxy.local"), QString(), QStringLiteral("2121"), QString(), QString());
+    EXPECT_TRUE(inet.ProxyParticulier());
+    EXPECT_EQ(inet.Proxy().hostName(), QStringLiteral("proxy.local"));
+    EXPECT_EQ(inet.Proxy().port(), 80);
+    EXPECT_EQ(inet.Delai(), 60);
+    ParametreProxy(inet, true, QStringLiteral("proxy.local"), QStringLiteral("3128"), QString(), QString(), QString());
+    EXPECT_EQ(inet.Proxy().port(), 3128);
+    ParametreProxy(inet, false, QStringLiteral("proxy.local"), QStringLiteral("3128"), QString(), QString(), QString());
+    EXPECT_EQ(inet.Proxy().port(), 21);
+    ParametreProxy(inet, true, QString(), QStringLiteral("3128"), QString(), QString(), QString());
+    EXPECT_FALSE(inet.ProxyParticulier());
+    EXPECT_EQ(inet.Proxy().type(), QNetworkProxy::DefaultProxy);
+}
+
+TEST(TelechargeFichier, VerificationDePageDErreur)
+{
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/bon.txt"), QByteArray("Contenu du manuel"));
+    serveur.ajoute(QStringLiteral("/erreur.txt"), QByteArray("<html><title>Erreur</title></html>"));
+    TransfertHttp inet;
+    QTemporaryDir local;
+    const QString dest = local.filePath(QStringLiteral("m.txt"));
+    double taille = 0;
+    bool redirige = false;
+    QString url = serveur.adresse(QStringLiteral("/bon.txt"));
+    EXPECT_TRUE(TelechargeFichier(inet, url, dest, true, -1, nullptr, taille, redirige));
+    url = serveur.adresse(QStringLiteral("/erreur.txt"));
+    EXPECT_FALSE(TelechargeFichier(inet, url, dest, true, -1, nullptr, taille, redirige));
+    EXPECT_EQ(testsupport::readBytes(dest), QByteArray("Contenu du manuel"));
+    EXPECT_EQ(contenuDossier(local.path()), QStringList{QStringLiteral("m.txt")});
+}
+
+TEST(TelechargeFichier, ArretPendantLeTransfert)
+{
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    ServeurHttpTest::Route lent;
+    lent.corps = QByteArray(2000, 'z');
+    lent.longueurAnnoncee = 100000;
+    lent.bloque = true;
+    serveur.ajoute(QStringLiteral("/lent"), lent);
+    TransfertHttp inet;
+    QTemporaryDir local;
+    const QString dest = local.filePath(QStringLiteral("lent.bin"));
+    ASSERT_TRUE(testsupport::writeBytes(dest, "ancien"));
+    struct JaugeQuiArrete : JaugeTransfert {
+        TransfertHttp *inet = nullptr;
+        void Initialise() override {}
+        void Affiche(int, const QString &) override { QTimer::singleShot(0, inet, [i = inet]() { i->DemandeArret(); }); }
+        void Masque() override {}
+    } jauge;
+    jauge.inet = &inet;
+    QString url = serveur.adresse(QStringLiteral("/lent"));
+    double taille = 0;
+    bool redirige = false;
+    EXPECT_FALSE(TelechargeFichier(inet, url, dest, false, -1, &jauge, taille, redirige));
+    EXPECT_TRUE(inet.ArretDemande());  // the caller tells a stop from an error
+    EXPECT_EQ(testsupport::readBytes(dest), QByteArray("ancien"));
+    EXPECT_EQ(contenuDossier(local.path()), QStringList{QStringLiteral("lent.bin")});
 }
