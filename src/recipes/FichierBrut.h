@@ -131,8 +131,9 @@ bool LitFichierEntier(const QString &chemin, QByteArray &contenu);
 // the line's text, the result is the index of the next line's first byte.
 qint64 FinDeLigne(const char *data, qint64 n, qint64 i, qint64 *finLigne);
 // Walks the lines of an open file from byte offset depart (0-based), reading it in large blocks:
-// rappel(debutLigne, finTexte, suivant) gets 0-based offsets of each line's first byte, the end of its
-// text and the first byte of the next line; returning false stops the walk. False on a read error.
+// rappel(debutLigne, finTexte, suivant, octets) gets 0-based offsets of each line's first byte, the end of
+// its text and the first byte of the next line, and the line's bytes (valid during the call); returning
+// false stops the walk. False on a read error.
 template <class Rappel>
 bool ParcourtLignes(const FichierBrut &f, Rappel &&rappel, qint64 depart = 0);
 // Splits the content into lines (Windows-1252 decoded).
@@ -183,7 +184,7 @@ bool ParcourtLignes(const FichierBrut &f, Rappel &&rappel, qint64 depart)
             } else {
                 suivant = j + 1;
             }
-            if (!rappel(base + i, base + j, base + suivant))
+            if (!rappel(base + i, base + j, base + suivant, d + i))
                 return true;
             i = suivant;
         }

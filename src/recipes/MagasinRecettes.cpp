@@ -150,7 +150,7 @@ bool bornesEntree(const FichierBrut &f, int n, qint64 &debut, qint64 &fin)
     const qint64 premiere = qint64(n - 1) * 6;
     qint64 ligne = 0;
     debut = fin = -1;
-    const bool lu = ParcourtLignes(f, [&](qint64 d, qint64, qint64 suivant) {
+    const bool lu = ParcourtLignes(f, [&](qint64 d, qint64, qint64 suivant, const char *) {
         if (ligne == premiere)
             debut = d;
         if (ligne == premiere + 5) {
@@ -364,7 +364,7 @@ bool ConstruitIndexTitre(bool ajoutSeul)
         debuts = g_debuts.debuts;
     } else {
         qint64 ligne = 0;
-        if (!ParcourtLignes(source, [&](qint64 d, qint64, qint64) {
+        if (!ParcourtLignes(source, [&](qint64 d, qint64, qint64, const char *) {
                 if (ligne % 6 == 0)
                     debuts.push_back(d);
                 ++ligne;
@@ -614,7 +614,7 @@ bool ComptabiliseRecettes()
     const IdentiteFichier id = IdentiteDe(CheminsFichiers.CheminRecettes);
     std::vector<qint64> debuts;
     qint64 lignes = 0;
-    if (!ParcourtLignes(f, [&](qint64 d, qint64, qint64) {
+    if (!ParcourtLignes(f, [&](qint64 d, qint64, qint64, const char *) {
             if (lignes % 6 == 0)
                 debuts.push_back(d);
             ++lignes;
@@ -715,6 +715,30 @@ EnregIndexTexte LitEnregIndexTexte(int n)
     if (!f || f->litA(qint64(n - 1) * kEnregTexte, r, kEnregTexte) != kEnregTexte)
         return {};
     return litEnregTexte(r);
+}
+
+bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel)
+{
+    FichierBrut f;
+    if (!f.ouvreLecture(CheminsFichiers.CheminRecettes))
+        return false;
+    if (NbRecettes <= 0)
+        return true;
+    EntreeRecette e;
+    QString *champs[6] = {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2, &e.NbIngredientsRecette,
+                          &e.TypePlat};
+    int k = 0;
+    int n = 0;
+    return ParcourtLignes(f, [&](qint64 d, qint64 fin, qint64, const char *octets) {
+        *champs[k] = Codec1252::decode(QByteArray::fromRawData(octets, fin - d));
+        if (++k < 6)
+            return true;
+        k = 0;
+        ++n;
+        if (e.TypePlat.isEmpty())
+            e.TypePlat = QStringLiteral("2");
+        return rappel(n, e) && n < NbRecettes;
+    });
 }
 
 bool LitRecette(int n, EntreeRecette &entree, QString &texteStocke, bool &personnelle)

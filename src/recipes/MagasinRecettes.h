@@ -10,6 +10,7 @@
 #include "recipes/EntreeRecette.h"
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 // Number of recipes; every scan runs 1..NbRecettes. Callers add 1 after appending a recipe and subtract
 // 1 after removing one (AjouteRecetteMagasin and SupprimeRecetteMagasin do it themselves).
@@ -70,6 +71,11 @@ int CreeIndexRecettes();
 EnregIndexTexte LitEnregIndexTexte(int n);
 
 // ---- Whole-recipe services built on the routines above ----
+
+// Bulk scan without the title index: reads Recettes.dat from its start and hands entries 1..NbRecettes
+// in order (an empty TypePlat reads as "2"); the callback returns false to stop. The same entries as
+// LitFicheRecette(n, true, true) for every n, read in one pass. False when the file cannot be read.
+bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel);
 
 // Reads entry and text of recipe n (text in stored form, "#" for line breaks). False when either part
 // cannot be read.

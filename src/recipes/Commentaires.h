@@ -1,0 +1,21 @@
+// Comments of recipes, in Recettes\Commentaire.dat: pairs of CR LF lines, the key (CRCdeChaine of the
+// recipe's stored text without "[Perso]", 8 hexadecimal digits) then the comment on one line, "*"
+// standing for each line break. Every rewrite goes through a work file renamed over the file.
+#pragma once
+#include <QString>
+
+// The comment of the first pair keyed `cle`; "" when none or when the file does not exist.
+QString LitCommentaire(const QString &cle);
+// Stores, replaces (every pair of that key, in place) or, with supprime, deletes the comment of the key;
+// a key not present gets a pair at the end when the text is not empty. A missing file is created
+// holding the one pair, whatever the text and the flag. Line breaks in the text are stored as "*".
+// False (nothing written) when the text holds a character the file cannot store or the write failed.
+bool EnregistreCommentaire(const QString &cle, const QString &texte, bool supprime);
+// Gives every pair keyed `ancienne` the key `nouvelle` (when a recipe text changed). Nothing happens
+// when the keys are equal or the file does not exist.
+bool RecopieFichier(const QString &ancienne, const QString &nouvelle);
+
+// The comment window's forms: each line break (CR LF, CR or LF) becomes "*" to be stored, and each "*"
+// becomes CR LF to be shown.
+QString CommentaireVersStockage(const QString &texteSaisi);
+QString CommentaireVersAffichage(const QString &texteStocke);

@@ -1,0 +1,238 @@
+#include "recipes/Commissions.h"
+#include "platform/CheminsFichiers.h"
+#include "platform/Codec1252.h"
+#include "recipes/FichierBrut.h"
+#include "recipes/MagasinRecettes.h"
+#include <QFileInfo>
+
+using namespace donnees;
+
+namespace {
+QString uneLigne(QString s)
+{
+    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+bool litEntrees(std::vector<EntreeCommissions> &v)
+{
+    QByteArray contenu;
+    if (!LitFichierEntier(CheminsFichiers.CheminCommissions, contenu))
+        return false;
+    const QStringList l = DecoupeLignes(contenu);
+    for (qsizetype i = 0; i < l.size(); i += 4)
+        v.push_back({l.value(i), l.value(i + 1), l.value(i + 2), l.value(i + 3)});
+    return true;
+}
+
+bool ecritEntrees(const std::vector<EntreeCommissions> &v)
+{
+    QStringList l;
+    for (const EntreeCommissions &e : v)
+        l << e.NumeroRecette << e.TitreRecette << e.Ingredient << e.Quantite;
+    if (!RemplaceContenuFichier(CheminsFichiers.CheminCommissions, AssembleLignes(l),
+                                CheminsFichiers.CheminCommissions2)) {
+        SignaleEchecEcriture(CheminsFichiers.CheminCommissions);
+        return false;
+    }
+    return true;
+}
+
+QString marque(int n, bool temporaire)
+{
+    return temporaire ? QStringLiteral("[%1]").arg(n) : QStringLiteral("/%1/").arg(n);
+}
+
+int numeroDeMarque(const QString &ligne)
+{
+    return ligne.size() >= 2 ? ValeurEntiere(ligne.mid(1, ligne.size() - 2)) : 0;
+}
+
+bool ecritFavorites(const QStringList &lignes)
+{
+    if (!RemplaceContenuFichier(CheminsFichiers.CheminFavorites, AssembleLignes(lignes))) {
+        SignaleEchecEcriture(CheminsFichiers.CheminFavorites);
+        return false;
+    }
+    return true;
+}
+
+bool litFavorites(QStringList &lignes)
+{
+    QByteArray contenu;
+    if (!LitFichierEntier(CheminsFichiers.CheminFavorites, contenu))
+        return false;
+    lignes = DecoupeLignes(contenu);
+    return true;
+}
+}
+
+bool AjouteIngredientCommissions(const QString &ingredient, const QString &quantite, const QString &titre,
+                                 int numero)
+{
+    const QStringList lignes{QString::number(numero), uneLigne(titre), uneLigne(ingredient), uneLigne(quantite)};
+    for (const QString &l : lignes)
+        if (!VerifieTexteEnregistrable(l))
+            return false;
+    if (!AjouteAuFichier(CheminsFichiers.CheminCommissions, AssembleLignes(lignes))) {
+        SignaleEchecEcriture(CheminsFichiers.CheminCommissions);
+        return false;
+    }
+    return true;
+}
+
+bool SupprimeIngredientCommissions(const QString &ingredient, const QString &titre, int numero)
+{
+    std::vector<EntreeCommissions> v;
+    if (!litEntrees(v))
+        return true;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (ValeurNombre(it->NumeroRecette) == numero && it->TitreRecette == titre && it->Ingredient == ingredient) {
+            v.erase(it);
+            return ecritEntrees(v);
+        }
+    return true;
+}
+
+bool SupprimeRecetteCommissions(int n)
+{
+    std::vector<EntreeCommissions> v;
+    if (!litEntrees(v))
+        return true;
+    std::vector<EntreeCommissions> garde;
+    for (EntreeCommissions e : v) {
+        const double m = ValeurNombre(e.NumeroRecette);
+        if (m == n)
+            continue;
+        if (m > n)
+            e.NumeroRecette = QString::number(qint64(m) - 1);
+        garde.push_back(e);
+    }
+    return ecritEntrees(garde);
+}
+
+std::vector<EntreeCommissions> LitCommissions()
+{
+    std::vector<EntreeCommissions> v;
+    litEntrees(v);
+    return v;
+}
+
+std::vector<NoeudCommissions> NoeudsArbreCommissions(int numeroADeplier)
+{
+    std::vector<NoeudCommissions> noeuds;
+    QStringList recettesVues;
+    int ordinal = 0;
+    for (const EntreeCommissions &e : LitCommissions()) {
+        ++ordinal;
+        const QString cleRecette = QStringLiteral("R-") + e.NumeroRecette;
+        if (!recettesVues.contains(e.NumeroRecette)) {
+            recettesVues << e.NumeroRecette;
+            noeuds.push_back({cleRecette, e.TitreRecette, QString(), false});
+        }
+        if (ValeurNombre(e.NumeroRecette) == numeroADeplier)
+            for (NoeudCommissions &n : noeuds)
+                if (n.cle == cleRecette)
+                    n.deplie = true;
+        QString texte = e.Ingredient;
+        if (!e.Quantite.isEmpty())
+            texte += QStringLiteral(" (") + e.Quantite + QStringLiteral(")");
+        noeuds.push_back({QStringLiteral("I-") + QString::number(ordinal), texte, cleRecette, false});
+    }
+    return noeuds;
+}
+
+QStringList IngredientsEnCommissions(int numero)
+{
+    QStringList l;
+    for (const EntreeCommissions &e : LitCommissions())
+        if (ValeurNombre(e.NumeroRecette) == numero)
+            l << e.Ingredient;
+    return l;
+}
+
+bool EstFavorite(int numero)
+{
+    QByteArray contenu;
+    if (!LitFichierEntier(CheminsFichiers.CheminFavorites, contenu))
+        return false;
+    return contenu.contains(Codec1252::encode(marque(numero, false)));
+}
+
+bool MajFavori(bool ajoute, int numero, bool temporaire)
+{
+    const QByteArray m = Codec1252::encode(marque(numero, temporaire));
+    if (ajoute) {
+        if (!AjouteAuFichier(CheminsFichiers.CheminFavorites, m + "\r\n")) {
+            SignaleEchecEcriture(CheminsFichiers.CheminFavorites);
+            return false;
+        }
+        return true;
+    }
+    QByteArray contenu;
+    if (!LitFichierEntier(CheminsFichiers.CheminFavorites, contenu))
+        return true;
+    const qsizetype p = contenu.indexOf(m);
+    if (p < 0)
+        return true;
+    contenu.remove(p, std::min<qsizetype>(m.size() + 2, contenu.size() - p));
+    if (!RemplaceContenuFichier(CheminsFichiers.CheminFavorites, contenu)) {
+        SignaleEchecEcriture(CheminsFichiers.CheminFavorites);
+        return false;
+    }
+    return true;
+}
+
+bool RenumeroteFavorites(int numero)
+{
+    QStringList lignes;
+    if (!litFavorites(lignes))
+        return true;
+    QStringList sortie;
+    for (const QString &l : lignes) {
+        const int m = numeroDeMarque(l);
+        if (m == numero)
+            continue;
+        sortie << (m < numero ? l : marque(m - 1, false));
+    }
+    return ecritFavorites(sortie);
+}
+
+bool ConvertitMarquesFavorites()
+{
+    QStringList lignes;
+    if (!litFavorites(lignes))
+        return true;
+    for (QString &l : lignes)
+        if (l.startsWith(QLatin1Char('[')))
+            l = QLatin1Char('/') + l.mid(1, l.size() - 2) + QLatin1Char('/');
+    return ecritFavorites(lignes);
+}
+
+std::vector<int> NumerosFavorites()
+{
+    std::vector<int> v;
+    QStringList lignes;
+    if (litFavorites(lignes))
+        for (const QString &l : lignes)
+            v.push_back(numeroDeMarque(l));
+    return v;
+}
+
+std::vector<std::pair<int, EntreeRecette>> RecettesFavorites()
+{
+    std::vector<std::pair<int, EntreeRecette>> v;
+    const std::vector<int> numeros = NumerosFavorites();
+    if (numeros.empty())
+        return v;
+    OuvreIndexTitre();
+    OuvreFichierTitre();
+    for (int m : numeros)
+        if (m >= 1 && m <= NbRecettes)
+            v.emplace_back(m, LitFicheRecette(m, true, true));
+    FermeFichierTitre();
+    FermeIndexTitre();
+    return v;
+}

@@ -1,0 +1,127 @@
+#include "recipes/MiseAJourRecette.h"
+#include "ingredients/FichiersRegles.h"
+#include "platform/CheminsFichiers.h"
+#include "platform/Dialogues.h"
+#include "recipes/Categories.h"
+#include "recipes/Commentaires.h"
+#include "recipes/FichierBrut.h"
+#include "recipes/EtatLogiciel.h"
+#include "recipes/MagasinRecettes.h"
+#include "recipes/RecettesHasard.h"
+#include "shared/ClsCRC32.h"
+#include "shared/FonctionsChaine.h"
+
+namespace {
+bool blancOuDiese(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('#');
+}
+}
+
+QString FormeStockee(const QString &texteSaisi)
+{
+    QString t = texteSaisi;
+    t.replace(QLatin1String("\r\n \r\n"), QLatin1String("## "));
+    t.replace(QLatin1String("\r\n"), QLatin1String("#"));
+    while (!t.isEmpty() && blancOuDiese(t.back()))
+        t.chop(1);
+    qsizetype debut = 0;
+    while (debut < t.size() && blancOuDiese(t[debut]))
+        ++debut;
+    t.remove(0, debut);
+    RemplaceMotsRecette(t);
+    while (t.contains(QLatin1String("  ")))
+        t.replace(QLatin1String("  "), QLatin1String(" "));
+    // A blank before each colon written straight after a word (scan positions are 1-based).
+    qsizetype s = 1;
+    for (;;) {
+        const qsizetype p = t.indexOf(QLatin1Char(':'), s - 1) + 1; // absolute, 0 when absent
+        const qsizetype k = p == 0 ? 0 : p - s + 1;
+        if (k < 2)
+            break;
+        if (t[p - 2] != QLatin1Char(' ')) {
+            t.insert(p - 1, QLatin1Char(' '));
+            s += 1;
+        } else {
+            s += k + 1;
+        }
+    }
+    t.replace(QLatin1String("# "), QLatin1String("#"));
+    t.replace(QLatin1String(" #"), QLatin1String("#"));
+    while (t.startsWith(QLatin1Char(' ')))
+        t.remove(0, 1);
+    while (t.endsWith(QLatin1Char(' ')))
+        t.chop(1);
+    return t;
+}
+
+QString FormeAffichee(const QString &texteStocke)
+{
+    QString t = texteStocke;
+    t.replace(QLatin1Char('#'), QLatin1String("\r\n"));
+    return t;
+}
+
+bool MetAJourRecette(const QString &cleNoeud, bool existante, const QString &texteSaisi, bool personnelle,
+                     QString &cleCommentaire)
+{
+    if (texteSaisi.size() > TailleMaxiRecette) {
+        MsgBox(QStringLiteral("Taille maximale de la recette dépassée !") + QLatin1Char('\r')
+                   + QStringLiteral("Enlever ") + QString::number(texteSaisi.size() - TailleMaxiRecette)
+                   + QStringLiteral(" caractères"),
+               IconeMessage::Exclamation, BoutonsMessage::Ok);
+        return false;
+    }
+    const QString t = FormeStockee(texteSaisi);
+    if (!donnees::VerifieTexteEnregistrable(t))
+        return false;
+    RecetteSauveeAvant = true;
+    int n = 0;
+    DecodeCleNoeud(cleNoeud, n);
+    double position = 0;
+    double suivant = 0;
+    if (existante) {
+        if (n < 1 || n > NbRecettes)
+            return false;
+        const EnregIndexTexte r = LitEnregIndexTexte(n);
+        position = r.Position;
+        suivant = r.Position + r.Taille;
+    }
+    bool fait = false;
+    EcritTexteRecette(t, CheminsFichiers.CheminRecettes2, fait, personnelle, existante, position, suivant);
+    if (!fait)
+        return false;
+    if (existante) {
+        // The comment follows the text it is keyed by.
+        const QString nouvelle = clsCRC32::CRCdeChaine(t);
+        RecopieFichier(cleCommentaire, nouvelle);
+        cleCommentaire = nouvelle;
+    }
+    CreeIndexRecettes();
+    return true;
+}
+
+bool SauveModifRecette(bool automatique, bool sauvegardeAutomatique, EditionRecette &edition)
+{
+    edition.TypeChange = false;
+    if (automatique && !sauvegardeAutomatique)
+        return false;
+    bool sauve = false;
+    int n = 0;
+    DecodeCleNoeud(edition.CleNoeudAffiche, n);
+    if (edition.CategoriesRecetteModifiees) {
+        if (MajCategoriesRecette(n, edition.CleTypeChoisi, edition.Categorie1, edition.Categorie2, edition.TypeChange)) {
+            sauve = true;
+            edition.CategoriesRecetteModifiees = false;
+        }
+    }
+    if (edition.TexteRecetteModifie) {
+        if (MetAJourRecette(edition.CleNoeudAffiche, true, edition.TexteSaisi, edition.Personnelle,
+                            edition.CleCommentaire)) {
+            edition.TexteAffiche = edition.TexteSaisi;
+            sauve = true;
+            edition.TexteRecetteModifie = false;
+        }
+    }
+    return sauve;
+}
