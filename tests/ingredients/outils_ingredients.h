@@ -4,10 +4,15 @@
 #include "ingredients/EnregIngredient.h"
 #include "platform/CheminsFichiers.h"
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <vector>
+
+// Readable failure messages.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace outils {
 
@@ -23,6 +28,13 @@ public:
         ZonesIngredients = {};
     }
     QString chemin(const QString &relatif) const { return CheminNatif(DossierLogiciel, relatif); }
+    // Copies the rule files of tests/fixtures/ingredients/Structure into the folder.
+    void copieRegles() const
+    {
+        const QDir source(QStringLiteral(MIJOTIN_FIXTURES) + QStringLiteral("/ingredients/Structure"));
+        for (const QString &nom : source.entryList(QDir::Files))
+            QFile::copy(source.filePath(nom), dir.path() + QStringLiteral("/Structure/") + nom);
+    }
     QTemporaryDir dir;
 };
 

@@ -1,0 +1,744 @@
+#include "ingredients/AnalyseRecette.h"
+#include "ingredients/AnalyseQuantites.h"
+#include "ingredients/BaseIngredients.h"
+#include "ingredients/FichiersRegles.h"
+#include "ingredients/MarquageTermes.h"
+#include "platform/CheminsFichiers.h"
+#include "recipes/EntreeRecette.h"
+#include "recipes/EtatLogiciel.h"
+#include "recipes/FichierBrut.h"
+#include "recipes/MagasinRecettes.h"
+#include "shared/FonctionsChaine.h"
+#include "shared/FonctionsFichier.h"
+#include "shared/ListeAuto.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+QString DonneesDietetiques;
+ResultatAnalyse DerniereAnalyse;
+std::function<void()> ColorationAnalyse;
+std::function<void(const QString &)> StatutAnalyse;
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+// At most this many hits are recorded per analysis, and this many bracketed spans form zones.
+constexpr int kOccurrencesMax = 500;
+constexpr int kZonesMax = 500;
+
+int entier16(double v)
+{
+    const double r = std::nearbyint(v);
+    if (!(r >= -32768.0))
+        return -32768;
+    if (r > 32767.0)
+        return 32767;
+    return int(r);
+}
+
+// ---- Index of the searched names ----
+
+// Every searched name of the base as " NAME " upper-cased, grouped by its first word, so that one pass
+// over the text finds every occurrence of every name. Built once per state of the base in memory.
+struct IndexNoms {
+    quint64 generation = 0;
+    const InstantaneIngredients *instantane = nullptr;
+    std::vector<std::u16string> aiguilles;
+    std::vector<int> idSing, idPlur; // per record (record n at n - 1); -1 = not searched
+    std::unordered_map<std::u16string_view, std::vector<int>> parCle;
+    std::vector<std::vector<int>> occurrences; // per name: 0-based positions of its leading blank
+    std::vector<int> touches;
+
+    void construit(const InstantaneIngredients &inst)
+    {
+        instantane = &inst;
+        generation = inst.generation;
+        aiguilles.clear();
+        parCle.clear();
+        const int n = inst.nombre();
+        idSing.assign(size_t(n), -1);
+        idPlur.assign(size_t(n), -1);
+        std::unordered_map<std::u16string, int> ids;
+        auto id = [&](const QString &nom) -> int {
+            // An empty name would be found at every double blank: it is never searched.
+            if (nom.isEmpty())
+                return -1;
+            const QString a = QLatin1Char(' ') + Majuscules(nom) + QLatin1Char(' ');
+            std::u16string s(reinterpret_cast<const char16_t *>(a.utf16()), size_t(a.size()));
+            auto [it, nouveau] = ids.emplace(std::move(s), int(aiguilles.size()));
+            if (nouveau)
+                aiguilles.push_back(it->first);
+            return it->second;
+        };
+        for (int k = 1; k <= n; ++k) {
+            const EnregIngredient &e = inst.enregs[size_t(k - 1)];
+            idSing[size_t(k - 1)] = id(e.NOMSINGRECH);
+            idPlur[size_t(k - 1)] = id(e.NOMPLURRECH);
+        }
+        for (int i = 0; i < int(aiguilles.size()); ++i) {
+            const std::u16string &a = aiguilles[size_t(i)];
+            const size_t fin = a.find(u' ', 1); // always found: the name ends with a blank
+            parCle[std::u16string_view(a).substr(1, fin - 1)].push_back(i);
+        }
+        occurrences.assign(aiguilles.size(), {});
+        touches.clear();
+    }
+
+    // Every occurrence of every name in the upper-cased prepared text.
+    void chercheTout(const QString &maj)
+    {
+        for (int i : touches)
+            occurrences[size_t(i)].clear();
+        touches.clear();
+        const char16_t *u = reinterpret_cast<const char16_t *>(maj.utf16());
+        const qsizetype n = maj.size();
+        for (qsizetype b = 0; b < n; ++b) {
+            if (u[b] != u' ')
+                continue;
+            qsizetype e = b + 1;
+            while (e < n && u[e] != u' ')
+                ++e;
+            const auto it = parCle.find(std::u16string_view(u + b + 1, size_t(e - b - 1)));
+            if (it != parCle.end()) {
+                for (int id : it->second) {
+                    const std::u16string &a = aiguilles[size_t(id)];
+                    if (b + qsizetype(a.size()) <= n &&
+                        std::memcmp(u + b, a.data(), a.size() * sizeof(char16_t)) == 0) {
+                        if (occurrences[size_t(id)].empty())
+                            touches.push_back(id);
+                        occurrences[size_t(id)].push_back(int(b));
+                    }
+                }
+            }
+            b = e - 1;
+        }
+    }
+
+    // InStr of the name in the prepared text from position t on, plus 1 (the position of the name in
+    // Mid(prepared, t)); 0 when absent.
+    int cherche(int id, int t) const
+    {
+        if (id < 0)
+            return 0;
+        const std::vector<int> &o = occurrences[size_t(id)];
+        const auto it = std::lower_bound(o.begin(), o.end(), t - 1);
+        if (it == o.end())
+            return 0;
+        return *it + 3 - t;
+    }
+};
+
+IndexNoms &indexNoms()
+{
+    static IndexNoms index;
+    return index;
+}
+
+// ---- Protected zones ----
+
+struct Zone {
+    int premier = 0, dernier = 0;
+    bool eviter = false; // a "!" zone (a protected phrase)
+};
+
+// The bracketed spans of the marked text, with their positions in the text once every "[!" and "!]"
+// marker is removed; the markers are removed from the text. Each removed marker is counted, nested ones
+// included, so a word after a nested phrase keeps its true position.
+std::vector<Zone> repereZonesEtOteMarques(QString &texte)
+{
+    const qsizetype n = texte.size();
+    std::vector<char> ote(size_t(n), 0);
+    // First every "[!", then, in what is left, every "!]", left to right without overlap.
+    for (qsizetype from = 0;;) {
+        const qsizetype p = texte.indexOf(QLatin1String("[!"), from);
+        if (p < 0)
+            break;
+        ote[size_t(p)] = ote[size_t(p + 1)] = 1;
+        from = p + 2;
+    }
+    {
+        std::vector<qsizetype> restants;
+        restants.reserve(size_t(n));
+        for (qsizetype i = 0; i < n; ++i)
+            if (!ote[size_t(i)])
+                restants.push_back(i);
+        for (size_t k = 0; k + 1 < restants.size();) {
+            if (texte[restants[k]] == QLatin1Char('!') && texte[restants[k + 1]] == QLatin1Char(']')) {
+                ote[size_t(restants[k])] = ote[size_t(restants[k + 1])] = 1;
+                k += 2;
+            } else {
+                ++k;
+            }
+        }
+    }
+    std::vector<int> gardesAvant(size_t(n) + 1, 0);
+    for (qsizetype i = 0; i < n; ++i)
+        gardesAvant[size_t(i + 1)] = gardesAvant[size_t(i)] + (ote[size_t(i)] ? 0 : 1);
+
+    std::vector<Zone> zones;
+    qsizetype depuis = 0;
+    while (int(zones.size()) < kZonesMax) {
+        const qsizetype s = texte.indexOf(QLatin1Char('['), depuis);
+        if (s < 0)
+            break;
+        int niveau = 0;
+        qsizetype c = -1;
+        for (qsizetype i = s + 1; i < n; ++i) {
+            if (texte[i] == QLatin1Char('[')) {
+                ++niveau;
+            } else if (texte[i] == QLatin1Char(']')) {
+                if (niveau == 0) {
+                    c = i;
+                    break;
+                }
+                --niveau;
+            }
+        }
+        if (c < 0)
+            break; // an unclosed bracket ends the scan
+        Zone z;
+        z.eviter = s + 1 < n && texte[s + 1] == QLatin1Char('!');
+        z.premier = gardesAvant[size_t(s)] + 1;
+        z.dernier = ote[size_t(c)] ? gardesAvant[size_t(c)] : gardesAvant[size_t(c)] + 1;
+        zones.push_back(z);
+        depuis = c + 1;
+    }
+    QString sans;
+    sans.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        if (!ote[size_t(i)])
+            sans += texte[i];
+    texte = sans;
+    return zones;
+}
+
+// The first zone holding the position decides; nullptr when none does.
+const Zone *zoneDe(const std::vector<Zone> &zones, int position)
+{
+    for (const Zone &z : zones)
+        if (z.premier <= position && z.dernier >= position)
+            return &z;
+    return nullptr;
+}
+
+void journal(const QString &ligne, bool vider = false)
+{
+    if (ModeAdministrateur)
+        EcritLigne(CheminsFichiers.CheminLogAnalyse, ligne, vider);
+}
+
+QString nombreParam(double v) { return NombreEnTexte(v); }
+
+// ---- The analysis ----
+
+class Analyseur {
+public:
+    Analyseur(const InstantaneIngredients &inst, IndexNoms &index) : inst_(inst), index_(index) {}
+
+    ResultatAnalyse analyse(const QString &texteDonne, const OptionsAnalyse &options);
+
+private:
+    const EnregIngredient &enreg(int n) const
+    {
+        static const EnregIngredient vide;
+        return n >= 1 && n <= inst_.nombre() ? inst_.enregs[size_t(n - 1)] : vide;
+    }
+    void prepare(const QString &texte, const OptionsAnalyse &options);
+    void chercheIngredients(int premier, int dernier);
+    void eliminations();
+    void quantites();
+    void listeIngredientsTrouves();
+
+    const InstantaneIngredients &inst_;
+    IndexNoms &index_;
+    ResultatAnalyse r_;
+    std::vector<Zone> zones_;
+};
+
+void Analyseur::prepare(const QString &texteDonne, const OptionsAnalyse &options)
+{
+    QString texte = texteDonne;
+    if (options.appliquerRegles)
+        r_.texteModifieParRegles = RemplaceMotsRecette(texte);
+    // Every run of blanks becomes one blank.
+    QString reduit;
+    reduit.reserve(texte.size());
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        if (texte[i] == QLatin1Char(' ') && !reduit.isEmpty() && reduit.back() == QLatin1Char(' '))
+            continue;
+        reduit += texte[i];
+    }
+    r_.texteReference = reduit;
+    QString p = QLatin1Char(' ') + reduit + QLatin1Char(' ');
+    ProtegeMotsAEviter(p);
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const char16_t c = p[i].unicode();
+        switch (c) {
+        case u'.': case u'(': case u')': case u';': case u',': case u':': case u'\'': case u'/': case u'\\':
+        case u'"':
+            p[i] = QLatin1Char(' ');
+            break;
+        case u'\r':
+            if (i + 1 < p.size() && p[i + 1] == QLatin1Char('\n')) {
+                p[i] = p[i + 1] = QLatin1Char(' ');
+                ++i;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    zones_ = repereZonesEtOteMarques(p);
+    r_.textePrepare = p;
+}
+
+void Analyseur::chercheIngredients(int premier, int dernier)
+{
+    if (premier < 1)
+        return; // an empty zone holds nothing to search
+    auto &occ = r_.occurrences;
+    for (int n = premier; n <= dernier && int(occ.size()) < kOccurrencesMax; ++n) {
+        if (n > inst_.nombre())
+            break;
+        const EnregIngredient &e = enreg(n);
+        if (!e.ACTIF)
+            continue;
+        const int idS = index_.idSing[size_t(n - 1)];
+        const int idP = index_.idPlur[size_t(n - 1)];
+        const int longS = int(e.NOMSINGRECH.size()), longP = int(e.NOMPLURRECH.size());
+        int t = 1;
+        int ps = 1, pp = 1;
+        while (ps + pp >= 1 && int(occ.size()) < kOccurrencesMax) {
+            ps = index_.cherche(idS, t);
+            pp = index_.cherche(idP, t);
+            int trouve, longueur;
+            if (ps > 0 && pp > 0) {
+                if (ps == pp) {
+                    const bool pluriel = longP > longS;
+                    trouve = pluriel ? pp : ps;
+                    longueur = pluriel ? longP : longS;
+                } else if (ps < pp) {
+                    trouve = ps;
+                    longueur = longS;
+                } else {
+                    trouve = pp;
+                    longueur = longP;
+                }
+            } else if (ps > 0) {
+                trouve = ps;
+                longueur = longS;
+            } else if (pp > 0) {
+                trouve = pp;
+                longueur = longP;
+            } else {
+                break;
+            }
+            const int a = trouve + t - 1;
+            if (const Zone *z = zoneDe(zones_, a)) {
+                if (z->eviter)
+                    break; // a protected phrase ends the search of this record
+                t = a + longueur + 1;
+                continue;
+            }
+            OccurrenceIngredient o;
+            o.enregistrementTrouve = n;
+            if (!e.ESTGROUPE) {
+                o.groupeSansDefaut = 0;
+                o.enregistrement = e.ESTSYNO ? e.RATTACHE : n;
+            } else if (e.ESTSYNO) {
+                const EnregIngredient &g = enreg(e.RATTACHE);
+                if (g.NUMDEFAUT <= 0) {
+                    o.groupeSansDefaut = entier16(g.GROUPE);
+                    o.enregistrement = e.RATTACHE;
+                } else {
+                    o.groupeSansDefaut = 0;
+                    o.enregistrement = g.NUMDEFAUT;
+                }
+            } else if (e.NUMDEFAUT < 1) {
+                o.groupeSansDefaut = entier16(e.GROUPE);
+                o.enregistrement = n;
+            } else {
+                o.groupeSansDefaut = 0;
+                o.enregistrement = e.NUMDEFAUT;
+            }
+            o.groupe = entier16(e.GROUPE);
+            o.position = a - 1;
+            o.longueur = longueur;
+            occ.push_back(o);
+            t = a + longueur;
+        }
+    }
+}
+
+void Analyseur::eliminations()
+{
+    auto &o = r_.occurrences;
+    const int nb = int(o.size());
+    // Hits that overlap: the one inside the other (or the shorter) is dropped.
+    for (int k = 0; k < nb; ++k) {
+        if (!o[size_t(k)].garde())
+            continue;
+        for (int j = k + 1; j < nb && o[size_t(k)].garde(); ++j) {
+            if (!o[size_t(j)].garde())
+                continue;
+            const int c = CompareIntervalles(o[size_t(j)].position, o[size_t(j)].longueur, o[size_t(k)].position,
+                                             o[size_t(k)].longueur);
+            if (c == 1) {
+                o[size_t(j)].enregistrement = -1;
+            } else if (c == 2) {
+                o[size_t(k)].enregistrement = -1;
+                break;
+            }
+        }
+    }
+    // The same ingredient twice: the later in the text is dropped.
+    for (int k = 0; k < nb; ++k) {
+        if (!o[size_t(k)].garde())
+            continue;
+        for (int j = k + 1; j < nb && o[size_t(k)].garde(); ++j) {
+            if (o[size_t(j)].enregistrement != o[size_t(k)].enregistrement)
+                continue;
+            if (o[size_t(k)].position < o[size_t(j)].position) {
+                o[size_t(j)].enregistrement = -1;
+            } else {
+                o[size_t(k)].enregistrement = -1;
+                break;
+            }
+        }
+    }
+    // A group mentioned after one of its ingredients (or sub-groups) counts for nothing.
+    for (int k = 0; k < nb; ++k) {
+        if (!o[size_t(k)].garde())
+            continue;
+        const EnregIngredient &e = enreg(o[size_t(k)].enregistrement);
+        if (e.GROUPE <= 0)
+            continue;
+        float debut;
+        if (!e.ESTGROUPE) {
+            debut = e.GROUPE;
+        } else {
+            if (e.SOUSGROUPE <= 0)
+                continue;
+            debut = e.SOUSGROUPE;
+        }
+        ListeAuto chaine;
+        GroupeLePlusEleve(debut, &chaine);
+        for (int c = 0; c < chaine.NbElementsListe(); ++c) {
+            const int g = chaine.RenvoieElement(c).toInt();
+            for (int j = 0; j < nb; ++j) {
+                OccurrenceIngredient &oj = o[size_t(j)];
+                if (j == k || !oj.garde() || oj.groupeSansDefaut <= 0)
+                    continue;
+                if (g == oj.groupe && oj.position > o[size_t(k)].position)
+                    oj.enregistrement = -1;
+            }
+        }
+    }
+}
+
+void Analyseur::quantites()
+{
+    const QString &ref = r_.texteReference;
+    const int longueurPrepare = int(r_.textePrepare.size());
+    QString dernierNom;
+    int nbLignes = 0;
+    QString lignes;
+    for (const OccurrenceIngredient &o : r_.occurrences) {
+        if (!o.garde())
+            continue;
+        const EnregIngredient &e = enreg(o.enregistrement);
+        if (e.NOMSINGRECH == dernierNom)
+            continue;
+        dernierNom = e.NOMSINGRECH;
+
+        // The window around the name: at most 32 characters either side, cut at the line and at the
+        // segment (", " ";" ":") that hold the name.
+        const int p = o.position;
+        int s = p - 32 > 1 ? p - 32 : 1;
+        if (p > s)
+            s = DebutLigne(MilieuTexte(ref, s, p - s), p - s) + s - 1;
+        if (p > s)
+            s = DebutSegment(MilieuTexte(ref, s, p - s), p - s) + s - 1;
+        const int q = p + o.longueur;
+        int e2 = q + 32 < longueurPrepare ? q + 32 : longueurPrepare;
+        if (q < e2)
+            e2 = FinLigne(MilieuTexte(ref, s, e2 - s), q - s) + s;
+        if (q < e2)
+            e2 = FinSegment(MilieuTexte(ref, q, e2 - q), 1) + q - 1;
+        QString phrase = MilieuTexte(ref, s, qMax(e2 - s + 1, 0));
+        phrase = MilieuTexte(phrase, 1, qMax(p - s, 0)) + QStringLiteral("<INGREDIENT>") +
+                 MilieuTexte(phrase, qsizetype(q) - s + 1);
+        RemplaceMotsQuantite(phrase);
+        for (QChar &c : phrase)
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                c = QLatin1Char(' ');
+        {
+            QString reduit;
+            reduit.reserve(phrase.size());
+            for (QChar c : phrase)
+                if (!(c == QLatin1Char(' ') && !reduit.isEmpty() && reduit.back() == QLatin1Char(' ')))
+                    reduit += c;
+            phrase = reduit;
+        }
+        journal(kCrLf + QStringLiteral(" + ") + e.NOMSINGRECH + QStringLiteral("\t\t\t\tdans la phrase \"") + phrase +
+                QLatin1Char('"'));
+
+        double quantite = 0, quantite2 = 0;
+        QString unite, nomDose, unite2;
+        double perte = e.TAUXPERTE, cal = e.CALCRU, lip = e.LIPCRU, pro = e.PROCRU, glu = e.GLUCRU;
+        if (!CalculeQuantite(phrase, o.enregistrement, quantite, unite, nomDose, quantite2, unite2, perte, cal, lip,
+                             pro, glu)) {
+            journal(QStringLiteral(" ! Quantité de l'ingrédient '") + e.NOMSINGRECH + QStringLiteral("' non trouvée !"));
+            continue;
+        }
+        QuantiteIngredient qi;
+        qi.grammes = QStringLiteral("0");
+        QString detail;
+        bool enGrammes = false;
+        auto regleUnites = [&](const QString &u, double v) {
+            if (u == QLatin1String("u") && !enGrammes && e.POIDSM > 0) {
+                qi.grammes = NombreEnTexte(e.POIDSM * v);
+                enGrammes = true;
+            }
+            if (u == QLatin1String("ml") && !enGrammes && e.POIDSC > 0) {
+                qi.grammes = NombreEnTexte(e.POIDSC * v);
+                enGrammes = true;
+            }
+        };
+        if (quantite != 0) {
+            qi.grammes = QStringLiteral("0");
+            qi.poids.clear();
+            if (unite != QLatin1String("g")) {
+                detail = NombreEnTexte(quantite) + QLatin1Char(' ') + unite;
+                if (!nomDose.isEmpty())
+                    detail += QStringLiteral(" (") + nomDose + QLatin1Char(')');
+            } else {
+                qi.grammes = NombreEnTexte(quantite);
+                enGrammes = true;
+            }
+            regleUnites(unite, quantite);
+        }
+        if (quantite2 != 0 && !unite2.isEmpty()) {
+            if (unite2 != QLatin1String("g")) {
+                if (!detail.isEmpty())
+                    detail += QStringLiteral(" / ");
+                detail += NombreEnTexte(quantite2) + QLatin1Char(' ') + unite2;
+            } else {
+                qi.grammes = NombreEnTexte(quantite2);
+                enGrammes = true;
+            }
+            regleUnites(unite2, quantite2);
+        }
+        qi.enregistrement = o.enregistrement;
+        qi.detail = detail;
+        if (enGrammes) {
+            ++nbLignes;
+            const double grammes = LitNombre(qi.grammes) * (100 - perte) / 100;
+            auto valeur = [](double v) { return v == -1.0 ? QString() : nombreParam(v); };
+            QString ligne = QStringLiteral("<param name = \"") + NombreEnTexte(nbLignes) +
+                            QStringLiteral("\" value = \"") + nombreParam(grammes) + QStringLiteral("/g./") +
+                            EchappeHtml(e.NOMAFFICHE);
+            if (!nomDose.isEmpty())
+                ligne += QStringLiteral(" (") + EchappeHtml(nomDose) + QLatin1Char(')');
+            ligne += QLatin1Char('/') + valeur(cal) + QLatin1Char('/') + valeur(lip) + QLatin1Char('/') +
+                     valeur(pro) + QLatin1Char('/') + valeur(glu) + QStringLiteral("\">");
+            lignes += kCrLf + ligne;
+            lignes.replace(QLatin1Char(','), QLatin1Char('.'));
+            qi.poids = qi.grammes + QStringLiteral(" g");
+            if (unite == QLatin1String("g") && !nomDose.isEmpty())
+                qi.poids += QStringLiteral(" (") + nomDose + QLatin1Char(')');
+        }
+        r_.quantites.push_back(std::move(qi));
+    }
+    r_.donneesDietetiques = nbLignes > 0 ? lignes + kCrLf : QString();
+}
+
+void Analyseur::listeIngredientsTrouves()
+{
+    ListeAuto items, numeros, travail;
+    // Groups without a default ingredient, then ingredients.
+    for (int passe = 0; passe < 2; ++passe) {
+        travail.EffaceTableau();
+        for (const OccurrenceIngredient &o : r_.occurrences) {
+            if (!o.garde())
+                continue;
+            if (passe == 0 ? o.groupeSansDefaut >= 1 : (o.groupeSansDefaut == 0 && o.enregistrement >= 1))
+                travail.AjoutElement(QString::number(o.enregistrement));
+        }
+        travail.TriEtSupprimeDoublons(true, nullptr);
+        for (int i = 0; i < travail.NbElementsListe(); ++i) {
+            const QString numero = travail.RenvoieElement(i);
+            const EnregIngredient &e = enreg(numero.toInt());
+            const QString nom = e.NOMAFFICHE;
+            QString code;
+            if (passe == 0) {
+                code = QLatin1Char('[') + nom + QLatin1Char(']');
+            } else {
+                code = nom;
+                if (e.GROUPE > 0) {
+                    ListeAuto chaine;
+                    GroupeLePlusEleve(e.GROUPE, &chaine);
+                    for (int c = 0; c < chaine.NbElementsListe(); ++c)
+                        code = QLatin1Char('(') + enreg(chaine.RenvoieElement(c).toInt()).NOMAFFICHE +
+                               QLatin1Char(')') + code;
+                }
+            }
+            items.AjoutElement(SansAccents(Minuscules(nom), true) + QLatin1Char('\t') + code);
+            numeros.AjoutElement(numero);
+        }
+    }
+    items.TriRapideSuivi(&numeros, true);
+    QString codes;
+    for (int i = 0; i < items.NbElementsListe(); ++i) {
+        codes += ExtraitChamp(items.RenvoieElement(i), 2, QStringLiteral("\t")) + QLatin1Char('/');
+        r_.ingredients.append(numeros.RenvoieElement(i).toInt());
+    }
+    r_.codes = codes.isEmpty() ? QString() : QLatin1Char('/') + codes;
+    r_.nbIngredients = numeros.NbElementsListe();
+}
+
+ResultatAnalyse Analyseur::analyse(const QString &texte, const OptionsAnalyse &options)
+{
+    r_ = ResultatAnalyse{};
+    prepare(texte, options);
+    index_.chercheTout(Majuscules(r_.textePrepare));
+    const TableZonesIngredients &z = ZonesIngredients;
+    chercheIngredients(z.PremierIngredient, z.DernierIngredient);
+    chercheIngredients(z.PremierSynonyme, z.DernierSynonyme);
+    chercheIngredients(1, NbGroupes);
+    eliminations();
+    journal(QStringLiteral("  Analyse de la recette : ") + kCrLf + r_.texteReference + kCrLf, true);
+    if (options.chercherQuantites)
+        quantites();
+    listeIngredientsTrouves();
+    if (options.chercherConvives)
+        r_.convives = ChercheNbConvives(r_.textePrepare);
+    return std::move(r_);
+}
+
+ResultatAnalyse analyseAvecBase(const QString &texte, const OptionsAnalyse &options)
+{
+    const InstantaneIngredients *inst = InstantaneActif();
+    IndexNoms &index = indexNoms();
+    if (index.instantane != inst || index.generation != inst->generation)
+        index.construit(*inst);
+    Analyseur a(*inst, index);
+    return a.analyse(texte, options);
+}
+}
+
+const QuantiteIngredient *ResultatAnalyse::quantiteDe(int enregistrement) const
+{
+    for (const QuantiteIngredient &q : quantites)
+        if (q.enregistrement == enregistrement)
+            return &q;
+    return nullptr;
+}
+
+ResultatAnalyse AnalyseRecette(const QString &texte, const OptionsAnalyse &options)
+{
+    LotIngredients lot;
+    return analyseAvecBase(texte, options);
+}
+
+QString TexteStockeEnTexteAnalyse(const QString &texteStocke)
+{
+    QString t = texteStocke;
+    RemplaceTexte(t, QStringLiteral("#"), kCrLf, false, -1);
+    return t;
+}
+
+struct LotAnalyse::Prive {
+    LotIngredients lot;
+};
+
+LotAnalyse::LotAnalyse() : d(new Prive) {}
+LotAnalyse::~LotAnalyse() { delete d; }
+
+ResultatAnalyse LotAnalyse::analyse(const QString &texte, const OptionsAnalyse &options)
+{
+    return analyseAvecBase(texte, options);
+}
+
+ResultatAnalyse LotAnalyse::analyseTexteStocke(const QString &texteStocke, const OptionsAnalyse &options)
+{
+    return analyseAvecBase(TexteStockeEnTexteAnalyse(texteStocke), options);
+}
+
+void AnalyseTexteRecette(QString &texte, bool appliqueRegles, QString &codes, int &nbIngredients, ListeAuto &liste,
+                         int, bool chercheQuantites, bool colore)
+{
+    OptionsAnalyse options;
+    options.appliquerRegles = appliqueRegles;
+    options.chercherQuantites = chercheQuantites;
+    DerniereAnalyse = AnalyseRecette(texte, options);
+    texte = DerniereAnalyse.textePrepare;
+    if (chercheQuantites) {
+        if (DerniereAnalyse.donneesDietetiques.isEmpty()) {
+            DonneesDietetiques.clear();
+        } else {
+            QString d = DonneesDietetiques + DerniereAnalyse.donneesDietetiques.chopped(2);
+            d.replace(QLatin1Char(','), QLatin1Char('.'));
+            DonneesDietetiques = d + kCrLf;
+        }
+    }
+    if (colore && ColorationAnalyse)
+        ColorationAnalyse();
+    liste.EffaceTableau();
+    for (int n : DerniereAnalyse.ingredients)
+        liste.AjoutElement(QString::number(n));
+    codes = DerniereAnalyse.codes;
+    nbIngredients = liste.NbElementsListe();
+}
+
+bool EnregistreIngredientsRecette(int numRecette, const QString &codes, int nbIngredients, EntreeRecette &entree)
+{
+    if (entree.CodesIngredients == codes && donnees::ValeurNombre(entree.NbIngredientsRecette) == nbIngredients)
+        return false;
+    if (StatutAnalyse)
+        StatutAnalyse(QStringLiteral("Mise à jour des ingrédients..."));
+    const EntreeRecette avant = entree;
+    entree.NbIngredientsRecette = QString::number(nbIngredients);
+    entree.CodesIngredients = codes;
+    const bool ecrit = EcritFicheRecette(entree, numRecette, false, false);
+    if (ecrit)
+        RecetteSauveeAvant = true;
+    else
+        entree = avant;
+    if (StatutAnalyse)
+        StatutAnalyse(QStringLiteral("Prêt"));
+    return ecrit;
+}
+
+QString EchappeHtml(const QString &texte)
+{
+    QString r;
+    r.reserve(texte.size());
+    for (QChar c : texte) {
+        switch (c.unicode()) {
+        case u'&': r += QStringLiteral("&amp;"); break;
+        case u'"': r += QStringLiteral("&quot;"); break;
+        case u'<': r += QStringLiteral("&lt;"); break;
+        case u'>': r += QStringLiteral("&gt;"); break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+
+void CompleteDonneesDietetiques(QString &donnees, const QString &convives, const QString &titre)
+{
+    if (donnees.isEmpty())
+        return;
+    if (convives == QLatin1String("?"))
+        donnees += QStringLiteral("<param name = \"ConvivesRecette\" value = \"?\">");
+    else
+        donnees += QStringLiteral("<param name = \"ConvivesRecette\" value = \"") + EchappeHtml(convives) +
+                   QStringLiteral("\"> ");
+    donnees += kCrLf + QStringLiteral("<param name = \"NomRecette\" value = \"") + EchappeHtml(titre) +
+               QStringLiteral("\">");
+}
