@@ -1,0 +1,254 @@
+#include "recipes/ImportRecettes.h"
+
+#include "platform/Codec1252.h"
+#include "shared/FonctionsChaine.h"
+#include "shared/FonctionsFichier.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+// The report describes the recipes 1 to 50 only; the counts and the conclusion cover the whole file.
+constexpr int NbRecettesDecrites = 50;
+
+const QString TypeParDefaut = QStringLiteral("Autre");
+const QString CleParDefaut = QStringLiteral("T-9");
+
+// The state of one reading: which kind of line is awaited and what has been gathered so far.
+class LecteurImport {
+public:
+    LecteurImport(const ReglagesImport &reglages, const QVector<TypePlatImport> &types, ResultatImport &resultat)
+        : reglages_(reglages), types_(types), resultat_(resultat) {}
+
+    void ligne(QString texte) {
+        SupprimeEspacesFin(texte);
+        if (texte.isEmpty())
+            return;
+        // A step that passes the line on lets the next state look at the same line at once.
+        if (etat_ == 1) {
+            if (!reglages_.typesPresents) {
+                etat_ = 2;
+            } else if (texte.left(1) == reglages_.marqueType) {
+                ligneType(texte);
+                etat_ = 2;
+                return;
+            } else {
+                return;  // skipped until a type line comes
+            }
+        }
+        if (etat_ == 2) {
+            if (!reglages_.categoriesPresentes) {
+                etat_ = 3;
+            } else if (texte.startsWith(reglages_.marqueCategorie1)) {
+                categorie1_ = texte.mid(reglages_.marqueCategorie1.size());
+                if (decrit())
+                    rapport(QStringLiteral("  - Catégorie 1 de recette utilisée : ") + categorie1_);
+                categorie2_.clear();
+                etat_ = 3;
+                return;
+            } else {
+                return;
+            }
+        }
+        if (etat_ == 3) {
+            if (!reglages_.categoriesPresentes) {
+                etat_ = 4;
+            } else if (texte.startsWith(reglages_.marqueCategorie2)) {
+                categorie2_ = texte.mid(reglages_.marqueCategorie2.size());
+                if (decrit())
+                    rapport(QStringLiteral("  - Catégorie 2 de recette utilisée : ") + categorie2_);
+                etat_ = 4;
+                return;
+            } else {
+                return;
+            }
+        }
+        if (etat_ == 4) {
+            titre_ = texte;
+            if (reglages_.convertirCasse)
+                CapitaliseMots(titre_, QStringLiteral("\r\n"));
+            etat_ = 5;
+            return;
+        }
+        // State 5: text lines up to the delimiter. A delimiter met before any text line is dropped:
+        // the recipe keeps waiting for its text instead of taking the delimiter as its first line.
+        if (texte == reglages_.delimiteur) {
+            if (!texteRecette_.isEmpty()) {
+                ecritRecette();
+                etat_ = 1;
+            }
+            return;
+        }
+        if (texteRecette_.isEmpty())
+            texteRecette_ = texte;
+        else
+            texteRecette_ += QLatin1Char('#') + texte;
+    }
+
+    // End of the file: a last recipe needs no delimiter; a title without text is not written.
+    void fin() {
+        if (!texteRecette_.isEmpty())
+            ecritRecette();
+    }
+
+private:
+    bool decrit() const { return resultat_.recettes.size() <= NbRecettesDecrites; }
+    void rapport(const QString &texte) { resultat_.rapport.append(texte); }
+
+    void ligneType(const QString &texte) {
+        const QString nom = Minuscules(texte.mid(1));
+        nomType_.clear();
+        cleType_.clear();
+        for (const TypePlatImport &type : types_) {
+            if (Minuscules(type.nom) == nom) {
+                nomType_ = type.nom;
+                cleType_ = type.cle;
+                break;
+            }
+        }
+        if (!cleType_.isEmpty()) {
+            if (decrit()) {
+                rapport(QString());
+                rapport(QStringLiteral("  - Type de recette utilisé : ") + nomType_);
+            }
+            return;
+        }
+        ++resultat_.nbErreurs;
+        if (decrit())
+            rapport(QStringLiteral("  ! Type de recette inconnu : ") + nom);
+        if (!typesListes_) {
+            if (decrit()) {
+                rapport(QStringLiteral("    Les types sont :"));
+                for (const TypePlatImport &type : types_)
+                    rapport(QStringLiteral("     - ") + type.nom);
+                rapport(QString());
+            }
+            typesListes_ = true;
+        }
+        nomType_ = TypeParDefaut;
+        cleType_ = CleParDefaut;
+    }
+
+    void ecritRecette() {
+        if (categorie1_.isEmpty())
+            categorie1_ = QStringLiteral("Inconnue");  // and it stays so until a category-1 line
+        RecetteImportee recette;
+        recette.titre = titre_;
+        recette.nomType = nomType_;
+        recette.cleType = cleType_;
+        recette.categorie1 = categorie1_;
+        recette.categorie2 = categorie2_;
+        recette.texte = texteRecette_;
+        resultat_.recettes.append(recette);
+        const int n = resultat_.recettes.size();
+        if (n <= NbRecettesDecrites) {
+            const QString numero = QStringLiteral("  - ") + QString::number(n);
+            rapport(QString());
+            rapport(numero + QStringLiteral(". Titre : ") + titre_);
+            rapport(numero + QStringLiteral(". Catégorie 1 : ") + categorie1_);
+            rapport(numero + QStringLiteral(". Catégorie 2 : ") + categorie2_);
+            rapport(numero + QStringLiteral(". Type : ") + nomType_);
+            rapport(numero + QStringLiteral(". Recette : ") + texteRecette_.left(45) + QStringLiteral("..."));
+        }
+        // The type and the categories stay for the following recipes.
+        titre_.clear();
+        texteRecette_.clear();
+    }
+
+    const ReglagesImport &reglages_;
+    const QVector<TypePlatImport> &types_;
+    ResultatImport &resultat_;
+    int etat_ = 1;
+    QString nomType_ = TypeParDefaut;
+    QString cleType_ = CleParDefaut;
+    QString categorie1_;
+    QString categorie2_;
+    QString titre_;
+    QString texteRecette_;
+    bool typesListes_ = false;
+};
+
+}  // namespace
+
+QStringList DecoupeLignesImport(const QByteArray &contenu) {
+    QString texte = Codec1252::decodeForeign(contenu);
+    QStringList lignes = texte.split(QLatin1Char('\n'));
+    for (QString &ligne : lignes) {
+        if (ligne.endsWith(QLatin1Char('\r')))
+            ligne.chop(1);
+    }
+    if (!lignes.isEmpty() && lignes.last().isEmpty())
+        lignes.removeLast();
+    return lignes;
+}
+
+ResultatImport AnalyseImportRecettes(const QStringList &lignes, const QString &nomFichier,
+                                     const ReglagesImport &reglages, const QVector<TypePlatImport> &types) {
+    ResultatImport resultat;
+    resultat.rapport.append(QStringLiteral("Ouverture du fichier ") + nomFichier);
+    LecteurImport lecteur(reglages, types, resultat);
+    for (const QString &ligne : lignes)
+        lecteur.ligne(ligne);
+    lecteur.fin();
+    resultat.rapport.append(QStringLiteral("Fermeture du fichier ") + nomFichier);
+    return resultat;
+}
+
+ResultatImport LitImportRecettes(const QString &chemin, const ReglagesImport &reglages,
+                                 const QVector<TypePlatImport> &types) {
+    QFile fichier(chemin);
+    if (!FichierExiste(chemin) || !fichier.open(QIODevice::ReadOnly)) {
+        ResultatImport absent;
+        absent.fichierTrouve = false;
+        absent.rapport.append(QStringLiteral("Fichier inexistant !"));
+        return absent;
+    }
+    const QByteArray contenu = fichier.readAll();
+    fichier.close();
+    return AnalyseImportRecettes(DecoupeLignesImport(contenu), chemin, reglages, types);
+}
+
+bool EcritTravailImport(const QString &chemin, const QVector<RecetteImportee> &recettes, bool *sansPerte) {
+    QString texte;
+    const QString fin = QStringLiteral("\r\n");
+    for (const RecetteImportee &recette : recettes) {
+        texte += recette.titre + fin;
+        texte += recette.cleType + fin;
+        texte += recette.texteStocke() + fin;
+        texte += recette.categorie1 + fin;
+        texte += recette.categorie2 + fin;
+    }
+    bool complet = true;
+    const QByteArray octets = Codec1252::encode(texte, &complet);
+    if (sansPerte)
+        *sansPerte = complet;
+    QSaveFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly))
+        return false;
+    if (fichier.write(octets) != octets.size()) {
+        fichier.cancelWriting();
+        return false;
+    }
+    return fichier.commit();
+}
+
+QVector<RecetteImportee> LitTravailImport(const QString &chemin) {
+    QVector<RecetteImportee> recettes;
+    QStringList lignes;
+    if (!LitLignesFichier(chemin, lignes))
+        return recettes;
+    for (qsizetype i = 0; i + 4 < lignes.size(); i += 5) {
+        RecetteImportee recette;
+        recette.titre = lignes.at(i);
+        recette.nomType.clear();  // the work file keeps the key only
+        recette.cleType = lignes.at(i + 1);
+        recette.texte = lignes.at(i + 2);
+        if (recette.texte.startsWith(QStringLiteral("[Perso]")))
+            recette.texte.remove(0, 7);
+        recette.categorie1 = lignes.at(i + 3);
+        recette.categorie2 = lignes.at(i + 4);
+        recettes.append(recette);
+    }
+    return recettes;
+}

@@ -1,0 +1,75 @@
+// Recipe import format: the text files that bring recipes into Mijotin (and that the export of
+// personal recipes writes). A five-state reader takes, for each recipe, an optional dish-type line,
+// optional category lines, the title, the text lines and a delimiter line, and reports what it found
+// line by line as the import window lists it. No window here: the import window and the builder of
+// the default program folder both call these routines.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// One dish type the reader can match: its name and its key ("T-" followed by the type number).
+struct TypePlatImport {
+    QString nom;
+    QString cle;
+};
+
+// The markers and switches of the format (the import window's fields), with their initial values.
+struct ReglagesImport {
+    QString marqueType = QStringLiteral("#");         // a type line: its first character equals the marker
+    QString marqueCategorie1 = QStringLiteral(">1");  // a category-1 line begins with this marker
+    QString marqueCategorie2 = QStringLiteral(">2");  // a category-2 line begins with this marker
+    QString delimiteur = QStringLiteral("-");         // a line equal to this ends the recipe
+    bool typesPresents = true;                        // each recipe is preceded by a type line
+    bool categoriesPresentes = true;                  // ... and by its two category lines
+    bool convertirCasse = true;                       // titles are recased (CapitaliseMots)
+};
+
+// One recipe as the reader found it.
+struct RecetteImportee {
+    QString titre;
+    QString nomType = QStringLiteral("Autre");  // the table's spelling of the dish type
+    QString cleType = QStringLiteral("T-9");
+    QString categorie1;                         // "Inconnue" when the recipe had none
+    QString categorie2;
+    QString texte;                              // the text lines joined by "#", without the personal mark
+
+    // The dish-type number, as the recipe entry stores it: the key from its third character on.
+    QString numeroType() const { return cleType.mid(2); }
+    // The stored text of an imported recipe: the personal mark "[Perso]" followed by the text.
+    QString texteStocke() const { return QStringLiteral("[Perso]") + texte; }
+};
+
+// What one reading gives: the recipes, the number of unknown dish types (the only errors of the
+// format) and the report lines, in the order the import window lists them.
+struct ResultatImport {
+    bool fichierTrouve = true;
+    QVector<RecetteImportee> recettes;
+    int nbErreurs = 0;
+    QStringList rapport;
+};
+
+// The lines of a file's bytes: valid UTF-8 (with or without BOM) is read as UTF-8, anything else as
+// Windows-1252; CR LF and LF end a line. A last line without an end counts; a final line end does not
+// make an extra empty line.
+QStringList DecoupeLignesImport(const QByteArray &contenu);
+
+// Reads the lines of one import file. `nomFichier` is the name the report quotes in its opening and
+// closing lines. `types` are the dish types rows 1 to count, in table order.
+ResultatImport AnalyseImportRecettes(const QStringList &lignes, const QString &nomFichier,
+                                     const ReglagesImport &reglages, const QVector<TypePlatImport> &types);
+
+// Reads the file at `chemin`. A missing file gives fichierTrouve false and the single report line
+// "Fichier inexistant !", nothing else.
+ResultatImport LitImportRecettes(const QString &chemin, const ReglagesImport &reglages,
+                                 const QVector<TypePlatImport> &types);
+
+// Writes the import work file: five lines per recipe (title, dish-type key, "[Perso]" & text,
+// category 1, category 2), Windows-1252 with CR LF, replacing any old file in one step.
+// `sansPerte` (optional) tells whether every character could be written. False when the file could
+// not be written.
+bool EcritTravailImport(const QString &chemin, const QVector<RecetteImportee> &recettes, bool *sansPerte = nullptr);
+
+// Reads back the work file in groups of five lines; an incomplete last group is ignored.
+QVector<RecetteImportee> LitTravailImport(const QString &chemin);

@@ -1,0 +1,238 @@
+// The recipe import format: states, markers, defaults, report lines and the work file.
+#include "recipes/ImportRecettes.h"
+
+#include "platform/Codec1252.h"
+#include "test_support.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QVector<TypePlatImport> typesEssai() {
+    return {{QStringLiteral("Entrée"), QStringLiteral("T-1")},
+            {QStringLiteral("Sauce"), QStringLiteral("T-2")},
+            {QStringLiteral("Dessert"), QStringLiteral("T-3")}};
+}
+
+ResultatImport lit(const QStringList &lignes, const ReglagesImport &reglages = ReglagesImport()) {
+    return AnalyseImportRecettes(lignes, QStringLiteral("essai.txt"), reglages, typesEssai());
+}
+
+}  // namespace
+
+TEST(ImportRecettes, ExportedLayoutComesBackWhole) {
+    const QStringList lignes = {
+        "#Entrée", ">1Cuisine familiale", ">2Légumes", "Poireaux vinaigrette", "Laver les poireaux.", "-",
+        "#dessert", ">1Cuisine de fête", ">2", "Crème brûlée", "Cuire au four.", "-"};
+    const ResultatImport r = lit(lignes);
+    ASSERT_EQ(r.recettes.size(), 2);
+    EXPECT_EQ(r.nbErreurs, 0);
+    const RecetteImportee &a = r.recettes[0];
+    EXPECT_EQ(a.titre, "Poireaux vinaigrette");
+    EXPECT_EQ(a.nomType, "Entrée");
+    EXPECT_EQ(a.cleType, "T-1");
+    EXPECT_EQ(a.numeroType(), "1");
+    EXPECT_EQ(a.categorie1, "Cuisine familiale");
+    EXPECT_EQ(a.categorie2, "Légumes");
+    EXPECT_EQ(a.texte, "Laver les poireaux.");
+    EXPECT_EQ(a.texteStocke(), "[Perso]Laver les poireaux.");
+    const RecetteImportee &b = r.recettes[1];
+    EXPECT_EQ(b.nomType, "Dessert");  // the table's spelling, matched without regard to case
+    EXPECT_EQ(b.cleType, "T-3");
+    EXPECT_EQ(b.categorie2, "");
+    // Report: opening line, the type and categories met, five lines per recipe, closing line.
+    EXPECT_EQ(r.rapport.first(), "Ouverture du fichier essai.txt");
+    EXPECT_EQ(r.rapport.last(), "Fermeture du fichier essai.txt");
+    const QStringList attendu = {"Ouverture du fichier essai.txt",
+                                 "",
+                                 "  - Type de recette utilisé : Entrée",
+                                 "  - Catégorie 1 de recette utilisée : Cuisine familiale",
+                                 "  - Catégorie 2 de recette utilisée : Légumes",
+                                 "",
+                                 "  - 1. Titre : Poireaux vinaigrette",
+                                 "  - 1. Catégorie 1 : Cuisine familiale",
+                                 "  - 1. Catégorie 2 : Légumes",
+                                 "  - 1. Type : Entrée",
+                                 "  - 1. Recette : Laver les poireaux....",
+                                 "",
+                                 "  - Type de recette utilisé : Dessert",
+                                 "  - Catégorie 1 de recette utilisée : Cuisine de fête",
+                                 "  - Catégorie 2 de recette utilisée : ",
+                                 "",
+                                 "  - 2. Titre : Crème brûlée",
+                                 "  - 2. Catégorie 1 : Cuisine de fête",
+                                 "  - 2. Catégorie 2 : ",
+                                 "  - 2. Type : Dessert",
+                                 "  - 2. Recette : Cuire au four....",
+                                 "Fermeture du fichier essai.txt"};
+    EXPECT_EQ(r.rapport, attendu);
+}
+
+TEST(ImportRecettes, LinesBeforeTheFirstTypeLineAreSkipped) {
+    const ResultatImport r = lit({"Un titre perdu", "du texte", "-", "#Sauce", ">1A", ">2B", "Titre", "texte"});
+    ASSERT_EQ(r.recettes.size(), 1);
+    EXPECT_EQ(r.recettes[0].titre, "Titre");
+    EXPECT_EQ(r.recettes[0].nomType, "Sauce");
+    // Without any type line nothing is read.
+    EXPECT_TRUE(lit({"Titre", "texte", "-", "Autre titre", "texte"}).recettes.isEmpty());
+}
+
+TEST(ImportRecettes, MissingCategory2LineSkipsEverythingAfter) {
+    const ResultatImport r = lit({"#Sauce", ">1Catégorie", "Titre", "texte", "-", "Titre 2", "texte 2"});
+    EXPECT_TRUE(r.recettes.isEmpty());
+    EXPECT_EQ(r.nbErreurs, 0);
+}
+
+TEST(ImportRecettes, WithoutTypesAndCategoriesEveryRecipeGetsTheDefaults) {
+    ReglagesImport reglages;
+    reglages.typesPresents = false;
+    reglages.categoriesPresentes = false;
+    const ResultatImport r = lit({"#Sauce", "ligne 1", "-", "Deuxième", "ligne 2", "ligne 3"}, reglages);
+    ASSERT_EQ(r.recettes.size(), 2);
+    // The type line is taken as the first title: with types absent it has no meaning of its own.
+    EXPECT_EQ(r.recettes[0].titre, "#Sauce");
+    EXPECT_EQ(r.recettes[0].texte, "ligne 1");
+    for (const RecetteImportee &recette : r.recettes) {
+        EXPECT_EQ(recette.nomType, "Autre");
+        EXPECT_EQ(recette.cleType, "T-9");
+        EXPECT_EQ(recette.categorie1, "Inconnue");
+        EXPECT_EQ(recette.categorie2, "");
+    }
+    EXPECT_EQ(r.recettes[1].texte, "ligne 2#ligne 3");
+}
+
+TEST(ImportRecettes, UnknownTypeCountsAsErrorAndListsTheTypesOnce) {
+    const ResultatImport r = lit({"#Poisson", ">1A", ">2B", "Sole", "texte", "-", "#Viande", ">1A", ">2B", "Rôti",
+                                  "texte", "-"});
+    ASSERT_EQ(r.recettes.size(), 2);
+    EXPECT_EQ(r.nbErreurs, 2);
+    EXPECT_EQ(r.recettes[0].nomType, "Autre");
+    EXPECT_EQ(r.recettes[0].cleType, "T-9");
+    EXPECT_EQ(r.rapport.at(1), "  ! Type de recette inconnu : poisson");
+    EXPECT_EQ(r.rapport.at(2), "    Les types sont :");
+    EXPECT_EQ(r.rapport.at(3), "     - Entrée");
+    EXPECT_EQ(r.rapport.at(5), "     - Dessert");
+    EXPECT_EQ(r.rapport.at(6), "");
+    EXPECT_EQ(r.rapport.count("    Les types sont :"), 1);
+    EXPECT_TRUE(r.rapport.contains("  ! Type de recette inconnu : viande"));
+}
+
+TEST(ImportRecettes, MarkersThatCanNeverOrAlwaysMatch) {
+    const QStringList lignes = {"##Sauce", ">1A", ">2B", "Titre", "texte"};
+    ReglagesImport deuxCaracteres;
+    deuxCaracteres.marqueType = "##";
+    EXPECT_TRUE(lit(lignes, deuxCaracteres).recettes.isEmpty());
+
+    ReglagesImport categorieVide;
+    categorieVide.marqueCategorie1 = "";
+    const ResultatImport r = lit({"#Sauce", "Toute la ligne", ">2B", "Titre", "texte"}, categorieVide);
+    ASSERT_EQ(r.recettes.size(), 1);
+    EXPECT_EQ(r.recettes[0].categorie1, "Toute la ligne");
+
+    // An empty delimiter never matches: every text line up to the end makes one recipe.
+    ReglagesImport sansDelimiteur;
+    sansDelimiteur.delimiteur = "";
+    const ResultatImport s = lit({"#Sauce", ">1A", ">2B", "Titre", "a", "-", "b"}, sansDelimiteur);
+    ASSERT_EQ(s.recettes.size(), 1);
+    EXPECT_EQ(s.recettes[0].texte, "a#-#b");
+}
+
+TEST(ImportRecettes, BlankLinesTrailingBlanksAndDelimiters) {
+    const ResultatImport r = lit({"#Sauce   ", ">1A", ">2B", "Titre", "a", "", "   ", "b  ", "-   ", "#Sauce", ">1C",
+                                  ">2D", "Sans texte", "-", "-", "vrai texte"});
+    ASSERT_EQ(r.recettes.size(), 2);
+    EXPECT_EQ(r.recettes[0].texte, "a#b");
+    // A delimiter met before any text line is dropped: the recipe waits for its text.
+    EXPECT_EQ(r.recettes[1].titre, "Sans texte");
+    EXPECT_EQ(r.recettes[1].texte, "vrai texte");
+    // A title left without text at the end of the file is not written.
+    EXPECT_EQ(lit({"#Sauce", ">1A", ">2B", "Titre seul"}).recettes.size(), 0);
+}
+
+TEST(ImportRecettes, TypeAndCategoriesStayForTheFollowingRecipes) {
+    ReglagesImport reglages;
+    reglages.categoriesPresentes = false;
+    const ResultatImport r = lit({"#Dessert", "Titre 1", "t", "-", "#Sauce", "Titre 2", "t"}, reglages);
+    ASSERT_EQ(r.recettes.size(), 2);
+    EXPECT_EQ(r.recettes[0].categorie1, "Inconnue");
+    EXPECT_EQ(r.recettes[1].cleType, "T-2");
+}
+
+TEST(ImportRecettes, TitlesAreRecasedWhenAsked) {
+    const ResultatImport r = lit({"#Sauce", ">1A", ">2B", "SAUCE TOMATE", "t", "-", "#Sauce", ">1A", ">2B",
+                                  "sauce Tomate", "t"});
+    ASSERT_EQ(r.recettes.size(), 2);
+    EXPECT_EQ(r.recettes[0].titre, "Sauce tomate");
+    EXPECT_EQ(r.recettes[1].titre, "Sauce Tomate");
+    ReglagesImport tel;
+    tel.convertirCasse = false;
+    EXPECT_EQ(lit({"#Sauce", ">1A", ">2B", "SAUCE TOMATE", "t"}, tel).recettes[0].titre, "SAUCE TOMATE");
+}
+
+TEST(ImportRecettes, ReportDescribesFiftyRecipesButCountsThemAll) {
+    QStringList lignes;
+    for (int i = 1; i <= 60; ++i)
+        lignes << "#Sauce" << ">1A" << ">2B" << QStringLiteral("Recette %1").arg(i) << "texte" << "-";
+    const ResultatImport r = lit(lignes);
+    EXPECT_EQ(r.recettes.size(), 60);
+    EXPECT_TRUE(r.rapport.contains("  - 50. Titre : Recette 50"));
+    EXPECT_FALSE(r.rapport.contains("  - 51. Titre : Recette 51"));
+    EXPECT_EQ(r.rapport.last(), "Fermeture du fichier essai.txt");
+    // The type and category lines met before the 51st recipe is written are still described.
+    EXPECT_EQ(r.rapport.count("  - Type de recette utilisé : Sauce"), 51);
+}
+
+TEST(ImportRecettes, LongTextIsCutInTheReport) {
+    const QString texte(60, QLatin1Char('x'));
+    const ResultatImport r = lit({"#Sauce", ">1A", ">2B", "T", texte});
+    EXPECT_TRUE(r.rapport.contains("  - 1. Recette : " + QString(45, QLatin1Char('x')) + "..."));
+}
+
+TEST(ImportRecettes, FileLinesInUtf8Or1252AndEitherLineEnd) {
+    const QStringList attendu = {"#Entrée", ">1Cœur", "ligne"};
+    EXPECT_EQ(DecoupeLignesImport(QByteArray("#Entr\xc3\xa9" "e\r\n>1C\xc5\x93ur\nligne")), attendu);
+    EXPECT_EQ(DecoupeLignesImport(QByteArray("\xef\xbb\xbf#Entr\xc3\xa9" "e\n>1C\xc5\x93ur\nligne\n")), attendu);
+    EXPECT_EQ(DecoupeLignesImport(QByteArray("#Entr\xe9" "e\r\n>1C\x9cur\r\nligne\r\n")), attendu);
+    EXPECT_TRUE(DecoupeLignesImport(QByteArray()).isEmpty());
+}
+
+TEST(ImportRecettes, MissingFileGivesOneReportLine) {
+    QTemporaryDir dossier;
+    const ResultatImport r = LitImportRecettes(dossier.filePath("absent.txt"), ReglagesImport(), typesEssai());
+    EXPECT_FALSE(r.fichierTrouve);
+    EXPECT_EQ(r.rapport, QStringList({"Fichier inexistant !"}));
+    EXPECT_TRUE(r.recettes.isEmpty());
+}
+
+TEST(ImportRecettes, FileIsReadAndWorkFileRoundTrips) {
+    QTemporaryDir dossier;
+    const QString source = dossier.filePath("import.txt");
+    ASSERT_TRUE(testsupport::writeBytes(
+        source, Codec1252::encode("#Entrée\r\n>1Fête\r\n>2Œufs\r\nŒufs mimosa\r\n6 œufs\r\nCuire.\r\n-\r\n")));
+    const ResultatImport r = LitImportRecettes(source, ReglagesImport(), typesEssai());
+    ASSERT_EQ(r.recettes.size(), 1);
+    EXPECT_EQ(r.rapport.first(), "Ouverture du fichier " + source);
+    EXPECT_EQ(r.recettes[0].texte, "6 œufs#Cuire.");
+
+    const QString travail = dossier.filePath("ImportRecettes.tmp");
+    bool sansPerte = false;
+    ASSERT_TRUE(EcritTravailImport(travail, r.recettes, &sansPerte));
+    EXPECT_TRUE(sansPerte);
+    EXPECT_EQ(testsupport::readBytes(travail),
+              Codec1252::encode("Œufs mimosa\r\nT-1\r\n[Perso]6 œufs#Cuire.\r\nFête\r\nŒufs\r\n"));
+    const QVector<RecetteImportee> relues = LitTravailImport(travail);
+    ASSERT_EQ(relues.size(), 1);
+    EXPECT_EQ(relues[0].titre, "Œufs mimosa");
+    EXPECT_EQ(relues[0].cleType, "T-1");
+    EXPECT_EQ(relues[0].texte, "6 œufs#Cuire.");
+    EXPECT_EQ(relues[0].categorie1, "Fête");
+    EXPECT_EQ(relues[0].categorie2, "Œufs");
+
+    // A character the code page cannot hold is reported through the flag.
+    RecetteImportee etrangere;
+    etrangere.titre = QStringLiteral("Plat \u4e2d");
+    etrangere.texte = "t";
+    ASSERT_TRUE(EcritTravailImport(travail, {etrangere}, &sansPerte));
+    EXPECT_FALSE(sansPerte);
+}
