@@ -87,7 +87,8 @@ bool copieAFaire(const QString &fichier, const QString &copie)
 {
     const IdentiteFichier a = IdentiteDe(fichier);
     const IdentiteFichier b = IdentiteDe(copie);
-    return !b.existe || a.modifNs != b.modifNs;
+    // Dates compared to the millisecond, the precision every copying tool keeps.
+    return !b.existe || a.modifNs / 1000000 != b.modifNs / 1000000;
 }
 
 // Copies the live file over its backup (through a work file) and gives the copy the live file's date,

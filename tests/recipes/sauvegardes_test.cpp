@@ -1,0 +1,189 @@
+// The start-up trace, the backup copies (refresh and restore) and the merge of delivered recipe pairs.
+#include "environnement_recettes.h"
+#include "recipes/Parametres.h"
+#include "recipes/Rapport.h"
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+class Sauvegardes : public DossierRecettes {
+protected:
+    void SetUp() override
+    {
+        DossierRecettes::SetUp();
+        // Deleting "to the trash" stays inside the scratch folder.
+        ancienXdg = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", (dossier.path() + "/xdg").toLocal8Bit());
+        ChargeParametres(19200, 14400);
+    }
+    void TearDown() override
+    {
+        if (ancienXdg.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", ancienXdg);
+        DossierRecettes::TearDown();
+    }
+    QByteArray ancienXdg;
+};
+
+TEST_F(Sauvegardes, RapportHorodate)
+{
+    EcritRapport(QStringLiteral(" - Chargement"), true);
+    EcritRapport(QStringLiteral(" - Ouverture fichier ini"), false);
+    const QList<QByteArray> lignes = readBytes(CheminsFichiers.CheminRapport).split('\n');
+    ASSERT_EQ(lignes.size(), 3);
+    EXPECT_TRUE(lignes[0].endsWith(" - Chargement\r"));
+    EXPECT_TRUE(lignes[1].endsWith(" - Ouverture fichier ini\r"));
+    EXPECT_TRUE(lignes[0].contains(QDateTime::currentDateTime().toString("HH:").toLatin1()));
+    EcritRapport(QStringLiteral(" - Chargement"), true);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRapport).count('\n'), 1);
+    // A missing Tmp folder is created, not a failure.
+    QDir(dossier.path() + "/Tmp").removeRecursively();
+    EcritRapport(QStringLiteral(" - Chargement"), true);
+    EXPECT_TRUE(QFile::exists(CheminsFichiers.CheminRapport));
+}
+
+TEST_F(Sauvegardes, CopiesRafraichiesSeulementQuandLesDatesDifferent)
+{
+    writeBytes(CheminsFichiers.CheminRecettes, "T\r\n\r\n\r\n\r\n0\r\n1\r\n");
+    writeBytes(CheminsFichiers.CheminRecettes2, "(1)x");
+    QStringList legendes;
+    LegendeDemarrage = [&](const QString &t) { legendes << t; };
+    SauvegardeSecurite();
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), readBytes(CheminsFichiers.CheminRecettes));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("(1)x"));
+    // Commentaire.dat absent: its copy is neither made nor deleted.
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminCommentaireSauvegarde));
+    EXPECT_EQ(legendes, QStringList{QStringLiteral("Sauvegarde automatique")});
+    // The copy carries the live file's date, so an unchanged file is not copied again.
+    EXPECT_EQ(QFileInfo(CheminsFichiers.CheminRecettes2Sauvegarde).lastModified(),
+              QFileInfo(CheminsFichiers.CheminRecettes2).lastModified());
+    writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, "ancienne copie");
+    QFile f(CheminsFichiers.CheminRecettes2Sauvegarde);
+    f.open(QIODevice::ReadWrite);
+    f.setFileTime(QFileInfo(CheminsFichiers.CheminRecettes2).lastModified(), QFileDevice::FileModificationTime);
+    f.close();
+    SauvegardeSecurite();
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("ancienne copie"));
+    LegendeDemarrage = nullptr;
+
+    // After a crash, answering No leaves the copies as they were.
+    DernierArretNormal = false;
+    writeBytes(CheminsFichiers.CheminRecettes2, "(2)xy");
+    repondeur.prevoitReponse(ReponseMessage::Non);
+    SauvegardeSecurite();
+    EXPECT_EQ(repondeur.textes().last(),
+              QStringLiteral("Le logiciel n'a pas quitté correctement la dernière fois.\r\n\r\nVoulez-vous récupérer "
+                             "la sauvegarde ?"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("ancienne copie"));
+}
+
+TEST_F(Sauvegardes, RestaurationDesCopies)
+{
+    // A backup missing: nothing is touched, the program ends.
+    writeBytes(CheminsFichiers.CheminRecettes, "live");
+    writeBytes(CheminsFichiers.CheminRecettes2, "live2");
+    writeBytes(CheminsFichiers.CheminRecettesSauvegarde, "copie");
+    writeBytes(CheminsFichiers.CheminIndexTxtRecette, "index");
+    EXPECT_THROW(RecupereSauvegarde(true), FinProgrammeDemandee);
+    EXPECT_EQ(repondeur.textes().last(), QStringLiteral("Fichiers sauvegardes des recettes non trouvé"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), QByteArray("live"));
+    EXPECT_TRUE(QFile::exists(CheminsFichiers.CheminIndexTxtRecette));
+    EXPECT_TRUE(readBytes(CheminsFichiers.CheminInit).contains("DERNIER_ARRET_NORMAL=O\r\n"));
+
+    // Both backups: moved into place (the comment one too), indexes deleted, two messages.
+    writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, "copie2");
+    writeBytes(CheminsFichiers.CheminCommentaireSauvegarde, "K\r\nc\r\n");
+    repondeur.vues.clear();
+    DernierArretNormal = false;
+    repondeur.prevoitReponse(ReponseMessage::Oui);
+    EXPECT_THROW(SauvegardeSecurite(), FinProgrammeDemandee);
+    EXPECT_EQ(repondeur.textes(), (QStringList{repondeur.textes()[0],
+                                               QStringLiteral("Sauvegarde récupérée. Relancez le logiciel")}));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), QByteArray("copie"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("copie2"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminCommentaire), QByteArray("K\r\nc\r\n"));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesSauvegarde));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettes2Sauvegarde));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminCommentaireSauvegarde));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminIndexTxtRecette));
+}
+
+TEST_F(Sauvegardes, PairesLivreesFusionneesUneParDemarrage)
+{
+    ajoute(entree(QStringLiteral("Existante")), QStringLiteral("texte"));
+    const QString d = dossier.path() + "/";
+    writeBytes(d + "index-3.dat", "Livree A\r\n/(x)/\r\n\r\n\r\n1\r\n3\r\nLivree B\r\n\r\n\r\n\r\n0\r\n2");
+    writeBytes(d + "recettes-3.dat", "(5)aaaaa[3]bbb");
+    writeBytes(d + "index-7.dat", "X\r\n\r\n\r\n\r\n0\r\n2\r\n");
+    writeBytes(d + "recettes-7.dat", "(1)x");
+    writeBytes(d + "index-2.dat", "seul\r\n"); // without its texts: nothing happens
+    bool nouveau = false;
+    repondeur.prevoitReponse(ReponseMessage::Oui);
+    RechercheFichiersRecettes(nouveau);
+    EXPECT_TRUE(nouveau);
+    EXPECT_EQ(repondeur.vues.size(), 1u);
+    EXPECT_EQ(repondeur.textes()[0],
+              QStringLiteral("Un nouveau fichier de recettes a été trouvé.\r\n\r\nSouhaitez-vous l'ajouter à la base "
+                             "actuelle (il sera supprimé dans le cas contraire) ?"));
+    EXPECT_FALSE(QFile::exists(d + "index-3.dat"));
+    EXPECT_FALSE(QFile::exists(d + "recettes-3.dat"));
+    EXPECT_TRUE(QFile::exists(d + "index-7.dat"));
+    EXPECT_TRUE(QFile::exists(d + "index-2.dat"));
+    EXPECT_TRUE(readBytes(CheminsFichiers.CheminRapport).contains(" - Nouveau fichier de recettes trouv\xE9\r\n"));
+    recharge();
+    ASSERT_EQ(NbRecettes, 3);
+    const auto v = toutes();
+    EXPECT_EQ(v[1].e.Titre, QStringLiteral("Livree A"));
+    EXPECT_EQ(v[1].e.TypePlat, QStringLiteral("3"));
+    EXPECT_EQ(v[2].e.Titre, QStringLiteral("Livree B"));
+    EXPECT_EQ(v[2].texte, QStringLiteral("bbb"));
+    EXPECT_TRUE(lecteurIndependant()[QStringLiteral("erreurs")].toArray().isEmpty());
+
+    // Next start: pair 7 offered, answer No: deleted, nothing merged.
+    nouveau = false;
+    repondeur.prevoitReponse(ReponseMessage::Non);
+    RechercheFichiersRecettes(nouveau);
+    EXPECT_TRUE(nouveau);
+    EXPECT_FALSE(QFile::exists(d + "index-7.dat"));
+    recharge();
+    EXPECT_EQ(NbRecettes, 3);
+}
+
+TEST_F(Sauvegardes, PaireLivreeDesaccordeeRefuseeEtMagasinIntact)
+{
+    ajoute(entree(QStringLiteral("Existante")), QStringLiteral("texte"));
+    const QByteArray entrees = readBytes(CheminsFichiers.CheminRecettes);
+    const QByteArray textes = readBytes(CheminsFichiers.CheminRecettes2);
+    const QString d = dossier.path() + "/";
+    struct Cas {
+        const char *entrees;
+        const char *textes;
+    };
+    const Cas cas[] = {
+        {"A\r\n\r\n\r\n\r\n0\r\n2\r\nB\r\n\r\n\r\n\r\n0\r\n2\r\n", "(1)a"}, // two entries, one text
+        {"A\r\n\r\n\r\n\r\n0\r\n2\r\n", "(1)a(1)b"},                        // one entry, two texts
+        {"A\r\n\r\n\r\n", "(1)a"},                                          // truncated entry
+        {"A\r\n\r\n\r\n\r\n0\r\n2\r\n", "(9)a"},                            // text cut short
+        {"A\r\n\r\n\r\n\r\n0\r\n2\r\n", "\xFF\xFE"},                        // foreign bytes
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.textes);
+        writeBytes(d + "index-1.dat", c.entrees);
+        writeBytes(d + "recettes-1.dat", c.textes);
+        repondeur.vues.clear();
+        bool nouveau = false;
+        RechercheFichiersRecettes(nouveau);
+        EXPECT_FALSE(nouveau);
+        ASSERT_EQ(repondeur.vues.size(), 1u);
+        EXPECT_EQ(repondeur.textes()[0], QStringLiteral("Le nouveau fichier de recettes 'index-1.dat' est incomplet "
+                                                        "ou endommagé : il n'a pas été ajouté."));
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), entrees);
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), textes);
+        EXPECT_TRUE(QFile::exists(d + "index-1.dat"));
+    }
+}
