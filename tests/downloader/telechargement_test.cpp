@@ -1,0 +1,469 @@
+// The selection and the download run, against servers on 127.0.0.1: report lines, the list kept in
+// step, pauses, stops, failed entries, followed links and unpacked archives.
+#include "CueillonTest.h"
+#include "ServeurHttpTest.h"
+#include "downloader/core/ListeFichiers.h"
+#include "downloader/core/ParametresCueillon.h"
+#include "downloader/core/TelechargementSelection.h"
+#include "downloader/core/TransfertFichier.h"
+#include "platform/Dialogues.h"
+#include "platform/Shell.h"
+#include "platform/TransfertHttp.h"
+#include "shared/TableOptions.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Environnement {
+    QTemporaryDir racine;
+    QString dossier() const { return racine.path() + QStringLiteral("/"); }
+    QString destination() const { return dossier() + QStringLiteral("Photos/"); }
+    Environnement()
+    {
+        QDir().mkpath(dossier() + QStringLiteral("Tmp"));
+        QDir().mkpath(destination());
+        ChargeDefinitionsCueillon(dossier());
+        option("CHEMIN_DESTINATION_FICHIER_SOURCE", dossier() + QStringLiteral("Photos"));
+    }
+    void option(const char *cle, const QString &valeur) { ModifieValeurOption(QString::fromLatin1(cle), valeur); }
+    // The list as a search left it, and the entries shown (column 1).
+    QStringList ecritListe(const QStringList &lignes)
+    {
+        LignesListe l;
+        l.lignes = lignes;
+        EcritListe(CheminListeLocale(), l);
+        QStringList textes;
+        for (const QString &x : lignes)
+            textes << x.section(QLatin1Char('\t'), 0, 0);
+        return textes;
+    }
+    QStringList liste() const
+    {
+        LignesListe l;
+        LitListe(CheminListeLocale(), l);
+        return l.lignes;
+    }
+};
+
+// One run with its report, selection list and pause window as plain lists.
+struct Execution {
+    TelechargementSelection run;
+    QStringList rapport;
+    QStringList sources;
+    QList<int> pauses;
+    QStringList tempsPause;
+    int nbTermine = -1;
+    explicit Execution(TransfertHttp &inet) : run(inet)
+    {
+        run.DefinitIntervallePause(1);
+        QObject::connect(&run, &TelechargementSelection::debut, [this]() { rapport.clear(); });
+        QObject::connect(&run, &TelechargementSelection::ligneAjoutee, [this](const QString &l) { rapport << l; });
+        QObject::connect(&run, &TelechargementSelection::derniereLigneModifiee, [this](const QString &l) {
+            if (!rapport.isEmpty())
+                rapport.last() = l;
+        });
+        QObject::connect(&run, &TelechargementSelection::entreeRetiree, [this](int i) { sources.removeAt(i); });
+        QObject::connect(&run, &TelechargementSelection::pauseDebut, [this](int s) { pauses << s; });
+        QObject::connect(&run, &TelechargementSelection::tempsPauseAffiche, [this](const QString &t) { tempsPause << t; });
+        QObject::connect(&run, &TelechargementSelection::termine, [this](int n) { nbTermine = n; });
+    }
+    bool lance(const QStringList &textes, const QList<bool> &selection)
+    {
+        sources = textes;
+        nbTermine = -1;
+        if (!run.Demarre(textes, selection, ConnexionCueillon()))
+            return false;
+        return AttendQue([this]() { return !run.EnCours(); }, 60);
+    }
+};
+
+QList<bool> selection(int n, std::initializer_list<int> choisis)
+{
+    QList<bool> s(n, false);
+    for (int i : choisis)
+        s[i] = true;
+    return s;
+}
+
+}  // namespace
+
+TEST(Telechargement, TaillesEnTexte)
+{
+    struct Cas { double octets; bool sansDecimales; const char *attendu; };
+    const Cas cas[] = {
+        {0, false, "0 octet"}, {1, false, "1 octet"}, {2, false, "2 octets"}, {1023, true, "1023 octets"},
+        {1536, false, "1,5 Ko"}, {1536, true, "1 Ko"}, {1048575, false, "1023,99 Ko"}, {1048576, false, "1 Mo"},
+        {5.5 * 1048576, false, "5,5 Mo"}, {1073741824, false, "1 Go"}, {3.0 * 1073741824 + 1, true, "3 Go"},
+    };
+    for (const Cas &c : cas)
+        EXPECT_EQ(TailleEnTexte(c.octets, c.sansDecimales), QString::fromUtf8(c.attendu)) << c.octets;
+    EXPECT_EQ(TexteTempsPause(1), QStringLiteral("1 seconde"));
+    EXPECT_EQ(TexteTempsPause(30), QStringLiteral("30 secondes"));
+}
+
+TEST(Telechargement, ResumeDeLaSelection)
+{
+    Environnement e;
+    e.ecritListe({QStringLiteral("a\t1024"), QStringLiteral("b\t99"), QStringLiteral("c\t512")});
+    RepondeurScripte r;
+    EXPECT_EQ(InfoSelection(selection(3, {0, 2})).texte, QStringLiteral("2 sélections"));
+    e.option("CALCULER_TAILLE_SELECTION", QStringLiteral("O"));
+    e.option("COLONNE_TAILLE", QStringLiteral("2"));
+    const ResumeSelection s = InfoSelection(selection(3, {0, 2}));
+    EXPECT_EQ(s.nbSelection, 2);
+    EXPECT_EQ(s.texte, QStringLiteral("2 sélections - 1,5 Ko"));
+    EXPECT_EQ(InfoSelection(selection(3, {1})).texte, QStringLiteral("1 sélection - 99 octets"));
+    EXPECT_EQ(InfoSelection(selection(3, {})).texte, QStringLiteral("0 sélection - 0 octet"));
+    EXPECT_TRUE(r.vues.empty());
+    QFile::remove(CheminListeLocale());
+    const ResumeSelection absente = InfoSelection(selection(3, {0}));
+    EXPECT_FALSE(absente.listeDisponible);
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("La liste des fichiers du serveur n'est plus disponible !")});
+}
+
+TEST(Telechargement, DeuxEntreesSurCinqEtLaListeSuit)
+{
+    Environnement e;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    QStringList lignes;
+    for (const char *nom : {"un", "deux", "trois", "quatre", "cinq"}) {
+        serveur.ajoute(QStringLiteral("/Zip/%1.CRY").arg(QLatin1String(nom)), QByteArray(nom).repeated(100));
+        lignes << QStringLiteral("%1.CRY\t%2").arg(QLatin1String(nom)).arg(100 * qstrlen(nom));
+    }
+    e.option("ADRESSE_BASE_FICHIERS_SOURCES", serveur.adresse(QStringLiteral("/Zip")));
+    const QStringList textes = e.ecritListe(lignes);
+    TransfertHttp inet;
+    Execution x(inet);
+    RepondeurScripte r;
+    ASSERT_TRUE(x.lance(textes, selection(5, {1, 3})));
+    EXPECT_EQ(x.nbTermine, 2);
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("2 fichiers téléchargés avec succès.")});
+    EXPECT_EQ(x.rapport, (QStringList{QStringLiteral("[OK] deux.CRY (400 octets)"), QStringLiteral("[OK] quatre.CRY (600 octets)")}));
+    EXPECT_EQ(x.sources, (QStringList{"un.CRY", "trois.CRY", "cinq.CRY"}));
+    EXPECT_EQ(e.liste(), (QStringList{lignes[0], lignes[2], lignes[4]}));
+    EXPECT_EQ(testsupport::readBytes(e.destination() + QStringLiteral("quatre.CRY")), QByteArray("quatre").repeated(100));
+    EXPECT_TRUE(x.pauses.isEmpty());
+
+    // A new selection maps to the right lines.
+    Execution y(inet);
+    RepondeurScripte r2;
+    ASSERT_TRUE(y.lance(x.sources, selection(3, {2})));
+    EXPECT_EQ(y.rapport, QStringList{QStringLiteral("[OK] cinq.CRY (400 octets)")});
+    EXPECT_EQ(e.liste(), (QStringList{lignes[0], lignes[2]}));
+    EXPECT_EQ(r2.textes(), QStringList{QStringLiteral("Un fichier téléchargé avec succès.")});
+}
+
+TEST(Telechargement, EntreeEnEchecRestePourUnAutreEssai)
+{
+    Environnement e;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/Zip/bon.CRY"), QByteArray("bon"));
+    ServeurHttpTest::Route tronque;
+    tronque.corps = "debut";
+    tronque.longueurAnnoncee = 50;
+    serveur.ajoute(QStringLiteral("/Zip/tronque.CRY"), tronque);
+    e.option("ADRESSE_BASE_FICHIERS_SOURCES", serveur.adresse(QStringLiteral("/Zip/")));
+    // An earlier copy of a file whose new download fails stays as it was.
+    testsupport::writeBytes(e.destination() + QStringLiteral("tronque.CRY"), "ancienne copie");
+    const QStringList textes = e.ecritListe({QStringLiteral("absent.CRY"), QStringLiteral("bon.CRY"), QStringLiteral("tronque.CRY")});
+    TransfertHttp inet;
+    Execution x(inet);
+    RepondeurScripte r;
+    ASSERT_TRUE(x.lance(textes, selection(3, {0, 1, 2})));
+    EXPECT_EQ(x.rapport, (QStringList{QStringLiteral("[Erreur] absent.CRY"), QStringLiteral("[OK] bon.CRY (3 octets)"),
+                                      QStringLiteral("[Erreur] tronque.CRY")}));
+    EXPECT_EQ(x.sources, (QStringList{"absent.CRY", "tronque.CRY"}));
+    EXPECT_EQ(e.liste(), (QStringList{"absent.CRY", "tronque.CRY"}));
+    EXPECT_EQ(testsupport::readBytes(e.destination() + QStringLiteral("tronque.CRY")), QByteArray("ancienne copie"));
+    EXPECT_FALSE(QFile::exists(e.destination() + QStringLiteral("absent.CRY")));
+    EXPECT_EQ(QDir(e.destination()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(Telechargement, RefusAvantLaBoucle)
+{
+    Environnement e;
+    const QStringList textes = e.ecritListe({QStringLiteral("a"), QStringLiteral("b")});
+    TransfertHttp inet;
+    TelechargementSelection run(inet);
+    RepondeurScripte r;
+    EXPECT_FALSE(run.Demarre(textes, selection(2, {}), ConnexionCueillon()));
+    e.option("CHEMIN_DESTINATION_FICHIER_SOURCE", e.dossier() + QStringLiteral("Absent"));
+    EXPECT_FALSE(run.Demarre(textes, selection(2, {0}), ConnexionCueillon()));
+    e.option("CHEMIN_DESTINATION_FICHIER_SOURCE", QString());
+    EXPECT_FALSE(run.Demarre(textes, selection(2, {0}), ConnexionCueillon()));
+    EXPECT_EQ(r.textes(), (QStringList{QStringLiteral("Aucune sélection effectuée !"),
+                                       QStringLiteral("Le chemin de destination ") + e.dossier() +
+                                           QStringLiteral("Absent/ n'existe pas !"),
+                                       QStringLiteral("Le chemin de destination / n'existe pas !")}));
+}
+
+TEST(Telechargement, NomLocalQuiSortiraitDuDossierRefuse)
+{
+    Environnement e;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/Zip/setup.exe"), QByteArray("programme"));
+    e.option("NUM_COLONNE_TELECHARGEE", QStringLiteral("2"));
+    e.option("NUM_COLONNE_NOUVEAUFICHIER", QStringLiteral("3"));
+    const QString adresse = serveur.adresse(QStringLiteral("/Zip/setup.exe"));
+    const QStringList textes =
+        e.ecritListe({QStringLiteral("Mauvais\t") + adresse + QStringLiteral("\t../../dehors.exe"),
+                      QStringLiteral("Absolu\t") + adresse + QStringLiteral("\t/tmp/absolu.exe"),
+                      QStringLiteral("Bon\t") + adresse + QStringLiteral("\tSetup Mijotin.exe"),
+                      QStringLiteral("Sans nom\t") + adresse + QStringLiteral("\t")});
+    TransfertHttp inet;
+    Execution x(inet);
+    RepondeurScripte r;
+    ASSERT_TRUE(x.lance(textes, selection(4, {0, 1, 2, 3})));
+    EXPECT_EQ(x.rapport, (QStringList{QStringLiteral("[Erreur] Mauvais"), QStringLiteral("[Erreur] Absolu"),
+                                      QStringLiteral("[OK] Bon (9 octets)"), QStringLiteral("[OK] Sans nom (9 octets)")}));
+    EXPECT_EQ(r.textes().mid(0, 2), (QStringList{MessageNomLocalRefuse(QStringLiteral("../../dehors.exe")),
+                                                 MessageNomLocalRefuse(QStringLiteral("/tmp/absolu.exe"))}));
+    EXPECT_FALSE(QFile::exists(e.dossier() + QStringLiteral("../dehors.exe")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/absolu.exe")));
+    EXPECT_TRUE(QFile::exists(e.destination() + QStringLiteral("Setup Mijotin.exe")));
+    EXPECT_TRUE(QFile::exists(e.destination() + QStringLiteral("setup.exe")));  // empty column: the address's name
+}
+
+TEST(Telechargement, PausesParNombreEtParTaille)
+{
+    Environnement e;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    QStringList lignes;
+    for (int i = 1; i <= 4; ++i) {
+        serveur.ajoute(QStringLiteral("/Zip/f%1").arg(i), QByteArray(3000, char('a' + i)));
+        lignes << QStringLiteral("f%1").arg(i);
+    }
+    e.option("ADRESSE_BASE_FICHIERS_SOURCES", serveur.adresse(QStringLiteral("/Zip")));
+    TransfertHttp inet;
+    {
+        // Three files, a pause every two: once, after the second, never after the last; 2 s when empty.
+        e.option("PAUSE_ENTRE_CHAQUE_TELECHARGEMENT", QStringLiteral("O"));
+        e.option("NB_FICHIERS_TELECHARGES_AVANT_PAUSE", QStringLiteral("2"));
+        RepondeurScripte r;
+        Execution x(inet);
+        const QStringList textes = e.ecritListe(lignes.mid(0, 3));
+        std::vector<int> faitsAvantPause;
+        QObject::connect(&x.run, &TelechargementSelection::pauseDebut,
+                         [&]() { faitsAvantPause.push_back(x.run.NbTelecharges()); });
+        ASSERT_TRUE(x.lance(textes, selection(3, {0, 1, 2})));
+        EXPECT_EQ(x.pauses, QList<int>{2});
+        EXPECT_EQ(faitsAvantPause, std::vector<int>{2});
+        EXPECT_EQ(x.tempsPause, (QStringList{"2 secondes", "1 seconde", "0 seconde"}));
+        EXPECT_EQ(x.nbTermine, 3);
+    }
+    {
+        // A count of 0 means no pause (and no division by zero).
+        e.option("NB_FICHIERS_TELECHARGES_AVANT_PAUSE", QStringLiteral("0"));
+        RepondeurScripte r;
+        Execution x(inet);
+        ASSERT_TRUE(x.lance(e.ecritListe(lignes.mid(0, 3)), selection(3, {0, 1, 2})));
+        EXPECT_TRUE(x.pauses.isEmpty());
+        EXPECT_EQ(x.nbTermine, 3);
+    }
+    {
+        // Size pause at 4 Ko: after the second file (5 Ko), counting again from there; not after the last.
+        e.option("PAUSE_ENTRE_CHAQUE_TELECHARGEMENT", QStringLiteral("N"));
+        e.option("PAUSE_SELON_TAILLE", QStringLiteral("O"));
+        e.option("TAILLE_DECLENCHE_PAUSE", QStringLiteral("4"));
+        e.option("DUREE_PAUSE_SELON_TAILLE", QStringLiteral("3"));
+        RepondeurScripte r;
+        Execution x(inet);
+        std::vector<int> faitsAvantPause;
+        QObject::connect(&x.run, &TelechargementSelection::pauseDebut,
+                         [&]() { faitsAvantPause.push_back(x.run.NbTelecharges()); });
+        ASSERT_TRUE(x.lance(e.ecritListe(lignes), selection(4, {0, 1, 2, 3})));
+        EXPECT_EQ(x.pauses, QList<int>{3});
+        EXPECT_EQ(faitsAvantPause, std::vector<int>{2});
+        EXPECT_EQ(x.nbTermine, 4);
+    }
+    {
+        // Both pauses after the same file follow each other; a stop in the first ends the run at once.
+        e.option("PAUSE_ENTRE_CHAQUE_TELECHARGEMENT", QStringLiteral("O"));
+        e.option("NB_FICHIERS_TELECHARGES_AVANT_PAUSE", QStringLiteral("1"));
+        e.option("TAILLE_DECLENCHE_PAUSE", QStringLiteral("1"));
+        e.option("DUREE_PAUSE_SELON_TAILLE", QStringLiteral("1000"));
+        RepondeurScripte r;
+        Execution x(inet);
+        const qsizetype requetesAvant = serveur.requetes.size();
+        QObject::connect(&x.run, &TelechargementSelection::pauseDebut, [&]() {
+            QTimer::singleShot(0, &x.run, [&]() { EXPECT_TRUE(x.run.ArretPause()); });
+        });
+        ASSERT_TRUE(x.lance(e.ecritListe(lignes), selection(4, {0, 1, 2, 3})));
+        EXPECT_EQ(x.pauses, QList<int>{1000});
+        EXPECT_EQ(x.nbTermine, 1);
+        EXPECT_EQ(r.textes(), (QStringList{QStringLiteral("Êtes-vous sûr de vouloir interrompre le téléchargement ?"),
+                                           QStringLiteral("Un fichier téléchargé avec succès.")}));
+        EXPECT_TRUE(serveur.requetes.mid(requetesAvant).filter(QStringLiteral("/Zip/f2")).isEmpty());
+    }
+}
+
+TEST(Telechargement, ArretPendantUnTransfert)
+{
+    Environnement e;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/Zip/a"), QByteArray("a"));
+    ServeurHttpTest::Route lent;
+    lent.corps = QByteArray(1000, 'b');
+    lent.longueurAnnoncee = 100000;
+    lent.bloque = true;
+    serveur.ajoute(QStringLiteral("/Zip/b"), lent);
+    serveur.ajoute(QStringLiteral("/Zip/c"), QByteArray("c"));
+    e.option("ADRESSE_BASE_FICHIERS_SOURCES", serveur.adresse(QStringLiteral("/Zip")));
+    TransfertHttp inet;
+    Execution x(inet);
+    struct JaugeStop : JaugeTransfert {
+        TelechargementSelection *run = nullptr;
+        void Initialise() override {}
+        void Affiche(int pourcentage, const QString &) override
+        {
+            if (pourcentage < 100)  // the transfer of "b", which never ends
+                QTimer::singleShot(0, run, [r = run]() { r->ArretRapport(); });
+        }
+        void Masque() override {}
+    } jauge;
+    jauge.run = &x.run;
+    x.run.DefinitJauge(&jauge);
+    RepondeurScripte r;
+    r.prevoitReponse(ReponseMessage::Oui);
+    ASSERT_TRUE(x.lance(e.ecritListe({"a", "b", "c"}), selection(3, {0, 1, 2})));
+    EXPECT_EQ(x.rapport, (QStringList{QStringLiteral("[OK] a (1 octet)"), QStringLiteral("[Arrêt demandé] b")}));
+    EXPECT_EQ(r.textes().first(), QStringLiteral("Êtes-vous sûr de vouloir interrompre le téléchargement (le fichier "
+                                                 "commencé ne sera pas conservé) ?"));
+    EXPECT_EQ(x.nbTermine, 1);
+    EXPECT_TRUE(serveur.requetes.filter(QStringLiteral("/Zip/c")).isEmpty());
+    EXPECT_FALSE(QFile::exists(e.destination() + QStringLiteral("b")));
+    EXPECT_EQ(e.liste(), (QStringList{"b", "c"}));
+}
+
+namespace {
+// Builds a ZIP archive with the zip tool; false when the tool failed.
+bool creeZip(const QString &dossier, const QString &archive, const QStringList &fichiers)
+{
+    QProcess p;
+    p.setWorkingDirectory(dossier);
+    p.start(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), archive} + fichiers);
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+}  // namespace
+
+TEST(Telechargement, PageDontLesLiensSontSuivisEtDecompresses)
+{
+    Environnement e;
+    QTemporaryDir site;
+    // The archive, made by zip: a photo and a file in a folder.
+    ASSERT_TRUE(testsupport::writeBytes(site.filePath(QStringLiteral("src/photo1.jpg")), QByteArray(5000, 'p')));
+    ASSERT_TRUE(testsupport::writeBytes(site.filePath(QStringLiteral("src/sous/recette.txt")), "Tarte"));
+    QDir().mkpath(site.filePath(QStringLiteral("Zip/pages")));
+    ASSERT_TRUE(creeZip(site.filePath(QStringLiteral("src")), site.filePath(QStringLiteral("Zip/pages/photos.zip")),
+                        {QStringLiteral("photo1.jpg"), QStringLiteral("sous/recette.txt")}));
+    ASSERT_TRUE(testsupport::writeBytes(site.filePath(QStringLiteral("Zip/pages/page1.html")),
+                                        "<html><body>\n<a href=\"photos.zip\">Les photos</a>\n"
+                                        "<a href=\"lisezmoi.txt\">Lisez-moi</a>\n<img src=\"logo.gif\">\n</body></html>\n"));
+    ASSERT_TRUE(testsupport::writeBytes(site.filePath(QStringLiteral("Zip/pages/page2.html")),
+                                        "<html><a href=\"absent.zip\">x</a> <a href=\"photos.zip\">y</a></html>"));
+    ASSERT_TRUE(testsupport::writeBytes(site.filePath(QStringLiteral("Zip/pages/vide.html")), "<html>rien</html>"));
+    ServeurPython serveur;
+    ASSERT_TRUE(serveur.demarre(site.path()));
+
+    e.option("ADRESSE_BASE_FICHIERS_SOURCES", serveur.adresse(QStringLiteral("/Zip/pages/")));
+    e.option("CONSERVER_LIEN_TELECHARGE", QStringLiteral("N"));
+    e.option("ADRESSE_BASE_LIENS_INTERNET", serveur.adresse(QStringLiteral("/Zip/pages/")));
+    e.option("CONSERVER_UNE_SEULE_EXTENSION", QStringLiteral("zip"));
+    e.option("DECOMPRESSER_LIEN_ZIP", QStringLiteral("O"));
+    TransfertHttp inet;
+    Execution x(inet);
+    RepondeurScripte r;
+    ASSERT_TRUE(x.lance(e.ecritListe({"page1.html", "page2.html", "vide.html"}), selection(3, {0, 1, 2})));
+    const QString taillePage = TailleEnTexte(double(QFileInfo(site.filePath(QStringLiteral("Zip/pages/page1.html"))).size()), false);
+    const QString tailleZip = TailleEnTexte(double(QFileInfo(site.filePath(QStringLiteral("Zip/pages/photos.zip"))).size()), false);
+    EXPECT_EQ(x.rapport.mid(0, 2), (QStringList{QStringLiteral("[OK] page1.html (") + taillePage + QStringLiteral(")"),
+                                                QStringLiteral("[OK] photos.zip (") + tailleZip + QStringLiteral(")")}));
+    // page2: one link fails, so the entry does not count although its last link succeeded.
+    EXPECT_TRUE(x.rapport.contains(QStringLiteral("[Erreur] absent.zip")));
+    EXPECT_TRUE(x.rapport.contains(QStringLiteral("[Attention] Aucun lien dans le fichier téléchargé")));
+    EXPECT_EQ(x.nbTermine, 1);
+    EXPECT_EQ(x.sources, (QStringList{"page2.html", "vide.html"}));
+    EXPECT_EQ(testsupport::readBytes(e.destination() + QStringLiteral("photo1.jpg")), QByteArray(5000, 'p'));
+    EXPECT_EQ(testsupport::readBytes(e.destination() + QStringLiteral("sous/recette.txt")), QByteArray("Tarte"));
+    // Pages and archives are gone once used.
+    for (const char *parti : {"page1.html", "page2.html", "vide.html", "photos.zip", "lisezmoi.txt", "logo.gif"})
+        EXPECT_FALSE(QFile::exists(e.destination() + QLatin1String(parti))) << parti;
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Un fichier téléchargé avec succès.")});
+}
+
+TEST(Telechargement, ArretPendantLeSuiviDesLiensArreteLaCourse)
+{
+    Environnement e;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    ServeurHttpTest::Route lent;
+    lent.corps = QByteArray(1000, 'l');
+    lent.longueurAnnoncee = 100000;
+    lent.bloque = true;
+    serveur.ajoute(QStringLiteral("/p/lent.bin"), lent);
+    serveur.ajoute(QStringLiteral("/p/vite.bin"), QByteArray("v"));
+    serveur.ajoute(QStringLiteral("/p/autre.bin"), QByteArray("a"));
+    e.option("ADRESSE_BASE_FICHIERS_SOURCES", serveur.adresse(QStringLiteral("/p")));
+    e.option("ADRESSE_BASE_LIENS_INTERNET", serveur.adresse(QStringLiteral("/p/")));
+    e.option("CONSERVER_LIEN_TELECHARGE", QStringLiteral("N"));
+    TransfertHttp inet;
+    Execution x(inet);
+    struct JaugeStop : JaugeTransfert {
+        TelechargementSelection *run = nullptr;
+        int fois = 0;
+        void Initialise() override {}
+        void Affiche(int, const QString &) override
+        {
+            if (fois++ == 0)
+                QTimer::singleShot(0, run, [r = run]() { r->DemandeArret(); });
+        }
+        void Masque() override {}
+    } jauge;
+    jauge.run = &x.run;
+    RepondeurScripte r;
+    // The gauge stops the first transfer that shows a percentage: the followed link "lent.bin".
+    serveur.ajoute(QStringLiteral("/p/page.html"), [] {
+        ServeurHttpTest::Route p;
+        p.corps = "<a href=\"lent.bin\">1</a><a href=\"vite.bin\">2</a>";
+        p.longueurAnnoncee = -2;  // no length: no percentage for the page itself
+        return p;
+    }());
+    x.run.DefinitJauge(&jauge);
+    ASSERT_TRUE(x.lance(e.ecritListe({"page.html", "autre.bin"}), selection(2, {0, 1})));
+    EXPECT_TRUE(x.rapport.contains(QStringLiteral("[Arrêt demandé] lent.bin")));
+    EXPECT_EQ(x.nbTermine, 0);
+    EXPECT_TRUE(serveur.requetes.filter(QStringLiteral("vite.bin")).isEmpty());
+    EXPECT_TRUE(serveur.requetes.filter(QStringLiteral("autre.bin")).isEmpty());
+    EXPECT_EQ(x.sources, (QStringList{"page.html", "autre.bin"}));
+}
+
+TEST(Telechargement, OuvertureApresUnSeulFichier)
+{
+    Environnement e;
+    ShellEnregistreur shell;
+    RepondeurScripte r;
+    const QString fichier = e.destination() + QStringLiteral("Mijotin.pdf");
+    testsupport::writeBytes(fichier, "%PDF");
+    EXPECT_FALSE(FinApresTelechargement(1, fichier));
+    EXPECT_FALSE(FinApresTelechargement(2, fichier));
+    e.option("COMPARER_LISTE_A_VERSION", QStringLiteral("O"));
+    EXPECT_TRUE(FinApresTelechargement(1, fichier));
+    e.option("LANCER_APRES_TELECHARGEMENT", QStringLiteral("O"));
+    EXPECT_TRUE(FinApresTelechargement(1, fichier));
+    ASSERT_EQ(shell.appels.size(), 2u);
+    EXPECT_EQ(shell.appels[0].verbe, QStringLiteral("explore"));
+    EXPECT_EQ(QDir::cleanPath(shell.appels[0].cible), QDir::cleanPath(e.destination()));
+    EXPECT_EQ(shell.appels[1].verbe, QStringLiteral("open"));
+    EXPECT_EQ(shell.appels[1].cible, fichier);
+    EXPECT_TRUE(r.vues.empty());
+}
