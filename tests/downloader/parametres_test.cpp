@@ -5,6 +5,7 @@
 #include "shared/TableOptions.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -233,4 +234,15 @@ TEST(ParametresCueillon, TelechargIniLuEtEcrit)
     ASSERT_TRUE(EnregistreParamsCueillon(d.application(), c));
     EXPECT_EQ(testsupport::readBytes(ini), QByteArray("0\r\nmandataire.\xE9\r\n3128\r\n21\r\n"));
     EXPECT_FALSE(QFile::exists(CheminListeLocale()));
+}
+
+TEST(ParametresCueillon, UneSeuleInstance)
+{
+    DossierCueillon d;
+    QLockFile premier(CheminVerrouCueillon(d.application()));
+    ASSERT_TRUE(premier.tryLock(0));
+    QLockFile second(CheminVerrouCueillon(d.application()));
+    EXPECT_FALSE(second.tryLock(0));
+    premier.unlock();
+    EXPECT_TRUE(second.tryLock(0));
 }

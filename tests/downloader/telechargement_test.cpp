@@ -467,3 +467,84 @@ TEST(Telechargement, OuvertureApresUnSeulFichier)
     EXPECT_EQ(shell.appels[1].cible, fichier);
     EXPECT_TRUE(r.vues.empty());
 }
+
+TEST(Telechargement, PhotosDeBoutEnBoutDepuisLeFichierDeMijotin)
+{
+    // Program folder with Cueillon's own folder, as installed.
+    QTemporaryDir racine;
+    const QString dossier = racine.path() + QStringLiteral("/");
+    const QString application = dossier + QStringLiteral("Cueillon/");
+    QDir().mkpath(application);
+    QDir().mkpath(dossier + QStringLiteral("Tmp"));
+    QDir().mkpath(dossier + QStringLiteral("Photos"));
+    ASSERT_TRUE(QFile::copy(DefinitionsCueillonLivrees(), application + QLatin1String(FICHIER_DEFINITIONS_CUEILLON)));
+    testsupport::writeBytes(dossier + QStringLiteral("Photos/Gratin.cry"), "deja la");
+
+    // The server: the photo list with its parameter block, and the photos.
+    QTemporaryDir site;
+    ASSERT_TRUE(testsupport::writeBytes(site.filePath(QStringLiteral("Zip/MijotinPhotos/FichiersPhotos.txt")),
+                                        "xxx Cueillon V1 xxx\n-PARAMETRES-\nPAUSE_ENTRE_CHAQUE_TELECHARGEMENT=O\n"
+                                        "NB_FICHIERS_TELECHARGES_AVANT_PAUSE=1\nDUREE_PAUSE_ENTRE_TELECHARGEMENT=1\n"
+                                        "ADRESSE_BASE_FICHIERS_SOURCES=PLACE\n-FIN PARAMETRES-\n"
+                                        "Tarte aux pommes.CRY\t4000\nGratin.cry\t10\nSoupe \xE0 l'oignon.CRY\t6000\n"));
+    ASSERT_TRUE(testsupport::writeBytes(site.filePath(QStringLiteral("Zip/MijotinPhotos/Tarte aux pommes.CRY")), QByteArray(4000, 't')));
+    ASSERT_TRUE(testsupport::writeBytes(site.filePath(QString::fromUtf8("Zip/MijotinPhotos/Soupe à l'oignon.CRY")), QByteArray(6000, 's')));
+    ServeurPython serveur;
+    ASSERT_TRUE(serveur.demarre(site.path()));
+    // The block names the photos' folder on this server.
+    QByteArray liste = testsupport::readBytes(site.filePath(QStringLiteral("Zip/MijotinPhotos/FichiersPhotos.txt")));
+    liste.replace("PLACE", serveur.adresse(QStringLiteral("/Zip/MijotinPhotos/")).toLatin1());
+    ASSERT_TRUE(testsupport::writeBytes(site.filePath(QStringLiteral("Zip/MijotinPhotos/FichiersPhotos.txt")), liste));
+
+    // Mijotin's photo command: Tmp/RechVersion.tmp.
+    const QString parametres = dossier + QStringLiteral("Tmp/RechVersion.tmp");
+    ASSERT_TRUE(EcritFichierParametres(parametres, {
+        QStringLiteral("FICHIER_CONFIG_SUPPR=O"),
+        QStringLiteral("FICHIER_LISTE_NOM=") + serveur.adresse(QStringLiteral("/Zip/MijotinPhotos/FichiersPhotos.txt")),
+        QStringLiteral("FICHIER_LISTE_LOCAL_SUPPR=O"), QStringLiteral("RECUPERE_PARAMETRES_LISTE=O"),
+        QStringLiteral("CHEMIN_DESTINATION_FICHIER_SOURCE=") + dossier + QStringLiteral("Photos"),
+        QStringLiteral("REP_TMP=") + dossier + QStringLiteral("Tmp"), QStringLiteral("COMPARER_LISTE_A_REPERTOIRE=O"),
+        QStringLiteral("COL_COMPARAISON_REP=1"), QStringLiteral("CHEMIN_A_COMPARER=") + dossier + QStringLiteral("Photos"),
+        QStringLiteral("EXTENSION_A_COMPARER=*.CRY"), QStringLiteral("AFFICHE_RESULTAT=O"),
+        QStringLiteral("NUM_COLONNE_AFFICHEE=1"), QStringLiteral("NUM_COLONNE_TELECHARGEE=1"),
+        QStringLiteral("CALCULER_TAILLE_SELECTION=O"), QStringLiteral("COLONNE_TAILLE=2"),
+        QStringLiteral("PAUSE_SELON_TAILLE=O"), QStringLiteral("DUREE_PAUSE_SELON_TAILLE=30"),
+        QStringLiteral("TAILLE_DECLENCHE_PAUSE=4000"),
+        QStringLiteral("TITRE_TELECHARGEMENT=Cliquez sur \"Lancer la recherche\" pour rechercher les photos"),
+    }));
+
+    RepondeurScripte r;
+    ConnexionCueillon connexion;
+    ASSERT_EQ(PrepareDemarrageCueillon(FichierParametresDeLigneCommande(QLatin1Char('"') + parametres + QLatin1Char('"')),
+                                       application, dossier, connexion),
+              IssueDemarrageCueillon::Pret);
+    EXPECT_FALSE(QFile::exists(parametres));
+    TransfertHttp inet;
+    bool listeTrouvee = false;
+    const ResultatRecherche recherche = RechercheListe(inet, nullptr, connexion, listeTrouvee);
+    ASSERT_TRUE(recherche.traitement.entreesAffichees);
+    // "Gratin.cry" is already in Photos (found by "*.CRY" whatever the letter case): it is filtered out.
+    EXPECT_EQ(recherche.traitement.entrees,
+              (QStringList{QStringLiteral("Tarte aux pommes.CRY"), QString::fromUtf8("Soupe à l'oignon.CRY")}));
+    const QList<bool> choix = {true, true};
+    EXPECT_EQ(InfoSelection(choix).texte, QStringLiteral("2 sélections - 9,76 Ko"));
+
+    Execution x(inet);
+    ASSERT_TRUE(x.lance(recherche.traitement.entrees, choix));
+    EXPECT_EQ(x.pauses, QList<int>{1});  // the block's count pause, once, between the two photos
+    EXPECT_EQ(x.rapport, (QStringList{QStringLiteral("[OK] Tarte aux pommes.CRY (3,9 Ko)"),
+                                      QString::fromUtf8("[OK] Soupe à l'oignon.CRY (5,85 Ko)")}));
+    EXPECT_EQ(testsupport::readBytes(dossier + QStringLiteral("Photos/Tarte aux pommes.CRY")), QByteArray(4000, 't'));
+    EXPECT_EQ(testsupport::readBytes(dossier + QString::fromUtf8("Photos/Soupe à l'oignon.CRY")), QByteArray(6000, 's'));
+    EXPECT_TRUE(x.sources.isEmpty());
+    LignesListe restante;
+    ASSERT_TRUE(LitListe(CheminListeLocale(), restante));
+    EXPECT_TRUE(restante.lignes.isEmpty());
+    EXPECT_FALSE(FinApresTelechargement(x.nbTermine, x.run.DernierFichier()));
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("2 fichiers téléchargés avec succès.")});
+
+    // Closing: the settings saved, the local list removed.
+    ASSERT_TRUE(EnregistreParamsCueillon(application, connexion));
+    EXPECT_FALSE(QFile::exists(CheminListeLocale()));
+    EXPECT_TRUE(QFile::exists(application + QLatin1String(FICHIER_CONNEXION_CUEILLON)));
+}

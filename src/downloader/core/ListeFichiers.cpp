@@ -13,7 +13,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -25,16 +24,10 @@ bool LitListe(const QString &chemin, LignesListe &liste)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray octets = f.readAll();
-    QByteArray corps = octets;
-    const bool bom = corps.startsWith("\xEF\xBB\xBF");
-    if (bom)
-        corps = corps.mid(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString texte = utf8.decode(corps);
-    liste.utf8 = !utf8.hasError();
-    liste.bom = liste.utf8 && bom;
-    if (!liste.utf8)
-        texte = Codec1252::decode(octets);
+    QString texte = Codec1252::decodeForeign(octets);
+    // Only a text read as UTF-8 differs from its Windows-1252 reading (pure ASCII reads the same both ways).
+    liste.utf8 = texte != Codec1252::decode(octets);
+    liste.bom = liste.utf8 && octets.startsWith("\xEF\xBB\xBF");
     if (texte.isEmpty())
         return true;
     texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

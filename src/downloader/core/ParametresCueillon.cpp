@@ -295,6 +295,11 @@ QString TitreTelechargement()
     return titre;
 }
 
+QString CheminVerrouCueillon(const QString &cheminApplication)
+{
+    return AvecSeparateurFinal(cheminApplication) + QStringLiteral("Cueillon.lock");
+}
+
 QString CheminListeLocale()
 {
     return AvecSeparateurFinal(ValeurOption(QStringLiteral("REP_TMP"))) + QLatin1String(NOM_LISTE_LOCALE);

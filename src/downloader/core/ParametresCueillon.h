@@ -78,6 +78,9 @@ IssueDemarrageCueillon PrepareDemarrageCueillon(const QString &fichierParametres
 // The title of the search tab: TITRE_TELECHARGEMENT with every "#" made a line break (CR LF).
 QString TitreTelechargement();
 
+// The lock file that keeps a second Cueillon from running (a QLockFile in Cueillon's own folder).
+QString CheminVerrouCueillon(const QString &cheminApplication);
+
 // The local list REP_TMP & "Liste.tmp".
 QString CheminListeLocale();
 
