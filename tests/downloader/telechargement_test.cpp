@@ -548,3 +548,25 @@ TEST(Telechargement, PhotosDeBoutEnBoutDepuisLeFichierDeMijotin)
     EXPECT_FALSE(QFile::exists(CheminListeLocale()));
     EXPECT_TRUE(QFile::exists(application + QLatin1String(FICHIER_CONNEXION_CUEILLON)));
 }
+
+TEST(Telechargement, ArretEntreDeuxEntreesNEstPasPerdu)
+{
+    Environnement e;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/Zip/a"), QByteArray("a"));
+    serveur.ajoute(QStringLiteral("/Zip/b"), QByteArray("b"));
+    e.option("ADRESSE_BASE_FICHIERS_SOURCES", serveur.adresse(QStringLiteral("/Zip")));
+    TransfertHttp inet;
+    Execution x(inet);
+    // The stop click is served while the "[En cours]" line is shown, before the transfer starts.
+    QObject::connect(&x.run, &TelechargementSelection::ligneAjoutee, [&](const QString &l) {
+        if (l == QLatin1String("[En cours] b"))
+            x.run.DemandeArret();
+    });
+    RepondeurScripte r;
+    ASSERT_TRUE(x.lance(e.ecritListe({"a", "b"}), selection(2, {0, 1})));
+    EXPECT_EQ(x.rapport, (QStringList{QStringLiteral("[OK] a (1 octet)"), QStringLiteral("[Arrêt demandé] b")}));
+    EXPECT_TRUE(serveur.requetes.filter(QStringLiteral("/Zip/b")).isEmpty());
+    EXPECT_EQ(x.nbTermine, 1);
+}

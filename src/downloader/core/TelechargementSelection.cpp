@@ -210,6 +210,9 @@ void TelechargementSelection::telechargeEntree()
         MsgBox(MessageNomLocalRefuse(nomLocal), IconeMessage::Exclamation);
         modifieDerniereLigne(QStringLiteral("[Erreur] ") + texte);
         QCoreApplication::processEvents();
+    } else if (m_inet.ArretDemande()) {
+        // A stop asked while the line was shown: the transfer, which clears the request, is not started.
+        modifieDerniereLigne(QStringLiteral("[Arrêt demandé] ") + texte);
     } else {
         double taille = -1;
         bool redirige = false;
@@ -373,6 +376,10 @@ bool TelechargementSelection::RetelechargeLienDeSelection(const QString &nomFich
             modifieDerniereLigne(QStringLiteral("[Erreur] ") + nom);
             tousReussis = false;
             continue;
+        }
+        if (m_inet.ArretDemande()) {
+            modifieDerniereLigne(QStringLiteral("[Arrêt demandé] ") + nom);
+            return false;
         }
         const QString fichierLocal = dossier + nom;
         double taille = -1;
