@@ -29,6 +29,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 // At most this many hits are recorded per analysis, and this many bracketed spans form zones.
 constexpr int kOccurrencesMax = 500;
 constexpr int kZonesMax = 500;
+// Stands for a "!" of the recipe text while the protected phrases are marked (a noncharacter).
+constexpr QChar kPointExclamationTexte(char16_t(0xFFFF));
 
 int entier16(double v)
 {
@@ -274,6 +276,12 @@ void Analyseur::prepare(const QString &texteDonne, const OptionsAnalyse &options
     }
     r_.texteReference = reduit;
     QString p = QLatin1Char(' ') + reduit + QLatin1Char(' ');
+    // The "!" of the text itself stand aside while the protected phrases are marked, so that the only
+    // "[!" and "!]" markers are those of the marking: removing them then gives back the text's length,
+    // and positions in the prepared text stay those of the reference text.
+    for (QChar &c : p)
+        if (c == QLatin1Char('!'))
+            c = kPointExclamationTexte;
     ProtegeMotsAEviter(p);
     for (qsizetype i = 0; i < p.size(); ++i) {
         const char16_t c = p[i].unicode();
@@ -293,6 +301,9 @@ void Analyseur::prepare(const QString &texteDonne, const OptionsAnalyse &options
         }
     }
     zones_ = repereZonesEtOteMarques(p);
+    for (QChar &c : p)
+        if (c == kPointExclamationTexte)
+            c = QLatin1Char('!');
     r_.textePrepare = p;
 }
 

@@ -69,12 +69,17 @@ std::vector<PaireRegle> lisPaires(const QStringList &lignes)
     return r;
 }
 
+// A phrase holding "[", "]" or "!" would mix with the "[!" "!]" markers and shift every position after
+// it: such a line is left out.
 std::vector<TermeValeur> lisPhrases(const QStringList &lignes)
 {
     std::vector<TermeValeur> r;
-    for (const QString &l : lignes)
-        if (!l.isEmpty() && !estCommentaire(l))
-            r.push_back(TermeValeur{l, Majuscules(l), QString()});
+    for (const QString &l : lignes) {
+        if (l.isEmpty() || estCommentaire(l) || l.contains(QLatin1Char('[')) || l.contains(QLatin1Char(']')) ||
+            l.contains(QLatin1Char('!')))
+            continue;
+        r.push_back(TermeValeur{l, Majuscules(l), QString()});
+    }
     return r;
 }
 

@@ -172,6 +172,10 @@ TEST(AnalyseRecette, ProtectedAndBracketedZones)
     EXPECT_EQ(texteHits(r), QStringList{QStringLiteral("2:2@14+3")});
     r = analyse(QStringLiteral("lait de coco lait de coco sel"));
     EXPECT_EQ(texteHits(r), QStringList{QStringLiteral("2:2@27+3")});
+    // Markers typed in the recipe itself are ordinary brackets: positions stay those of the text.
+    r = analyse(QStringLiteral("[!sel!] sel"));
+    EXPECT_EQ(texteHits(r), QStringList{QStringLiteral("2:2@9+3")});
+    EXPECT_EQ(r.textePrepare, QStringLiteral(" [!sel!] sel "));
 }
 
 TEST(AnalyseRecette, GroupsAndDefaults)

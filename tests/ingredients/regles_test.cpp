@@ -131,7 +131,9 @@ TEST(FichiersRegles, WordReplacements)
 TEST(FichiersRegles, ProtectedPhrases)
 {
     DossierProgramme d;
-    ecrit(CheminsFichiers.CheminRctMotsAEviter, QStringLiteral("moule à tarte\r\nmoule\r\n"));
+    // A phrase holding "[", "]" or "!" would mix with the markers: left out.
+    ecrit(CheminsFichiers.CheminRctMotsAEviter, QStringLiteral("moule à tarte\r\nmoule\r\n[\r\nà!\r\nx]\r\n"));
+    EXPECT_EQ(ReglesMotsAEviter().size(), 2u);
     QString t = QStringLiteral("un MOULE À TARTE et un moule à tarte");
     ProtegeMotsAEviter(t);
     // Marked twice, with the letters of the file; the later phrase matches inside the marked one.
