@@ -7,6 +7,7 @@
 #include "downloader/core/ZipArchive.h"
 #include "platform/Dialogues.h"
 #include "platform/TransfertHttp.h"
+#include "shared/Evaluateur.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/LanceFichier.h"
@@ -24,25 +25,18 @@ double Tronque(double valeur, int decimales)
     return std::trunc(valeur * facteur) / facteur;
 }
 
-static QString nombreAvecVirgule(double valeur)
-{
-    QString texte = QString::number(valeur, 'g', 15);
-    texte.replace(QLatin1Char('.'), QLatin1Char(','));
-    return texte;
-}
-
 QString TailleEnTexte(double octets, bool sansDecimales)
 {
     const int d = sansDecimales ? 0 : 2;
     if (octets == 0)
         return QStringLiteral("0 octet");
     if (octets < 1024)
-        return nombreAvecVirgule(Tronque(octets, d)) + (octets > 1 ? QStringLiteral(" octets") : QStringLiteral(" octet"));
+        return TexteNombreRegional(Tronque(octets, d)) + (octets > 1 ? QStringLiteral(" octets") : QStringLiteral(" octet"));
     if (octets < 1048576)
-        return nombreAvecVirgule(Tronque(octets / 1024, d)) + QStringLiteral(" Ko");
+        return TexteNombreRegional(Tronque(octets / 1024, d)) + QStringLiteral(" Ko");
     if (octets >= 1073741824)
-        return nombreAvecVirgule(Tronque(octets / 1073741824, d)) + QStringLiteral(" Go");
-    return nombreAvecVirgule(Tronque(octets / 1048576, d)) + QStringLiteral(" Mo");
+        return TexteNombreRegional(Tronque(octets / 1073741824, d)) + QStringLiteral(" Go");
+    return TexteNombreRegional(Tronque(octets / 1048576, d)) + QStringLiteral(" Mo");
 }
 
 QString TexteTempsPause(int secondes)
