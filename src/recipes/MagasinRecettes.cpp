@@ -34,11 +34,13 @@ struct CanalCache {
     FichierBrut f;
     IdentiteFichier id;
 };
-CanalCache g_cacheTitre, g_cacheTextes, g_cacheIndexTitre, g_cacheIndexTexte;
+CanalCache g_cacheTitre, g_cacheTextes;
 
-const FichierBrut *canalValide(CanalCache &c, const QString &chemin)
+const FichierBrut *canalValide(CanalCache &c, const QString &chemin, IdentiteFichier *identite = nullptr)
 {
     const IdentiteFichier id = IdentiteDe(chemin);
+    if (identite)
+        *identite = id;
     if (!id.existe) {
         c.f.ferme();
         c.id = {};
@@ -73,9 +75,70 @@ struct EtatIndexTexte {
 };
 EtatIndexTexte g_etatIndex;
 
+// Copies of the two index files in memory, each valid for the data file it was read or built for
+// (device, inode, size, date). Only this module writes the index files, and it keeps the copies in step;
+// any change of the data file it did not make (a file renamed over it, an outside append) makes the
+// copy reload from the index file, exactly as a read of the file would give.
+struct CopieIndexTitre {
+    bool valide = false;
+    IdentiteFichier donnees;
+    std::vector<qint64> positions; // per record: the position it spells (0 = unreadable record)
+};
+struct CopieIndexTexte {
+    bool valide = false;
+    IdentiteFichier donnees;
+    std::vector<EnregIndexTexte> enregs; // every record of the file, the end record included
+};
+CopieIndexTitre g_copieTitre;
+CopieIndexTexte g_copieTexte;
+
 void oublieEtatIndex()
 {
     g_etatIndex = {};
+}
+
+qint64 valeurEnregTitre(const char *r);
+EnregIndexTexte litEnregTexte(const char *d);
+
+void chargeCopieTitre(const QByteArray &index, const IdentiteFichier &donnees)
+{
+    g_copieTitre.valide = true;
+    g_copieTitre.donnees = donnees;
+    const qint64 n = index.size() / kEnregTitre;
+    g_copieTitre.positions.resize(size_t(n));
+    for (qint64 i = 0; i < n; ++i)
+        g_copieTitre.positions[size_t(i)] = valeurEnregTitre(index.constData() + i * kEnregTitre);
+}
+
+void chargeCopieTexte(const QByteArray &index, const IdentiteFichier &donnees)
+{
+    g_copieTexte.valide = true;
+    g_copieTexte.donnees = donnees;
+    const qint64 n = index.size() / kEnregTexte;
+    g_copieTexte.enregs.resize(size_t(n));
+    for (qint64 i = 0; i < n; ++i)
+        g_copieTexte.enregs[size_t(i)] = litEnregTexte(index.constData() + i * kEnregTexte);
+}
+
+// The copy of the title index for the entry file as it is now (read from the index file when needed).
+const CopieIndexTitre &copieTitre(const IdentiteFichier &donnees)
+{
+    if (!g_copieTitre.valide || !(g_copieTitre.donnees == donnees)) {
+        QByteArray index;
+        LitFichierEntier(CheminsFichiers.CheminIndexTitreRecette, index);
+        chargeCopieTitre(index, donnees);
+    }
+    return g_copieTitre;
+}
+
+const CopieIndexTexte &copieTexte(const IdentiteFichier &donnees)
+{
+    if (!g_copieTexte.valide || !(g_copieTexte.donnees == donnees)) {
+        QByteArray index;
+        LitFichierEntier(CheminsFichiers.CheminIndexTxtRecette, index);
+        chargeCopieTexte(index, donnees);
+    }
+    return g_copieTexte;
 }
 
 QByteArray enregTitre(qint64 position1)
@@ -213,12 +276,44 @@ bool enTeteTexte(const char *d, qint64 n, int &h, qint64 &b)
 // Walks the items of Recettes2.dat from offset depart; calls rappel(position0, taille) per item.
 // False at a corrupt item. The file is mapped, and what has been walked is released as the walk goes,
 // so memory stays small on any size of store.
+// Walks the items in d[0, n) that starts at file offset base; calls rappel(position0, taille) per item.
+template <class Rappel>
+qint64 parcourtBloc(const char *d, qint64 n, qint64 base, qint64 depart, Rappel &&rappel, bool &ok)
+{
+    qint64 p = depart;
+    while (p < base + n) {
+        int h;
+        qint64 b;
+        if (!enTeteTexte(d + (p - base), base + n - p, h, b) || p + h + b > base + n) {
+            ok = false;
+            return p;
+        }
+        rappel(p, h + b);
+        p += h + b;
+    }
+    return p;
+}
+
+// Walks the items of Recettes2.dat from offset depart to longueur; calls rappel(position0, taille) per item.
+// False at a corrupt item. A short tail (the texts appended since the last indexing) is read at once;
+// a long walk maps the file and releases what it has walked as it goes, so memory stays small on any
+// size of store.
 template <class Rappel>
 bool parcourtTextes(const FichierBrut &f, qint64 depart, qint64 longueur, Rappel &&rappel)
 {
     if (depart >= longueur)
         return true;
-    void *carte = ::mmap(nullptr, size_t(longueur), PROT_READ, MAP_SHARED, f.descripteur(), 0);
+    bool ok = true;
+    if (longueur - depart <= (qint64(1) << 20)) {
+        QByteArray bloc = f.litExactement(depart, longueur - depart);
+        if (bloc.isEmpty())
+            return false;
+        parcourtBloc(bloc.constData(), bloc.size(), depart, depart, rappel, ok);
+        return ok;
+    }
+    const qint64 base = depart & ~qint64(4095);
+    const qint64 taille = longueur - base;
+    void *carte = ::mmap(nullptr, size_t(taille), PROT_READ, MAP_SHARED, f.descripteur(), off_t(base));
     if (carte == MAP_FAILED) {
         // No mapping (unusual file system): read the headers one by one.
         char tete[8];
@@ -234,28 +329,33 @@ bool parcourtTextes(const FichierBrut &f, qint64 depart, qint64 longueur, Rappel
         }
         return true;
     }
-    ::madvise(carte, size_t(longueur), MADV_SEQUENTIAL);
+    ::madvise(carte, size_t(taille), MADV_SEQUENTIAL);
     const char *d = static_cast<const char *>(carte);
     constexpr qint64 kFenetre = qint64(64) << 20;
-    qint64 libere = 0;
+    qint64 libere = base;
     qint64 p = depart;
-    bool ok = true;
-    while (p < longueur) {
-        int h;
-        qint64 b;
-        if (!enTeteTexte(d + p, longueur - p, h, b) || p + h + b > longueur) {
-            ok = false;
-            break;
+    while (ok && p < longueur) {
+        // One window at a time, then give back the pages walked.
+        const qint64 fin = std::min(longueur, p + kFenetre);
+        qint64 q = p;
+        while (q < fin) {
+            int h;
+            qint64 b;
+            if (!enTeteTexte(d + (q - base), longueur - q, h, b) || q + h + b > longueur) {
+                ok = false;
+                break;
+            }
+            rappel(q, h + b);
+            q += h + b;
         }
-        rappel(p, h + b);
-        p += h + b;
-        if (p - libere > kFenetre) {
-            const qint64 jusqua = (p / 4096) * 4096;
-            ::madvise(const_cast<char *>(d) + libere, size_t(jusqua - libere), MADV_DONTNEED);
+        p = q;
+        const qint64 jusqua = (p / 4096) * 4096;
+        if (jusqua > libere) {
+            ::madvise(const_cast<char *>(d) + (libere - base), size_t(jusqua - libere), MADV_DONTNEED);
             libere = jusqua;
         }
     }
-    ::munmap(carte, size_t(longueur));
+    ::munmap(carte, size_t(taille));
     return ok;
 }
 } // namespace
@@ -264,8 +364,8 @@ void OublieCachesMagasin()
 {
     g_cacheTitre = {};
     g_cacheTextes = {};
-    g_cacheIndexTitre = {};
-    g_cacheIndexTexte = {};
+    g_copieTitre = {};
+    g_copieTexte = {};
     g_debuts = {};
     oublieEtatIndex();
     g_indexTitrePartage.ferme();
@@ -331,15 +431,14 @@ qint64 LitPositionTitre(int n, bool partage)
 {
     if (n < 1)
         return 0;
-    const FichierBrut *f = (partage && g_indexTitrePartage.estOuvert())
-                               ? &g_indexTitrePartage
-                               : canalValide(g_cacheIndexTitre, CheminsFichiers.CheminIndexTitreRecette);
-    if (!f)
-        return 0;
-    char r[kEnregTitre];
-    if (f->litA(qint64(n - 1) * kEnregTitre, r, kEnregTitre) != kEnregTitre)
-        return 0;
-    return valeurEnregTitre(r);
+    if (partage && g_indexTitrePartage.estOuvert()) {
+        char r[kEnregTitre];
+        if (g_indexTitrePartage.litA(qint64(n - 1) * kEnregTitre, r, kEnregTitre) != kEnregTitre)
+            return 0;
+        return valeurEnregTitre(r);
+    }
+    const CopieIndexTitre &c = copieTitre(IdentiteDe(CheminsFichiers.CheminRecettes));
+    return size_t(n) <= c.positions.size() ? c.positions[size_t(n - 1)] : 0;
 }
 
 bool ConstruitIndexTitre(bool ajoutSeul)
@@ -347,10 +446,19 @@ bool ConstruitIndexTitre(bool ajoutSeul)
     const QString &chemin = CheminsFichiers.CheminIndexTitreRecette;
     if (ajoutSeul) {
         const IdentiteFichier recettes = IdentiteDe(CheminsFichiers.CheminRecettes);
+        const bool suivie = g_copieTitre.valide && g_copieTitre.donnees == recettes;
         FichierBrut f;
         if (!f.ouvreEcriture(chemin) || !f.ecritA(qint64(NbRecettes) * kEnregTitre, enregTitre(recettes.taille + 1))) {
+            g_copieTitre = {};
             SignaleEchecEcriture(chemin);
             return false;
+        }
+        if (suivie) {
+            if (g_copieTitre.positions.size() < size_t(NbRecettes) + 1)
+                g_copieTitre.positions.resize(size_t(NbRecettes) + 1, 0);
+            g_copieTitre.positions[size_t(NbRecettes)] = recettes.taille + 1;
+        } else {
+            g_copieTitre = {};
         }
         return true;
     }
@@ -387,6 +495,11 @@ bool ConstruitIndexTitre(bool ajoutSeul)
         SignaleEchecEcriture(chemin);
         return false;
     }
+    g_copieTitre.valide = true;
+    g_copieTitre.donnees = idSource;
+    g_copieTitre.positions.resize(debuts.size());
+    for (size_t i = 0; i < debuts.size(); ++i)
+        g_copieTitre.positions[i] = debuts[i] + 1;
     rafraichitPartages();
     return true;
 }
@@ -408,9 +521,11 @@ bool DecaleIndexTitre(int n, qint64 delta, bool supprime)
         std::memcpy(index.data() + (cible - 1) * kEnregTitre, r.constData(), kEnregTitre);
     }
     if (!RemplaceContenuFichier(chemin, index)) {
+        g_copieTitre = {};
         SignaleEchecEcriture(chemin);
         return false;
     }
+    chargeCopieTitre(index, IdentiteDe(CheminsFichiers.CheminRecettes));
     rafraichitPartages();
     return true;
 }
@@ -420,10 +535,17 @@ EntreeRecette LitFicheRecette(int n, bool fichierTitrePartage, bool indexPartage
     EntreeRecette e;
     if (ok)
         *ok = false;
-    const qint64 position = LitPositionTitre(n, indexPartage);
-    const FichierBrut *f = (fichierTitrePartage && g_fichierTitrePartage.estOuvert())
-                               ? &g_fichierTitrePartage
-                               : canalValide(g_cacheTitre, CheminsFichiers.CheminRecettes);
+    const bool titrePartage = fichierTitrePartage && g_fichierTitrePartage.estOuvert();
+    IdentiteFichier idTitre;
+    const FichierBrut *f = titrePartage ? &g_fichierTitrePartage
+                                        : canalValide(g_cacheTitre, CheminsFichiers.CheminRecettes, &idTitre);
+    qint64 position = 0;
+    if ((indexPartage && g_indexTitrePartage.estOuvert()) || titrePartage) {
+        position = LitPositionTitre(n, indexPartage);
+    } else if (n >= 1) {
+        const CopieIndexTitre &c = copieTitre(idTitre);
+        position = size_t(n) <= c.positions.size() ? c.positions[size_t(n - 1)] : 0;
+    }
     bool complet = false;
     if (f && position >= 1) {
         thread_local QByteArray tampon;
@@ -475,10 +597,14 @@ bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool a
     if (ajout) {
         if (!ConstruitIndexTitre(true))
             return false;
+        const bool suivie = g_copieTitre.valide;
         if (!AjouteAuFichier(chemin, octetsEntree(entree))) {
+            g_copieTitre = {};
             SignaleEchecEcriture(chemin);
             return false;
         }
+        if (suivie)
+            g_copieTitre.donnees = IdentiteDe(chemin);
         return true;
     }
     if (n < 1)
@@ -505,8 +631,10 @@ bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool a
     // The title index follows; should that fail, rebuild it whole, and failing that drop it so that the
     // next start rebuilds it.
     if (!DecaleIndexTitre(n, supprime ? -ancienne : qint64(nouvelle.size()) - ancienne, supprime)
-        && !ConstruitIndexTitre(false))
+        && !ConstruitIndexTitre(false)) {
         ::unlink(QFile::encodeName(CheminsFichiers.CheminIndexTitreRecette).constData());
+        g_copieTitre = {};
+    }
     return true;
 }
 
@@ -531,16 +659,24 @@ bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, 
     if (!remplace) {
         suivant = 0;
         // Appends keep the content index valid for what it already covers.
-        const bool indexSuivi = magasin && g_etatIndex.valide && IdentiteDe(chemin) == g_etatIndex.textes;
+        const IdentiteFichier avant = magasin ? IdentiteDe(chemin) : IdentiteFichier{};
+        const bool indexSuivi = magasin && g_etatIndex.valide && avant == g_etatIndex.textes;
+        const bool copieSuivie = magasin && g_copieTexte.valide && avant == g_copieTexte.donnees;
         if (!AjouteAuFichier(chemin, item)) {
             SignaleEchecEcriture(chemin);
             return false;
         }
         if (magasin) {
+            // The texts already indexed did not move: what the index says of them still holds.
+            const IdentiteFichier apres = IdentiteDe(chemin);
             if (indexSuivi)
-                g_etatIndex.textes = IdentiteDe(chemin);
+                g_etatIndex.textes = apres;
             else
                 oublieEtatIndex();
+            if (copieSuivie)
+                g_copieTexte.donnees = apres;
+            else
+                g_copieTexte = {};
         }
         fait = true;
         return true;
@@ -639,6 +775,7 @@ int CreeIndexRecettes()
         ecritEnregTexte(r.data(), 1, 0);
         RemplaceContenuFichier(cheminIndex, r);
         oublieEtatIndex();
+        g_copieTexte = {};
         return 0;
     }
     const IdentiteFichier idTextes = IdentiteDe(cheminTextes);
@@ -664,6 +801,14 @@ int CreeIndexRecettes()
         nouveaux.append(fin, kEnregTexte);
         FichierBrut index;
         if (index.ouvreEcriture(cheminIndex) && index.ecritA(qint64(g_etatIndex.nb) * kEnregTexte, nouveaux)) {
+            if (g_copieTexte.valide && g_copieTexte.enregs.size() == size_t(g_etatIndex.nb) + 1) {
+                g_copieTexte.enregs.resize(size_t(g_etatIndex.nb));
+                for (qint64 i = 0; i < nouveaux.size() / kEnregTexte; ++i)
+                    g_copieTexte.enregs.push_back(litEnregTexte(nouveaux.constData() + i * kEnregTexte));
+                g_copieTexte.donnees = idTextes;
+            } else {
+                g_copieTexte = {};
+            }
             g_etatIndex.index = IdentiteDe(cheminIndex);
             g_etatIndex.couvert = longueur;
             g_etatIndex.nb = nb;
@@ -694,9 +839,11 @@ int CreeIndexRecettes()
     enregs.append(fin, kEnregTexte);
     oublieEtatIndex();
     if (!RemplaceContenuFichier(cheminIndex, enregs)) {
+        g_copieTexte = {};
         SignaleEchecEcriture(cheminIndex);
         return nb;
     }
+    chargeCopieTexte(enregs, idTextes);
     g_etatIndex.valide = true;
     g_etatIndex.index = IdentiteDe(cheminIndex);
     g_etatIndex.textes = idTextes;
@@ -710,11 +857,8 @@ EnregIndexTexte LitEnregIndexTexte(int n)
 {
     if (n < 1)
         return {};
-    const FichierBrut *f = canalValide(g_cacheIndexTexte, CheminsFichiers.CheminIndexTxtRecette);
-    char r[kEnregTexte];
-    if (!f || f->litA(qint64(n - 1) * kEnregTexte, r, kEnregTexte) != kEnregTexte)
-        return {};
-    return litEnregTexte(r);
+    const CopieIndexTexte &c = copieTexte(IdentiteDe(CheminsFichiers.CheminRecettes2));
+    return size_t(n) <= c.enregs.size() ? c.enregs[size_t(n - 1)] : EnregIndexTexte{};
 }
 
 bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel)
@@ -826,8 +970,10 @@ bool SupprimeRecetteMagasin(int n)
     entrees.ferme();
     textes.ferme();
     rafraichitPartages();
-    if (!DecaleIndexTitre(n, -(fin - debut), true) && !ConstruitIndexTitre(false))
+    if (!DecaleIndexTitre(n, -(fin - debut), true) && !ConstruitIndexTitre(false)) {
         ::unlink(QFile::encodeName(CheminsFichiers.CheminIndexTitreRecette).constData());
+        g_copieTitre = {};
+    }
     --NbRecettes;
     RecetteSauveeAvant = true;
     CreeIndexRecettes();

@@ -3,6 +3,7 @@
 #include "platform/CheminsFichiers.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/MagasinRecettes.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/TableOptions.h"
@@ -130,10 +131,14 @@ bool ChargeParametres(int largeurEcran, int hauteurEcran)
 
     if (tailleChangee("TAILLE_FICHIER_INGREDIENTS", CheminsFichiers.CheminIngredIndex))
         NbIngredients = 0;
-    if (tailleChangee("TAILLE_FICHIER_CONTENU_RECETTES", CheminsFichiers.CheminRecettes2))
+    if (tailleChangee("TAILLE_FICHIER_CONTENU_RECETTES", CheminsFichiers.CheminRecettes2)) {
         SupprimeFichier(CheminsFichiers.CheminIndexTxtRecette);
-    if (tailleChangee("TAILLE_FICHIER_TITRE_RECETTES", CheminsFichiers.CheminRecettes))
+        OublieCachesMagasin();
+    }
+    if (tailleChangee("TAILLE_FICHIER_TITRE_RECETTES", CheminsFichiers.CheminRecettes)) {
         SupprimeFichier(CheminsFichiers.CheminIndexTitreRecette);
+        OublieCachesMagasin();
+    }
 
     const QString arret = ValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"));
     DernierArretNormal = arret != QLatin1String("N");

@@ -1,0 +1,1 @@
+mijotin_bench(inflate_bench downloader_core ZLIB::ZLIB)

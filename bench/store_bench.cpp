@@ -1,0 +1,299 @@
+// The recipe store on a large synthetic collection (250,000 recipes unless MIJOTIN_BENCH_RECETTES says
+// otherwise), each figure against a reference run in the same benchmark on the same files:
+// - counting the recipes and rebuilding both indexes, against `wc -l` over the two store files;
+// - reading 10,000 random recipes (entry and text) by number, against plain positioned reads of the
+//   same bytes at offsets known in advance;
+// - appending one recipe to a store of 10,000 and of 250,000 recipes (the ratio shows it does not grow);
+// - the peak memory of a scan of the whole store, against the store's size on disk.
+#include "store_gen.h"
+#include "platform/CheminsFichiers.h"
+#include "platform/Dialogues.h"
+#include "recipes/Categories.h"
+#include "recipes/MagasinRecettes.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fcntl.h>
+#include <random>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+using Horloge = std::chrono::steady_clock;
+
+double secondesDepuis(Horloge::time_point t0)
+{
+    return std::chrono::duration<double>(Horloge::now() - t0).count();
+}
+
+int nbRecettesBanc()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("MIJOTIN_BENCH_RECETTES", &ok);
+    return ok && n > 0 ? n : 250000;
+}
+
+// Points the program at a benchmark store of n recipes with up-to-date indexes.
+bool prepare(int n, MagasinGenere &m)
+{
+    if (!MagasinDeBanc(n, m))
+        return false;
+    RemplitCheminsFichiers(m.dossier);
+    OublieCachesMagasin();
+    ComptabiliseRecettes();
+    ConstruitIndexTitre(false);
+    CreeIndexRecettes();
+    return NbRecettes == n;
+}
+
+// Runs a command with its output thrown away; the time it took in seconds.
+double lanceCommande(std::vector<std::string> args)
+{
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto t0 = Horloge::now();
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int statut = 0;
+    waitpid(pid, &statut, 0);
+    const double t = secondesDepuis(t0);
+    posix_spawn_file_actions_destroy(&actions);
+    return t;
+}
+
+void IndexationContreWc(benchmark::State &state)
+{
+    MagasinGenere m;
+    if (!prepare(nbRecettesBanc(), m)) {
+        state.SkipWithError("magasin de banc impossible");
+        return;
+    }
+    const std::vector<std::string> wc = {"wc", "-l", CheminsFichiers.CheminRecettes.toStdString(),
+                                         CheminsFichiers.CheminRecettes2.toStdString()};
+    lanceCommande(wc); // files in the page cache for both sides
+    double reference = 0, nous = 0;
+    for (auto _ : state) {
+        reference += lanceCommande(wc);
+        const auto t0 = Horloge::now();
+        OublieCachesMagasin(); // nothing carried over: a full count and two full rebuilds
+        ComptabiliseRecettes();
+        ConstruitIndexTitre(false);
+        benchmark::DoNotOptimize(CreeIndexRecettes());
+        const double t = secondesDepuis(t0);
+        nous += t;
+        state.SetIterationTime(t);
+    }
+    const double it = double(state.iterations());
+    state.counters["recettes"] = NbRecettes;
+    state.counters["wc_ms"] = reference / it * 1e3;
+    state.counters["nous_ms"] = nous / it * 1e3;
+    state.counters["ratio"] = nous / reference;
+}
+
+struct Emplacement {
+    qint64 enregTitre, entree, longueurEntree, enregTexte, texte, longueurTexte;
+};
+
+void LectureAleatoireContreLectureBrute(benchmark::State &state)
+{
+    MagasinGenere m;
+    if (!prepare(nbRecettesBanc(), m)) {
+        state.SkipWithError("magasin de banc impossible");
+        return;
+    }
+    const bool partage = state.range(0) != 0;
+    std::mt19937 g(7);
+    std::uniform_int_distribution<int> tirage(1, NbRecettes);
+    std::vector<int> numeros(10000);
+    for (int &n : numeros)
+        n = tirage(g);
+    // The bytes the store reads for each recipe, located beforehand for the reference.
+    std::vector<Emplacement> places;
+    for (int n : numeros) {
+        const qint64 debut = LitPositionTitre(n, false) - 1;
+        const qint64 fin = n < NbRecettes ? LitPositionTitre(n + 1, false) - 1 : m.octetsEntrees;
+        const EnregIndexTexte r = LitEnregIndexTexte(n);
+        places.push_back({qint64(n - 1) * 20, debut, fin - debut, qint64(n - 1) * 16, qint64(r.Position) - 1,
+                          qint64(r.Taille)});
+    }
+    const int fdTitre = ::open(CheminsFichiers.CheminIndexTitreRecette.toLocal8Bit().constData(), O_RDONLY);
+    const int fdEntrees = ::open(CheminsFichiers.CheminRecettes.toLocal8Bit().constData(), O_RDONLY);
+    const int fdTexte = ::open(CheminsFichiers.CheminIndexTxtRecette.toLocal8Bit().constData(), O_RDONLY);
+    const int fdTextes = ::open(CheminsFichiers.CheminRecettes2.toLocal8Bit().constData(), O_RDONLY);
+    std::vector<char> tampon(1 << 20);
+    double reference = 0, nous = 0;
+    qint64 octets = 0;
+    for (auto _ : state) {
+        auto t0 = Horloge::now();
+        for (const Emplacement &p : places) {
+            octets += ::pread(fdTitre, tampon.data(), 20, p.enregTitre);
+            octets += ::pread(fdEntrees, tampon.data(), size_t(p.longueurEntree), p.entree);
+            octets += ::pread(fdTexte, tampon.data(), 16, p.enregTexte);
+            octets += ::pread(fdTextes, tampon.data(), size_t(p.longueurTexte), p.texte);
+        }
+        reference += secondesDepuis(t0);
+        t0 = Horloge::now();
+        if (partage) {
+            OuvreIndexTitre();
+            OuvreFichierTitre();
+        }
+        for (int n : numeros) {
+            const EntreeRecette e = LitFicheRecette(n, partage, partage);
+            const EnregIndexTexte r = LitEnregIndexTexte(n);
+            bool stocke, perso;
+            const QString texte = LitTexteRecette(qint64(r.Position), r.Taille, stocke, perso);
+            benchmark::DoNotOptimize(e.Titre.size() + texte.size());
+        }
+        if (partage) {
+            FermeFichierTitre();
+            FermeIndexTitre();
+        }
+        const double t = secondesDepuis(t0);
+        nous += t;
+        state.SetIterationTime(t);
+    }
+    for (int fd : {fdTitre, fdEntrees, fdTexte, fdTextes})
+        ::close(fd);
+    benchmark::DoNotOptimize(octets);
+    const double it = double(state.iterations());
+    state.counters["reference_ms"] = reference / it * 1e3;
+    state.counters["nous_ms"] = nous / it * 1e3;
+    state.counters["ratio"] = nous / reference;
+}
+
+// Mean time of one append (entry, text, count, content index) over `fois` appends; the store is cut
+// back to its size afterwards.
+double tempsAjout(int n, int fois)
+{
+    MagasinGenere m;
+    if (!prepare(n, m))
+        return -1;
+    const EntreeRecette e{QStringLiteral("Tarte aux mirabelles"), QString(), QStringLiteral("Fêtes"), QString(),
+                          QStringLiteral("0"), QStringLiteral("4")};
+    const QString texte = QStringLiteral("Pour 6 personnes#500 g de mirabelles#1 pâte brisée#Préchauffez le four."
+                                         "#Garnissez la pâte de mirabelles dénoyautées et enfournez 35 minutes.");
+    std::vector<double> temps;
+    for (int i = 0; i < fois; ++i) {
+        const auto t0 = Horloge::now();
+        EcritFicheRecette(e, 0, false, true);
+        bool fait;
+        double suivant;
+        EcritTexteRecette(texte, CheminsFichiers.CheminRecettes2, fait, false, false, 0, suivant);
+        ++NbRecettes;
+        CreeIndexRecettes();
+        temps.push_back(secondesDepuis(t0));
+    }
+    // The median: one append, without the odd slow system call.
+    std::sort(temps.begin(), temps.end());
+    if (getenv("DETAIL_AJOUT"))
+        fprintf(stderr, "n=%d min=%.1f med=%.1f max=%.1f us\n", n, temps.front() * 1e6, temps[temps.size() / 2] * 1e6,
+                temps.back() * 1e6);
+    const double t = temps[temps.size() / 2];
+    // Back to the generated store.
+    ::truncate(CheminsFichiers.CheminRecettes.toLocal8Bit().constData(), m.octetsEntrees);
+    ::truncate(CheminsFichiers.CheminRecettes2.toLocal8Bit().constData(), m.octetsTextes);
+    OublieCachesMagasin();
+    QFile::remove(CheminsFichiers.CheminIndexTitreRecette);
+    QFile::remove(CheminsFichiers.CheminIndexTxtRecette);
+    return t;
+}
+
+void AjoutPetitContreGrandMagasin(benchmark::State &state)
+{
+    double petit = 0, grand = 0;
+    for (auto _ : state) {
+        petit += tempsAjout(10000, 200);
+        const double t = tempsAjout(nbRecettesBanc(), 200);
+        grand += t;
+        state.SetIterationTime(t);
+    }
+    const double it = double(state.iterations());
+    state.counters["ajout_10000_us"] = petit / it * 1e6;
+    state.counters["ajout_grand_us"] = grand / it * 1e6;
+    state.counters["ratio"] = grand / petit;
+}
+
+qint64 lireKo(const char *champ)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith(champ))
+            return l.mid(qsizetype(strlen(champ))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+void MemoireDuParcours(benchmark::State &state)
+{
+    MagasinGenere m;
+    if (!prepare(nbRecettesBanc(), m)) {
+        state.SkipWithError("magasin de banc impossible");
+        return;
+    }
+    qint64 pic = 0;
+    for (auto _ : state) {
+        // Reset the peak, then scan: count, both indexes, every entry, every text, the category index.
+        QFile raz(QStringLiteral("/proc/self/clear_refs"));
+        if (raz.open(QIODevice::WriteOnly)) {
+            raz.write("5");
+            raz.close();
+        }
+        OublieCachesMagasin();
+        ComptabiliseRecettes();
+        ConstruitIndexTitre(false);
+        CreeIndexRecettes();
+        qint64 total = 0;
+        ParcourtEntrees([&](int, const EntreeRecette &e) {
+            total += e.Titre.size();
+            return true;
+        });
+        for (int n = 1; n <= NbRecettes; ++n) {
+            const EnregIndexTexte r = LitEnregIndexTexte(n);
+            bool stocke, perso;
+            total += LitTexteRecette(qint64(r.Position), r.Taille, stocke, perso).size();
+        }
+        EcritIndexCategories();
+        benchmark::DoNotOptimize(total);
+        pic = std::max(pic, lireKo("VmHWM:"));
+    }
+    const double magasinMo = double(m.octetsEntrees + m.octetsTextes) / (1 << 20);
+    state.counters["magasin_Mo"] = magasinMo;
+    state.counters["pic_memoire_Mo"] = double(pic) / 1024;
+    state.counters["ratio"] = double(pic) / 1024 / magasinMo;
+}
+}
+
+BENCHMARK(IndexationContreWc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LectureAleatoireContreLectureBrute)
+    ->ArgName("partage")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(AjoutPetitContreGrandMagasin)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(MemoireDuParcours)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
