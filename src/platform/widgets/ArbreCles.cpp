@@ -125,55 +125,34 @@ bool Noeud::setChecked(bool coche)
     return true;
 }
 
-int Noeud::ForeColor() const
+// Fore and back colour share one reading: the item's own brush, else the tree's palette colour.
+int Noeud::couleur(int role, int rolePalette) const
 {
     const QTreeWidgetItem *i = item();
     if (!i)
         return -1;
-    const QBrush b = i->foreground(0);
+    const QBrush b = i->data(0, role).value<QBrush>();
     if (b.style() != Qt::NoBrush)
         return ValeurCouleurVB(b.color());
-    return ValeurCouleurVB(m_arbre->palette().color(QPalette::Text));
+    return ValeurCouleurVB(m_arbre->palette().color(QPalette::ColorRole(rolePalette)));
 }
 
-bool Noeud::setForeColor(int couleur)
+// An invalid colour value clears the item's own brush, so the palette colour shows again.
+bool Noeud::setCouleur(int role, int couleur)
 {
     QTreeWidgetItem *i = item();
     if (!i)
         return false;
     ParCode garde(m_arbre->m_parCode);
     const QColor c = CouleurVB(couleur);
-    if (c.isValid())
-        i->setForeground(0, c);
-    else
-        i->setData(0, Qt::ForegroundRole, QVariant());
+    i->setData(0, role, c.isValid() ? QVariant(QBrush(c)) : QVariant());
     return true;
 }
 
-int Noeud::BackColor() const
-{
-    const QTreeWidgetItem *i = item();
-    if (!i)
-        return -1;
-    const QBrush b = i->background(0);
-    if (b.style() != Qt::NoBrush)
-        return ValeurCouleurVB(b.color());
-    return ValeurCouleurVB(m_arbre->palette().color(QPalette::Base));
-}
-
-bool Noeud::setBackColor(int couleur)
-{
-    QTreeWidgetItem *i = item();
-    if (!i)
-        return false;
-    ParCode garde(m_arbre->m_parCode);
-    const QColor c = CouleurVB(couleur);
-    if (c.isValid())
-        i->setBackground(0, c);
-    else
-        i->setData(0, Qt::BackgroundRole, QVariant());
-    return true;
-}
+int Noeud::ForeColor() const { return couleur(Qt::ForegroundRole, QPalette::Text); }
+bool Noeud::setForeColor(int c) { return setCouleur(Qt::ForegroundRole, c); }
+int Noeud::BackColor() const { return couleur(Qt::BackgroundRole, QPalette::Base); }
+bool Noeud::setBackColor(int c) { return setCouleur(Qt::BackgroundRole, c); }
 
 bool Noeud::Bold() const
 {

@@ -100,6 +100,8 @@ public:
 
 private:
     friend class ArbreCles;
+    int couleur(int role, int rolePalette) const;
+    bool setCouleur(int role, int couleur);
     Noeud(const ArbreCles *arbre, quint64 id);
     QPointer<ArbreCles> m_arbre;
     quint64 m_id = 0;
