@@ -9,6 +9,7 @@
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/FonctionsChaine.h"
+#include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/ListeAuto.h"
 #include <algorithm>
@@ -752,4 +753,22 @@ void CompleteDonneesDietetiques(QString &donnees, const QString &convives, const
                    QStringLiteral("\"> ");
     donnees += kCrLf + QStringLiteral("<param name = \"NomRecette\" value = \"") + EchappeHtml(titre) +
                QStringLiteral("\">");
+}
+
+void DecoupeEnMots(QStringList &mots, const QString &texte, bool decoupe)
+{
+    QString t = Majuscules(texte);
+    mots.clear();
+    if (!decoupe) {
+        mots << QString() << t << QString();
+        return;
+    }
+    while (t.contains(QLatin1String("  ")))
+        t.replace(QLatin1String("  "), QLatin1String(" "));
+    const int n = NbChamps(t, QStringLiteral(" "));
+    mots.reserve(n + 2);
+    mots << QString();
+    for (int i = 1; i <= n; ++i)
+        mots << ExtraitChamp(t, i, QStringLiteral(" "));
+    mots << QString();
 }

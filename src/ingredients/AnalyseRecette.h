@@ -10,6 +10,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -110,3 +111,9 @@ bool EnregistreIngredientsRecette(int numRecette, const QString &codes, int nbIn
 void CompleteDonneesDietetiques(QString &donnees, const QString &convives, const QString &titre);
 // & " < > as HTML entities.
 QString EchappeHtml(const QString &texte);
+
+// Splits search terms for highlighting and for the search by words: the terms are upper-cased; split
+// into blank-separated words (runs of blanks count as one), the words stand at indexes 1..n of the
+// result and indexes 0 and n + 1 stay empty; not split, the whole text stands at index 1 of three.
+// Users read indexes 1 to size - 2.
+void DecoupeEnMots(QStringList &mots, const QString &texte, bool decoupe);

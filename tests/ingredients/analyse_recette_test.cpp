@@ -283,3 +283,23 @@ TEST(AnalyseRecette, AnalysisLogInAdministratorMode)
     EXPECT_TRUE(log.contains(QStringLiteral(" ! Quantité de l'ingrédient 'Lait' non trouvée !\r\n")));
     EXPECT_FALSE(log.contains(QStringLiteral("old analysis")));
 }
+
+TEST(AnalyseRecette, DecoupeEnMots)
+{
+    struct Cas {
+        QString texte;
+        bool decoupe;
+        QStringList attendu;
+    };
+    const Cas cas[] = {
+        {"crème  fraîche   épaisse", true, {"", "CRÈME", "FRAÎCHE", "ÉPAISSE", ""}},
+        {" bœuf ", true, {"", "", "BŒUF", ""}},
+        {"", true, {"", ""}},
+        {"crème  fraîche", false, {"", "CRÈME  FRAÎCHE", ""}},
+    };
+    for (const Cas &c : cas) {
+        QStringList mots{"reste"};
+        DecoupeEnMots(mots, c.texte, c.decoupe);
+        EXPECT_EQ(mots, c.attendu) << c.texte.toStdString();
+    }
+}
