@@ -33,6 +33,14 @@ double secondesDepuis(Horloge::time_point t0)
     return std::chrono::duration<double>(Horloge::now() - t0).count();
 }
 
+// Each iteration times the reference and our side one right after the other; the median of the
+// per-iteration ratios holds while other programs load the machine.
+double mediane(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 int nbRecettesBanc()
 {
     bool ok = false;
@@ -85,8 +93,10 @@ void IndexationContreWc(benchmark::State &state)
                                          CheminsFichiers.CheminRecettes2.toStdString()};
     lanceCommande(wc); // files in the page cache for both sides
     double reference = 0, nous = 0, comptage = 0, titre = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        reference += lanceCommande(wc);
+        const double r = lanceCommande(wc);
+        reference += r;
         const auto t0 = Horloge::now();
         OublieCachesMagasin(); // nothing carried over: a full count and two full rebuilds
         ComptabiliseRecettes();
@@ -98,6 +108,7 @@ void IndexationContreWc(benchmark::State &state)
         comptage += std::chrono::duration<double>(t1 - t0).count();
         titre += std::chrono::duration<double>(t2 - t1).count();
         nous += t;
+        ratios.push_back(t / r);
         state.SetIterationTime(t);
     }
     const double it = double(state.iterations());
@@ -107,7 +118,7 @@ void IndexationContreWc(benchmark::State &state)
     state.counters["index_texte_ms"] = (nous - comptage - titre) / it * 1e3;
     state.counters["wc_ms"] = reference / it * 1e3;
     state.counters["nous_ms"] = nous / it * 1e3;
-    state.counters["ratio"] = nous / reference;
+    state.counters["ratio"] = mediane(ratios);
 }
 
 struct Emplacement {
@@ -138,6 +149,7 @@ void LectureAleatoireContreLectureBrute(benchmark::State &state)
     const int fdEntrees = ::open(CheminsFichiers.CheminRecettes.toLocal8Bit().constData(), O_RDONLY);
     const int fdTextes = ::open(CheminsFichiers.CheminRecettes2.toLocal8Bit().constData(), O_RDONLY);
     std::vector<char> tampon(1 << 20);
+    std::vector<double> ratios;
     double reference = 0, nous = 0;
     qint64 octets = 0;
     for (auto _ : state) {
@@ -146,7 +158,8 @@ void LectureAleatoireContreLectureBrute(benchmark::State &state)
             octets += ::pread(fdEntrees, tampon.data(), size_t(p.longueurEntree), p.entree);
             octets += ::pread(fdTextes, tampon.data(), size_t(p.longueurTexte), p.texte);
         }
-        reference += secondesDepuis(t0);
+        const double r = secondesDepuis(t0);
+        reference += r;
         t0 = Horloge::now();
         if (partage) {
             OuvreIndexTitre();
@@ -174,6 +187,7 @@ void LectureAleatoireContreLectureBrute(benchmark::State &state)
         }
         const double t = secondesDepuis(t0);
         nous += t;
+        ratios.push_back(t / r);
         state.SetIterationTime(t);
     }
     for (int fd : {fdEntrees, fdTextes})
@@ -182,7 +196,7 @@ void LectureAleatoireContreLectureBrute(benchmark::State &state)
     const double it = double(state.iterations());
     state.counters["reference_ms"] = reference / it * 1e3;
     state.counters["nous_ms"] = nous / it * 1e3;
-    state.counters["ratio"] = nous / reference;
+    state.counters["ratio"] = mediane(ratios);
 }
 
 // Mean time of one append (entry, text, count, content index) over `fois` appends; the store is cut
@@ -296,14 +310,14 @@ void MemoireDuParcours(benchmark::State &state)
 }
 
 BENCHMARK(MemoireDuParcours)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(IndexationContreWc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(IndexationContreWc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(LectureAleatoireContreLectureBrute)
     ->ArgName("partage")
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(11);
 BENCHMARK(AjoutPetitContreGrandMagasin)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 
 int main(int argc, char **argv)

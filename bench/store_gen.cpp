@@ -254,7 +254,8 @@ bool MagasinDeBanc(int nbRecettes, MagasinGenere &resultat)
     if (racine.isEmpty())
         racine = QDir::tempPath() + QStringLiteral("/mijotin-banc");
     const QString dossier = racine + QStringLiteral("/magasin-") + QString::number(nbRecettes);
-    const QString marque = dossier + QStringLiteral("/complet");
+    // The marker names the generator's version: a store made by an older generator is made again.
+    const QString marque = dossier + QStringLiteral("/complet-2");
     if (QFile::exists(marque)) {
         resultat.dossier = dossier;
         resultat.nbRecettes = nbRecettes;
