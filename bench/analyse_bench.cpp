@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
+#include <QHash>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -25,41 +27,12 @@
 #include <set>
 
 namespace {
-struct Reel {
-    const char *sing, *plur, *groupe;
-};
-// The ingredients the store generator writes in its recipes, and a few more.
-const Reel kReels[] = {
-    {"farine", "farines", "Épicerie"}, {"sucre", "sucres", "Épicerie"}, {"beurre", "", "Crèmerie"},
-    {"œuf", "œufs", "Crèmerie"}, {"lait", "laits", "Crèmerie"}, {"crème fraîche", "", "Crèmerie"},
-    {"sel", "", "Épicerie"}, {"poivre", "", "Épicerie"}, {"huile d'olive", "", "Épicerie"},
-    {"oignon", "oignons", "Légumes"}, {"ail", "", "Légumes"}, {"carotte", "carottes", "Légumes"},
-    {"courgette", "courgettes", "Légumes"}, {"tomate", "tomates", "Légumes"},
-    {"pomme de terre", "pommes de terre", "Légumes"}, {"poireau", "poireaux", "Légumes"},
-    {"champignon", "champignons", "Légumes"}, {"épinard", "épinards", "Légumes"}, {"pomme", "pommes", "Fruits"},
-    {"poire", "poires", "Fruits"}, {"citron", "citrons", "Fruits"}, {"chocolat noir", "", "Épicerie"},
-    {"gruyère râpé", "", "Fromages"}, {"fromage de chèvre", "fromages de chèvre", "Fromages"},
-    {"lardon", "lardons", "Viandes"}, {"poulet", "poulets", "Viandes"}, {"veau", "", "Viandes"},
-    {"bœuf", "", "Viandes"}, {"saumon", "", "Poissons"}, {"cabillaud", "", "Poissons"}, {"thym", "", "Herbes"},
-    {"persil", "", "Herbes"}, {"estragon", "", "Herbes"}, {"vin blanc", "vins blancs", "Boissons"},
-    {"bouillon de volaille", "", "Épicerie"}, {"miel", "", "Épicerie"}, {"noix", "", "Fruits secs"},
-    {"moutarde", "", "Épicerie"}, {"riz", "", "Épicerie"}, {"pâte brisée", "", "Épicerie"}};
-const char *const kGroupes[] = {"Épicerie", "Crèmerie", "Légumes", "Fruits", "Fromages", "Viandes",
-                                "Poissons", "Herbes", "Boissons", "Fruits secs"};
-const char *const kSyllabes[] = {"ca", "ro", "ti", "ne", "po", "re", "la", "mi", "su", "va", "lo", "che", "gra",
-                                 "pin", "to", "ma", "dou", "ber", "fa", "li", "zo", "cor", "nu", "sa", "bri"};
-const char *const kDoses[] = {"pincée", "gousse", "branche", "bouquet", "brin", "tranche", "sachet", "botte"};
-const char *const kEtapes[] = {
-    "Préchauffez le four à 180 °C (thermostat 6).", "Épluchez et émincez finement les légumes.",
-    "Faites fondre le beurre dans une cocotte à feu doux.",
-    "Ajoutez les oignons et laissez-les dorer quelques minutes en remuant.",
-    "Versez le vin blanc et laissez réduire de moitié.",
-    "Salez, poivrez et laissez mijoter à couvert pendant 45 minutes.",
-    "Disposez la préparation dans un plat beurré.",
-    "Enfournez pour 35 minutes environ, jusqu'à ce que le dessus soit bien doré.",
-    "Servez chaud, parsemé de persil ciselé.",
-    "Laissez reposer la pâte une heure au frais avant de l'étaler.",
-    "Rectifiez l'assaisonnement et ajoutez un filet de citron au moment de servir."};
+// Words added to the shipped names to make the extra records of the larger bases, as a real base grows
+// (varieties, origins, forms).
+const char *const kQualificatifs[] = {
+    "bio", "fermier", "surgelé", "en conserve", "fumé", "séché", "de saison", "du jardin", "râpé", "nouveau",
+    "sauvage", "extra", "maison", "de pays", "au naturel", "entier", "concassé", "en poudre", "frais", "doux",
+    "de montagne", "de Bretagne", "de Provence", "d'Alsace", "du Sud-Ouest"};
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
@@ -71,11 +44,11 @@ QString rech(QString s)
     return s;
 }
 
-EnregIngredient nouveau(const QString &sing, const QString &plur)
+EnregIngredient nouveau(const QString &affiche, const QString &sing, const QString &plur)
 {
     EnregIngredient e;
     e.ACTIF = true;
-    e.NOMAFFICHE = sing.left(1).toUpper() + sing.mid(1);
+    e.NOMAFFICHE = affiche.isEmpty() ? sing.left(1).toUpper() + sing.mid(1) : affiche;
     e.NOMSING = sing;
     e.NOMPLUR = plur;
     e.NOMSINGRECH = rech(sing);
@@ -93,7 +66,18 @@ EnregIngredient nouveau(const QString &sing, const QString &plur)
     return e;
 }
 
-// A sorted base of n records written through the record writer, with the rule files of the tests.
+// Files written just now are read again at each use until they are two seconds old (the clock's
+// grain): the benchmark's files are dated an hour back, as a program folder's files are.
+void vieillit(const QString &chemin)
+{
+    QFile f(chemin);
+    if (f.open(QIODevice::ReadWrite))
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+}
+
+// A sorted base of n records made from the shipped base (data/ingredients.tsv: its groups, ingredients,
+// synonyms and doses), with extra ingredients and synonyms made from its names up to n records, and the
+// shipped rule files (data/Structure).
 class BaseSynthetique {
 public:
     explicit BaseSynthetique(int n)
@@ -101,54 +85,77 @@ public:
         QDir(dir.path()).mkpath(QStringLiteral("Structure"));
         QDir(dir.path()).mkpath(QStringLiteral("Tmp"));
         RemplitCheminsFichiers(dir.path());
-        const QDir regles(QStringLiteral(MIJOTIN_SOURCE_DIR "/tests/fixtures/ingredients/Structure"));
-        for (const QString &f : regles.entryList(QDir::Files))
-            QFile::copy(regles.filePath(f), dir.path() + QStringLiteral("/Structure/") + f);
+        const QDir regles(DossierStructureDonnees());
+        for (const QString &f : regles.entryList({QStringLiteral("*.dat")}, QDir::Files)) {
+            QFile::copy(regles.filePath(f), structure() + f);
+            vieillit(structure() + f);
+        }
         construit(n);
+        vieillit(CheminsFichiers.CheminIngredIndex);
+        NbIngredients = 0;
+        InitialiseBaseIngredients();
     }
-    QStringList nomsIngredients; // plural (or singular) names usable in recipe lines
+    QString structure() const { return dir.path() + QStringLiteral("/Structure/"); }
     QTemporaryDir dir;
 
 private:
     void construit(int n)
     {
+        const VocabulaireDonnees &v = Vocabulaire();
         std::mt19937_64 g(42);
-        const int nbGroupes = int(std::size(kGroupes));
+        QStringList nomsGroupes;
+        for (const IngredientDonnees &d : v.base)
+            if (d.nature == u("groupe"))
+                nomsGroupes << d.affiche;
         std::vector<EnregIngredient> groupes;
-        for (int k = 0; k < nbGroupes; ++k) {
-            EnregIngredient e = nouveau(u(kGroupes[k]), QString());
+        for (int k = 0; k < nomsGroupes.size(); ++k) {
+            const IngredientDonnees &d = *std::find_if(v.base.begin(), v.base.end(), [&](const IngredientDonnees &x) {
+                return x.nature == u("groupe") && x.affiche == nomsGroupes[k];
+            });
+            EnregIngredient e = nouveau(d.affiche, d.singulier, d.pluriel);
             e.ESTGROUPE = true;
             e.GROUPE = float(k + 1);
             groupes.push_back(e);
         }
-        const int nbDoses = n / 20, nbSyn = n / 10;
-        const int nbPlain = n - nbGroupes - nbDoses - nbSyn;
+        auto numeroGroupe = [&](const QString &nom) { return nomsGroupes.indexOf(nom) + 1; };
+        const int nbGroupes = int(groupes.size());
+
+        // Ingredients: the shipped ones, then shipped names with a qualifier.
         std::set<QString> pris;
         std::vector<EnregIngredient> plain;
-        for (const Reel &r : kReels) {
-            EnregIngredient e = nouveau(u(r.sing), u(r.plur));
-            e.GROUPE = float(std::find_if(std::begin(kGroupes), std::end(kGroupes),
-                                          [&](const char *x) { return u(x) == u(r.groupe); }) - std::begin(kGroupes) + 1);
-            plain.push_back(e);
-            pris.insert(u(r.sing));
-            nomsIngredients << (r.plur[0] ? u(r.plur) : u(r.sing));
+        std::vector<const IngredientDonnees *> sources;
+        for (const IngredientDonnees &d : v.base)
+            if (d.nature == u("ingrédient")) {
+                EnregIngredient e = nouveau(d.affiche, d.singulier, d.pluriel);
+                e.GROUPE = float(numeroGroupe(d.rattachement));
+                plain.push_back(e);
+                sources.push_back(&d);
+                pris.insert(d.singulier.toUpper());
+                pris.insert(d.pluriel.toUpper());
+            }
+        std::vector<const IngredientDonnees *> synonymesLivres, dosesLivrees;
+        for (const IngredientDonnees &d : v.base) {
+            if (d.nature == u("synonyme"))
+                synonymesLivres.push_back(&d);
+            else if (d.nature == u("dose"))
+                dosesLivrees.push_back(&d);
         }
-        while (int(plain.size()) < nbPlain) {
-            QString nom;
-            const int syl = 2 + int(g() % 3);
-            for (int s = 0; s < syl; ++s)
-                nom += u(kSyllabes[g() % std::size(kSyllabes)]);
-            if (g() % 4 == 0)
-                nom += QStringLiteral(" de ") + u(kSyllabes[g() % std::size(kSyllabes)]) +
-                       u(kSyllabes[g() % std::size(kSyllabes)]);
-            if (!pris.insert(nom).second)
-                continue;
-            EnregIngredient e = nouveau(nom, nom + QLatin1Char('s'));
-            e.GROUPE = g() % 3 == 0 ? 0.0f : float(1 + g() % nbGroupes);
-            plain.push_back(e);
-            if (nomsIngredients.size() < 400)
-                nomsIngredients << nom + QLatin1Char('s');
-        }
+        const int nbDoses = std::max(int(dosesLivrees.size()), n / 20);
+        const int nbSyn = std::max(int(synonymesLivres.size()), n / 10);
+        const int nbPlain = n - nbGroupes - nbDoses - nbSyn;
+        auto qualifie = [&](const QString &nom, size_t q) {
+            return nom.isEmpty() ? QString() : nom + QLatin1Char(' ') + u(kQualificatifs[q]);
+        };
+        for (size_t q = 0; int(plain.size()) < nbPlain && q < std::size(kQualificatifs); ++q)
+            for (size_t i = 0; i < sources.size() && int(plain.size()) < nbPlain; ++i) {
+                const IngredientDonnees &d = *sources[(i * 7919 + q * 31) % sources.size()];
+                const QString sing = qualifie(d.singulier, q);
+                if (!pris.insert(sing.toUpper()).second)
+                    continue;
+                EnregIngredient e = nouveau(qualifie(d.affiche, q), sing, qualifie(d.pluriel, q));
+                e.GROUPE = float(numeroGroupe(d.rattachement));
+                plain.push_back(e);
+            }
         auto cle = [](const EnregIngredient &e) { return Majuscules(e.NOMAFFICHE); };
         std::stable_sort(plain.begin(), plain.end(), [&](const EnregIngredient &a, const EnregIngredient &b) {
             const bool ga = a.GROUPE > 0, gb = b.GROUPE > 0;
@@ -159,23 +166,43 @@ private:
             return cle(a) < cle(b);
         });
         const int premierPlain = nbGroupes + 1;
+        QHash<QString, int> numeroDe; // display name -> record number
+        for (int k = 0; k < nbGroupes; ++k)
+            numeroDe.insert(groupes[size_t(k)].NOMAFFICHE, k + 1);
+        for (int k = 0; k < int(plain.size()); ++k)
+            numeroDe.insert(plain[size_t(k)].NOMAFFICHE, premierPlain + k);
+        auto rattache = [&](EnregIngredient &e, const QString &cible) {
+            e.RATTACHE = numeroDe.value(cible, premierPlain);
+            if (e.RATTACHE <= nbGroupes) {
+                e.ESTGROUPE = true;
+                e.GROUPE = float(e.RATTACHE);
+            }
+        };
         std::vector<EnregIngredient> syns, doses;
-        for (int k = 0; k < nbSyn; ++k) {
-            const int cible = int(g() % plain.size());
-            const QString nom = plain[size_t(cible)].NOMSING + QStringLiteral(" ") + u(kSyllabes[g() % std::size(kSyllabes)]) +
-                                QString::number(k);
-            EnregIngredient e = nouveau(nom, QString());
+        for (const IngredientDonnees *d : synonymesLivres) {
+            EnregIngredient e = nouveau(QString(), d->singulier, d->pluriel);
             e.ESTSYNO = true;
-            e.RATTACHE = premierPlain + cible;
+            rattache(e, d->rattachement);
+            syns.push_back(e);
+            pris.insert(d->singulier.toUpper());
+        }
+        for (size_t k = 0; int(syns.size()) < nbSyn; ++k) {
+            const EnregIngredient &cible = plain[size_t(g() % plain.size())];
+            const QString nom = qualifie(cible.NOMSING, (k + 7) % std::size(kQualificatifs)) + QLatin1Char(' ') +
+                                u(kQualificatifs[g() % std::size(kQualificatifs)]);
+            if (!pris.insert(nom.toUpper()).second)
+                continue;
+            EnregIngredient e = nouveau(QString(), nom, QString());
+            e.ESTSYNO = true;
+            rattache(e, cible.NOMAFFICHE);
             syns.push_back(e);
         }
-        for (int k = 0; k < nbDoses; ++k) {
-            const int cible = k < int(std::size(kReels)) ? k : int(g() % plain.size());
-            const QString nom = u(kDoses[g() % std::size(kDoses)]);
-            EnregIngredient e = nouveau(nom, nom + QLatin1Char('s'));
+        for (size_t k = 0; int(doses.size()) < nbDoses; ++k) {
+            const IngredientDonnees &d = *dosesLivrees[k % dosesLivrees.size()];
+            EnregIngredient e = nouveau(QString(), d.singulier, d.pluriel);
             e.ESTDOSE = true;
             e.POIDSM = 2;
-            e.RATTACHE = premierPlain + cible;
+            rattache(e, k < dosesLivrees.size() ? d.rattachement : plain[size_t(g() % plain.size())].NOMAFFICHE);
             doses.push_back(e);
         }
         auto parRattache = [](const EnregIngredient &a, const EnregIngredient &b) {
@@ -185,71 +212,54 @@ private:
         };
         std::stable_sort(syns.begin(), syns.end(), parRattache);
         std::stable_sort(doses.begin(), doses.end(), parRattache);
-        int k = 1;
-        for (const auto *v : {&groupes, &plain, &syns, &doses})
-            for (const EnregIngredient &e : *v)
-                EcritIngredient(k++, e);
-        NbIngredients = k - 1;
-        InitialiseBaseIngredients();
+        // The whole file in one write.
+        QByteArray fichier;
+        for (const auto *z : {&groupes, &plain, &syns, &doses})
+            for (const EnregIngredient &e : *z)
+                fichier += EncodeEnregIngredient(e);
+        QFile f(CheminsFichiers.CheminIngredIndex);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(fichier);
     }
 };
 
-// Recipes of about `taille` bytes: a guest line, ingredient lines written the usual ways, then steps.
-std::vector<QString> recettes(const QStringList &noms, int taille, int nombre)
+// Recipes of `taille` characters made of the shipped recipes' texts (guest line, ingredient lines,
+// steps, CR LF line ends), one after the other until the size is reached.
+std::vector<QString> recettes(int taille, int nombre)
 {
+    const VocabulaireDonnees &v = Vocabulaire();
     std::mt19937_64 g(7 + taille);
     std::vector<QString> r;
-    const int nbLignes = taille / 80;
     for (int i = 0; i < nombre; ++i) {
-        QString t = QStringLiteral("Pour 4 personnes.\r\nIngrédients :\r\n");
-        for (int l = 0; l < nbLignes; ++l) {
-            const QString nom = noms[int(g() % noms.size())];
-            switch (g() % 5) {
-            case 0: t += QStringLiteral("%1 g de %2\r\n").arg(50 * (1 + g() % 10)).arg(nom); break;
-            case 1: t += QStringLiteral("%1 %2\r\n").arg(1 + g() % 6).arg(nom); break;
-            case 2: t += QStringLiteral("1/2 litre de %1\r\n").arg(nom); break;
-            case 3: t += QStringLiteral("2 cuillères à soupe de %1\r\n").arg(nom); break;
-            default: t += QStringLiteral("une pincée de %1, ").arg(nom); break;
-            }
-        }
-        t += QStringLiteral("Préparation :\r\n");
+        QString t;
         while (t.size() < taille)
-            t += u(kEtapes[g() % std::size(kEtapes)]) + QStringLiteral("\r\n");
+            t += v.recettes[g() % v.recettes.size()].lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
         r.push_back(t.left(taille));
     }
     return r;
 }
 
-// One memmem pass of every record's searched name over the upper-cased text, in Windows-1252 bytes.
+// One memmem pass of every searched name of the base (singular and plural, each distinct name once)
+// over the upper-cased text, in Windows-1252 bytes: the least any search of every name must do.
 struct Reference {
     std::vector<QByteArray> noms;
     explicit Reference(const InstantaneIngredients &inst)
     {
+        std::set<QByteArray> vus;
         for (const EnregIngredient &e : inst.enregs)
-            noms.push_back(Codec1252::encode(Majuscules(e.NOMSINGRECH)));
+            for (const QString &n : {e.NOMSINGRECH, e.NOMPLURRECH})
+                if (!n.isEmpty() && vus.insert(Codec1252::encode(Majuscules(n))).second)
+                    noms.push_back(Codec1252::encode(Majuscules(n)));
     }
     int passe(const QByteArray &texte) const
     {
         int trouves = 0;
         for (const QByteArray &n : noms)
-            if (!n.isEmpty() && memmem(texte.constData(), size_t(texte.size()), n.constData(), size_t(n.size())))
+            if (memmem(texte.constData(), size_t(texte.size()), n.constData(), size_t(n.size())))
                 ++trouves;
         return trouves;
     }
 };
-
-template <class F>
-double medianeMicro(F &&f, int fois)
-{
-    std::vector<double> t;
-    for (int i = 0; i < fois; ++i) {
-        const auto a = std::chrono::steady_clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
 
 std::map<int, std::unique_ptr<BaseSynthetique>> g_bases;
 BaseSynthetique &base(int n)
@@ -273,63 +283,70 @@ OptionsAnalyse optionsCompletes()
     return o;
 }
 
-// Analysis of one recipe (ingredients and quantities) inside a batch; the counters give the median time
-// of one analysis, of the memmem pass over the same texts, and their ratio.
+// Analysis of one recipe (ingredients and quantities, with the word rules) inside a batch, against the
+// memmem pass of every name over the same texts: both timed one text at a time, alternately, and the
+// counters give the medians and their ratio.
 void BM_Analyse(benchmark::State &state)
 {
-    BaseSynthetique &b = base(int(state.range(0)));
-    const std::vector<QString> textes = recettes(b.nomsIngredients, int(state.range(1)), 20);
+    base(int(state.range(0)));
+    const std::vector<QString> textes = recettes(int(state.range(1)), 20);
     LotAnalyse lot;
     const OptionsAnalyse o = optionsCompletes();
+    const Reference ref(*InstantaneActif());
+    std::vector<QByteArray> majs;
+    for (const QString &t : textes)
+        majs.push_back(Codec1252::encode(Majuscules(t)));
+    std::vector<double> analyse, passe;
     size_t i = 0;
+    int trouves = 0;
     for (auto _ : state) {
-        ResultatAnalyse r = lot.analyse(textes[i++ % textes.size()], o);
+        const size_t k = i++ % textes.size();
+        auto t0 = std::chrono::steady_clock::now();
+        ResultatAnalyse r = lot.analyse(textes[k], o);
         benchmark::DoNotOptimize(r.codes);
+        auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ref.passe(majs[k]));
+        auto t2 = std::chrono::steady_clock::now();
+        analyse.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        passe.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+        trouves += r.nbIngredients;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
-    const Reference ref(*InstantaneActif());
-    std::vector<QByteArray> majs;
-    for (const QString &t : textes)
-        majs.push_back(Codec1252::encode(Majuscules(t)));
-    size_t j = 0, k = 0;
-    const double analyse = medianeMicro([&] { benchmark::DoNotOptimize(lot.analyse(textes[j++ % textes.size()], o)); }, 61);
-    const double memmemPasse = medianeMicro([&] { benchmark::DoNotOptimize(ref.passe(majs[k++ % majs.size()])); }, 61);
-    state.counters["analyse_us"] = analyse;
-    state.counters["memmem_us"] = memmemPasse;
-    state.counters["ratio"] = analyse / memmemPasse;
+    auto mediane = [](std::vector<double> &v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double a = mediane(analyse), m = mediane(passe);
+    state.counters["noms"] = double(ref.noms.size());
+    state.counters["ingredients_trouves"] = double(trouves) / double(std::max<size_t>(1, i));
+    state.counters["analyse_us"] = a;
+    state.counters["memmem_us"] = m;
+    state.counters["ratio"] = a / m;
 }
-BENCHMARK(BM_Analyse)->ArgsProduct({{1500, 5000}, {1024, 4096}})->Unit(benchmark::kMicrosecond);
-
-// The memmem pass alone, for reference.
-void BM_PasseMemmem(benchmark::State &state)
-{
-    BaseSynthetique &b = base(int(state.range(0)));
-    const std::vector<QString> textes = recettes(b.nomsIngredients, int(state.range(1)), 20);
-    LotIngredients lot;
-    const Reference ref(*InstantaneActif());
-    std::vector<QByteArray> majs;
-    for (const QString &t : textes)
-        majs.push_back(Codec1252::encode(Majuscules(t)));
-    size_t i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ref.passe(majs[i++ % majs.size()]));
-}
-BENCHMARK(BM_PasseMemmem)->ArgsProduct({{1500, 5000}, {1024, 4096}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Analyse)
+    ->ArgNames({"base", "octets"})
+    ->ArgsProduct({{1500, 5000}, {1024, 4096}})
+    ->UseManualTime()
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMicrosecond);
 
 // One analysis outside a batch (the recipe window's case): the base is read from the file each time.
 void BM_AnalyseSeule(benchmark::State &state)
 {
-    BaseSynthetique &b = base(int(state.range(0)));
-    const std::vector<QString> textes = recettes(b.nomsIngredients, 1024, 20);
+    base(int(state.range(0)));
+    const std::vector<QString> textes = recettes(1024, 20);
     const OptionsAnalyse o = optionsCompletes();
     size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(AnalyseRecette(textes[i++ % textes.size()], o).codes);
 }
-BENCHMARK(BM_AnalyseSeule)->Arg(1500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseSeule)->ArgName("base")->Arg(1500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// Re-analysis of a whole synthetic store, as the re-indexing command does it: each entry and text read
-// through the store, analysed with the word rules and without quantities. MIJOTIN_BENCH_RECETTES sets
-// the size (250,000 by default).
+// Re-analysis of a whole synthetic store, as the re-indexing of every recipe does it: each entry and
+// text read through the store, analysed with the word rules and without quantities (base of 5,000
+// records), and the entry with its new codes and count written into a new entry file. The store has
+// MIJOTIN_BENCH_RECETTES recipes (250,000 by default); MIJOTIN_BENCH_REANALYSE analyses only that many
+// of them, spread over the store, and the total is then extrapolated.
 void BM_ReanalyseMagasin(benchmark::State &state)
 {
     const int nb = qEnvironmentVariableIsSet("MIJOTIN_BENCH_RECETTES")
@@ -341,31 +358,65 @@ void BM_ReanalyseMagasin(benchmark::State &state)
         return;
     }
     BaseSynthetique &b = base(5000);
+    // The store's folder gets the base and the rule files, so that every path of the table holds.
+    QDir(m.dossier).mkpath(QStringLiteral("Structure"));
+    for (const QString &f : QDir(b.structure()).entryList(QDir::Files)) {
+        const QString cible = m.dossier + QStringLiteral("/Structure/") + f;
+        QFile::remove(cible);
+        QFile::copy(b.structure() + f, cible);
+        vieillit(cible);
+    }
     RemplitCheminsFichiers(m.dossier);
-    const QString structure = b.dir.path() + QStringLiteral("/Structure/");
-    CheminsFichiers.CheminIngredIndex = structure + QStringLiteral("IngredIndex.dat");
-    CheminsFichiers.CheminRctMotsARemplacer = structure + QStringLiteral("RCT-MotsARemplacer.dat");
-    CheminsFichiers.CheminRctMotsAEviter = structure + QStringLiteral("RCT-MotsAEviter.dat");
-    CheminsFichiers.CheminRctNbConvives = structure + QStringLiteral("RCT-NbConvives.dat");
+    NbIngredients = 0;
+    InitialiseBaseIngredients();
     OublieCachesMagasin();
     ComptabiliseRecettes();
+    ConstruitIndexTitre(false);
     CreeIndexRecettes();
+    const int echantillon = qEnvironmentVariableIsSet("MIJOTIN_BENCH_REANALYSE")
+                                ? std::clamp(qEnvironmentVariableIntValue("MIJOTIN_BENCH_REANALYSE"), 1, NbRecettes)
+                                : NbRecettes;
     OptionsAnalyse o;
     o.appliquerRegles = true;
     qint64 trouves = 0;
+    int lues = 0;
+    double secondes = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        QFile sortie(m.dossier + QStringLiteral("/Tmp/Reanalyse.tmp"));
+        sortie.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QByteArray tampon;
         LotAnalyse lot;
-        for (int n = 1; n <= NbRecettes; ++n) {
+        for (int k = 0; k < echantillon; ++k) {
+            const int n = int(qint64(k) * NbRecettes / echantillon) + 1;
             EntreeRecette e;
             QString texte;
             bool perso = false;
             if (!LitRecette(n, e, texte, perso))
                 continue;
-            trouves += lot.analyseTexteStocke(texte, o).nbIngredients;
+            const ResultatAnalyse r = lot.analyseTexteStocke(texte, o);
+            trouves += r.nbIngredients;
+            ++lues;
+            e.CodesIngredients = r.codes;
+            e.NbIngredientsRecette = QString::number(r.nbIngredients);
+            for (const QString *champ : {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2,
+                                         &e.NbIngredientsRecette, &e.TypePlat})
+                tampon += Codec1252::encode(*champ) + "\r\n";
+            if (tampon.size() > (1 << 20)) {
+                sortie.write(tampon);
+                tampon.clear();
+            }
         }
+        sortie.write(tampon);
+        sortie.close();
+        QFile::remove(sortie.fileName());
+        secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["recettes"] = NbRecettes;
-    state.counters["ingredients_par_recette"] = double(trouves) / qMax(1, NbRecettes);
+    state.counters["recettes_magasin"] = NbRecettes;
+    state.counters["recettes_analysees"] = lues;
+    state.counters["ingredients_par_recette"] = double(trouves) / qMax(1, lues);
+    state.counters["us_par_recette"] = secondes / qMax(1, lues) * 1e6;
+    state.counters["total_s"] = secondes / qMax(1, lues) * NbRecettes;
     OublieCachesMagasin();
 }
 BENCHMARK(BM_ReanalyseMagasin)->Iterations(1)->Unit(benchmark::kSecond);

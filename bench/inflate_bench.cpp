@@ -59,7 +59,8 @@ QByteArray binaire(std::mt19937 &g, int taille)
     t.reserve(taille + 16);
     quint32 compteur = g() % 1000;
     while (t.size() < taille) {
-        const quint32 champs[4] = {compteur++, g() % 64, 1000 + (g() % 16), g() % 3 == 0 ? g() : 0};
+        const quint32 champs[4] = {compteur++, quint32(g() % 64), quint32(1000 + g() % 16),
+                                   quint32(g() % 3 == 0 ? g() : 0)};
         t.append(reinterpret_cast<const char *>(champs), sizeof champs);
     }
     t.truncate(taille);
@@ -147,6 +148,8 @@ void BM_Inflate_Cueillon(benchmark::State &state)
             state.SkipWithError("wrong result");
         benchmark::DoNotOptimize(sortie.data());
     }
+    if (std::memcmp(sortie.data(), source.constData(), size_t(source.size())) != 0)
+        state.SkipWithError("wrong bytes");
     state.SetBytesProcessed(int64_t(state.iterations()) * source.size());
 }
 BENCHMARK(BM_Inflate_Cueillon)->Unit(benchmark::kMillisecond);
@@ -189,6 +192,8 @@ void BM_Inflate_Zlib(benchmark::State &state)
             state.SkipWithError("wrong result");
         benchmark::DoNotOptimize(sortie.data());
     }
+    if (std::memcmp(sortie.data(), source.constData(), size_t(source.size())) != 0)
+        state.SkipWithError("wrong bytes");
     inflateEnd(&z);
     state.SetBytesProcessed(int64_t(state.iterations()) * source.size());
     state.counters["compressed_MB"] = double(flux.size()) / 1e6;
@@ -306,6 +311,88 @@ void BM_Unpack_Unzip(benchmark::State &state)
 }
 BENCHMARK(BM_Unpack_Unzip)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+qint64 lireKo(const char *champ)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith(champ))
+            return l.mid(qsizetype(strlen(champ))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Peak memory growth of one unpacking into a fresh folder, against the largest entry: range(0) = 0 for
+// the 100 MB archive of 1,000 entries of 100 KB, 1 for an archive of the whole corpus as one entry
+// (~52 MB) beside 20 small files.
+void BM_Unpack_Memoire(benchmark::State &state)
+{
+    ArchiveDeBanc &a = archiveDeBanc();
+    if (!a.prete) {
+        state.SkipWithError("zip is not installed");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    QString archive = a.archive;
+    double plusGrande = 100 << 10;
+    if (state.range(0)) {
+        const QString dossier = a.tmp->path() + QStringLiteral("/gros");
+        QDir().mkpath(dossier);
+        QFile f(dossier + QStringLiteral("/corpus.bin"));
+        f.open(QIODevice::WriteOnly);
+        f.write(corpus());
+        f.close();
+        for (int i = 0; i < 20; ++i) {
+            QFile p(dossier + QStringLiteral("/petit%1.txt").arg(i));
+            p.open(QIODevice::WriteOnly);
+            p.write(corpus().mid(qsizetype(i) << 16, 1 << 14));
+        }
+        archive = a.tmp->path() + QStringLiteral("/gros.zip");
+        QFile::remove(archive);
+        const std::string commande = "cd '" + dossier.toStdString() + "' && zip -q -r '" + archive.toStdString()
+                                   + "' . > /dev/null 2>&1";
+        if (std::system(commande.c_str()) != 0) {
+            state.SkipWithError("zip failed");
+            for (auto _ : state) {
+            }
+            return;
+        }
+        plusGrande = double(corpus().size());
+    }
+    const QString cible = a.tmp->path() + QStringLiteral("/memoire");
+    qint64 croissance = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(cible).removeRecursively();
+        QFile raz(QStringLiteral("/proc/self/clear_refs"));
+        if (raz.open(QIODevice::WriteOnly)) {
+            raz.write("5");
+            raz.close();
+        }
+        const qint64 depart = lireKo("VmRSS:");
+        state.ResumeTiming();
+        Cls_Zip zip;
+        int erreur = 0;
+        zip.Get_Contents(archive, erreur);
+        int resultat = 0;
+        zip.UnPack(QList<bool>(zip.FileCount(), true), cible, resultat);
+        if (erreur != 0 || resultat != 0)
+            state.SkipWithError("unpacking failed");
+        croissance = std::max(croissance, lireKo("VmHWM:") - depart);
+    }
+    state.counters["plus_grande_entree_Mo"] = plusGrande / (1 << 20);
+    state.counters["croissance_Mo"] = double(croissance) / 1024;
+    state.counters["ratio"] = double(croissance) * 1024 / plusGrande;
+}
+BENCHMARK(BM_Unpack_Memoire)->ArgName("gros")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

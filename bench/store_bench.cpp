@@ -33,6 +33,14 @@ double secondesDepuis(Horloge::time_point t0)
     return std::chrono::duration<double>(Horloge::now() - t0).count();
 }
 
+// Each iteration times the reference and our side one right after the other; the median of the
+// per-iteration ratios holds while other programs load the machine.
+double mediane(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 int nbRecettesBanc()
 {
     bool ok = false;
@@ -84,27 +92,37 @@ void IndexationContreWc(benchmark::State &state)
     const std::vector<std::string> wc = {"wc", "-l", CheminsFichiers.CheminRecettes.toStdString(),
                                          CheminsFichiers.CheminRecettes2.toStdString()};
     lanceCommande(wc); // files in the page cache for both sides
-    double reference = 0, nous = 0;
+    double reference = 0, nous = 0, comptage = 0, titre = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        reference += lanceCommande(wc);
+        const double r = lanceCommande(wc);
+        reference += r;
         const auto t0 = Horloge::now();
         OublieCachesMagasin(); // nothing carried over: a full count and two full rebuilds
         ComptabiliseRecettes();
+        const auto t1 = Horloge::now();
         ConstruitIndexTitre(false);
+        const auto t2 = Horloge::now();
         benchmark::DoNotOptimize(CreeIndexRecettes());
         const double t = secondesDepuis(t0);
+        comptage += std::chrono::duration<double>(t1 - t0).count();
+        titre += std::chrono::duration<double>(t2 - t1).count();
         nous += t;
+        ratios.push_back(t / r);
         state.SetIterationTime(t);
     }
     const double it = double(state.iterations());
     state.counters["recettes"] = NbRecettes;
+    state.counters["comptage_ms"] = comptage / it * 1e3;
+    state.counters["index_titre_ms"] = titre / it * 1e3;
+    state.counters["index_texte_ms"] = (nous - comptage - titre) / it * 1e3;
     state.counters["wc_ms"] = reference / it * 1e3;
     state.counters["nous_ms"] = nous / it * 1e3;
-    state.counters["ratio"] = nous / reference;
+    state.counters["ratio"] = mediane(ratios);
 }
 
 struct Emplacement {
-    qint64 enregTitre, entree, longueurEntree, enregTexte, texte, longueurTexte;
+    qint64 entree, longueurEntree, texte, longueurTexte;
 };
 
 void LectureAleatoireContreLectureBrute(benchmark::State &state)
@@ -126,35 +144,41 @@ void LectureAleatoireContreLectureBrute(benchmark::State &state)
         const qint64 debut = LitPositionTitre(n, false) - 1;
         const qint64 fin = n < NbRecettes ? LitPositionTitre(n + 1, false) - 1 : m.octetsEntrees;
         const EnregIndexTexte r = LitEnregIndexTexte(n);
-        places.push_back({qint64(n - 1) * 20, debut, fin - debut, qint64(n - 1) * 16, qint64(r.Position) - 1,
-                          qint64(r.Taille)});
+        places.push_back({debut, fin - debut, qint64(r.Position) - 1, qint64(r.Taille)});
     }
-    const int fdTitre = ::open(CheminsFichiers.CheminIndexTitreRecette.toLocal8Bit().constData(), O_RDONLY);
     const int fdEntrees = ::open(CheminsFichiers.CheminRecettes.toLocal8Bit().constData(), O_RDONLY);
-    const int fdTexte = ::open(CheminsFichiers.CheminIndexTxtRecette.toLocal8Bit().constData(), O_RDONLY);
     const int fdTextes = ::open(CheminsFichiers.CheminRecettes2.toLocal8Bit().constData(), O_RDONLY);
     std::vector<char> tampon(1 << 20);
+    std::vector<double> ratios;
     double reference = 0, nous = 0;
     qint64 octets = 0;
     for (auto _ : state) {
         auto t0 = Horloge::now();
         for (const Emplacement &p : places) {
-            octets += ::pread(fdTitre, tampon.data(), 20, p.enregTitre);
             octets += ::pread(fdEntrees, tampon.data(), size_t(p.longueurEntree), p.entree);
-            octets += ::pread(fdTexte, tampon.data(), 16, p.enregTexte);
             octets += ::pread(fdTextes, tampon.data(), size_t(p.longueurTexte), p.texte);
         }
-        reference += secondesDepuis(t0);
+        const double r = secondesDepuis(t0);
+        reference += r;
         t0 = Horloge::now();
         if (partage) {
             OuvreIndexTitre();
             OuvreFichierTitre();
         }
         for (int n : numeros) {
-            const EntreeRecette e = LitFicheRecette(n, partage, partage);
-            const EnregIndexTexte r = LitEnregIndexTexte(n);
-            bool stocke, perso;
-            const QString texte = LitTexteRecette(qint64(r.Position), r.Taille, stocke, perso);
+            EntreeRecette e;
+            QString texte;
+            bool perso = false;
+            if (partage) {
+                // The bulk scans' way: shared handles, then the text through the content index.
+                e = LitFicheRecette(n, true, true);
+                const EnregIndexTexte r = LitEnregIndexTexte(n);
+                bool stocke;
+                texte = LitTexteRecette(qint64(r.Position), r.Taille, stocke, perso);
+            } else if (!LitRecette(n, e, texte, perso)) {
+                state.SkipWithError("recette illisible");
+                break;
+            }
             benchmark::DoNotOptimize(e.Titre.size() + texte.size());
         }
         if (partage) {
@@ -163,15 +187,16 @@ void LectureAleatoireContreLectureBrute(benchmark::State &state)
         }
         const double t = secondesDepuis(t0);
         nous += t;
+        ratios.push_back(t / r);
         state.SetIterationTime(t);
     }
-    for (int fd : {fdTitre, fdEntrees, fdTexte, fdTextes})
+    for (int fd : {fdEntrees, fdTextes})
         ::close(fd);
     benchmark::DoNotOptimize(octets);
     const double it = double(state.iterations());
     state.counters["reference_ms"] = reference / it * 1e3;
     state.counters["nous_ms"] = nous / it * 1e3;
-    state.counters["ratio"] = nous / reference;
+    state.counters["ratio"] = mediane(ratios);
 }
 
 // Mean time of one append (entry, text, count, content index) over `fois` appends; the store is cut
@@ -188,19 +213,15 @@ double tempsAjout(int n, int fois)
     std::vector<double> temps;
     for (int i = 0; i < fois; ++i) {
         const auto t0 = Horloge::now();
-        EcritFicheRecette(e, 0, false, true);
-        bool fait;
-        double suivant;
-        EcritTexteRecette(texte, CheminsFichiers.CheminRecettes2, fait, false, false, 0, suivant);
-        ++NbRecettes;
-        CreeIndexRecettes();
+        // Entry, text, count and content index, as the recipe window's save of a new recipe does it.
+        if (!AjouteRecetteMagasin(e, texte, false))
+            return -1;
         temps.push_back(secondesDepuis(t0));
     }
+    if (NbRecettes != n + fois)
+        return -1;
     // The median: one append, without the odd slow system call.
     std::sort(temps.begin(), temps.end());
-    if (getenv("DETAIL_AJOUT"))
-        fprintf(stderr, "n=%d min=%.1f med=%.1f max=%.1f us\n", n, temps.front() * 1e6, temps[temps.size() / 2] * 1e6,
-                temps.back() * 1e6);
     const double t = temps[temps.size() / 2];
     // Back to the generated store.
     ::truncate(CheminsFichiers.CheminRecettes.toLocal8Bit().constData(), m.octetsEntrees);
@@ -215,8 +236,13 @@ void AjoutPetitContreGrandMagasin(benchmark::State &state)
 {
     double petit = 0, grand = 0;
     for (auto _ : state) {
-        petit += tempsAjout(10000, 200);
+        const double p = tempsAjout(10000, 200);
         const double t = tempsAjout(nbRecettesBanc(), 200);
+        if (p <= 0 || t <= 0) {
+            state.SkipWithError("ajout impossible");
+            break;
+        }
+        petit += p;
         grand += t;
         state.SetIterationTime(t);
     }
@@ -237,22 +263,26 @@ qint64 lireKo(const char *champ)
     return -1;
 }
 
+// Runs first, so that no earlier benchmark's freed memory hides what the scan takes.
 void MemoireDuParcours(benchmark::State &state)
 {
     MagasinGenere m;
-    if (!prepare(nbRecettesBanc(), m)) {
+    if (!MagasinDeBanc(nbRecettesBanc(), m)) {
         state.SkipWithError("magasin de banc impossible");
         return;
     }
-    qint64 pic = 0;
+    RemplitCheminsFichiers(m.dossier);
+    OublieCachesMagasin();
+    qint64 pic = 0, depart = 0;
     for (auto _ : state) {
-        // Reset the peak, then scan: count, both indexes, every entry, every text, the category index.
+        // Reset the peak to the present size, then scan: count, both indexes, every entry, every text,
+        // the category index.
         QFile raz(QStringLiteral("/proc/self/clear_refs"));
         if (raz.open(QIODevice::WriteOnly)) {
             raz.write("5");
             raz.close();
         }
-        OublieCachesMagasin();
+        depart = lireKo("VmRSS:");
         ComptabiliseRecettes();
         ConstruitIndexTitre(false);
         CreeIndexRecettes();
@@ -272,21 +302,23 @@ void MemoireDuParcours(benchmark::State &state)
     }
     const double magasinMo = double(m.octetsEntrees + m.octetsTextes) / (1 << 20);
     state.counters["magasin_Mo"] = magasinMo;
-    state.counters["pic_memoire_Mo"] = double(pic) / 1024;
-    state.counters["ratio"] = double(pic) / 1024 / magasinMo;
+    state.counters["rss_depart_Mo"] = double(depart) / 1024;
+    state.counters["pic_Mo"] = double(pic) / 1024;
+    state.counters["croissance_Mo"] = double(pic - depart) / 1024;
+    state.counters["ratio"] = double(pic - depart) / 1024 / magasinMo;
 }
 }
 
-BENCHMARK(IndexationContreWc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MemoireDuParcours)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(IndexationContreWc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(LectureAleatoireContreLectureBrute)
     ->ArgName("partage")
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(11);
 BENCHMARK(AjoutPetitContreGrandMagasin)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
-BENCHMARK(MemoireDuParcours)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

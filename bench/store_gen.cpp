@@ -4,65 +4,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <random>
 
 namespace {
-const char *const kPlats[] = {
-    "Tarte", "Gratin", "Velouté", "Blanquette", "Poulet rôti", "Soupe", "Quiche", "Clafoutis", "Salade", "Mousse",
-    "Crème", "Filet de porc", "Rôti de veau", "Cassoulet", "Ratatouille", "Gâteau", "Terrine", "Tajine", "Risotto",
-    "Crêpes", "Bœuf mijoté", "Flan", "Galette", "Papillote de cabillaud", "Tian", "Potée", "Fondant", "Œufs cocotte",
-    "Pintade", "Navarin d'agneau"};
+// Added to some titles so that the 184 shipped titles give many different ones.
 const char *const kComplements[] = {
-    "aux pommes", "de courgettes", "à la provençale", "au chocolat", "aux champignons", "de saumon", "à l'ancienne",
-    "du jardin", "aux poireaux", "au fromage de chèvre", "façon grand-mère", "aux noix", "à l'estragon", "au citron",
-    "aux lardons", "aux herbes fraîches", "à la moutarde", "au miel et thym", "aux épinards", "à la crème",
-    "aux poires", "de potiron", "au curry doux", "aux olives", "en croûte", "du marché", "aux fruits rouges",
-    "à la normande", "au cidre", "à la basquaise"};
-struct Ingredient {
-    const char *nom;
-    const char *groupe;
-    const char *unite;
-};
-const Ingredient kIngredients[] = {
-    {"farine", "Épicerie", "g"},      {"sucre", "Épicerie", "g"},         {"beurre", "Crèmerie", "g"},
-    {"œufs", "Crèmerie", ""},         {"lait", "Crèmerie", "cl"},         {"crème fraîche", "Crèmerie", "cl"},
-    {"sel", "Épicerie", "pincée"},    {"poivre", "Épicerie", "pincée"},   {"huile d'olive", "Épicerie", "cuil. à soupe"},
-    {"oignons", "Légumes", ""},       {"ail", "Légumes", "gousses"},      {"carottes", "Légumes", ""},
-    {"courgettes", "Légumes", ""},    {"tomates", "Légumes", ""},         {"pommes de terre", "Légumes", "g"},
-    {"poireaux", "Légumes", ""},      {"champignons", "Légumes", "g"},    {"épinards", "Légumes", "g"},
-    {"pommes", "Fruits", ""},         {"poires", "Fruits", ""},           {"citron", "Fruits", ""},
-    {"chocolat noir", "Épicerie", "g"}, {"gruyère râpé", "Fromages", "g"}, {"fromage de chèvre", "Fromages", "g"},
-    {"lardons", "Viandes", "g"},      {"poulet", "Viandes", "g"},         {"veau", "Viandes", "g"},
-    {"bœuf", "Viandes", "g"},         {"saumon", "Poissons", "g"},        {"cabillaud", "Poissons", "g"},
-    {"thym", "Herbes", "branches"},   {"persil", "Herbes", "bouquet"},    {"estragon", "Herbes", "brins"},
-    {"vin blanc", "Boissons", "cl"},  {"bouillon de volaille", "Épicerie", "cl"}, {"miel", "Épicerie", "cuil. à soupe"},
-    {"noix", "Fruits secs", "g"},     {"moutarde", "Épicerie", "cuil. à café"}, {"riz", "Épicerie", "g"},
-    {"pâte brisée", "Épicerie", "rouleau"}};
-const char *const kEtapes[] = {
-    "Préchauffez le four à 180 °C (thermostat 6).",
-    "Épluchez et émincez finement les légumes.",
-    "Faites fondre le beurre dans une cocotte à feu doux.",
-    "Ajoutez les oignons et laissez-les dorer quelques minutes en remuant.",
-    "Versez le vin blanc et laissez réduire de moitié.",
-    "Salez, poivrez et laissez mijoter à couvert pendant 45 minutes.",
-    "Battez les œufs avec le lait et la crème dans un saladier.",
-    "Disposez la préparation dans un plat beurré.",
-    "Enfournez pour 35 minutes environ, jusqu'à ce que le dessus soit bien doré.",
-    "Servez chaud, parsemé de persil ciselé.",
-    "Mélangez la farine et le sucre, puis incorporez le beurre du bout des doigts.",
-    "Laissez reposer la pâte une heure au frais avant de l'étaler.",
-    "Faites revenir les lardons à sec dans une poêle antiadhésive.",
-    "Rectifiez l'assaisonnement et ajoutez un filet de citron au moment de servir.",
-    "Astuce : ce plat se prépare la veille et n'en est que meilleur réchauffé."};
-const char *const kCategories[] = {
-    "Cuisine du terroir", "Rapide", "Fêtes", "Végétarien", "Économique", "Recettes de saison", "Cuisine du monde",
-    "Pour les enfants", "Léger", "Buffet"};
+    "", "", "", " de Mamie", " express", " à ma façon", " du dimanche", " revisité", " facile", " aux herbes",
+    " comme au bistrot", " de saison", " version légère", " du marché", " des grands jours", " en famille"};
 
-template <class T, size_t N>
-const T &choix(const T (&tableau)[N], std::mt19937_64 &g)
+template <class T>
+const T &choix(const std::vector<T> &v, std::mt19937_64 &g)
 {
-    return tableau[std::uniform_int_distribution<size_t>(0, N - 1)(g)];
+    return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(g)];
 }
 
 QString u(const char *s)
@@ -74,6 +30,145 @@ QByteArray cp(const QString &s)
 {
     return Codec1252::encode(s);
 }
+
+QStringList lignesUtf8(const QString &chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList l = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    for (QString &x : l)
+        if (x.endsWith(QLatin1Char('\r')))
+            x.chop(1);
+    return l;
+}
+
+VocabulaireDonnees litVocabulaire()
+{
+    VocabulaireDonnees v;
+    const QString data = QStringLiteral(MIJOTIN_SOURCE_DIR "/data");
+    bool entete = true;
+    for (const QString &l : lignesUtf8(data + QStringLiteral("/ingredients.tsv"))) {
+        if (l.isEmpty() || l.startsWith(QLatin1Char('#')))
+            continue;
+        if (entete) { // the column names
+            entete = false;
+            continue;
+        }
+        const QStringList c = l.split(QLatin1Char('\t'));
+        if (c.size() >= 5)
+            v.base.push_back({c[0], c[1], c[2], c[3], c[4]});
+    }
+    // Import format: "#" dish type, ">1"/">2" categories, the title, the text's lines, "-" at the end.
+    const QDir dossier(data + QStringLiteral("/recettes"));
+    for (const QString &nom : dossier.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        RecetteDonnees r;
+        bool titre = false;
+        for (const QString &l : lignesUtf8(dossier.filePath(nom))) {
+            if (l.startsWith(QLatin1Char('#'))) {
+                r = {};
+                titre = false;
+                r.typePlat = l.mid(1);
+            } else if (l.startsWith(QStringLiteral(">1"))) {
+                r.categorie1 = l.mid(2);
+            } else if (l.startsWith(QStringLiteral(">2"))) {
+                r.categorie2 = l.mid(2);
+            } else if (l == QStringLiteral("-")) {
+                if (titre && !r.lignes.isEmpty())
+                    v.recettes.push_back(r);
+                r = {};
+                titre = false;
+            } else if (!titre) {
+                if (!l.isEmpty()) {
+                    r.titre = l;
+                    titre = true;
+                }
+            } else {
+                r.lignes << l;
+            }
+        }
+    }
+    for (const RecetteDonnees &r : v.recettes) {
+        if (!v.typesPlats.contains(r.typePlat))
+            v.typesPlats << r.typePlat;
+        for (const QString &c : {r.categorie1, r.categorie2})
+            if (!c.isEmpty() && !v.categories.contains(c))
+                v.categories << c;
+    }
+    return v;
+}
+
+// The pieces the generator draws from: real ingredient lines (with the code of the base ingredient
+// each names, when one is found) and real preparation steps.
+struct Morceaux {
+    struct Ligne {
+        QString texte, code;
+    };
+    std::vector<Ligne> ingredients;
+    std::vector<QString> etapes, titres, categories;
+
+    Morceaux()
+    {
+        const VocabulaireDonnees &v = Vocabulaire();
+        // Searched names, longest first, with the code "(Group)Name" of the ingredient they stand for.
+        std::vector<std::pair<QString, QString>> noms;
+        QHash<QString, QString> groupeDe;
+        for (const IngredientDonnees &e : v.base)
+            if (e.nature == u("ingrédient"))
+                groupeDe[e.affiche] = e.rattachement;
+        for (const IngredientDonnees &e : v.base) {
+            if (e.nature != u("ingrédient") && e.nature != u("synonyme"))
+                continue;
+            const QString cible = e.nature == u("ingrédient") ? e.affiche : e.rattachement;
+            if (!groupeDe.contains(cible))
+                continue;
+            const QString g = groupeDe.value(cible);
+            const QString code = (g.isEmpty() ? QString() : QLatin1Char('(') + g + QLatin1Char(')')) + cible;
+            for (const QString &n : {e.singulier, e.pluriel})
+                if (n.size() >= 3)
+                    noms.push_back({n.toLower(), code});
+        }
+        std::sort(noms.begin(), noms.end(),
+                  [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+        for (const RecetteDonnees &r : v.recettes) {
+            titres.push_back(r.titre);
+            bool prepa = false;
+            for (const QString &l : r.lignes.mid(1)) {
+                if (l.startsWith(u("Préparation"))) {
+                    prepa = true;
+                    continue;
+                }
+                if (l.isEmpty() || l.endsWith(QLatin1Char(':')))
+                    continue;
+                if (prepa) {
+                    etapes.push_back(l);
+                } else {
+                    Ligne x{l, QString()};
+                    const QString bas = l.toLower();
+                    for (const auto &[nom, code] : noms)
+                        if (bas.contains(nom)) {
+                            x.code = code;
+                            break;
+                        }
+                    ingredients.push_back(x);
+                }
+            }
+        }
+        for (const QString &c : v.categories)
+            categories.push_back(c);
+    }
+};
+}
+
+const VocabulaireDonnees &Vocabulaire()
+{
+    static const VocabulaireDonnees v = litVocabulaire();
+    return v;
+}
+
+QString DossierStructureDonnees()
+{
+    return QStringLiteral(MIJOTIN_SOURCE_DIR "/data/Structure");
 }
 
 bool GenereMagasin(const QString &dossier, int nbRecettes, quint64 graine, MagasinGenere *resultat)
@@ -89,36 +184,42 @@ bool GenereMagasin(const QString &dossier, int nbRecettes, quint64 graine, Magas
     for (QFile *f : {&entrees, &textes, &commentaires, &favorites})
         if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
+    static const Morceaux m;
+    if (m.ingredients.empty() || m.etapes.empty())
+        return false; // the shipped data was not found
     std::mt19937_64 g(graine);
     std::uniform_int_distribution<int> pourcent(0, 99);
     QByteArray bufE, bufT, bufC, bufF;
     const qint64 seuil = qint64(4) << 20;
+    std::vector<QString> complementsU;
+    for (const char *c : kComplements)
+        complementsU.push_back(u(c));
     for (int n = 1; n <= nbRecettes; ++n) {
-        const QString titre = u(choix(kPlats, g)) + QLatin1Char(' ') + u(choix(kComplements, g));
+        const QString titre = choix(m.titres, g) + choix(complementsU, g);
         const int cible = std::uniform_int_distribution<int>(600, 1500)(g);
         const int convives = std::uniform_int_distribution<int>(2, 8)(g);
-        const int nbIngredients = std::uniform_int_distribution<int>(3, 10)(g);
-        QString texte = QStringLiteral("Pour %1 personnes#Ingrédients :").arg(convives);
+        const int nbLignes = std::uniform_int_distribution<int>(3, 12)(g);
+        QString texte = QStringLiteral("Pour %1 personnes#").arg(convives) + u("Ingrédients :");
         QString codes = QStringLiteral("/");
-        for (int i = 0; i < nbIngredients; ++i) {
-            const Ingredient &ing = choix(kIngredients, g);
-            const int q = std::uniform_int_distribution<int>(1, 20)(g) * (ing.unite[0] == 'g' ? 25 : 1);
-            texte += QLatin1Char('#') + QString::number(q) + QLatin1Char(' ');
-            if (ing.unite[0])
-                texte += u(ing.unite) + QStringLiteral(" de ");
-            texte += u(ing.nom);
-            codes += QLatin1Char('(') + u(ing.groupe) + QLatin1Char(')') + u(ing.nom) + QLatin1Char('/');
+        int nbIngredients = 0;
+        for (int i = 0; i < nbLignes; ++i) {
+            const Morceaux::Ligne &l = choix(m.ingredients, g);
+            texte += QLatin1Char('#') + l.texte;
+            if (!l.code.isEmpty() && !codes.contains(QLatin1Char('/') + l.code + QLatin1Char('/'))) {
+                codes += l.code + QLatin1Char('/');
+                ++nbIngredients;
+            }
         }
-        texte += QStringLiteral("##Préparation :");
+        texte += u("#Préparation :");
         while (texte.size() < cible)
-            texte += QLatin1Char('#') + u(choix(kEtapes, g));
+            texte += QLatin1Char('#') + choix(m.etapes, g);
         texte.truncate(std::max(600, cible));
         texte = texte.trimmed();
         const bool perso = pourcent(g) < 5;
-        const bool analysee = pourcent(g) < 70;
-        const QString cat1 = pourcent(g) < 60 ? u(choix(kCategories, g)) : QString();
-        const QString cat2 = pourcent(g) < 20 ? u(choix(kCategories, g)) : QString();
-        const int type = std::uniform_int_distribution<int>(1, 10)(g);
+        const bool analysee = pourcent(g) < 70 && nbIngredients > 0;
+        const QString cat1 = pourcent(g) < 60 ? choix(m.categories, g) : QString();
+        const QString cat2 = pourcent(g) < 20 ? choix(m.categories, g) : QString();
+        const int type = std::uniform_int_distribution<int>(1, 14)(g);
 
         bufE += cp(titre) + "\r\n" + (analysee ? cp(codes) : QByteArray()) + "\r\n" + cp(cat1) + "\r\n" + cp(cat2)
                 + "\r\n" + QByteArray::number(analysee ? nbIngredients : 0) + "\r\n" + QByteArray::number(type)
@@ -153,7 +254,8 @@ bool MagasinDeBanc(int nbRecettes, MagasinGenere &resultat)
     if (racine.isEmpty())
         racine = QDir::tempPath() + QStringLiteral("/mijotin-banc");
     const QString dossier = racine + QStringLiteral("/magasin-") + QString::number(nbRecettes);
-    const QString marque = dossier + QStringLiteral("/complet");
+    // The marker names the generator's version: a store made by an older generator is made again.
+    const QString marque = dossier + QStringLiteral("/complet-2");
     if (QFile::exists(marque)) {
         resultat.dossier = dossier;
         resultat.nbRecettes = nbRecettes;

@@ -1,11 +1,15 @@
 // Synthetic recipe stores for the benchmarks: a program folder holding Recettes\Recettes.dat and
-// Recettes\Recettes2.dat in the store's formats, with French titles, texts of 600 to 1,500 bytes made
-// of a guest line, ingredient lines and preparation steps, analysed ingredient codes for most recipes,
-// categories, dish types 1 to 10, some personal recipes, comments (Recettes\Commentaire.dat, keyed by
-// the checksum of the text) and favourites (Tmp\Favorites.dat). The same seed gives the same files.
+// Recettes\Recettes2.dat in the store's formats, with titles, ingredient lines and preparation steps
+// drawn from the shipped recipe collection (data/recettes) and ingredient codes from the shipped base
+// (data/ingredients.tsv): texts of 600 to 1,500 bytes (a guest line, ingredient lines, steps), analysed
+// codes for most recipes, categories, dish types 1 to 14, some personal recipes, comments
+// (Recettes\Commentaire.dat, keyed by the checksum of the text) and favourites (Tmp\Favorites.dat).
+// The same seed gives the same files.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+#include <vector>
 
 struct MagasinGenere {
     QString dossier;
@@ -20,3 +24,22 @@ bool GenereMagasin(const QString &dossier, int nbRecettes, quint64 graine, Magas
 // A store of that size kept between runs under the temporary folder (or $MIJOTIN_BENCH_DOSSIER):
 // generated once, reused while its marker file says it is complete.
 bool MagasinDeBanc(int nbRecettes, MagasinGenere &resultat);
+
+// What the shipped data offers to synthetic stores and bases.
+struct IngredientDonnees {
+    QString nature;      // "ingrédient", "groupe", "synonyme" or "dose"
+    QString affiche, singulier, pluriel, rattachement;
+};
+struct RecetteDonnees {
+    QString typePlat, categorie1, categorie2, titre;
+    QStringList lignes;  // the text's lines, the guest line first
+};
+struct VocabulaireDonnees {
+    std::vector<IngredientDonnees> base;    // the records of data/ingredients.tsv, in file order
+    std::vector<RecetteDonnees> recettes;   // the recipes of data/recettes/*.txt
+    QStringList typesPlats, categories;     // the dish types and categories those recipes use
+};
+// Read once from the source tree's data folder; empty when it cannot be found.
+const VocabulaireDonnees &Vocabulaire();
+// The source tree's data/Structure folder (the shipped rule files).
+QString DossierStructureDonnees();

@@ -343,9 +343,7 @@ bool LitFichierEntier(const QString &chemin, QByteArray &contenu)
 
 qint64 FinDeLigne(const char *data, qint64 n, qint64 i, qint64 *finLigne)
 {
-    qint64 j = i;
-    while (j < n && data[j] != '\n' && data[j] != '\r')
-        ++j;
+    const qint64 j = ChercheFinDeLigne(data, i, n);
     if (finLigne)
         *finLigne = j;
     if (j >= n)

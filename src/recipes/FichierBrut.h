@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <sys/types.h>
 
@@ -127,6 +129,27 @@ bool LitFichierEntier(const QString &chemin, QByteArray &contenu);
 
 // Line scanning as the program's text files are read: a line ends at CR LF, at a lone CR or at a lone
 // LF; a last line without an end still counts as a line.
+// The first offset from j on in [data, data + n) holding a CR or a LF; n when there is none. Looks at
+// eight bytes at a time: the entry file is mostly short lines, and a full store holds millions of them.
+inline qint64 ChercheFinDeLigne(const char *data, qint64 j, qint64 n)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr quint64 un = 0x0101010101010101ull, haut = 0x8080808080808080ull;
+        while (j + 8 <= n) {
+            quint64 w;
+            std::memcpy(&w, data + j, 8);
+            const quint64 lf = w ^ (un * '\n'), cr = w ^ (un * '\r');
+            // A zero byte of lf or cr is a LF or a CR; the lowest flagged byte is always a true one.
+            const quint64 z = ((lf - un) & ~lf & haut) | ((cr - un) & ~cr & haut);
+            if (z)
+                return j + (std::countr_zero(z) >> 3);
+            j += 8;
+        }
+    }
+    while (j < n && data[j] != '\n' && data[j] != '\r')
+        ++j;
+    return j;
+}
 // Finds the end of the line that starts at offset i of [data, data + n): *finLigne is the index just past
 // the line's text, the result is the index of the next line's first byte.
 qint64 FinDeLigne(const char *data, qint64 n, qint64 i, qint64 *finLigne);
@@ -166,9 +189,7 @@ bool ParcourtLignes(const FichierBrut &f, Rappel &&rappel, qint64 depart)
         const char *d = tampon.constData();
         qint64 i = 0;
         while (i < n) {
-            qint64 j = i;
-            while (j < n && d[j] != '\n' && d[j] != '\r')
-                ++j;
+            const qint64 j = ChercheFinDeLigne(d, i, n);
             qint64 suivant;
             if (j >= n) {
                 if (!finFichier)

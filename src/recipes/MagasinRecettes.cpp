@@ -8,9 +8,9 @@
 #include "recipes/Rapport.h"
 #include <QFile>
 #include <QtEndian>
+#include <charconv>
 #include <climits>
 #include <cstring>
-#include <sys/mman.h>
 #include <vector>
 
 using namespace donnees;
@@ -36,11 +36,9 @@ struct CanalCache {
 };
 CanalCache g_cacheTitre, g_cacheTextes;
 
-const FichierBrut *canalValide(CanalCache &c, const QString &chemin, IdentiteFichier *identite = nullptr)
+// The cached descriptor for the file the path names now (id: its identity, just taken).
+const FichierBrut *canalValide(CanalCache &c, const QString &chemin, const IdentiteFichier &id)
 {
-    const IdentiteFichier id = IdentiteDe(chemin);
-    if (identite)
-        *identite = id;
     if (!id.existe) {
         c.f.ferme();
         c.id = {};
@@ -54,6 +52,14 @@ const FichierBrut *canalValide(CanalCache &c, const QString &chemin, IdentiteFic
     }
     c.id = id;
     return &c.f;
+}
+
+const FichierBrut *canalValide(CanalCache &c, const QString &chemin, IdentiteFichier *identite = nullptr)
+{
+    const IdentiteFichier id = IdentiteDe(chemin);
+    if (identite)
+        *identite = id;
+    return canalValide(c, chemin, id);
 }
 
 // Entry starts found by the last count, kept for the title-index rebuild that follows it at start-up.
@@ -141,12 +147,22 @@ const CopieIndexTexte &copieTexte(const IdentiteFichier &donnees)
     return g_copieTexte;
 }
 
+// Writes the 20 bytes of the title-index record of a position at r.
+void ecritEnregTitre(char *r, qint64 position1)
+{
+    char t[24];
+    t[0] = ' ';
+    const auto fin = std::to_chars(t + 1, t + sizeof t, position1).ptr;
+    const size_t n = size_t(fin - t);
+    std::memset(r, 0, kEnregTitre);
+    qToLittleEndian<quint16>(quint16(n), r);
+    std::memcpy(r + 2, t, n);
+}
+
 QByteArray enregTitre(qint64 position1)
 {
-    QByteArray r(kEnregTitre, '\0');
-    const QByteArray t = " " + QByteArray::number(position1);
-    qToLittleEndian<quint16>(quint16(t.size()), r.data());
-    std::memcpy(r.data() + 2, t.constData(), size_t(t.size()));
+    QByteArray r(kEnregTitre, Qt::Uninitialized);
+    ecritEnregTitre(r.data(), position1);
     return r;
 }
 
@@ -273,90 +289,40 @@ bool enTeteTexte(const char *d, qint64 n, int &h, qint64 &b)
     RecupereSauvegarde(true);
 }
 
-// Walks the items of Recettes2.dat from offset depart; calls rappel(position0, taille) per item.
-// False at a corrupt item. The file is mapped, and what has been walked is released as the walk goes,
-// so memory stays small on any size of store.
-// Walks the items in d[0, n) that starts at file offset base; calls rappel(position0, taille) per item.
-template <class Rappel>
-qint64 parcourtBloc(const char *d, qint64 n, qint64 base, qint64 depart, Rappel &&rappel, bool &ok)
-{
-    qint64 p = depart;
-    while (p < base + n) {
-        int h;
-        qint64 b;
-        if (!enTeteTexte(d + (p - base), base + n - p, h, b) || p + h + b > base + n) {
-            ok = false;
-            return p;
-        }
-        rappel(p, h + b);
-        p += h + b;
-    }
-    return p;
-}
-
 // Walks the items of Recettes2.dat from offset depart to longueur; calls rappel(position0, taille) per item.
-// False at a corrupt item. A short tail (the texts appended since the last indexing) is read at once;
-// a long walk maps the file and releases what it has walked as it goes, so memory stays small on any
-// size of store.
+// False at a corrupt item or a read error. The file is read a megabyte at a time with plain reads (a
+// streaming copy is faster than jumping through a mapping from header to header, and memory stays small
+// on any size of store); only the headers matter, so a block starts at the next item's header.
 template <class Rappel>
 bool parcourtTextes(const FichierBrut &f, qint64 depart, qint64 longueur, Rappel &&rappel)
 {
-    if (depart >= longueur)
-        return true;
-    bool ok = true;
-    if (longueur - depart <= (qint64(1) << 20)) {
-        QByteArray bloc = f.litExactement(depart, longueur - depart);
-        if (bloc.isEmpty())
-            return false;
-        parcourtBloc(bloc.constData(), bloc.size(), depart, depart, rappel, ok);
-        return ok;
-    }
-    const qint64 base = depart & ~qint64(4095);
-    const qint64 taille = longueur - base;
-    void *carte = ::mmap(nullptr, size_t(taille), PROT_READ, MAP_SHARED, f.descripteur(), off_t(base));
-    if (carte == MAP_FAILED) {
-        // No mapping (unusual file system): read the headers one by one.
-        char tete[8];
-        qint64 p = depart;
-        while (p < longueur) {
-            const qint64 k = f.litA(p, tete, std::min<qint64>(8, longueur - p));
-            int h;
-            qint64 b;
-            if (k <= 0 || !enTeteTexte(tete, k, h, b) || p + h + b > longueur)
-                return false;
-            rappel(p, h + b);
-            p += h + b;
-        }
-        return true;
-    }
-    ::madvise(carte, size_t(taille), MADV_SEQUENTIAL);
-    const char *d = static_cast<const char *>(carte);
-    constexpr qint64 kFenetre = qint64(64) << 20;
-    qint64 libere = base;
+    constexpr qint64 kBloc = qint64(1) << 20;
+    thread_local QByteArray tampon;
+    if (tampon.size() < kBloc)
+        tampon.resize(kBloc);
     qint64 p = depart;
-    while (ok && p < longueur) {
-        // One window at a time, then give back the pages walked.
-        const qint64 fin = std::min(longueur, p + kFenetre);
+    while (p < longueur) {
+        const qint64 n = std::min(kBloc, longueur - p);
+        if (f.litA(p, tampon.data(), n) != n)
+            return false;
+        const char *d = tampon.constData();
+        const qint64 finBloc = p + n;
         qint64 q = p;
-        while (q < fin) {
+        while (q < longueur) {
+            // The header needs up to 8 bytes (fewer at the end of the file): read on when they are cut.
+            const qint64 voulus = std::min<qint64>(8, longueur - q);
+            if (finBloc - q < voulus)
+                break;
             int h;
             qint64 b;
-            if (!enTeteTexte(d + (q - base), longueur - q, h, b) || q + h + b > longueur) {
-                ok = false;
-                break;
-            }
+            if (!enTeteTexte(d + (q - p), voulus, h, b) || q + h + b > longueur)
+                return false;
             rappel(q, h + b);
             q += h + b;
         }
         p = q;
-        const qint64 jusqua = (p / 4096) * 4096;
-        if (jusqua > libere) {
-            ::madvise(const_cast<char *>(d) + (libere - base), size_t(jusqua - libere), MADV_DONTNEED);
-            libere = jusqua;
-        }
     }
-    ::munmap(carte, size_t(taille));
-    return ok;
+    return true;
 }
 } // namespace
 
@@ -481,16 +447,15 @@ bool ConstruitIndexTitre(bool ajoutSeul)
             return false;
     }
     EcritureSure e(chemin);
-    QByteArray bloc;
-    bloc.reserve(qint64(1) << 20);
-    for (qint64 d : debuts) {
-        bloc += enregTitre(d + 1);
-        if (bloc.size() >= (qint64(1) << 20)) {
-            e.ecrit(bloc);
-            bloc.clear();
-        }
+    // Records written a block at a time, straight into the block.
+    constexpr qint64 kParBloc = 1 << 16;
+    QByteArray bloc(kParBloc * kEnregTitre, Qt::Uninitialized);
+    for (size_t i = 0; i < debuts.size(); i += size_t(kParBloc)) {
+        const size_t k = std::min(debuts.size() - i, size_t(kParBloc));
+        for (size_t j = 0; j < k; ++j)
+            ecritEnregTitre(bloc.data() + qint64(j) * kEnregTitre, debuts[i + j] + 1);
+        e.ecrit(bloc.constData(), qint64(k) * kEnregTitre);
     }
-    e.ecrit(bloc);
     if (!e.valide()) {
         SignaleEchecEcriture(chemin);
         return false;
@@ -708,12 +673,14 @@ bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, 
     return true;
 }
 
-QString LitTexteRecette(qint64 position, double taille, bool &stocke, bool &personnelle)
+namespace {
+// The text at that position of Recettes2.dat, whose identity was just taken.
+QString litTexte(qint64 position, double taille, bool &stocke, bool &personnelle, const IdentiteFichier &idTextes)
 {
     stocke = true;
     personnelle = false;
     const qint64 n = qint64(taille);
-    const FichierBrut *f = canalValide(g_cacheTextes, CheminsFichiers.CheminRecettes2);
+    const FichierBrut *f = canalValide(g_cacheTextes, CheminsFichiers.CheminRecettes2, idTextes);
     thread_local QByteArray tampon;
     bool bon = false;
     int h = 0;
@@ -737,6 +704,12 @@ QString LitTexteRecette(qint64 position, double taille, bool &stocke, bool &pers
         b -= 7;
     }
     return Codec1252::decode(QByteArray::fromRawData(corps, b));
+}
+} // namespace
+
+QString LitTexteRecette(qint64 position, double taille, bool &stocke, bool &personnelle)
+{
+    return litTexte(position, taille, stocke, personnelle, IdentiteDe(CheminsFichiers.CheminRecettes2));
 }
 
 bool ComptabiliseRecettes()
@@ -889,11 +862,16 @@ bool LitRecette(int n, EntreeRecette &entree, QString &texteStocke, bool &person
 {
     bool ok = false;
     entree = LitFicheRecette(n, false, false, &ok);
-    const EnregIndexTexte r = LitEnregIndexTexte(n);
-    if (!ok || r.Taille < 3)
+    if (!ok || n < 1)
+        return false;
+    // One look at the text file serves both the index copy and the text's descriptor.
+    const IdentiteFichier idTextes = IdentiteDe(CheminsFichiers.CheminRecettes2);
+    const CopieIndexTexte &c = copieTexte(idTextes);
+    const EnregIndexTexte r = size_t(n) <= c.enregs.size() ? c.enregs[size_t(n - 1)] : EnregIndexTexte{};
+    if (r.Taille < 3)
         return false;
     bool stocke;
-    texteStocke = LitTexteRecette(qint64(r.Position), r.Taille, stocke, personnelle);
+    texteStocke = litTexte(qint64(r.Position), r.Taille, stocke, personnelle, idTextes);
     return true;
 }
 

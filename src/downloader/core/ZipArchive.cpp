@@ -212,14 +212,12 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
         return;
     }
     const qint64 taille = f.size();
-    // The archive is read through a mapping when the system allows it, else one entry at a time.
-    uchar *carte = taille > 0 ? f.map(0, taille) : nullptr;
+    // The archive is read one entry at a time into one buffer (a mapping of the whole archive would
+    // hold its pages as the unpacking goes), so the memory held is that of the largest entry.
     QByteArray tampon;
     const auto lit = [&](qint64 pos, qint64 n) -> const unsigned char * {
         if (pos < 0 || n < 0 || pos > taille || n > taille - pos)
             return nullptr;
-        if (carte)
-            return carte + pos;
         tampon.resize(qsizetype(n));
         if (!f.seek(pos) || f.read(tampon.data(), n) != n)
             return nullptr;
@@ -350,8 +348,6 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
             echec(UnPackEntreeEnEchec);
         }
     }
-    if (carte)
-        f.unmap(carte);
     f.close();
 }
 
