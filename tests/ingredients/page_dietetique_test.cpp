@@ -174,7 +174,7 @@ TEST(PageDietetique, EscapedNamesUnknownValuesAndUnknownGuests) {
     DossierProgramme d;
     const QString page = copiePage(d);
     QString donnees = kCrLf + QStringLiteral("<param name = \"1\" value = \"250/g./Farine de blé/345/1.2/10/73\">") +
-                      kCrLf + QStringLiteral("<param name = \"2\" value = \"100/g./Sel &amp; &quot;poivre&quot; &lt;mélange&gt;////\">") +
+                      kCrLf + QStringLiteral("<param name = \"2\" value = \"100/g./Sel &amp; &quot;poivre&quot; &lt;mélange&gt; &#233;pic&#x1F336;////\">") +
                       kCrLf + QStringLiteral("<param name = \"3\" value = \"55/g./Œuf (gros)/140//12.5/0.7\">") + kCrLf;
     CompleteDonneesDietetiques(donnees, QStringLiteral("?"), QStringLiteral("Pâte & co"));
     ASSERT_TRUE(remplitPage(page, donnees));
@@ -187,7 +187,7 @@ TEST(PageDietetique, EscapedNamesUnknownValuesAndUnknownGuests) {
     EXPECT_TRUE(r.value("partiel").toBool());
     const QJsonArray ingredients = r.value("ingredients").toArray();
     ASSERT_EQ(ingredients.size(), 3);
-    EXPECT_EQ(ingredients.at(1).toObject().value("nom").toString(), QStringLiteral("Sel & \"poivre\" <mélange>"));
+    EXPECT_EQ(ingredients.at(1).toObject().value("nom").toString(), QStringLiteral("Sel & \"poivre\" <mélange> épic") + QString::fromUcs4(U"\U0001F336"));
     EXPECT_TRUE(ingredients.at(1).toObject().value("kcal").isNull());
     EXPECT_EQ(ingredients.at(2).toObject().value("nom").toString(), QStringLiteral("Œuf (gros)"));
     EXPECT_TRUE(ingredients.at(2).toObject().value("lipides").isNull());
@@ -201,7 +201,7 @@ TEST(PageDietetique, EscapedNamesUnknownValuesAndUnknownGuests) {
     EXPECT_EQ(affichage.value("nbConvives").toString(), QString());
     EXPECT_FALSE(affichage.value("convivesInconnus").toString().isEmpty());
     const QString tableau = affichage.value("tableau").toString();
-    EXPECT_TRUE(tableau.contains("<td>Sel &amp; &quot;poivre&quot; &lt;mélange&gt;</td>")) << tableau.toStdString();
+    EXPECT_TRUE(tableau.contains("<td>Sel &amp; &quot;poivre&quot; &lt;mélange&gt; épic" + QString::fromUcs4(U"\U0001F336") + "</td>")) << tableau.toStdString();
     EXPECT_TRUE(tableau.contains("Total de la recette *")) << tableau.toStdString();
     EXPECT_TRUE(tableau.contains("Indiquez le nombre de convives")) << tableau.toStdString();
     EXPECT_FALSE(affichage.value("partiel").toString().isEmpty());
