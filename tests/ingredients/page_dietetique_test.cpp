@@ -1,0 +1,220 @@
+// The dietetic page of the default program folder (data/Dietetique/CalculCalorique.html), filled as
+// the recipe window fills it (the lines between its two markers replaced), its script run by Node.js
+// over a minimal document (page_dietetique.js): what it computes and draws is compared with totals
+// computed here from the analysis and the ingredient base.
+#include "dossier_donnees.h"
+#include "ingredients/AnalyseRecette.h"
+#include "ingredients/FichiersRegles.h"
+#include "platform/Dialogues.h"
+#include "shared/FonctionsChaine.h"
+#include "shared/FonctionsFichier.h"
+#include "shared/ListeAuto.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <cmath>
+
+using namespace outils;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A copy of the shipped page in the program folder.
+QString copiePage(const DossierProgramme &d) {
+    QDir(d.dir.path()).mkpath(QStringLiteral("Dietetique"));
+    const QString page = d.chemin(QStringLiteral("Dietetique\\CalculCalorique.html"));
+    QFile::remove(page);
+    EXPECT_TRUE(QFile::copy(dossierdonnees::source(QStringLiteral("Dietetique/CalculCalorique.html")), page));
+    QFile::setPermissions(page, QFile::ReadOwner | QFile::WriteOwner);
+    return page;
+}
+
+// As the recipe window does it: the bytes between "<dietetique>" and "</dietetique>" removed, the
+// lines inserted right after "<dietetique>".
+bool remplitPage(const QString &page, const QString &donnees) {
+    qint64 debut = 1;
+    const qint64 ouvre = ChercheChaineDansFichier(page, debut, QStringLiteral("<dietetique>"), false);
+    debut = 1;
+    const qint64 ferme = ChercheChaineDansFichier(page, debut, QStringLiteral("</dietetique>"), false);
+    if (ouvre <= 0 || ferme <= 0)
+        return false;
+    const qint64 apres = ouvre + 12;
+    if (ferme > apres && !SupprimeBlocFichier(page, page + QStringLiteral(".tmp"), apres, ferme - 1))
+        return false;
+    return InsereChaineDansFichier(page, page + QStringLiteral(".tmp"), donnees, apres);
+}
+
+// The page's script run on the page: {"affichage": what it drew, "resultat": its computation,
+// "apresSaisie": the same once 3 guests are typed}.
+QJsonObject executePage(const QString &page) {
+    QProcess node;
+    node.start(QStringLiteral("node"), {QStringLiteral(MIJOTIN_SOURCE_DIR "/tests/ingredients/page_dietetique.js"), page});
+    if (!node.waitForFinished(60000) || node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0) {
+        ADD_FAILURE() << "node : " << node.errorString().toStdString() << "\n" << node.readAllStandardError().toStdString();
+        return {};
+    }
+    QJsonParseError erreur;
+    const QJsonDocument doc = QJsonDocument::fromJson(node.readAllStandardOutput(), &erreur);
+    EXPECT_EQ(erreur.error, QJsonParseError::NoError) << erreur.errorString().toStdString();
+    return doc.object();
+}
+
+// The page's form of a whole number: groups of three digits separated by a no-break space.
+QString entierFrancais(double v) {
+    QString t = QString::number(std::llround(v));
+    for (qsizetype i = t.size() - 3; i > 0; i -= 3)
+        t.insert(i, QChar(0x00a0));
+    return t;
+}
+
+void compare(const QJsonObject &valeurs, const char *cle, double attendu) {
+    ASSERT_TRUE(valeurs.value(cle).isDouble()) << cle;
+    EXPECT_NEAR(valeurs.value(cle).toDouble(), attendu, 1e-9 * std::max(1.0, std::abs(attendu))) << cle;
+}
+
+}  // namespace
+
+TEST(PageDietetique, ShowsTheTotalsOfAnAnalysedShippedRecipe) {
+    DossierProgramme d;
+    dossierdonnees::installe(d);
+    RepondeurScripte boites;
+    const QVector<RecetteImportee> recettes = dossierdonnees::recettes();
+    const auto recette = std::find_if(recettes.begin(), recettes.end(),
+                                      [](const RecetteImportee &r) { return r.titre == QStringLiteral("Quiche lorraine"); });
+    ASSERT_NE(recette, recettes.end());
+
+    // The recipe window's analysis: the lines start from CR LF, then the guests and the title.
+    const QString texte = TexteStockeEnTexteAnalyse(recette->texte);
+    QString prepare = texte, codes;
+    int nb = 0;
+    ListeAuto liste;
+    DonneesDietetiques = kCrLf;
+    AnalyseTexteRecette(prepare, true, codes, nb, liste, 0, true, false);
+    const QString convives = ChercheNbConvives(texte);
+    ASSERT_EQ(convives, QStringLiteral("6"));
+    CompleteDonneesDietetiques(DonneesDietetiques, convives, recette->titre);
+
+    // Expected: each weighed ingredient's weight after loss times its raw values per 100 g.
+    struct Ligne {
+        QString nom;
+        double poids, kcal, lipides, protides, glucides;
+    };
+    QVector<Ligne> lignes;
+    Ligne total{QString(), 0, 0, 0, 0, 0};
+    for (const QuantiteIngredient &q : DerniereAnalyse.quantites) {
+        if (q.poids.isEmpty())
+            continue;
+        const EnregIngredient e = LitIngredient(q.enregistrement);
+        ASSERT_GE(e.CALCRU, 0) << e.NOMAFFICHE.toStdString();
+        const double poids = LitNombre(q.grammes) * (100 - e.TAUXPERTE) / 100;
+        const Ligne l{e.NOMAFFICHE, poids, poids * e.CALCRU / 100, poids * e.LIPCRU / 100, poids * e.PROCRU / 100,
+                      poids * e.GLUCRU / 100};
+        lignes.append(l);
+        total.poids += l.poids;
+        total.kcal += l.kcal;
+        total.lipides += l.lipides;
+        total.protides += l.protides;
+        total.glucides += l.glucides;
+    }
+    ASSERT_GE(lignes.size(), 5) << DonneesDietetiques.toStdString();
+
+    const QString page = copiePage(d);
+    ASSERT_TRUE(remplitPage(page, DonneesDietetiques));
+    const QByteArray unePasse = testsupport::readBytes(page);
+    ASSERT_TRUE(remplitPage(page, DonneesDietetiques));
+    EXPECT_EQ(testsupport::readBytes(page), unePasse) << "a second filling replaces the first";
+
+    const QJsonObject sortie = executePage(page);
+    const QJsonObject r = sortie.value("resultat").toObject();
+    EXPECT_EQ(r.value("titre").toString(), QStringLiteral("Quiche lorraine"));
+    EXPECT_EQ(r.value("convives").toDouble(), 6);
+    EXPECT_FALSE(r.value("partiel").toBool());
+    const QJsonArray ingredients = r.value("ingredients").toArray();
+    ASSERT_EQ(ingredients.size(), lignes.size());
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const QJsonObject o = ingredients.at(i).toObject();
+        EXPECT_TRUE(o.value("nom").toString().startsWith(lignes[i].nom)) << o.value("nom").toString().toStdString();
+        compare(o, "poids", lignes[i].poids);
+        compare(o, "kcal", lignes[i].kcal);
+    }
+    const QJsonObject t = r.value("total").toObject();
+    compare(t, "poids", total.poids);
+    compare(t, "kcal", total.kcal);
+    compare(t, "lipides", total.lipides);
+    compare(t, "protides", total.protides);
+    compare(t, "glucides", total.glucides);
+    const QJsonObject parConvive = r.value("parConvive").toObject();
+    compare(parConvive, "kcal", total.kcal / 6);
+    compare(parConvive, "glucides", total.glucides / 6);
+
+    // What the reader sees: the title, the guests of the recipe in the field, the rounded totals.
+    const QJsonObject affichage = sortie.value("affichage").toObject();
+    EXPECT_EQ(affichage.value("recette").toString(), QStringLiteral("Quiche lorraine"));
+    EXPECT_EQ(affichage.value("nbConvives").toString(), QStringLiteral("6"));
+    const QString tableau = affichage.value("tableau").toString();
+    EXPECT_TRUE(tableau.contains("<td>Total de la recette</td><td class=\"nombre\">" + entierFrancais(total.poids) +
+                                 "</td><td class=\"nombre\">" + entierFrancais(total.kcal) + "</td>"))
+        << tableau.toStdString();
+    EXPECT_TRUE(tableau.contains("<td>Par convive (6)</td><td class=\"nombre\">" + entierFrancais(total.poids / 6) +
+                                 "</td><td class=\"nombre\">" + entierFrancais(total.kcal / 6) + "</td>"))
+        << tableau.toStdString();
+    const QString apresSaisie = sortie.value("apresSaisie").toObject().value("tableau").toString();
+    EXPECT_TRUE(apresSaisie.contains("<td>Par convive (3)</td><td class=\"nombre\">" + entierFrancais(total.poids / 3) +
+                                     "</td><td class=\"nombre\">" + entierFrancais(total.kcal / 3) + "</td>"))
+        << apresSaisie.toStdString();
+    EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
+}
+
+// Names escaped for HTML, unknown values left empty, guests unknown: the page decodes the names, keeps
+// a partial total, and asks for the number of guests until it is typed.
+TEST(PageDietetique, EscapedNamesUnknownValuesAndUnknownGuests) {
+    DossierProgramme d;
+    const QString page = copiePage(d);
+    QString donnees = kCrLf + QStringLiteral("<param name = \"1\" value = \"250/g./Farine de blé/345/1.2/10/73\">") +
+                      kCrLf + QStringLiteral("<param name = \"2\" value = \"100/g./Sel &amp; &quot;poivre&quot; &lt;mélange&gt; &#233;pic&#x1F336;////\">") +
+                      kCrLf + QStringLiteral("<param name = \"3\" value = \"55/g./Œuf (gros)/140//12.5/0.7\">") + kCrLf;
+    CompleteDonneesDietetiques(donnees, QStringLiteral("?"), QStringLiteral("Pâte & co"));
+    ASSERT_TRUE(remplitPage(page, donnees));
+
+    const QJsonObject sortie = executePage(page);
+    const QJsonObject r = sortie.value("resultat").toObject();
+    EXPECT_EQ(r.value("titre").toString(), QStringLiteral("Pâte & co"));
+    EXPECT_TRUE(r.value("convives").isNull());
+    EXPECT_TRUE(r.value("parConvive").isNull());
+    EXPECT_TRUE(r.value("partiel").toBool());
+    const QJsonArray ingredients = r.value("ingredients").toArray();
+    ASSERT_EQ(ingredients.size(), 3);
+    EXPECT_EQ(ingredients.at(1).toObject().value("nom").toString(), QStringLiteral("Sel & \"poivre\" <mélange> épic") + QString::fromUcs4(U"\U0001F336"));
+    EXPECT_TRUE(ingredients.at(1).toObject().value("kcal").isNull());
+    EXPECT_EQ(ingredients.at(2).toObject().value("nom").toString(), QStringLiteral("Œuf (gros)"));
+    EXPECT_TRUE(ingredients.at(2).toObject().value("lipides").isNull());
+    const QJsonObject t = r.value("total").toObject();
+    compare(t, "poids", 405);
+    compare(t, "kcal", 250 * 3.45 + 55 * 1.40);
+    compare(t, "lipides", 250 * 0.012);
+    compare(t, "protides", 250 * 0.10 + 55 * 0.125);
+
+    const QJsonObject affichage = sortie.value("affichage").toObject();
+    EXPECT_EQ(affichage.value("nbConvives").toString(), QString());
+    EXPECT_FALSE(affichage.value("convivesInconnus").toString().isEmpty());
+    const QString tableau = affichage.value("tableau").toString();
+    EXPECT_TRUE(tableau.contains("<td>Sel &amp; &quot;poivre&quot; &lt;mélange&gt; épic" + QString::fromUcs4(U"\U0001F336") + "</td>")) << tableau.toStdString();
+    EXPECT_TRUE(tableau.contains("Total de la recette *")) << tableau.toStdString();
+    EXPECT_TRUE(tableau.contains("Indiquez le nombre de convives")) << tableau.toStdString();
+    EXPECT_FALSE(affichage.value("partiel").toString().isEmpty());
+    const QJsonObject apres = sortie.value("apresSaisie").toObject().value("resultat").toObject();
+    compare(apres.value("parConvive").toObject(), "kcal", (250 * 3.45 + 55 * 1.40) / 3);
+    EXPECT_TRUE(sortie.value("apresSaisie").toObject().value("tableau").toString().contains("Par convive (3) *"));
+}
+
+// The page as shipped, opened without any analysis (markers empty), says so and draws no total.
+TEST(PageDietetique, EmptyPageSaysWhereItComesFrom) {
+    DossierProgramme d;
+    const QString page = copiePage(d);
+    const QJsonObject affichage = executePage(page).value("affichage").toObject();
+    EXPECT_TRUE(affichage.value("message").toString().startsWith(QStringLiteral("Aucun ingrédient pesé")));
+    EXPECT_TRUE(affichage.value("tableau").toString().contains("<td>Total de la recette</td><td class=\"nombre\">0</td>"));
+}

@@ -1,0 +1,243 @@
+// Quality of the analysis over the data of the default program folder: ingredient lines of the shipped
+// recipes, with the ingredient, quantity and unit written by hand in a fixture, must be recognised
+// exactly (at least 95 %); every ingredient line of every shipped recipe must be recognised.
+// Each line is analysed in a recipe of its own ("Pour 4 personnes", "Ingrédients :", the line,
+// "Préparation :"), as the recipe window analyses a text: word rules applied, quantities searched.
+#include "dossier_donnees.h"
+#include "ingredients/AnalyseRecette.h"
+#include "ingredients/FichiersRegles.h"
+#include "platform/Dialogues.h"
+#include "shared/FonctionsChaine.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+#include <iostream>
+
+using namespace outils;
+
+namespace {
+
+const QString kEnTete = QStringLiteral("Pour 4 personnes\r\nIngrédients :\r\n");
+const QString kSuite = QStringLiteral("\r\nPréparation :\r\nMélanger le tout.\r\n");
+
+struct Attendu {
+    QString nom;
+    bool avecQuantite = false;
+    double quantite = 0;
+    QString unite;
+};
+
+struct Cas {
+    QString ligne;
+    QVector<Attendu> attendus;
+};
+
+QVector<Cas> litFixture() {
+    QVector<Cas> cas;
+    const QString texte = QString::fromUtf8(
+        testsupport::readBytes(QStringLiteral(MIJOTIN_FIXTURES "/ingredients/qualite/lignes_attendues.tsv")));
+    for (const QString &l : texte.split(QLatin1Char('\n'))) {
+        if (l.isEmpty() || l.startsWith(QLatin1Char('#')))
+            continue;
+        Cas c;
+        c.ligne = l.section(QLatin1Char('\t'), 0, 0);
+        for (const QString &item : l.section(QLatin1Char('\t'), 1).split(QStringLiteral(" ; "))) {
+            Attendu a;
+            a.nom = item.section(QStringLiteral(" = "), 0, 0).trimmed();
+            const QString qte = item.section(QStringLiteral(" = "), 1).trimmed();
+            if (!qte.isEmpty()) {
+                a.avecQuantite = true;
+                a.quantite = qte.section(QLatin1Char(' '), 0, 0).toDouble();
+                a.unite = qte.section(QLatin1Char(' '), 1);
+            }
+            c.attendus.append(a);
+        }
+        cas.append(c);
+    }
+    return cas;
+}
+
+// A quantity in one form per unit: masses in grams and volumes in millilitres ("un demi-litre" is
+// 0.5 l), the spoons under one spelling whatever the abbreviation, a dose or a measure named in the
+// plural under its singular.
+struct QuantiteNormee {
+    double valeur = 0;
+    QString unite;
+};
+
+QuantiteNormee norme(double valeur, const QString &unite) {
+    static const QHash<QString, std::pair<double, QString>> metriques = [] {
+        QHash<QString, std::pair<double, QString>> m;
+        const auto ajoute = [&m](double facteur, const QString &base, const QStringList &formes) {
+            for (const QString &f : formes)
+                m.insert(f, {facteur, base});
+        };
+        ajoute(1, "g", {"g", "gr", "gr.", "gramme", "grammes"});
+        ajoute(1000, "g", {"kg", "kilo", "kilos", "kilogramme", "kilogrammes"});
+        ajoute(1, "ml", {"ml", "millilitre", "millilitres"});
+        ajoute(10, "ml", {"cl", "centilitre", "centilitres"});
+        ajoute(100, "ml", {"dl", "décilitre", "décilitres"});
+        ajoute(1000, "ml", {"l", "litre", "litres"});
+        ajoute(500, "ml", {"demi-litre", "demi-litres"});
+        return m;
+    }();
+    static const QHash<QString, QString> cuilleres = [] {
+        QHash<QString, QString> c;
+        for (const char *f : {"cuillère à soupe", "cuillères à soupe", "c. à s.", "c.à.s.", "c.à.s", "càs", "cs", "c.s.",
+                              "cuil. à soupe", "cuill. à soupe", "grande cuillère", "grandes cuillères"})
+            c.insert(QString::fromUtf8(f), QStringLiteral("c. à soupe"));
+        for (const char *f : {"cuillère à café", "cuillères à café", "c. à c.", "c.à.c.", "c.à.c", "càc", "cc", "c.c.",
+                              "cuil. à café", "cuill. à café", "cuillère à thé", "cuillères à thé", "petite cuillère",
+                              "petites cuillères"})
+            c.insert(QString::fromUtf8(f), QStringLiteral("c. à café"));
+        return c;
+    }();
+    const QString u = unite.trimmed().toLower();
+    if (metriques.contains(u)) {
+        const auto &[facteur, base] = metriques.value(u);
+        return {valeur * facteur, base};
+    }
+    if (cuilleres.contains(u))
+        return {valeur, cuilleres.value(u)};
+    return {valeur, u.endsWith(QLatin1Char('s')) && u != QLatin1String("dos") ? u.chopped(1) : u};
+}
+
+// What the analysis found for one record: its quantity and unit, read back from the detail the
+// recipe window shows ("2 u (gousse) / 10 g", "0.5 litre / 500 ml"; a weight in grams has no detail).
+struct Obtenu {
+    QString nom;
+    bool avecQuantite = false;
+    double quantite = 0;
+    QString unite;
+};
+
+Obtenu quantiteObtenue(const ResultatAnalyse &r, int enregistrement) {
+    Obtenu o;
+    o.nom = LitIngredient(enregistrement).NOMAFFICHE;
+    const QuantiteIngredient *q = r.quantiteDe(enregistrement);
+    if (q == nullptr)
+        return o;
+    o.avecQuantite = true;
+    QString premier = q->detail.section(QStringLiteral(" / "), 0, 0);
+    if (premier.isEmpty()) {
+        o.quantite = LitNombre(q->grammes);
+        o.unite = QStringLiteral("g");
+        return o;
+    }
+    QString dose;
+    if (premier.endsWith(QLatin1Char(')'))) {
+        const qsizetype p = premier.lastIndexOf(QStringLiteral(" ("));
+        dose = premier.mid(p + 2).chopped(1);
+        premier = premier.left(p);
+    }
+    o.quantite = LitNombre(premier.section(QLatin1Char(' '), 0, 0));
+    o.unite = premier.section(QLatin1Char(' '), 1);
+    if (o.unite == QLatin1String("u") && !dose.isEmpty())
+        o.unite = dose;
+    return o;
+}
+
+// The records counted by the hits that lie in the line (the line starts right after the header).
+QVector<Obtenu> analyseLigne(LotAnalyse &lot, const QString &ligne) {
+    OptionsAnalyse options;
+    options.appliquerRegles = true;
+    options.chercherQuantites = true;
+    const ResultatAnalyse r = lot.analyse(kEnTete + ligne + kSuite, options);
+    const qsizetype debut = r.texteReference.indexOf(QStringLiteral("Ingrédients :\r\n")) + 15 + 1;
+    const qsizetype fin = r.texteReference.indexOf(QStringLiteral("\r\nPréparation :")) + 1;
+    QVector<Obtenu> obtenus;
+    QSet<int> vus;
+    for (const OccurrenceIngredient &o : r.occurrences) {
+        if (!o.garde() || o.position < debut || o.position >= fin || vus.contains(o.enregistrement))
+            continue;
+        vus.insert(o.enregistrement);
+        obtenus.append(quantiteObtenue(r, o.enregistrement));
+    }
+    return obtenus;
+}
+
+QString decrit(const QVector<Obtenu> &obtenus) {
+    QStringList r;
+    for (const Obtenu &o : obtenus)
+        r.append(o.avecQuantite ? o.nom + " = " + NombreEnTexte(o.quantite) + " " + o.unite : o.nom);
+    return r.isEmpty() ? QStringLiteral("(rien)") : r.join(QStringLiteral(" ; "));
+}
+
+bool conforme(const Cas &c, const QVector<Obtenu> &obtenus) {
+    if (obtenus.size() != c.attendus.size())
+        return false;
+    for (const Attendu &a : c.attendus) {
+        const auto it = std::find_if(obtenus.begin(), obtenus.end(), [&](const Obtenu &o) { return o.nom == a.nom; });
+        if (it == obtenus.end() || it->avecQuantite != a.avecQuantite)
+            return false;
+        if (!a.avecQuantite)
+            continue;
+        const QuantiteNormee obtenue = norme(it->quantite, it->unite), attendue = norme(a.quantite, a.unite);
+        if (obtenue.unite != attendue.unite || std::abs(obtenue.valeur - attendue.valeur) > 1e-6 * std::max(1.0, attendue.valeur))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(QualiteAnalyse, FixtureLinesAreRecognisedExactly) {
+    DossierProgramme d;
+    dossierdonnees::installe(d);
+    RepondeurScripte boites;
+    const QVector<Cas> cas = litFixture();
+    ASSERT_GE(cas.size(), 300);
+    LotAnalyse lot;
+    int exacts = 0;
+    QStringList rates;
+    for (const Cas &c : cas) {
+        const QVector<Obtenu> obtenus = analyseLigne(lot, c.ligne);
+        if (conforme(c, obtenus)) {
+            ++exacts;
+        } else {
+            QStringList attendus;
+            for (const Attendu &a : c.attendus)
+                attendus.append(a.avecQuantite ? a.nom + " = " + NombreEnTexte(a.quantite) + " " + a.unite : a.nom);
+            rates.append("  " + c.ligne + "\n      attendu : " + attendus.join(" ; ") + "\n      obtenu  : " +
+                         decrit(obtenus));
+        }
+    }
+    const double taux = 100.0 * exacts / cas.size();
+    std::cout << "Reconnaissance exacte : " << exacts << " lignes sur " << cas.size() << " ("
+              << QString::number(taux, 'f', 1).toStdString() << " %)\n";
+    if (!rates.isEmpty())
+        std::cout << "Lignes manquées :\n" << rates.join('\n').toStdString() << "\n";
+    EXPECT_GE(taux, 95.0);
+    EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
+}
+
+TEST(QualiteAnalyse, EveryIngredientLineOfTheShippedRecipesIsRecognised) {
+    DossierProgramme d;
+    dossierdonnees::installe(d);
+    RepondeurScripte boites;
+    // A line that holds nothing but a protected phrase and a number ("1 fève en porcelaine") names no food.
+    QStringList protegees;
+    for (const TermeValeur &p : ReglesMotsAEviter())
+        protegees.append(p.terme);
+    LotAnalyse lot;
+    int vues = 0;
+    QStringList manquees;
+    for (const RecetteImportee &recette : dossierdonnees::recettes()) {
+        for (const QString &ligne : dossierdonnees::lignesIngredients(recette.texte)) {
+            QString reste = ligne;
+            for (const QString &p : protegees)
+                reste.replace(p, QStringLiteral(" "), Qt::CaseInsensitive);
+            if (!std::any_of(reste.begin(), reste.end(), [](QChar c) { return c.isLetter(); }))
+                continue;
+            ++vues;
+            if (analyseLigne(lot, ligne).isEmpty())
+                manquees.append("  " + recette.titre + " : " + ligne);
+        }
+    }
+    std::cout << "Lignes d'ingrédients des recettes livrées : " << vues << ", non reconnues : " << manquees.size()
+              << "\n";
+    EXPECT_GT(vues, 1000);
+    EXPECT_TRUE(manquees.isEmpty()) << manquees.join('\n').toStdString();
+    EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
+}
