@@ -16,6 +16,7 @@
 #include "windows/ServicesFenetres.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,7 @@ frmRechParIngredients::frmRechParIngredients(QWidget *parent) : QWidget(parent)
     ListeIngredients->setObjectName(QStringLiteral("ListeIngredients"));
     ListeIngredients->setCheckboxes(true);
     ListeIngredients->setMouseTracking(true);
+    ListeIngredients->viewport()->setMouseTracking(true);
     place(ListeIngredients, 60, 240, 6740, 1500);
     Check2[0] = new QCheckBox(QStringLiteral("Ingrédient obligatoire"), CadreIngredients);
     Check2[1] = new QCheckBox(QStringLiteral("Ingrédient à éviter"), CadreIngredients);
@@ -140,8 +142,22 @@ frmRechParIngredients::frmRechParIngredients(QWidget *parent) : QWidget(parent)
         ChercheIngredientSaisi(IngredientRech->text());
     });
 
+    // Leaving the tree for the frame, the search box or its label hides the hover window.
+    for (QWidget *w : {static_cast<QWidget *>(CadreIngredients), static_cast<QWidget *>(IngredientRech),
+                       static_cast<QWidget *>(LabelCherche)}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+
     resize(TwipsVersPixels(7275), TwipsVersPixels(4725));
     AjouteCategIngredients();
+}
+
+bool frmRechParIngredients::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if (evenement->type() == QEvent::MouseMove)
+        frmInfoIngredient::masque();
+    return QWidget::eventFilter(objet, evenement);
 }
 
 void frmRechParIngredients::AjouteCategIngredients()
@@ -319,6 +335,7 @@ void frmRechParIngredients::AfficheIngredientDansArbre(const EnregIngredient &en
 
 void frmRechParIngredients::CocheTousIngredients(bool coche)
 {
+    LotIngredients lot;
     ListeIngredients->hide();
     NoeudIngredientCourant = -1;
     Check2[0]->setEnabled(false);

@@ -90,6 +90,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
     explicit frmRechParIngredients(QWidget *parent = nullptr);

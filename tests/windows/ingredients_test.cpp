@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -273,6 +274,13 @@ TEST_F(ChoixIngredients, FenetreDesValeursAuSurvol)
     EXPECT_FALSE(info->isVisible());
     f->ListeIngredients_MouseMove(f->ListeIngredients->Item(QStringLiteral("I- 6")), QPoint(5, 5));
     f->ListeIngredients_MouseMove(Noeud(), QPoint(5, 5));
+    EXPECT_FALSE(info->isVisible());
+
+    // Moving over the search box hides it too.
+    f->ListeIngredients_MouseMove(f->ListeIngredients->Item(QStringLiteral("I- 6")), QPoint(5, 5));
+    EXPECT_TRUE(info->isVisible());
+    QMouseEvent survol(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f->IngredientRech, &survol);
     EXPECT_FALSE(info->isVisible());
 
     // It closes itself after its delay, counted from its creation.
