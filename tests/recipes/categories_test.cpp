@@ -135,3 +135,41 @@ TEST_F(Categories, DixRecettesAuHasardDistinctes)
     EXPECT_EQ(CanalFichierTitre, 0);
     EXPECT_EQ(TexteRecettesProposees(10), QStringLiteral("10 recettes proposées au hasard"));
 }
+
+TEST_F(Categories, HasardSansLesTypesHorsTable)
+{
+    // Dish types that are no row of the table (0, above the count, not a number) are never drawn.
+    for (const char *t : {"0", "5", "99", "x", "-1"})
+        ajoute(entree(QStringLiteral("Perdue %1").arg(QLatin1String(t)), QString(), QString::fromLatin1(t)), "t");
+    ajoute(entree(QStringLiteral("Bonne"), QString(), QStringLiteral("4")), "t");
+    ConstruitIndexTitre(false);
+    for (quint64 graine : {1u, 2u, 3u}) {
+        const auto v = TireRecettesHasard(0, 5000, graine);
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_EQ(v[0].numero, 6);
+    }
+}
+
+TEST_F(Categories, RecettesDUneCategorie)
+{
+    ajoute(entree(QStringLiteral("a"), QStringLiteral("Crème"), QStringLiteral("3")), "t");
+    ajoute(entree(QStringLiteral("b"), QStringLiteral("crème"), QStringLiteral("3")), "t"); // case differs
+    ajoute(entree(QStringLiteral("c"), QStringLiteral("Tarte"), QStringLiteral("3"), QString(), QStringLiteral("Crème")), "t");
+    ajoute(entree(QStringLiteral("d"), QStringLiteral("Crème"), QStringLiteral("1")), "t");
+    ajoute(entree(QStringLiteral("e"), QString(), QStringLiteral("2"), QString(), QStringLiteral("Crème")), "t");
+    ConstruitIndexTitre(false);
+    auto numeros = [](const std::vector<RecetteTiree> &v) {
+        std::vector<int> r;
+        for (const RecetteTiree &t : v)
+            r.push_back(t.numero);
+        return r;
+    };
+    EXPECT_EQ(numeros(RecettesDeCategorie(QStringLiteral("Crème"), QStringLiteral("3"), 100)), (std::vector<int>{1, 3}));
+    EXPECT_EQ(numeros(RecettesDeCategorie(QStringLiteral("Crème"), QStringLiteral("2"), 100)), (std::vector<int>{5}));
+    EXPECT_EQ(numeros(RecettesDeCategorie(QString(), CodeSansCategorie, 100)), (std::vector<int>{5}));
+    EXPECT_EQ(numeros(RecettesDeCategorie(QString(), CodeToutesCategories, 3)), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(RecettesDeCategorie(QString(), CodeToutesCategories, 0).empty());
+    int vus = 0;
+    RecettesDeCategorie(QStringLiteral("Crème"), QStringLiteral("3"), 1, [&](int i) { vus = i; });
+    EXPECT_EQ(vus, 1); // stops at the limit
+}
