@@ -361,10 +361,23 @@ private:
         }
         if (negatif)
             param = -param;
+        // A picture scale may come with decimals (tools that rescale pictures write a percentage as
+        // a decimal number): they belong to the word, not to the picture data that follows.
+        double fraction = 0;
+        if ((mot == "picscalex" || mot == "picscaley") && m_i + 1 < n && m_s[m_i] == '.'
+            && std::isdigit(static_cast<unsigned char>(m_s[m_i + 1]))) {
+            double poids = 0.1;
+            for (++m_i; m_i < n && std::isdigit(static_cast<unsigned char>(m_s[m_i])); ++m_i, poids /= 10)
+                fraction += (m_s[m_i] - '0') * poids;
+        }
         if (m_i < n && m_s[m_i] == ' ')
             ++m_i;
         if (m_pile.isEmpty())
             return;
+        if (fraction > 0 && etat().destination == Destination::Image) {
+            (mot == "picscalex" ? m_echelleX : m_echelleY) = static_cast<double>(param) + fraction;
+            return;
+        }
         motControle(mot, aParam, static_cast<int>(param));
     }
 
@@ -438,7 +451,6 @@ private:
             m_image = true;
             m_hex.clear();
             m_demiOctet = -1;
-            m_genre = GenreImage::Autre;
             m_butL = m_butH = m_echelleX = m_echelleY = 0;
             return;
         }
@@ -466,11 +478,8 @@ private:
                 m_bleu = std::clamp(param, 0, 255);
             return;
         case Destination::Image:
-            if (mot == "pngblip")
-                m_genre = GenreImage::Png;
-            else if (mot == "jpegblip")
-                m_genre = GenreImage::Jpeg;
-            else if (mot == "picwgoal")
+            // The picture's kind is read from its bytes (PNG, JPEG, or what QImage recognises).
+            if (mot == "picwgoal")
                 m_butL = param;
             else if (mot == "pichgoal")
                 m_butH = param;
@@ -662,8 +671,8 @@ private:
     bool m_image = false;
     QByteArray m_hex;
     int m_demiOctet = -1;
-    GenreImage m_genre = GenreImage::Autre;
-    int m_butL = 0, m_butH = 0, m_echelleX = 0, m_echelleY = 0;
+    int m_butL = 0, m_butH = 0;
+    double m_echelleX = 0, m_echelleY = 0;  // percentages; 0 when not given
 
     QString m_tampon;
     QTextCharFormat m_formatTampon;

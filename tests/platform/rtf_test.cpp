@@ -142,6 +142,16 @@ TEST(Rtf, PictureWithoutItsBytesIsWrittenAsPngAndScaleWordsAreRead)
     c.setPosition(2);
     EXPECT_NEAR(c.charFormat().toImageFormat().width(), 8, 0.5);
     EXPECT_NEAR(c.charFormat().toImageFormat().height(), 4, 0.5);
+
+    // A second rescale appends a second pair; a decimal percentage is read whole, the picture intact.
+    const qsizetype q = rtf.indexOf(QLatin1String("picwgoal")) + 8;
+    const QString groupe2 = rtf.mid(q, rtf.indexOf(QLatin1Char(' '), q) - q);
+    rtf.replace(groupe2, groupe2 + QStringLiteral("\\picscalex37.5\\picscaley37.5"));
+    ASSERT_TRUE(LitRtf(doc, rtf.toLatin1()));
+    EXPECT_EQ(ImageALaPosition(doc, 1).convertToFormat(QImage::Format_RGB32), image);
+    c = QTextCursor(&doc);
+    c.setPosition(2);
+    EXPECT_NEAR(c.charFormat().toImageFormat().width(), 16 * 0.375, 0.01);
 }
 
 TEST(Rtf, SelectionRtfCarriesAttributesIntoAnotherBox)

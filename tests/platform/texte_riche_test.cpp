@@ -289,3 +289,29 @@ TEST(TexteRiche, TagIsTheToolTipAndRightClickKeepsTheSelection)
     EXPECT_EQ(t.SelStart(), 4);
     EXPECT_EQ(t.SelLength(), 5);
 }
+
+TEST(TexteRiche, WholeContentReplacedInsideABatch)
+{
+    // A display puts the text and colours it in one batch.
+    TexteRiche t;
+    t.setText(QStringLiteral("ancien texte"));
+    t.DebutLot();
+    t.setText(QStringLiteral("2 oeufs\r\n1 pomme"));
+    selectionne(t, 9, 5);
+    t.setSelColor(RGB(0, 0, 230));
+    t.setSelStart(0);
+    t.FinLot();
+    EXPECT_EQ(t.Text(), QStringLiteral("2 oeufs\r\n1 pomme"));
+    EXPECT_EQ(couleurA(t, 11), RGB(0, 0, 230));
+    EXPECT_EQ(couleurA(t, 6), ValeurCouleurVB(t.palette().color(QPalette::Text)));
+
+    const QString rtf = t.TextRTF();
+    t.DebutLot();
+    t.setTextRTF(rtf);
+    selectionne(t, 0, 1);
+    t.setSelBold(true);
+    t.FinLot();
+    EXPECT_EQ(t.Text(), QStringLiteral("2 oeufs\r\n1 pomme"));
+    EXPECT_TRUE(t.SelBold());
+    EXPECT_EQ(couleurA(t, 11), RGB(0, 0, 230));
+}

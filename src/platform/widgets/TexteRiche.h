@@ -3,7 +3,8 @@
 // - Text gives and takes line breaks as CR LF. Positions (SelStart, SelLength) are 0-based and count
 //   each CR LF as two characters, so positions computed on Text select exactly those characters.
 //   A position that falls between the CR and the LF of a break stands for the place after the break.
-//   A picture in the text counts as one character (U+FFFC in Text).
+//   A picture in the text counts as one character (U+FFFC in Text), and so does a line break inside
+//   a paragraph read from RTF (\line, U+2028 in Text).
 // - Setting SelStart puts the caret there with nothing selected; setting SelLength then selects that
 //   many characters from SelStart. Positions beyond the text are taken as its end, negative ones as 0.
 // - Selection attributes: colour (0x00BBGGRR, platform/Couleurs.h; an integer outside 0..0xFFFFFF
