@@ -1,0 +1,60 @@
+// Recipe photos, data side: finding a recipe's photo in the Photos folder of the program folder by
+// its title, the enciphered ".CRY" photo files, and loading a photo as an image.
+//
+// ".CRY" file: the author's name (0 to 149 Windows-1252 bytes, no "#"), "#", then the bytes of the
+// JPEG file; the whole is enciphered by CrypteFichier under the photo password, one block in four.
+#pragma once
+#include "shared/CrypteFichier.h"
+#include <QImage>
+#include <QString>
+
+// The password of every photo file.
+inline const QString MotDePassePhotos = QStringLiteral("Glazik Moru !");
+// Block step the photo files are enciphered with.
+inline constexpr int PasCryptagePhotos = 4;
+// Longest author's name a ".CRY" file holds (its "#" must fall within the first 150 bytes).
+inline constexpr int LongueurMaxiAuteurPhoto = 149;
+
+// Result of a photo lookup.
+struct FichierPhoto {
+    bool trouve = false;
+    bool crypte = false;  // a ".CRY" file
+    // The file name the lookup settled on (without folder): the candidate found, or, when none
+    // exists, the title without accents, blanks as "_", + ".jpg". The photo window shows it as its
+    // tool tip to tell whether the photo on show is the one asked for.
+    QString nomFichier;
+    // Real path of the file found (its letter case as on disk); empty when not found.
+    QString chemin;
+};
+
+// Looks for the photo of a recipe title in DossierLogiciel's "Photos" folder, names matched
+// regardless of letter case. The title is taken up to its first "{" (a repeated title's "{2}"),
+// then tried as: title + ".jpg" without the characters a file name cannot hold; the same with
+// blanks as "_" and without accents; that name with ".CRY" in place of its extension (enciphered).
+FichierPhoto ChercheFichierPhoto(const QString &titre);
+
+// Deciphers a ".CRY" file into `sortie` and strips its author header, so that `sortie` holds the bare
+// JPEG; the author's name goes to `auteur`. When the first 150 deciphered bytes hold no "#" (wrong
+// password, damaged, foreign or empty file), shows "Problème de lecture du fichier photo (" + source
+// + ")" with the exclamation icon and returns false (`sortie` then holds whatever was deciphered).
+bool LitPhotoCryptee(QString &auteur, const QString &motDePasse, const QString &source, const QString &sortie,
+                     const ProgressionCryptage &progression = {});
+
+// Writes the ".CRY" file `cheminCry` from a photo file and its author, through the work file named
+// the photo's path + "2" (deleted afterwards). Returns false, writing nothing, when the author holds
+// "#", is longer than LongueurMaxiAuteurPhoto or holds a character Windows-1252 cannot store, or
+// when the photo is empty or unreadable; false too when a write fails.
+bool CryptePhoto(const QString &cheminPhoto, const QString &auteur, const QString &cheminCry);
+// The ".CRY" file name of a photo: its name without folder and extension, blanks as "_", without
+// accents, + ".CRY" ("Crème brûlée.jpg" gives "Creme_brulee.CRY").
+QString NomFichierCry(const QString &cheminPhoto);
+
+// Loads a picture file. False, and a null image, when the file is missing, empty or not a picture
+// that decodes to a non-empty image, so that callers never compute with a zero width or height.
+bool ChargeImagePhoto(const QString &chemin, QImage &image);
+
+// Loads the photo a lookup found, with its author (empty for a plain JPEG). A ".CRY" file is
+// deciphered into CheminsFichiers.CheminPhotoRecette, which is deleted afterwards in every case.
+// False, and a null image, when the photo cannot be read or decoded.
+bool ChargePhotoRecette(const FichierPhoto &photo, QImage &image, QString &auteur,
+                        const ProgressionCryptage &progression = {});
