@@ -213,7 +213,8 @@ bool frmPrincipal::Form_Load(const QString &fichierParametres, const QString &do
     LabelTitre->setText(texteTitre);
     Onglets->setCurrentIndex(1);
     ongletTelechargementDisponible(false);
-    if (OptionActive(QStringLiteral("LANCER_TELECHARGEMENT_DEMARRAGE")))
+    // An unattended run presses "Lancer la recherche" by itself.
+    if (OptionActive(QStringLiteral("LANCER_TELECHARGEMENT_DEMARRAGE")) || m_automatique)
         TimerDemarrage->start();
     return true;
 }

@@ -55,7 +55,8 @@ public:
     // Updates LabelSelection; returns the number of selected entries.
     int InfoSelection();
 
-    // Unattended run: every entry found is selected and downloaded, and the window closes at the end.
+    // Unattended run (set before Form_Load): the search starts by itself, every entry found is selected
+    // and downloaded, and the window closes at the end.
     void DefinitModeAutomatique(bool automatique) { m_automatique = automatique; }
 
     ConnexionCueillon Connexion() const;
