@@ -2,6 +2,7 @@
 
 #include "downloader/core/TelechargementSelection.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,6 +45,15 @@ frmPause::frmPause(TelechargementSelection &run, QWidget *parent)
 void frmPause::AfficheTemps(int tempsPause)
 {
     lblTempsRestant->setText(TexteTempsPause(tempsPause));
+}
+
+void frmPause::closeEvent(QCloseEvent *event)
+{
+    // The pause ends by itself or by the stop button; closing the window would leave the others hidden.
+    if (m_run.EnPause())
+        event->ignore();
+    else
+        event->accept();
 }
 
 void frmPause::ArretTelechargement_Click()

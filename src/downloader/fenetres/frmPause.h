@@ -24,6 +24,9 @@ public:
     // Stop button: the run asks for confirmation; Yes disables the button and ends the pause at once.
     void ArretTelechargement_Click();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     TelechargementSelection &m_run;
 };

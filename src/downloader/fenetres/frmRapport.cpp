@@ -3,7 +3,7 @@
 #include "downloader/core/TelechargementSelection.h"
 #include "platform/widgets/Jauge.h"
 
-#include <QCoreApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -48,6 +48,15 @@ void frmRapport::ArretTelechargement_Click()
 {
     if (m_run.ArretRapport())
         ArretTelechargement->setEnabled(false);
+}
+
+void frmRapport::closeEvent(QCloseEvent *event)
+{
+    // While a run goes on, the report stays: its stop button is the way to end the run.
+    if (m_run.EnCours())
+        event->ignore();
+    else
+        event->accept();
 }
 
 void frmRapport::debut()

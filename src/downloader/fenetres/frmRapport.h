@@ -27,6 +27,9 @@ public:
     // Stop button: the run asks for confirmation; Yes disables the button.
     void ArretTelechargement_Click();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void debut();
     void ajouteLigne(const QString &ligne);
