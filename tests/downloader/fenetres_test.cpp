@@ -359,3 +359,36 @@ TEST(FenetresCueillon, ArretPendantUnePause)
     EXPECT_TRUE(serveur.requetes.filter(QStringLiteral("b.CRY")).isEmpty());
     f.close();
 }
+
+TEST(FenetresCueillon, RechercheEnEchecEtListeDisparue)
+{
+    Installation inst;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/liste.txt"), listePhotos(serveur, "", {{"a.CRY", 1}, {"b.CRY", 2}}));
+    ASSERT_TRUE(inst.ecritParametres(serveur.adresse(QStringLiteral("/absente.txt"))));
+    RepondeurScripte r;
+    frmPrincipal f;
+    ASSERT_TRUE(f.Form_Load(inst.parametres(), inst.dossier()));
+    f.show();
+
+    // A 404: the search fails, nothing is offered, the button works again.
+    f.cmdRecherche->click();
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Echec lors de la recherche !")});
+    EXPECT_TRUE(f.cmdRecherche->isEnabled());
+    EXPECT_FALSE(f.Onglets->isTabEnabled(2));
+    EXPECT_EQ(f.ListeSources->count(), 0);
+
+    // The list found, then its local copy gone before the selection summary.
+    ModifieValeurOption(QStringLiteral("FICHIER_LISTE_NOM"), serveur.adresse(QStringLiteral("/liste.txt")));
+    r.vues.clear();
+    f.cmdRecherche->click();
+    ASSERT_EQ(f.ListeSources->count(), 2);
+    ASSERT_TRUE(QFile::remove(CheminListeLocale()));
+    f.ListeSources->item(1)->setSelected(true);
+    ASSERT_TRUE(AttendQue([&]() { return !r.vues.empty(); }, 5));
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("La liste des fichiers du serveur n'est plus disponible !")});
+    EXPECT_EQ(f.Onglets->currentIndex(), 1);
+    EXPECT_FALSE(f.Onglets->isTabEnabled(2));
+    f.close();
+}
