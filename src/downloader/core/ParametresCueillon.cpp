@@ -6,6 +6,7 @@
 #include "shared/FonctionsFichier.h"
 #include "shared/TableOptions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <cmath>
@@ -293,6 +294,17 @@ QString TitreTelechargement()
     QString titre = ValeurOption(QStringLiteral("TITRE_TELECHARGEMENT"));
     RemplaceTexte(titre, QStringLiteral("#"), QStringLiteral("\r\n"));
     return titre;
+}
+
+QString DossierLogicielCueillon()
+{
+    const QString variable = qEnvironmentVariable("MIJOTIN_DOSSIER");
+    if (!variable.isEmpty())
+        return QDir(variable).absolutePath();
+    QString donnees = qEnvironmentVariable("XDG_DATA_HOME");
+    if (donnees.isEmpty() || QDir::isRelativePath(donnees))
+        donnees = QDir::homePath() + QStringLiteral("/.local/share");
+    return donnees + QStringLiteral("/mijotin");
 }
 
 QString CheminVerrouCueillon(const QString &cheminApplication)

@@ -1,0 +1,82 @@
+#include "downloader/fenetres/frmRapport.h"
+
+#include "downloader/core/TelechargementSelection.h"
+#include "platform/widgets/Jauge.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace cueillon {
+
+frmRapport::frmRapport(TelechargementSelection &run, QWidget *parent)
+    : QWidget(parent, Qt::Window), List1(new QListWidget(this)), Jauge(new QLabel(this)),
+      ArretTelechargement(new QPushButton(QStringLiteral("Stop !"), this)), m_run(run), m_jauge(Jauge)
+{
+    setObjectName(QStringLiteral("frmRapport"));
+    setWindowTitle(QStringLiteral("Rapport de téléchargement"));
+    List1->setObjectName(QStringLiteral("List1"));
+    Jauge->setObjectName(QStringLiteral("Jauge"));
+    Jauge->setMinimumHeight(20);
+    ArretTelechargement->setObjectName(QStringLiteral("ArretTelechargement"));
+    auto *disposition = new QVBoxLayout(this);
+    disposition->addWidget(List1, 1);
+    disposition->addWidget(Jauge);
+    disposition->addWidget(ArretTelechargement);
+    resize(420, 300);
+    MasqueJauge(Jauge);
+
+    connect(ArretTelechargement, &QPushButton::clicked, this, &frmRapport::ArretTelechargement_Click);
+    connect(&m_run, &TelechargementSelection::debut, this, &frmRapport::debut);
+    connect(&m_run, &TelechargementSelection::ligneAjoutee, this, &frmRapport::ajouteLigne);
+    connect(&m_run, &TelechargementSelection::derniereLigneModifiee, this, &frmRapport::modifieDerniereLigne);
+    connect(&m_run, &TelechargementSelection::termine, this, [this]() { ArretTelechargement->setEnabled(false); });
+    m_run.DefinitJauge(&m_jauge);
+}
+
+QStringList frmRapport::Lignes() const
+{
+    QStringList lignes;
+    for (int i = 0; i < List1->count(); ++i)
+        lignes.append(List1->item(i)->text());
+    return lignes;
+}
+
+void frmRapport::ArretTelechargement_Click()
+{
+    if (m_run.ArretRapport())
+        ArretTelechargement->setEnabled(false);
+}
+
+void frmRapport::closeEvent(QCloseEvent *event)
+{
+    // While a run goes on, the report stays: its stop button is the way to end the run.
+    if (m_run.EnCours())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void frmRapport::debut()
+{
+    List1->clear();
+    ArretTelechargement->setEnabled(true);
+}
+
+void frmRapport::ajouteLigne(const QString &ligne)
+{
+    List1->addItem(ligne);
+    List1->setCurrentRow(List1->count() - 1);
+}
+
+void frmRapport::modifieDerniereLigne(const QString &ligne)
+{
+    if (List1->count() == 0)
+        return;
+    List1->item(List1->count() - 1)->setText(ligne);
+    List1->setCurrentRow(List1->count() - 1);
+}
+
+}  // namespace cueillon

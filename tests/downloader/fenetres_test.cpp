@@ -1,0 +1,394 @@
+// Cueillon's windows driven as a user would: start-up from a parameter file, the search, the selection,
+// the download run with its report and pause windows, the stop buttons, a second copy refused and the
+// connection settings saved on close. Transfers go to servers on 127.0.0.1.
+#include "CueillonTest.h"
+#include "ServeurHttpTest.h"
+#include "downloader/core/ListeFichiers.h"
+#include "downloader/core/ParametresCueillon.h"
+#include "downloader/core/TelechargementSelection.h"
+#include "downloader/fenetres/frmPause.h"
+#include "downloader/fenetres/frmPrincipal.h"
+#include "downloader/fenetres/frmRapport.h"
+#include "platform/Dialogues.h"
+#include "platform/Twips.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLockFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using cueillon::frmPrincipal;
+
+namespace {
+
+// A program folder with Cueillon's own folder, as installed, and a parameter file in Tmp.
+struct Installation {
+    QTemporaryDir racine;
+    QString dossier() const { return racine.path() + QStringLiteral("/"); }
+    QString application() const { return dossier() + QStringLiteral("Cueillon/"); }
+    QString parametres() const { return dossier() + QStringLiteral("Tmp/RechVersion.tmp"); }
+    Installation()
+    {
+        for (const char *d : {"Cueillon", "Tmp", "Photos"})
+            QDir().mkpath(dossier() + QString::fromLatin1(d));
+        QFile::copy(DefinitionsCueillonLivrees(), application() + QLatin1String(FICHIER_DEFINITIONS_CUEILLON));
+    }
+    // The photo command's keys, then the test's own.
+    bool ecritParametres(const QString &liste, const QStringList &autres = {})
+    {
+        return EcritFichierParametres(parametres(), QStringList{
+            QStringLiteral("FICHIER_CONFIG_SUPPR=O"), QStringLiteral("FICHIER_LISTE_NOM=") + liste,
+            QStringLiteral("FICHIER_LISTE_LOCAL_SUPPR=O"), QStringLiteral("RECUPERE_PARAMETRES_LISTE=O"),
+            QStringLiteral("CHEMIN_DESTINATION_FICHIER_SOURCE=") + dossier() + QStringLiteral("Photos"),
+            QStringLiteral("REP_TMP=") + dossier() + QStringLiteral("Tmp"), QStringLiteral("COMPARER_LISTE_A_REPERTOIRE=O"),
+            QStringLiteral("COL_COMPARAISON_REP=1"), QStringLiteral("CHEMIN_A_COMPARER=") + dossier() + QStringLiteral("Photos"),
+            QStringLiteral("EXTENSION_A_COMPARER=*.CRY"), QStringLiteral("AFFICHE_RESULTAT=O"),
+            QStringLiteral("NUM_COLONNE_AFFICHEE=1"), QStringLiteral("NUM_COLONNE_TELECHARGEE=1"),
+            QStringLiteral("CALCULER_TAILLE_SELECTION=O"), QStringLiteral("COLONNE_TAILLE=2"),
+            QStringLiteral("TITRE_TELECHARGEMENT=Photos de recettes#Cliquez sur \"Lancer la recherche\""),
+        } + autres);
+    }
+};
+
+// A photo list with its marker and parameter block; the files are served under /Zip/MijotinPhotos/.
+QByteArray listePhotos(const ServeurHttpTest &serveur, const QByteArray &bloc, const QList<QPair<QByteArray, int>> &photos)
+{
+    QByteArray l = "xxx Cueillon V1 xxx\r\n-PARAMETRES-\r\nADRESSE_BASE_FICHIERS_SOURCES=" +
+                   serveur.adresse(QStringLiteral("/Zip/MijotinPhotos/")).toLatin1() + "\r\n" + bloc + "-FIN PARAMETRES-\r\n";
+    for (const auto &p : photos)
+        l += p.first + '\t' + QByteArray::number(p.second) + "\r\n";
+    return l;
+}
+
+QStringList entrees(const QListWidget *liste)
+{
+    QStringList t;
+    for (int i = 0; i < liste->count(); ++i)
+        t << liste->item(i)->text();
+    return t;
+}
+
+}  // namespace
+
+TEST(FenetresCueillon, DemarrageTitreOngletsEtRefusDeLOngletTrois)
+{
+    Installation inst;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    ASSERT_TRUE(inst.ecritParametres(serveur.adresse(QStringLiteral("/liste.txt"))));
+    RepondeurScripte r;
+    frmPrincipal f;
+    ASSERT_TRUE(f.Form_Load(inst.parametres(), inst.dossier()));
+    f.show();
+    EXPECT_FALSE(QFile::exists(inst.parametres()));  // FICHIER_CONFIG_SUPPR=O
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Cueillon"));
+    EXPECT_EQ(f.LabelTitre->text(), QStringLiteral("Photos de recettes\nCliquez sur \"Lancer la recherche\""));
+    EXPECT_EQ(f.Onglets->currentIndex(), 1);
+    EXPECT_EQ(f.Onglets->tabText(0), QString::fromUtf8("Paramètres"));
+    EXPECT_EQ(f.Onglets->tabText(2), QString::fromUtf8("Téléchargement"));
+    EXPECT_FALSE(f.Onglets->isTabEnabled(2));
+    // No Telecharg.ini: the system's settings and the default ports.
+    EXPECT_TRUE(f.TypeConnexion[0]->isChecked());
+    EXPECT_TRUE(f.frameConnexionProxy->isHidden());
+    EXPECT_EQ(f.HTTPProxy->text(), QStringLiteral("80"));
+    EXPECT_EQ(f.FTPProxy->text(), QStringLiteral("21"));
+    // No automatic search without LANCER_TELECHARGEMENT_DEMARRAGE.
+    EXPECT_FALSE(f.TimerDemarrage->isActive());
+
+    f.Onglets->setCurrentIndex(2);
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Il faut que vous recherchiez des sources auparavant")});
+    EXPECT_EQ(r.vues[0].icone, IconeMessage::Exclamation);
+    EXPECT_EQ(f.Onglets->currentIndex(), 1);
+
+    f.TypeConnexion[1]->click();
+    EXPECT_FALSE(f.frameConnexionProxy->isHidden());
+    f.close();
+}
+
+TEST(FenetresCueillon, DemarrageRefuse)
+{
+    Installation inst;
+    RepondeurScripte r;
+    {
+        frmPrincipal f;
+        EXPECT_FALSE(f.Form_Load(QString(), inst.dossier()));
+    }
+    {
+        frmPrincipal f;
+        EXPECT_FALSE(f.Form_Load(inst.parametres(), inst.dossier()));
+    }
+    EXPECT_EQ(r.textes(), (QStringList{QString::fromUtf8("Fichier paramètre non précisé"),
+                                       QString::fromUtf8("Fichier paramètre inexistant : ") + inst.parametres()}));
+    EXPECT_EQ(r.vues[1].icone, IconeMessage::Critique);
+
+    // Another copy runs: this one reads (and deletes) its parameter file, then ends without a word and
+    // without touching the connection settings.
+    QLockFile autre(CheminVerrouCueillon(inst.application()));
+    ASSERT_TRUE(autre.tryLock(0));
+    ASSERT_TRUE(inst.ecritParametres(QStringLiteral("http://127.0.0.1:1/liste.txt")));
+    r.vues.clear();
+    frmPrincipal f;
+    EXPECT_FALSE(f.Form_Load(inst.parametres(), inst.dossier()));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(QFile::exists(inst.parametres()));
+    EXPECT_FALSE(QFile::exists(inst.application() + QLatin1String(FICHIER_CONNEXION_CUEILLON)));
+    EXPECT_TRUE(r.vues.empty());
+}
+
+TEST(FenetresCueillon, ReglagesDeConnexionLusEtEnregistresALaFermeture)
+{
+    Installation inst;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/liste.txt"),
+                   listePhotos(serveur, "", {{"Tarte_aux_pommes.CRY", 4}}));
+    ASSERT_TRUE(inst.ecritParametres(serveur.adresse(QStringLiteral("/liste.txt")),
+                                     {QStringLiteral("LANCER_TELECHARGEMENT_DEMARRAGE=O")}));
+    const QString ini = inst.application() + QLatin1String(FICHIER_CONNEXION_CUEILLON);
+    ASSERT_TRUE(testsupport::writeBytes(ini, " 1 \r\nproxy.exemple\r\n8080\r\n2121\r\n"));
+    RepondeurScripte r;
+    frmPrincipal f;
+    int fin = 0;
+    QObject::connect(&f, &frmPrincipal::programmeTermine, [&fin]() { ++fin; });
+    ASSERT_TRUE(f.Form_Load(inst.parametres(), inst.dossier()));
+    EXPECT_TRUE(f.TypeConnexion[1]->isChecked());
+    EXPECT_FALSE(f.frameConnexionProxy->isHidden());
+    EXPECT_EQ(f.AdresseProxy->text(), QStringLiteral("proxy.exemple"));
+    EXPECT_EQ(f.HTTPProxy->text(), QStringLiteral("8080"));
+    EXPECT_EQ(f.FTPProxy->text(), QStringLiteral("2121"));
+    // The own settings apply a proxy that does not exist: the user goes back to the system's settings
+    // before the automatic search starts.
+    f.TypeConnexion[0]->click();
+    f.HTTPProxy->setText(QStringLiteral("3128"));
+    f.show();
+    // LANCER_TELECHARGEMENT_DEMARRAGE: the search starts by itself 200 ms after start-up.
+    EXPECT_TRUE(f.TimerDemarrage->isActive());
+    ASSERT_TRUE(AttendQue([&]() { return f.ListeSources->count() == 1; }, 20));
+    EXPECT_EQ(f.Onglets->currentIndex(), 2);
+    EXPECT_TRUE(f.Onglets->isTabEnabled(2));
+    EXPECT_TRUE(f.SelectionneTout->isHidden());  // a single entry
+    EXPECT_TRUE(QFile::exists(CheminListeLocale()));
+
+    f.close();
+    EXPECT_EQ(fin, 1);
+    EXPECT_EQ(testsupport::readBytes(ini), QByteArray("0\r\nproxy.exemple\r\n3128\r\n2121\r\n"));
+    EXPECT_FALSE(QFile::exists(CheminListeLocale()));  // FICHIER_LISTE_LOCAL_SUPPR=O
+    EXPECT_TRUE(r.vues.empty()) << r.textes().join(QLatin1Char('|')).toStdString();
+}
+
+TEST(FenetresCueillon, PhotosSelectionneesTelechargeesAvecRapportEtPause)
+{
+    Installation inst;
+    ASSERT_TRUE(testsupport::writeBytes(inst.dossier() + QStringLiteral("Photos/Gratin.cry"), "deja la"));
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/FichiersPhotos.txt"),
+                   listePhotos(serveur,
+                               "PAUSE_ENTRE_CHAQUE_TELECHARGEMENT=O\r\nNB_FICHIERS_TELECHARGES_AVANT_PAUSE=1\r\n"
+                               "DUREE_PAUSE_ENTRE_TELECHARGEMENT=3\r\n",
+                               {{"Tarte_aux_pommes.CRY", 4000}, {"Gratin.cry", 10}, {"Soupe_a_l'oignon.CRY", 6000},
+                                {"Flan.CRY", 10}}));
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/Tarte_aux_pommes.CRY"), QByteArray(4000, 't'));
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/Soupe_a_l'oignon.CRY"), QByteArray(6000, 's'));
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/Flan.CRY"), QByteArray(10, 'f'));
+    ASSERT_TRUE(inst.ecritParametres(serveur.adresse(QStringLiteral("/Zip/MijotinPhotos/FichiersPhotos.txt"))));
+
+    RepondeurScripte r;
+    frmPrincipal f;
+    ASSERT_TRUE(f.Form_Load(inst.parametres(), inst.dossier()));
+    f.Telechargement().DefinitIntervallePause(20);
+    f.show();
+    f.cmdRecherche->click();
+    // Gratin.cry is already in Photos.
+    ASSERT_EQ(entrees(f.ListeSources),
+              (QStringList{"Tarte_aux_pommes.CRY", "Soupe_a_l'oignon.CRY", "Flan.CRY"}));
+    EXPECT_TRUE(f.ListeTrouvee());
+    EXPECT_EQ(f.Onglets->currentIndex(), 2);
+    EXPECT_FALSE(f.SelectionneTout->isHidden());
+    EXPECT_EQ(f.LabelSelection->text(), QString::fromUtf8("Aucune sélection"));
+
+    // Nothing selected: refused.
+    f.cmdTelechargeSelection->click();
+    EXPECT_EQ(r.textes(), QStringList{QString::fromUtf8("Aucune sélection effectuée !")});
+    r.vues.clear();
+
+    // The summary follows the clicks 100 ms later.
+    f.ListeSources->item(0)->setSelected(true);
+    EXPECT_TRUE(f.TimerCalcul->isActive());
+    ASSERT_TRUE(AttendQue([&]() { return f.LabelSelection->text() == QString::fromUtf8("1 sélection - 3,9 Ko"); }, 5));
+    f.ListeSources->item(1)->setSelected(true);
+    ASSERT_TRUE(AttendQue([&]() { return f.LabelSelection->text() == QString::fromUtf8("2 sélections - 9,76 Ko"); }, 5));
+
+    // The pause window replaces the two windows while the run waits.
+    struct VuePause {
+        bool seule = false;
+        QStringList temps;
+    } vue;
+    QObject::connect(&f.Telechargement(), &TelechargementSelection::pauseDebut, [&]() {
+        vue.seule = f.Pause().isVisible() && !f.isVisible() && !f.Rapport().isVisible();
+    });
+    QObject::connect(&f.Telechargement(), &TelechargementSelection::tempsPauseAffiche,
+                     [&]() { vue.temps << f.Pause().lblTempsRestant->text(); });
+    bool principaleDesactivee = false;
+    QObject::connect(&f.Telechargement(), &TelechargementSelection::ligneAjoutee,
+                     [&]() { principaleDesactivee = !f.isEnabled() && f.Rapport().isVisible(); });
+
+    f.cmdTelechargeSelection->click();
+    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 30));
+    EXPECT_TRUE(principaleDesactivee);
+    EXPECT_TRUE(vue.seule);
+    EXPECT_EQ(vue.temps, (QStringList{"3 secondes", "2 secondes", "1 seconde", "0 seconde"}));
+    EXPECT_EQ(f.Pause().windowTitle(), QStringLiteral("Pause des téléchargements"));
+    EXPECT_FALSE(f.Pause().isVisible());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.isEnabled());
+
+    EXPECT_EQ(f.Rapport().windowTitle(), QString::fromUtf8("Rapport de téléchargement"));
+    EXPECT_TRUE(f.Rapport().isVisible());
+    EXPECT_EQ(f.Rapport().Lignes(), (QStringList{QStringLiteral("[OK] Tarte_aux_pommes.CRY (3,9 Ko)"),
+                                                 QStringLiteral("[OK] Soupe_a_l'oignon.CRY (5,85 Ko)")}));
+    EXPECT_FALSE(f.Rapport().ArretTelechargement->isEnabled());
+    EXPECT_EQ(f.Rapport().x(), f.frameGeometry().right() + 1 + TwipsVersPixels(120));
+    EXPECT_EQ(r.textes(), QStringList{QString::fromUtf8("2 fichiers téléchargés avec succès.")});
+    EXPECT_EQ(entrees(f.ListeSources), QStringList{"Flan.CRY"});
+    EXPECT_EQ(f.LabelSelection->text(), QString::fromUtf8("Aucune sélection"));
+    EXPECT_EQ(testsupport::readBytes(inst.dossier() + QStringLiteral("Photos/Tarte_aux_pommes.CRY")), QByteArray(4000, 't'));
+    EXPECT_EQ(testsupport::readBytes(inst.dossier() + QStringLiteral("Photos/Soupe_a_l'oignon.CRY")), QByteArray(6000, 's'));
+
+    // The entry left maps to its line: a second run fetches it.
+    r.vues.clear();
+    f.SelectionneTout_Click();
+    EXPECT_EQ(f.LabelSelection->text(), QString::fromUtf8("1 sélection - 10 octets"));
+    f.cmdTelechargeSelection->click();
+    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 30));
+    EXPECT_EQ(f.Rapport().Lignes(), QStringList{QStringLiteral("[OK] Flan.CRY (10 octets)")});
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Un fichier téléchargé avec succès.")});
+    EXPECT_EQ(f.ListeSources->count(), 0);
+    f.close();
+    EXPECT_FALSE(f.Rapport().isVisible());
+}
+
+TEST(FenetresCueillon, ArretParLeBoutonDuRapport)
+{
+    Installation inst;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/liste.txt"), listePhotos(serveur, "", {{"a.CRY", 1}, {"b.CRY", 100000}, {"c.CRY", 1}}));
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/a.CRY"), QByteArray("a"));
+    ServeurHttpTest::Route lent;
+    lent.corps = QByteArray(1000, 'b');
+    lent.longueurAnnoncee = 100000;
+    lent.bloque = true;
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/b.CRY"), lent);
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/c.CRY"), QByteArray("c"));
+    ASSERT_TRUE(inst.ecritParametres(serveur.adresse(QStringLiteral("/Zip/MijotinPhotos/liste.txt"))));
+
+    RepondeurScripte r;
+    frmPrincipal f;
+    ASSERT_TRUE(f.Form_Load(inst.parametres(), inst.dossier()));
+    f.show();
+    f.cmdRecherche->click();
+    ASSERT_EQ(f.ListeSources->count(), 3);
+    f.SelectionneTout->click();
+    // The user presses "Stop !" while "b" is being fetched, and confirms.
+    QObject::connect(&f.Telechargement(), &TelechargementSelection::ligneAjoutee, [&](const QString &l) {
+        if (l == QLatin1String("[En cours] b.CRY"))
+            QTimer::singleShot(300, f.Rapport().ArretTelechargement, &QPushButton::click);
+    });
+    r.prevoitReponse(ReponseMessage::Oui);
+    r.prevoitReponse(ReponseMessage::Ok);
+    f.cmdTelechargeSelection->click();
+    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 30));
+    EXPECT_EQ(f.Rapport().Lignes(), (QStringList{QStringLiteral("[OK] a.CRY (1 octet)"), QString::fromUtf8("[Arrêt demandé] b.CRY")}));
+    EXPECT_EQ(r.textes(), (QStringList{QString::fromUtf8("Êtes-vous sûr de vouloir interrompre le téléchargement (le "
+                                                         "fichier commencé ne sera pas conservé) ?"),
+                                       QString::fromUtf8("Un fichier téléchargé avec succès.")}));
+    EXPECT_TRUE(serveur.requetes.filter(QStringLiteral("c.CRY")).isEmpty());
+    EXPECT_FALSE(QFile::exists(inst.dossier() + QStringLiteral("Photos/b.CRY")));
+    EXPECT_EQ(entrees(f.ListeSources), (QStringList{"b.CRY", "c.CRY"}));
+    EXPECT_TRUE(f.isEnabled());
+    f.close();
+}
+
+TEST(FenetresCueillon, ArretPendantUnePause)
+{
+    Installation inst;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/liste.txt"),
+                   listePhotos(serveur,
+                               "PAUSE_ENTRE_CHAQUE_TELECHARGEMENT=O\r\nNB_FICHIERS_TELECHARGES_AVANT_PAUSE=1\r\n"
+                               "DUREE_PAUSE_ENTRE_TELECHARGEMENT=1000\r\n",
+                               {{"a.CRY", 1}, {"b.CRY", 1}}));
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/a.CRY"), QByteArray("a"));
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/b.CRY"), QByteArray("b"));
+    ASSERT_TRUE(inst.ecritParametres(serveur.adresse(QStringLiteral("/Zip/MijotinPhotos/liste.txt"))));
+
+    RepondeurScripte r;
+    frmPrincipal f;
+    ASSERT_TRUE(f.Form_Load(inst.parametres(), inst.dossier()));
+    f.show();
+    f.cmdRecherche->click();
+    f.SelectionneTout->click();
+    QString temps;
+    QObject::connect(&f.Telechargement(), &TelechargementSelection::pauseDebut, [&]() {
+        temps = f.Pause().lblTempsRestant->text();
+        QTimer::singleShot(50, f.Pause().ArretTelechargement, &QPushButton::click);
+    });
+    f.cmdTelechargeSelection->click();
+    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 30));
+    EXPECT_EQ(temps, QStringLiteral("1000 secondes"));
+    EXPECT_EQ(f.Pause().LabelPause->text(),
+              QString::fromUtf8("Afin d'éviter que certains utilisateurs soient prioritaires sur les autres et emcombrent "
+                                "ainsi le serveur, vos téléchargements vont être momentanément mis en pause."));
+    EXPECT_FALSE(f.Pause().ArretTelechargement->isEnabled());
+    EXPECT_FALSE(f.Pause().isVisible());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.Rapport().isVisible());
+    EXPECT_EQ(f.Rapport().Lignes(), QStringList{QStringLiteral("[OK] a.CRY (1 octet)")});
+    EXPECT_EQ(r.textes(), (QStringList{QString::fromUtf8("Êtes-vous sûr de vouloir interrompre le téléchargement ?"),
+                                       QString::fromUtf8("Un fichier téléchargé avec succès.")}));
+    EXPECT_TRUE(serveur.requetes.filter(QStringLiteral("b.CRY")).isEmpty());
+    f.close();
+}
+
+TEST(FenetresCueillon, RechercheEnEchecEtListeDisparue)
+{
+    Installation inst;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/liste.txt"), listePhotos(serveur, "", {{"a.CRY", 1}, {"b.CRY", 2}}));
+    ASSERT_TRUE(inst.ecritParametres(serveur.adresse(QStringLiteral("/absente.txt"))));
+    RepondeurScripte r;
+    frmPrincipal f;
+    ASSERT_TRUE(f.Form_Load(inst.parametres(), inst.dossier()));
+    f.show();
+
+    // A 404: the search fails, nothing is offered, the button works again.
+    f.cmdRecherche->click();
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Echec lors de la recherche !")});
+    EXPECT_TRUE(f.cmdRecherche->isEnabled());
+    EXPECT_FALSE(f.Onglets->isTabEnabled(2));
+    EXPECT_EQ(f.ListeSources->count(), 0);
+
+    // The list found, then its local copy gone before the selection summary.
+    ModifieValeurOption(QStringLiteral("FICHIER_LISTE_NOM"), serveur.adresse(QStringLiteral("/liste.txt")));
+    r.vues.clear();
+    f.cmdRecherche->click();
+    ASSERT_EQ(f.ListeSources->count(), 2);
+    ASSERT_TRUE(QFile::remove(CheminListeLocale()));
+    f.ListeSources->item(1)->setSelected(true);
+    ASSERT_TRUE(AttendQue([&]() { return !r.vues.empty(); }, 5));
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("La liste des fichiers du serveur n'est plus disponible !")});
+    EXPECT_EQ(f.Onglets->currentIndex(), 1);
+    EXPECT_FALSE(f.Onglets->isTabEnabled(2));
+    f.close();
+}
