@@ -7,7 +7,8 @@
 #include "platform/Dialogues.h"
 #include "platform/Shell.h"
 #include "recipes/LancementCueillon.h"
-#include "recipes/PhotoRecette.h"
+#include "recipes/Photos.h"
+#include <QFileInfo>
 #include "shared/TableOptions.h"
 
 #include <QDir>
@@ -104,11 +105,10 @@ TEST(ProgrammeCueillon, PhotosTelechargeesPuisTrouveesParTitre)
     // The recipes find their photos by title.
     for (const auto &[titre, attendu] : {std::pair{"Tarte aux pommes", "Tarte_aux_pommes.CRY"},
                                          std::pair{"Soupe à l'oignon", "Soupe_a_l'oignon.CRY"}}) {
-        QString nom;
-        bool cryptee = false;
-        EXPECT_TRUE(ChercheFichierPhoto(QString::fromUtf8(titre), nom, &cryptee)) << titre;
-        EXPECT_EQ(nom, QString::fromUtf8(attendu));
-        EXPECT_TRUE(cryptee);
+        const FichierPhoto f = ChercheFichierPhoto(QString::fromUtf8(titre));
+        EXPECT_TRUE(f.trouve) << titre;
+        EXPECT_EQ(QFileInfo(f.chemin).fileName(), QString::fromUtf8(attendu));
+        EXPECT_TRUE(f.crypte);
     }
     EXPECT_TRUE(r.vues.empty()) << r.textes().join(QLatin1Char('|')).toStdString();
 }

@@ -6,7 +6,8 @@
 #include "platform/Dialogues.h"
 #include "platform/Shell.h"
 #include "recipes/LancementCueillon.h"
-#include "recipes/PhotoRecette.h"
+#include "recipes/Photos.h"
+#include <QFileInfo>
 #include "shared/TableOptions.h"
 #include "test_support.h"
 
@@ -209,10 +210,11 @@ TEST(PhotoRecette, CandidatsDansLOrdre)
         if (*c.fichier) {
             ASSERT_TRUE(testsupport::writeBytes(photos + QString::fromUtf8(c.fichier), "x"));
         }
-        QString nom;
-        bool cryptee = !c.cryptee;
-        EXPECT_EQ(ChercheFichierPhoto(QString::fromUtf8(c.titre), nom, &cryptee), c.trouve) << c.titre << " " << c.fichier;
+        const FichierPhoto f = ChercheFichierPhoto(QString::fromUtf8(c.titre));
+        EXPECT_EQ(f.trouve, c.trouve) << c.titre << " " << c.fichier;
+        // The file found is named as it is on disk; when none is, the name the lookup settled on.
+        const QString nom = f.trouve ? QFileInfo(f.chemin).fileName() : f.nomFichier;
         EXPECT_EQ(nom, QString::fromUtf8(c.nom)) << c.titre;
-        EXPECT_EQ(cryptee, c.cryptee) << c.titre << " " << c.fichier;
+        EXPECT_EQ(f.crypte, c.cryptee) << c.titre << " " << c.fichier;
     }
 }
