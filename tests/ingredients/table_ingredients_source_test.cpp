@@ -1,8 +1,6 @@
 // The ingredient base of the default program folder in its readable form (data/ingredients.tsv),
 // read by the builder's reader, and its coverage of the shipped recipes.
-// The reader belongs to the builder in tools/; it is compiled into this test until the builder has
-// a target of its own.
-#include "../../tools/sources/TableIngredientsSource.cpp"
+#include "sources/TableIngredientsSource.h"
 
 #include "recipes/ImportRecettes.h"
 #include "test_support.h"

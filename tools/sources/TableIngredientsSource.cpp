@@ -1,4 +1,4 @@
-#include "TableIngredientsSource.h"
+#include "sources/TableIngredientsSource.h"
 
 #include "platform/Codec1252.h"
 
