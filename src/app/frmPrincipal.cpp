@@ -526,7 +526,7 @@ void frmPrincipal::BarreOutils_ButtonClick(const QString &cle)
 void frmPrincipal::TimerIndexationAleatoire_Timer()
 {
     // A tick writes the store: never while a job holds the busy state or another tick runs.
-    if (textePanneau(2) != QLatin1String("Prêt") || TraitementEnCours() || IndexationAleatoireEnCours)
+    if (textePanneau(2) != QStringLiteral("Prêt") || TraitementEnCours() || IndexationAleatoireEnCours)
         return;
     const int n = RecetteTireeEnFond(alea(), NbRecettes);
     if (n < 1 || n > NbRecettes)
