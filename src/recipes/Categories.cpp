@@ -138,3 +138,22 @@ bool MajCategoriesRecette(int n, const QString &cleType, const QString &categori
     }
     return true;
 }
+
+std::vector<RecetteTiree> RecettesDeCategorie(const QString &categorie, const QString &code, int limite,
+                                              const std::function<void(int i)> &apresEntree)
+{
+    std::vector<RecetteTiree> trouvees;
+    if (limite <= 0)
+        return trouvees;
+    ParcourtEntrees([&](int i, const EntreeRecette &e) {
+        const bool retenue = code == CodeToutesCategories || (code == CodeSansCategorie && e.Categorie1.isEmpty())
+                             || (e.Categorie1 == categorie && e.TypePlat == code)
+                             || (e.Categorie2 == categorie && e.TypePlat == code);
+        if (retenue)
+            trouvees.push_back({i, e});
+        if (apresEntree)
+            apresEntree(i);
+        return int(trouvees.size()) < limite;
+    });
+    return trouvees;
+}

@@ -2,8 +2,10 @@
 // of dish type and category name found in the store, as "<type>/<name>" lines in ascending order of
 // their unaccented, case-folded form. The category search window builds its tree from it.
 #pragma once
+#include "recipes/RecettesHasard.h"
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 // One category line of the index, as the tree shows it.
@@ -36,8 +38,8 @@ QString SuffixeNombreCategories(int n);
 // The row number (decimal text) of the first row of TableTypesPlats whose key is "T-" followed by the
 // text; "" when none.
 QString ChercheNumeroType(const QString &typePlat);
-// The dish type of a TypePlat text when it is a row of TableTypesPlats (1..count); 0 otherwise, so that
-// the callers show the recipe under a fallback instead of failing.
+// The dish type of a TypePlat text when it is a row of TableTypesPlats (1..count); 0 otherwise: such a
+// recipe has no node in the hit tree and the fillers leave it out instead of failing.
 int TypePlatValide(const QString &typePlat);
 
 // Stores new categories and a new dish type (the key "T-" + number chosen in the window) into entry n.
@@ -45,3 +47,12 @@ int TypePlatValide(const QString &typePlat);
 // then moves the recipe's node. RecetteSauveeAvant becomes true. False when nothing was written.
 bool MajCategoriesRecette(int n, const QString &cleType, const QString &categorie1, const QString &categorie2,
                           bool &typeChange);
+
+// Selection codes of the category search: recipes without category, and every recipe.
+inline const QString CodeSansCategorie = QStringLiteral("100");
+inline const QString CodeToutesCategories = QStringLiteral("200");
+// The recipes of a category search, in store order, at most `limite`: every recipe for "200", those whose
+// category 1 is empty for "100", else those whose category 1 or 2 equals the category (exact comparison)
+// and whose dish type is the code. apresEntree(i) is called after entry i was looked at, for the gauge.
+std::vector<RecetteTiree> RecettesDeCategorie(const QString &categorie, const QString &code, int limite,
+                                              const std::function<void(int i)> &apresEntree = {});

@@ -4,3 +4,11 @@ bool ModeAdministrateur = false;
 bool RecetteSauveeAvant = false;
 bool DernierArretNormal = true;
 TableDesTypesPlats TableTypesPlats;
+MarquesDeRecherche MarquesRecherche;
+
+void EffaceMarquesRecherche()
+{
+    MarquesRecherche.MarqueIngredients = false;
+    MarquesRecherche.MarqueChaine = false;
+    MarquesRecherche.MarqueMotsEntiers = false;
+}

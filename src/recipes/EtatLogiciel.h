@@ -21,3 +21,15 @@ struct TableDesTypesPlats {
     std::array<LigneTypePlat, 16> Lignes; // row 0 unused
 };
 extern TableDesTypesPlats TableTypesPlats;
+
+// The last marked search, which the recipe display highlights: set by the searches by ingredients
+// (MarqueIngredients, the wanted names joined by "/") and by words (whole expression or separate words).
+struct MarquesDeRecherche {
+    bool MarqueIngredients = false;
+    bool MarqueChaine = false;
+    bool MarqueMotsEntiers = false;
+    QString TermesRecherche;
+};
+extern MarquesDeRecherche MarquesRecherche;
+// No highlighting any more: the three flags cleared, the terms kept.
+void EffaceMarquesRecherche();

@@ -1,4 +1,5 @@
 #include "recipes/RecettesHasard.h"
+#include "recipes/Categories.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
 #include <QDateTime>
@@ -37,6 +38,10 @@ std::vector<RecetteTiree> TireRecettesHasard(int filtre, int delaiMs, quint64 gr
         essayees.insert(r);
         const EntreeRecette e = LitFicheRecette(r, true, true);
         if (filtre != 0 && ValeurNombre(e.TypePlat) != filtre)
+            continue;
+        // A dish type that is no row of the dish-type table has no node to go under: such a recipe is
+        // left out like one of another type, so the proposal never fails on a hand-edited entry.
+        if (TypePlatValide(e.TypePlat) == 0)
             continue;
         tirees.push_back({r, e});
     }

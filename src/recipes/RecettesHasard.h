@@ -19,8 +19,9 @@ struct RecetteTiree {
 // type equals `filtre` (0 = any type). A recipe already drawn, or already found not to match the filter,
 // is never drawn again, so the draw ends as soon as every recipe was tried, and at the latest after
 // `delaiMs` milliseconds (5 seconds for the program). graine 0 seeds the generator from the clock.
-// Recipes come in draw order; the window puts each under its dish type's node (TypePlatValide gives 0
-// for a type that has no node: the window shows such a recipe under a fallback).
+// A recipe whose dish type is no row of TableTypesPlats (TypePlatValide gives 0) has no node to go
+// under: it is skipped like one of another type. Recipes come in draw order; the window puts each under
+// its dish type's node.
 std::vector<RecetteTiree> TireRecettesHasard(int filtre, int delaiMs = 5000, quint64 graine = 0);
 // The status text of the proposal: n " recette" s " proposée" s " au hasard".
 QString TexteRecettesProposees(int n);

@@ -1,4 +1,5 @@
 #include "recipes/RecherchesMemorisees.h"
+#include "recipes/TitresResultats.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Dialogues.h"
 #include "recipes/FichierBrut.h"
@@ -128,8 +129,7 @@ bool RelitRechercheMemorisee(int n, RechercheRelue &recherche)
         return false;
     }
     const double limite = std::nearbyint(ValeurNombre(ValeurOption(QStringLiteral("NB_RESULTATS_RECH_MOT"))));
-    QString precedent;
-    int repetition = 0;
+    SuiteTitres titres;
     OuvreIndexTitre();
     OuvreFichierTitre();
     for (const QString &l : numeros) {
@@ -141,15 +141,7 @@ bool RelitRechercheMemorisee(int n, RechercheRelue &recherche)
         ResultatMemorise r;
         r.numero = m;
         r.entree = LitFicheRecette(m, true, true);
-        if (!recherche.resultats.empty() && r.entree.Titre == precedent) {
-            ++repetition;
-            r.texte = r.entree.Titre + QStringLiteral(" {") + QString::number(repetition + 1) + QStringLiteral("}");
-            r.repetition = true;
-        } else {
-            r.texte = r.entree.Titre;
-            repetition = 0;
-            precedent = r.entree.Titre;
-        }
+        r.texte = titres.texte(r.entree.Titre, &r.repetition);
         recherche.resultats.push_back(r);
     }
     FermeFichierTitre();

@@ -1,0 +1,449 @@
+#include "windows/FenetreListeRecettes.h"
+#include "platform/Couleurs.h"
+#include "platform/Twips.h"
+#include "platform/widgets/Fenetre.h"
+#include "platform/widgets/Jauge.h"
+#include "recipes/Categories.h"
+#include "recipes/EtatLogiciel.h"
+#include "recipes/FichierBrut.h"
+#include "recipes/RecettesHasard.h"
+#include "recipes/RecherchesMemorisees.h"
+#include "recipes/TitresResultats.h"
+#include "shared/FonctionsChaine.h"
+#include "shared/TableOptions.h"
+#include "windows/GeometrieTwips.h"
+#include "windows/ServicesFenetres.h"
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <cmath>
+
+using namespace twips;
+
+namespace {
+QPointer<frmListeRecettes> g_instance;
+
+// Colour of a hit whose title repeats the one before it: blue.
+constexpr int CouleurTitreRepete = 0xFF0000;
+}
+
+frmListeRecettes *frmListeRecettes::instance()
+{
+    if (!g_instance)
+        g_instance = new frmListeRecettes;
+    return g_instance;
+}
+
+bool frmListeRecettes::existe()
+{
+    return !g_instance.isNull();
+}
+
+frmListeRecettes::~frmListeRecettes() = default;
+
+frmListeRecettes::frmListeRecettes(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmListeRecettes"));
+    setWindowTitle(QStringLiteral("Liste des recettes"));
+
+    // Left pane. Design places in twips; the layout keeps the Left and Top of these.
+    FrameTitresRecettes = new QGroupBox(this);
+    place(FrameTitresRecettes, 60, 0, 3600, 6000);
+    LabelCherche = new QLabel(QStringLiteral("Recherches précédentes :"), FrameTitresRecettes);
+    place(LabelCherche, 120, 180, 3000, 255);
+    RechPrecedentes = new ComboImage(FrameTitresRecettes);
+    RechPrecedentes->setObjectName(QStringLiteral("RechPrecedentes"));
+    RechPrecedentes->setPlaceholderText(TexteAucuneRecherche());
+    RechPrecedentes->setImageList(&ImageListePrincipale);
+    place(RechPrecedentes, 120, 450, 3400, 330);
+    ListeRecettesAffichees = new ArbreCles(FrameTitresRecettes);
+    ListeRecettesAffichees->setObjectName(QStringLiteral("ListeRecettesAffichees"));
+    ListeRecettesAffichees->setImageList(&ImageListePrincipale);
+    place(ListeRecettesAffichees, 120, 900, 3400, 5000);
+
+    // Right pane: the recipe shown.
+    FrameContenuRecette = new QGroupBox(this);
+    FrameContenuRecette->setObjectName(QStringLiteral("FrameContenuRecette"));
+    place(FrameContenuRecette, 3700, 0, 6700, 6000);
+    for (int i = 0; i < 2; ++i) {
+        Text2[i] = new QLineEdit(FrameContenuRecette);
+        place(Text2[i], 1200, 240 + 360 * i, 2000, 315);
+    }
+    Combo3 = new ComboImage(FrameContenuRecette);
+    Combo3->setObjectName(QStringLiteral("Combo3"));
+    Combo3->setImageList(&ImagePlats);
+    place(Combo3, 120, 960, 3000, 330);
+    TexteRecette1 = new QTextEdit(FrameContenuRecette);
+    TexteRecette1->setObjectName(QStringLiteral("TexteRecette1"));
+    place(TexteRecette1, 120, 1380, 3000, 3000);
+    FrameInfo = new QGroupBox(FrameContenuRecette);
+    place(FrameInfo, 3400, 180, 3000, 1100);
+    LabelNbIngredients = new QLabel(FrameInfo);
+    place(LabelNbIngredients, 120, 240, 2760, 255);
+    LabelNbPersonnes = new QLabel(FrameInfo);
+    place(LabelNbPersonnes, 120, 540, 2760, 255);
+    cmdCalculsDietetiques = new QPushButton(QStringLiteral("Valeurs diététiques"), FrameInfo);
+    place(cmdCalculsDietetiques, 120, 780, 2760, 300);
+    LstIngredientsRecette = new ArbreCles(FrameContenuRecette);
+    LstIngredientsRecette->setObjectName(QStringLiteral("LstIngredientsRecette"));
+    LstIngredientsRecette->setCheckboxes(true);
+    LstIngredientsRecette->setImageList(&ImageListePrincipale);
+    place(LstIngredientsRecette, 3400, 1300, 3000, 3000);
+    FrameRechQte = new QGroupBox(FrameContenuRecette);
+    place(FrameRechQte, 3400, 4400, 3000, 500);
+    RechercherQuantites = new QCheckBox(QStringLiteral("Rechercher les quantités"), FrameRechQte);
+    place(RechercherQuantites, 120, 150, 2760, 300);
+    CmdMaxi = new QPushButton(QStringLiteral("Agrandir"), FrameContenuRecette);
+    cmdEditerRecette = new QPushButton(QStringLiteral("Imprimer"), FrameContenuRecette);
+    CmdSauveRecette = new QPushButton(QStringLiteral("Sauver"), FrameContenuRecette);
+    CmdSauveRecette->setEnabled(false);
+    cmdRecetteFavorite = new QCheckBox(QStringLiteral("Favorite"), FrameContenuRecette);
+    cmdEffacerRecette = new QPushButton(QStringLiteral("Supprimer"), FrameContenuRecette);
+    place(CmdMaxi, 120, 5400, 600, 400);
+    for (QWidget *b : {static_cast<QWidget *>(cmdEditerRecette), static_cast<QWidget *>(CmdSauveRecette),
+                       static_cast<QWidget *>(cmdRecetteFavorite), static_cast<QWidget *>(cmdEffacerRecette)})
+        place(b, 800, 5400, 600, 400);
+    FrameContenuRecette->hide();
+
+    // Welcome panel, shown in place of a recipe.
+    FrameCuistot = new QGroupBox(this);
+    FrameCuistot->setObjectName(QStringLiteral("FrameCuistot"));
+    place(FrameCuistot, 3700, 0, 6700, 6000);
+    ImageCuistot = new QLabel(FrameCuistot);
+    place(ImageCuistot, 4700, 240, 1800, 1800);
+    LabelNomLogiciel = new QLabel(FrameCuistot);
+    LabelNomLogiciel->setWordWrap(true);
+    place(LabelNomLogiciel, 240, 240, 4000, 1800);
+    LabelInfosMijotin = new QLabel(FrameCuistot);
+    LabelInfosMijotin->setWordWrap(true);
+    LabelInfosMijotin->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    place(LabelInfosMijotin, 240, 2400, 6200, 1500);
+    Label9 = new QLabel(FrameCuistot);
+    place(Label9, 240, 2100, 6200, 255);
+    Label7 = new QLabel(FrameCuistot);
+    Label7->setWordWrap(true);
+    place(Label7, 240, 5400, 6200, 300);
+
+    TimerMajRecette = new QTimer(this);
+    TimerMajRecette->setSingleShot(true);
+    TimerMajRecette->setInterval(300);
+
+    connect(ListeRecettesAffichees, &ArbreCles::NodeClick, this, &frmListeRecettes::ListeRecettesAffichees_NodeClick);
+    connect(ListeRecettesAffichees, &ArbreCles::MouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { ListeRecettesAffichees_MouseDown(b, p); });
+    connect(RechPrecedentes, &QComboBox::activated, this, [this](int) { RechPrecedentes_Click(); });
+
+    resize(TwipsVersPixels(10500), TwipsVersPixels(6000));
+}
+
+// ---- Hit tree ----
+
+void frmListeRecettes::RemplitArbreTypes()
+{
+    ListeRecettesAffichees->hide();
+    ListeRecettesAffichees->Clear();
+    for (int n = 1; n <= TableTypesPlats.Nb && n < int(TableTypesPlats.Lignes.size()); ++n) {
+        const LigneTypePlat &l = TableTypesPlats.Lignes[size_t(n)];
+        ListeRecettesAffichees->Add(l.Cle, l.Nom, l.Cle);
+    }
+    EffaceMarquesRecherche();
+}
+
+QString frmListeRecettes::ChoisitImageRecette(const QString &nbIngredients, const QString &titre)
+{
+    if (liens::MenuOptionsRechPhotos() && liens::PhotoRecetteExiste(titre))
+        return QStringLiteral("Photo");
+    return CleImageNombreIngredients(nbIngredients);
+}
+
+Noeud frmListeRecettes::AjouteResultat(int numero, const EntreeRecette &entree, SuiteTitres &titres,
+                                       const QString &suffixe)
+{
+    const int type = TypePlatValide(entree.TypePlat);
+    const Noeud racine = ListeRecettesAffichees->Item(QStringLiteral("T-") + QString::number(type));
+    if (type == 0 || !racine)
+        return {};
+    bool repete = false;
+    const QString texte = titres.texte(entree.Titre, &repete) + suffixe;
+    Noeud n = ListeRecettesAffichees->Add(racine, Relation::Enfant, QStringLiteral("R-") + QString::number(numero),
+                                          texte, ChoisitImageRecette(entree.NbIngredientsRecette, entree.Titre));
+    if (n && repete)
+        n.setForeColor(CouleurTitreRepete);
+    return n;
+}
+
+void frmListeRecettes::CompteRecettesAffichees()
+{
+    int total = 0;
+    for (int i = 1; i <= ListeRecettesAffichees->Count(); ++i) {
+        Noeud n = ListeRecettesAffichees->Item(i);
+        if (!n.Key().startsWith(QLatin1String("T-")))
+            continue;
+        QString texte = n.Text();
+        const qsizetype crochet = texte.indexOf(QLatin1String(" ["));
+        if (crochet >= 0)
+            texte.truncate(crochet);
+        const int c = n.Children();
+        total += c;
+        if (c > 1)
+            texte += QStringLiteral(" [") + QString::number(c) + QStringLiteral(" recettes]");
+        else if (c == 1)
+            texte += QStringLiteral(" [1 recette]");
+        if (c >= 1)
+            n.setExpanded(true);
+        n.setText(texte);
+        n.setForeColor(RGB(90 + 10 * c, std::abs(90 - 3 * c), 90));
+    }
+    const QString s = total > 1 ? QStringLiteral("s") : QString();
+    liens::AfficheStatut(QString(),
+                         (total < 0 ? QString() : QStringLiteral(" ")) + QString::number(total)
+                             + QStringLiteral(" recette") + s + QStringLiteral(" affichée") + s,
+                         true);
+}
+
+QString frmListeRecettes::DecodeCleNoeud(int index, int &numero) const
+{
+    return ::DecodeCleNoeud(ListeRecettesAffichees->Item(index).Key(), numero);
+}
+
+std::vector<int> frmListeRecettes::NumerosAffiches() const
+{
+    std::vector<int> v;
+    // Tree order: each root, then its hits.
+    for (Noeud racine = ListeRecettesAffichees->Item(1).FirstSibling(); racine; racine = racine.Next())
+        for (Noeud n = racine.Child(); n; n = n.Next()) {
+            int numero = 0;
+            if (::DecodeCleNoeud(n.Key(), numero) == QLatin1String("R-"))
+                v.push_back(numero);
+        }
+    return v;
+}
+
+void frmListeRecettes::ProposeRecettesHasard(int filtre)
+{
+    liens::DebutTraitement();
+    liens::AfficheStatut(QString(), QStringLiteral("10 recettes au hasard..."), true);
+    RemplitArbreTypes();
+    const std::vector<RecetteTiree> tirees = TireRecettesHasard(filtre);
+    int nombre = 0;
+    for (const RecetteTiree &t : tirees) {
+        const int type = TypePlatValide(t.entree.TypePlat);
+        const Noeud racine = ListeRecettesAffichees->Item(QStringLiteral("T-") + QString::number(type));
+        if (type == 0 || !racine)
+            continue;
+        if (ListeRecettesAffichees->Add(racine, Relation::Enfant, QStringLiteral("R-") + QString::number(t.numero),
+                                        t.entree.Titre,
+                                        ChoisitImageRecette(t.entree.NbIngredientsRecette, t.entree.Titre)))
+            ++nombre;
+    }
+    CompteRecettesAffichees();
+    liens::AfficheStatut(QString(), TexteRecettesProposees(nombre), true);
+    liens::FinTraitement();
+    ListeRecettesAffichees->show();
+    for (int i = 1; i <= ListeRecettesAffichees->Count(); ++i)
+        ListeRecettesAffichees->Item(i).setExpanded(true);
+}
+
+void frmListeRecettes::ListeRecettesAffichees_NodeClick(Noeud noeud)
+{
+    if (!noeud)
+        return;
+    if (LiensFenetres.AvantAffichageRecette)
+        LiensFenetres.AvantAffichageRecette();
+    if (noeud.Key().startsWith(QLatin1String("T-"))) {
+        AfficheCadreListe();
+        return;
+    }
+    // A filler hides the tree while it works: a click then shows nothing.
+    if (ListeRecettesAffichees->isHidden())
+        return;
+    if (liens::SauveModifRecette(true))
+        noeud.setSelected(true);
+    if (LiensFenetres.AfficheContenuRecette)
+        LiensFenetres.AfficheContenuRecette(noeud.Key(), noeud.Text(), noeud.Index());
+}
+
+void frmListeRecettes::ListeRecettesAffichees_MouseDown(Qt::MouseButton bouton, QPoint position)
+{
+    if (bouton != Qt::RightButton || FrameContenuRecette->isHidden())
+        return;
+    const Noeud choisi = ListeRecettesAffichees->SelectedItem();
+    if (!choisi || choisi.Key().startsWith(QLatin1String("T-")))
+        return;
+    if (LiensFenetres.MenuRecette)
+        LiensFenetres.MenuRecette(ListeRecettesAffichees->viewport()->mapToGlobal(position));
+}
+
+// ---- Panes ----
+
+void frmListeRecettes::AfficheCadreListe()
+{
+    FrameContenuRecette->hide();
+    FrameCuistot->show();
+    liens::MasqueCommentaire();
+}
+
+void frmListeRecettes::DisposeCadres()
+{
+    if (liens::MenuOptionsRechercheAuto()) {
+        FrameInfo->show();
+        setT(LstIngredientsRecette, T(FrameInfo) + H(FrameInfo));
+    } else {
+        FrameInfo->hide();
+        setT(LstIngredientsRecette, 200);
+    }
+    AjusteCadres();
+}
+
+void frmListeRecettes::AjusteCadres()
+{
+    setT(FrameRechQte, H(FrameContenuRecette) - H(FrameRechQte) - 100);
+    setH(LstIngredientsRecette, T(FrameRechQte) - T(LstIngredientsRecette));
+}
+
+void frmListeRecettes::RemplitComboTypes()
+{
+    Combo3->clear();
+    for (int n = 1; n <= TableTypesPlats.Nb && n < int(TableTypesPlats.Lignes.size()); ++n) {
+        const LigneTypePlat &l = TableTypesPlats.Lignes[size_t(n)];
+        Combo3->AjouteElement(l.Cle, l.Nom, l.Cle);
+    }
+}
+
+// ---- Memorised searches ----
+
+void frmListeRecettes::ChargeListeRecherches()
+{
+    RechPrecedentes->clear();
+    for (const RechercheMemorisee &r : LitListeRecherches())
+        RechPrecedentes->AjouteElement(QString(), r.texte, r.cleImage);
+    RechPrecedentes->setCurrentIndex(RechPrecedentes->count() > 0 ? 0 : -1);
+}
+
+bool frmListeRecettes::MemoriseRecherche(const QString &libelle, int nombre, int genre)
+{
+    const bool garde = ::MemoriseRecherche(libelle, nombre, genre, NumerosAffiches());
+    if (garde)
+        ChargeListeRecherches();
+    return garde;
+}
+
+void frmListeRecettes::EffaceRecherchesMemorisees()
+{
+    SupprimeRecherchesMemorisees();
+    RechPrecedentes->clear();
+    RechPrecedentes->setCurrentIndex(-1);
+}
+
+void frmListeRecettes::RechPrecedentes_Click()
+{
+    EffaceMarquesRecherche();
+    const int i = RechPrecedentes->currentIndex();
+    if (i >= 0)
+        AfficheRechercheMemorisee(i + 1);
+}
+
+void frmListeRecettes::AfficheRechercheMemorisee(int n)
+{
+    QElapsedTimer chrono;
+    chrono.start();
+    liens::DebutTraitement();
+    liens::AfficheStatut(QString(), QStringLiteral("Affiche la recherche sélectionnée..."), true);
+    RemplitArbreTypes();
+    AfficheCadreListe();
+    RechercheRelue recherche;
+    int nombre = 0;
+    if (RelitRechercheMemorisee(n, recherche)) {
+        for (const ResultatMemorise &r : recherche.resultats) {
+            const int type = TypePlatValide(r.entree.TypePlat);
+            const Noeud racine = ListeRecettesAffichees->Item(QStringLiteral("T-") + QString::number(type));
+            if (type == 0 || !racine)
+                continue;
+            Noeud h = ListeRecettesAffichees->Add(racine, Relation::Enfant, QStringLiteral("R-") + QString::number(r.numero),
+                                                  r.texte, ChoisitImageRecette(r.entree.NbIngredientsRecette, r.entree.Titre));
+            if (!h)
+                continue;
+            if (r.repetition)
+                h.setForeColor(CouleurTitreRepete);
+            ++nombre;
+        }
+        liens::AfficheStatut(QString(), TexteRechercheAffichee(nombre, chrono.elapsed() / 1000), true);
+    }
+    CompteRecettesAffichees();
+    liens::FinTraitement();
+    ListeRecettesAffichees->show();
+}
+
+// ---- Layout ----
+
+void frmListeRecettes::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmListeRecettes::Form_Resize()
+{
+    QWidget *fenetre = cadre(this);
+    if (fenetre->isMinimized() || RedimensionnementEnCours)
+        return;
+    TailleMiniFenetre(fenetre, 10500, 6000);
+    const double SW = W(this), SH = H(this);
+
+    setH(FrameTitresRecettes, SH);
+    setL(FrameContenuRecette, L(FrameTitresRecettes) + W(FrameTitresRecettes) + 20);
+    setH(FrameContenuRecette, SH);
+    const double U = std::round(SW - 3 * L(ListeRecettesAffichees));
+    setW(FrameTitresRecettes, U * 0.35);
+    setW(FrameContenuRecette, U * 0.65);
+    setL(FrameContenuRecette, 2 * L(FrameTitresRecettes) + W(FrameTitresRecettes));
+    setW(ListeRecettesAffichees, W(FrameTitresRecettes) - L(ListeRecettesAffichees) - 60);
+    setW(RechPrecedentes, W(FrameTitresRecettes) - L(RechPrecedentes) - 20);
+
+    place(FrameCuistot, L(FrameContenuRecette), T(FrameCuistot), W(FrameContenuRecette), H(FrameContenuRecette));
+    setL(ImageCuistot, W(FrameCuistot) - W(ImageCuistot) - 120);
+    setW(LabelNomLogiciel, L(ImageCuistot) - 240);
+    setH(LabelNomLogiciel, H(ImageCuistot));
+    AjusteTaillePolice(LabelNomLogiciel, QStringLiteral("Mijotin"), 0);
+
+    setH(ListeRecettesAffichees, SH - 60 - T(ListeRecettesAffichees));
+    setW(LabelInfosMijotin, W(FrameCuistot) - 2 * L(LabelInfosMijotin));
+    const double B = T(ImageCuistot) + H(ImageCuistot);
+    setT(LabelInfosMijotin, B + (T(Label7) - B - H(LabelInfosMijotin)) / 2);
+    setT(Label7, H(FrameCuistot) - 80 - H(Label7));
+    Label7->setVisible(float(T(LabelInfosMijotin) + H(LabelInfosMijotin)) <= float(T(Label7)));
+
+    setL(FrameInfo, W(FrameContenuRecette) - W(FrameInfo) - 80);
+    setL(LstIngredientsRecette, L(FrameInfo));
+    setL(FrameRechQte, L(FrameInfo));
+    for (QLineEdit *t : Text2)
+        setW(t, L(FrameInfo) - L(t) - 60);
+    AjusteCadres();
+
+    setT(CmdSauveRecette, H(FrameContenuRecette) - 120 - H(CmdSauveRecette));
+    setW(CmdSauveRecette, (L(FrameInfo) - 360) / 5);
+    QWidget *rangee[] = {CmdMaxi, cmdEditerRecette, CmdSauveRecette, cmdRecetteFavorite, cmdEffacerRecette};
+    for (QWidget *b : rangee) {
+        setT(b, T(CmdSauveRecette));
+        setW(b, W(CmdSauveRecette));
+    }
+    for (int i = 1; i < 5; ++i)
+        setL(rangee[i], L(rangee[i - 1]) + W(rangee[i - 1]) + 40);
+    setH(TexteRecette1, T(CmdSauveRecette) - T(TexteRecette1) - 60);
+    setW(TexteRecette1, L(Text2[0]) + W(Text2[0]) - L(TexteRecette1));
+
+    if (isVisible()) {
+        ModifieValeurOption(QStringLiteral("LISTERECETTE_HAUTEUR"), QString::number(PixelsVersTwips(fenetre->height())));
+        ModifieValeurOption(QStringLiteral("LISTERECETTE_LARGEUR"), QString::number(PixelsVersTwips(fenetre->width())));
+        ModifieValeurOption(QStringLiteral("LISTERECETTE_POS_GAUCHE"), QString::number(PixelsVersTwips(fenetre->x())));
+        ModifieValeurOption(QStringLiteral("LISTERECETTE_POS_HAUT"), QString::number(PixelsVersTwips(fenetre->y())));
+    }
+}

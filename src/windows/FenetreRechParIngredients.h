@@ -1,0 +1,100 @@
+// frmRechParIngredients, the choice of the search by ingredients: one tab per ingredient category of
+// Structure\ListeCategories.dat after the tab "Sélection" (Tag 0, the current choice), the choice tree
+// ListeIngredients (a check box per ingredient or group), the dish types searched (ChoixTypePlat) and two
+// boxes that make the current node required or forbidden. Every change is written at once into the
+// record's search state in the ingredient base: the choice lives in the data, not in the window.
+//
+// The start-up creates the window (its tabs are built then), rebuilds the tree (ConstruitArbreSelection
+// with an empty name), selects tab 1 and fills ChoixTypePlat (RemplitChoixTypePlat).
+#pragma once
+#include "ingredients/EnregIngredient.h"
+#include "platform/widgets/ArbreCles.h"
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTimer;
+
+// Index of the current node of ListeIngredients (-1 none) and record number of the current ingredient
+// (-1 none); the start-up sets both to -1.
+extern int NoeudIngredientCourant;
+extern int IngredientCourant;
+
+class frmRechParIngredients : public QWidget
+{
+    Q_OBJECT
+public:
+    // The one window, created (hidden) on first use; creating it builds the category tabs
+    // (AjouteCategIngredients), which ends the program when the category file is missing.
+    static frmRechParIngredients *instance();
+    static bool existe();
+    ~frmRechParIngredients() override;
+
+    QGroupBox *Frame1;
+    QGroupBox *CadreIngredients;
+    QTabBar *OngletsIngredients;   // tab data = Tag: 0 for "Sélection", else the category code (text)
+    ArbreCles *ListeIngredients;
+    QGroupBox *FramePlatsRecherches;
+    ArbreCles *ChoixTypePlat;      // pictures: the image list of frmListeRecettes
+    QCheckBox *FiltrePlat;
+    QCheckBox *Check2[2];          // 0 "Ingrédient obligatoire", 1 "Ingrédient à éviter"
+    QPushButton *ToutDecocher;
+    QPushButton *Command1;         // "Proposer": the search itself
+    QLineEdit *IngredientRech;
+    QTimer *TimerIngredientRech;   // 300 ms debounce of the typed name
+    QLabel *LabelCherche;
+    QPushButton *FenetreFerme;
+    QLabel *IconeFenetre;
+    QLabel *LblNomFenetre;
+
+    // The display name of the ingredient to select after the next rebuild ("" none), and the flag that
+    // keeps the tab click from rebuilding while AfficheIngredientDansArbre switches tabs.
+    QString NomIngredientASelectionner;
+    bool SelectionIngredientEnCours = false;
+
+    // Builds the category tabs and TableCategoriesIngredients; a missing category file shows
+    // "Fichier type d'ingrédients non trouvé !" and ends the program.
+    void AjouteCategIngredients();
+    // ChoixTypePlat: one checked node per dish type (key "T-n", name, picture "T-n").
+    void RemplitChoixTypePlat();
+    // Rebuilds ListeIngredients for the selected tab; the node whose display name equals nom is selected.
+    void ConstruitArbreSelection(const QString &nom);
+    // Sets the text of node `index` from the record's name and search state (" (obligatoire)" for 2,
+    // " (interdit)" for 3; any other state but 0 and 1 leaves the text).
+    void MarqueNoeudIngredient(const EnregIngredient &enreg, int index);
+    // Switches to the ingredient's category tab, rebuilds the tree and shows its node;
+    // "Catégorie d'ingrédient non trouvé !" when no tab has its category.
+    void AfficheIngredientDansArbre(const EnregIngredient &enreg);
+    // Ticks or unticks every node and stores state 1 or 0 in every listed record, groups included.
+    void CocheTousIngredients(bool coche);
+    // Finds the ingredient a typed name designates and shows it; a beep when none.
+    void ChercheIngredientSaisi(const QString &texte);
+    // Sizes the frames and boxes for the selected tab.
+    void DisposeSelectionIngredients();
+    // Minimum 7275 x 4725 twips, then the layout.
+    void Form_Resize();
+
+    // Event handlers, public so that the main window and the tests can run them as the user would.
+    void OngletsIngredients_Click();
+    void ListeIngredients_NodeClick(Noeud noeud);
+    void ListeIngredients_NodeCheck(Noeud noeud);
+    void Check2_Click(int index);
+    void ListeIngredients_MouseMove(Noeud noeud, QPoint position);
+    void ListeIngredients_MouseDown(Qt::MouseButton bouton, QPoint position);
+    void FiltrePlat_Click();
+    void ToutDecocher_Click();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    explicit frmRechParIngredients(QWidget *parent = nullptr);
+    int tagSelectionne() const;
+    Noeud ajouteNoeud(const Noeud &parent, const QString &cle, const EnregIngredient &e, const QString &nom);
+    void courantDepuis(const Noeud &noeud);
+    bool m_constructionEnCours = false;
+};

@@ -1,0 +1,58 @@
+// What the search and recipe-list windows call of the main window and of the windows that do not
+// live in this library (busy state, status bar, progress window, menus, recipe display, comment
+// window). The main window installs these at start-up; an entry left empty does nothing (or answers
+// false), so that the windows also run alone, as the tests run them.
+#pragma once
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+struct ServicesFenetres {
+    // Busy state of a long job, and its end ("Prêt" in the status bar, windows enabled again).
+    std::function<void()> DebutTraitement;
+    std::function<void()> FinTraitement;
+    // Status bar panels 2 and 3 (an empty text leaves its panel), repainted at once with refresh.
+    std::function<void(const QString &panneau2, const QString &panneau3, bool rafraichit)> AfficheStatut;
+    // Progress window: set up for a job (empty texts: no stop button), its gauge, and its end (the main
+    // window shown again and the progress window unloaded).
+    std::function<void(const QString &bouton, const QString &confirmation)> AfficheTraitement;
+    std::function<void(int &pourcentage)> AfficheJaugeTraitement;
+    std::function<void()> FermeTraitement;
+    // Pending edits of the shown recipe: saved when asked (automatique: only when the automatic-save
+    // menu item is checked); true when something was saved.
+    std::function<bool(bool automatique)> SauveModifRecette;
+    // Check marks of the main window's option menu.
+    std::function<bool()> MenuOptionsRechPhotos;     // MenuOptions_RechPhotos
+    std::function<bool()> MenuOptionsRechercheAuto;  // MenuOptions_RechercheAuto
+    // True when the recipe of that title has a photo (looked up without showing it).
+    std::function<bool(const QString &titre)> PhotoRecetteExiste;
+    // Hides the comment window.
+    std::function<void()> MasqueCommentaire;
+    // Shows the recipe of a hit node (key "R-" + number, node text, node index) in the right pane;
+    // the recipe display installs it.
+    std::function<void(const QString &cle, const QString &texte, int index)> AfficheContenuRecette;
+    // A click on a hit node, before the recipe is shown: the main window disables its two reserved
+    // "unique recipes" items and hides the comment window.
+    std::function<void()> AvantAffichageRecette;
+    // Context menus of the main window, popped up at a global position.
+    std::function<void(const QPoint &ecran)> MenuRecette;
+    std::function<void(const QPoint &ecran, bool chercheIngredientVisible)> MenuSelection;
+};
+
+// The one set of services; filled by the main window.
+extern ServicesFenetres LiensFenetres;
+
+// Callers' shorthands: each does nothing (false) when its service is not installed.
+namespace liens {
+void DebutTraitement();
+void FinTraitement();
+void AfficheStatut(const QString &panneau2, const QString &panneau3, bool rafraichit);
+void AfficheTraitement(const QString &bouton, const QString &confirmation);
+void AfficheJaugeTraitement(int &pourcentage);
+void FermeTraitement();
+bool SauveModifRecette(bool automatique);
+bool MenuOptionsRechPhotos();
+bool MenuOptionsRechercheAuto();
+bool PhotoRecetteExiste(const QString &titre);
+void MasqueCommentaire();
+}
