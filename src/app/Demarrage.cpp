@@ -114,13 +114,15 @@ void placeFenetre(const QString &nom, double fractionGauche)
 ListeImages &ImageListePrincipale()
 {
     static ListeImages liste;
-    return liste;
+    ListeImages *l = Fenetres().listeImagesPrincipale();
+    return l ? *l : liste;
 }
 
 ListeImages &ImagePlats()
 {
     static ListeImages liste;
-    return liste;
+    ListeImages *l = Fenetres().listeImagesPlats();
+    return l ? *l : liste;
 }
 
 QString PhraseAccesAdministrateur()

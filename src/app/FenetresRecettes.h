@@ -13,6 +13,7 @@
 #pragma once
 #include <QString>
 
+class ListeImages;
 class QMdiArea;
 class QWidget;
 struct ReglagesFenetres;
@@ -31,6 +32,11 @@ public:
     virtual QWidget *fenetreCreee(const QString &nom);
     // The main window is being destroyed: the windows living in its area go with it.
     virtual void oublieFenetres() {}
+
+    // The image lists of the recipe windows (tree icons, dish-type combo icons); nullptr: the program's
+    // own lists stand in.
+    virtual ListeImages *listeImagesPrincipale() { return nullptr; }
+    virtual ListeImages *listeImagesPlats() { return nullptr; }
 
     // ---- Start-up sequence, in the order of the calls ----
 

@@ -3,6 +3,7 @@
 // problem, through the same exit path).
 #include "app/Demarrage.h"
 #include "app/DossierProgramme.h"
+#include "app/FenetresMijotin.h"
 #include "app/FinMijotin.h"
 #include "app/frmPrincipal.h"
 #include "platform/widgets/DialoguesGraphiques.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     InstalleDialoguesGraphiques();
     InstalleFinMijotin();
+    InstalleFenetresMijotin();
 
     ParametresDemarrage parametres;
     parametres.dossier = DossierLogicielDemande(QCoreApplication::arguments());

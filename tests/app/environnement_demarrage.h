@@ -3,6 +3,7 @@
 #pragma once
 #include "app/Demarrage.h"
 #include "app/DossierProgramme.h"
+#include "app/FenetresMijotin.h"
 #include "app/FenetresRecettes.h"
 #include "app/FinMijotin.h"
 #include "app/frmPrincipal.h"
@@ -59,6 +60,7 @@ protected:
         dossier = racine.path() + QStringLiteral("/Mijotin");
         ASSERT_TRUE(copieArbre(dossierDefaut(), dossier));
         InstalleFinMijotin();
+        InstalleFenetresMijotin();
         FinDemandee = [this](int code) { fins.push_back(code); };
         remetAZero();
     }
