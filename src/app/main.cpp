@@ -1,21 +1,42 @@
-// Mijotin: entry point. The start-up sequence arrives with its own window; until then an empty main window.
+// Mijotin: entry point. The start-up window runs the start-up sequence once the event loop turns; the
+// program then lives in its main window and ends when that window is closed (or after a fatal data
+// problem, through the same exit path).
+#include "app/Demarrage.h"
+#include "app/DossierProgramme.h"
+#include "app/FenetresMijotin.h"
+#include "app/FinMijotin.h"
+#include "app/frmPrincipal.h"
 #include "platform/widgets/DialoguesGraphiques.h"
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <QScreen>
 #include <clocale>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    InstalleDialoguesGraphiques();
     // Numbers written by the program always use "." whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Mijotin"));
-    QMainWindow principale;
-    principale.setWindowTitle(QStringLiteral("Mijotin"));
-    principale.setCentralWidget(new QMdiArea(&principale));
-    principale.resize(1024, 700);
-    principale.show();
-    return app.exec();
+    // The program ends through its own exit path (settings saved, folder lock released), not when a
+    // window happens to be the last one.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstalleDialoguesGraphiques();
+    InstalleFinMijotin();
+    InstalleFenetresMijotin();
+
+    ParametresDemarrage parametres;
+    parametres.dossier = DossierLogicielDemande(QCoreApplication::arguments());
+    parametres.dossierDefaut = DossierParDefautLivre(QCoreApplication::applicationDirPath());
+
+    auto *demarrage = new frmDemarrage(parametres);
+    demarrage->adjustSize();
+    if (QScreen *ecran = QGuiApplication::primaryScreen())
+        demarrage->move(ecran->availableGeometry().center() - demarrage->rect().center());
+    demarrage->show();
+
+    const int code = app.exec();
+    frmPrincipal::detruit();
+    delete frmDemarrage::existante();
+    VerrouDossier().libere();
+    return code;
 }

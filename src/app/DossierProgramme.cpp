@@ -1,0 +1,159 @@
+#include "app/DossierProgramme.h"
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <vector>
+
+#ifndef MIJOTIN_PREFIXE_INSTALLATION
+#define MIJOTIN_PREFIXE_INSTALLATION "/usr/local"
+#endif
+
+namespace {
+QString propre(const QString &chemin)
+{
+    QString c = QDir::cleanPath(QDir(chemin).absolutePath());
+    while (c.size() > 1 && c.endsWith(QLatin1Char('/')))
+        c.chop(1);
+    return c;
+}
+
+QString canonique(const QString &chemin)
+{
+    const QString c = QFileInfo(chemin).canonicalFilePath();
+    return c.isEmpty() ? propre(chemin) : c;
+}
+}
+
+QString DossierLogicielDemande(const QStringList &arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == QLatin1String("--dossier") && i + 1 < arguments.size())
+            return propre(arguments.at(i + 1));
+        if (a.startsWith(QLatin1String("--dossier=")) && a.size() > 10)
+            return propre(a.mid(10));
+    }
+    const QString variable = qEnvironmentVariable("MIJOTIN_DOSSIER");
+    if (!variable.isEmpty())
+        return propre(variable);
+    QString donnees = qEnvironmentVariable("XDG_DATA_HOME");
+    // The desktop conventions ignore a relative XDG_DATA_HOME.
+    if (donnees.isEmpty() || QDir::isRelativePath(donnees))
+        donnees = QDir::homePath() + QStringLiteral("/.local/share");
+    return propre(donnees + QStringLiteral("/mijotin"));
+}
+
+QString DossierParDefautLivre(const QString &dossierExecutable)
+{
+    const QStringList candidats = {
+        dossierExecutable + QStringLiteral("/../share/mijotin/DossierDefaut"),
+        QStringLiteral(MIJOTIN_PREFIXE_INSTALLATION "/share/mijotin/DossierDefaut"),
+    };
+    for (const QString &c : candidats)
+        if (QFileInfo(c + QStringLiteral("/Parametres/ListeOptions.dat")).isFile())
+            return canonique(c);
+    return QString();
+}
+
+bool DossierAInitialiser(const QString &dossier)
+{
+    const QFileInfo info(dossier);
+    if (!info.exists())
+        return true;
+    if (!info.isDir())
+        return false;
+    const QStringList contenu =
+        QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &nom : contenu)
+        if (nom != QLatin1String(NomFichierVerrou) && !nom.startsWith(QLatin1String(NomFichierVerrou)))
+            return false;
+    return true;
+}
+
+bool CopieDossierParDefaut(const QString &source, const QString &cible, QString *erreur)
+{
+    std::vector<QString> crees; // in creation order, removed in reverse on failure
+    auto echec = [&](const QString &quoi) {
+        for (auto it = crees.rbegin(); it != crees.rend(); ++it) {
+            if (QFileInfo(*it).isDir())
+                QDir().rmdir(*it);
+            else
+                QFile::remove(*it);
+        }
+        if (erreur)
+            *erreur = quoi;
+        return false;
+    };
+    const QString src = propre(source);
+    const QString dst = propre(cible);
+    if (!QFileInfo(src).isDir())
+        return echec(src);
+    if (!QFileInfo(dst).exists()) {
+        if (!QDir().mkpath(dst))
+            return echec(dst);
+        crees.push_back(dst);
+    }
+    QDirIterator it(src, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    // Folders first so that files always find their folder; the iterator gives a folder before its content.
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString relatif = QDir(src).relativeFilePath(info.filePath());
+        if (relatif == QLatin1String(NomFichierVerrou))
+            continue;
+        const QString vers = dst + QLatin1Char('/') + relatif;
+        if (info.isDir()) {
+            if (QFileInfo(vers).isDir())
+                continue;
+            if (!QDir().mkdir(vers))
+                return echec(vers);
+            crees.push_back(vers);
+        } else {
+            if (QFileInfo::exists(vers))
+                continue;
+            if (!QFile::copy(info.filePath(), vers))
+                return echec(vers);
+            crees.push_back(vers);
+            // Shipped files may be read-only in an installed share folder; the user's copy must be writable.
+            QFile::setPermissions(vers, QFile::permissions(vers) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+        }
+    }
+    return true;
+}
+
+InstanceUnique::InstanceUnique() = default;
+
+InstanceUnique::~InstanceUnique()
+{
+    libere();
+}
+
+InstanceUnique::Etat InstanceUnique::prend(const QString &dossier)
+{
+    libere();
+    if (!QFileInfo(dossier).isDir() && !QDir().mkpath(dossier))
+        return Etat::Impossible;
+    verrou_ = std::make_unique<QLockFile>(propre(dossier) + QLatin1Char('/') + QLatin1String(NomFichierVerrou));
+    // The holder's process is checked: a lock whose process is gone is stale and taken over at once.
+    verrou_->setStaleLockTime(0);
+    if (verrou_->tryLock(0))
+        return Etat::Obtenue;
+    const QLockFile::LockError e = verrou_->error();
+    verrou_.reset();
+    return e == QLockFile::LockFailedError ? Etat::AutreInstance : Etat::Impossible;
+}
+
+void InstanceUnique::libere()
+{
+    if (verrou_) {
+        verrou_->unlock();
+        verrou_.reset();
+    }
+}
+
+bool InstanceUnique::tenue() const
+{
+    return verrou_ && verrou_->isLocked();
+}

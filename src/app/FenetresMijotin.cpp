@@ -1,0 +1,167 @@
+#include "app/FenetresMijotin.h"
+#include "app/FenetresRecettes.h"
+#include "app/Traitement.h"
+#include "app/frmPrincipal.h"
+#include "app/frmTraitementEnCours.h"
+#include "platform/Twips.h"
+#include "platform/widgets/ArbreCles.h"
+#include "recipes/EtatLogiciel.h"
+#include "recipes/Parametres.h"
+#include "windows/FenetreListeRecettes.h"
+#include "windows/FenetreRechParCategories.h"
+#include "windows/FenetreRechParIngredients.h"
+#include "windows/ServicesFenetres.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTabBar>
+
+namespace {
+class FenetresMijotin : public FenetresRecettes {
+public:
+    QWidget *fenetre(const QString &nom) override
+    {
+        if (nom == QLatin1String("frmListeRecettes"))
+            return frmListeRecettes::existe() ? frmListeRecettes::instance() : nullptr;
+        if (nom == QLatin1String("frmRechParCategories"))
+            return frmRechParCategories::existe() ? frmRechParCategories::instance() : nullptr;
+        if (nom == QLatin1String("frmRechParIngredients"))
+            return frmRechParIngredients::existe() ? frmRechParIngredients::instance() : nullptr;
+        return nullptr;
+    }
+
+    QWidget *fenetreCreee(const QString &nom) override
+    {
+        QWidget *f = nullptr;
+        if (nom == QLatin1String("frmListeRecettes"))
+            f = frmListeRecettes::instance();
+        else if (nom == QLatin1String("frmRechParCategories"))
+            f = frmRechParCategories::instance();
+        else if (nom == QLatin1String("frmRechParIngredients"))
+            f = frmRechParIngredients::instance();
+        if (f && zone_ && !qobject_cast<QMdiSubWindow *>(f->parentWidget())) {
+            // A child window of the main window, created hidden; the busy state reaches it too.
+            QMdiSubWindow *sous = zone_->addSubWindow(f);
+            sous->setObjectName(nom + QStringLiteral("_Cadre"));
+            sous->setWindowTitle(f->windowTitle());
+            sous->hide();
+            if (TraitementEnCours())
+                f->setEnabled(false);
+        }
+        return f;
+    }
+
+    ListeImages *listeImagesPrincipale() override { return &frmListeRecettes::instance()->ImageListePrincipale; }
+    ListeImages *listeImagesPlats() override { return &frmListeRecettes::instance()->ImagePlats; }
+
+    void reinitialiseEtat() override
+    {
+        EffaceMarquesRecherche();
+        IngredientCourant = -1;
+    }
+
+    void chargeFenetres(QMdiArea *zone) override
+    {
+        zone_ = zone;
+        for (const char *nom : {"frmListeRecettes", "frmRechParCategories", "frmRechParIngredients"})
+            fenetreCreee(QString::fromLatin1(nom));
+        frmListeRecettes::instance()->ChargeListeRecherches();
+    }
+
+    void oublieFenetres() override { zone_ = nullptr; }
+
+    void appliqueReglages(const ReglagesFenetres &r) override
+    {
+        frmListeRecettes *l = frmListeRecettes::instance();
+        if (QWidget *cadre = CadreFenetre(l))
+            cadre->setGeometry(TwipsVersPixels(r.listeRecettes.gauche), TwipsVersPixels(r.listeRecettes.haut),
+                               TwipsVersPixels(r.listeRecettes.largeur), TwipsVersPixels(r.listeRecettes.hauteur));
+        l->RechercherQuantites->setChecked(r.rechercheQuantites);
+        l->DisposeCadres();
+    }
+
+    void oublieNoeudIngredientCourant() override { NoeudIngredientCourant = -1; }
+
+    void construitArbreSelection() override
+    {
+        frmRechParIngredients *f = frmRechParIngredients::instance();
+        f->ConstruitArbreSelection(QString());
+        if (f->OngletsIngredients->count() > 0)
+            f->OngletsIngredients->setCurrentIndex(0);
+    }
+
+    void remplitTypesPlats() override
+    {
+        frmListeRecettes::instance()->RemplitComboTypes();
+        frmRechParIngredients::instance()->RemplitChoixTypePlat();
+    }
+
+    void regenereIndexCategories() override { frmRechParCategories::instance()->RegenereIndexCategories(); }
+    void remplitArbreCategories() override { frmRechParCategories::instance()->RemplitArbreCategories(); }
+    void afficheCadreListe() override { frmListeRecettes::instance()->AfficheCadreListe(); }
+    void proposeRecettesHasard(int typePlat) override { frmListeRecettes::instance()->ProposeRecettesHasard(typePlat); }
+
+    int nbNoeudsCategories() override { return frmRechParCategories::instance()->ListeCat->Count(); }
+    QString cleNoeudCategorie(int k) override { return frmRechParCategories::instance()->ListeCat->Item(k).Key(); }
+    void afficheCategorie(int k) override
+    {
+        frmRechParCategories *f = frmRechParCategories::instance();
+        Noeud noeud = f->ListeCat->Item(k);
+        f->ListeCat_NodeClick(noeud);
+        noeud.setSelected(true);
+        noeud.EnsureVisible();
+        MontreFenetre(f);
+    }
+
+    void disposeCadres() override { frmListeRecettes::instance()->DisposeCadres(); }
+
+private:
+    QPointer<QMdiArea> zone_;
+};
+
+FenetresMijotin g_fenetres;
+
+bool coche(const char *item)
+{
+    frmPrincipal *p = frmPrincipal::existante();
+    return p && p->action(QString::fromLatin1(item))->isChecked();
+}
+}
+
+void InstalleFenetresMijotin()
+{
+    InstalleFenetresRecettes(&g_fenetres);
+    LiensFenetres.DebutTraitement = [] { DebutTraitement(); };
+    LiensFenetres.FinTraitement = [] { FinTraitement(); };
+    LiensFenetres.AfficheStatut = [](const QString &a, const QString &b, bool r) { AfficheStatut(a, b, r); };
+    LiensFenetres.AfficheTraitement = [](const QString &bouton, const QString &confirmation) {
+        frmTraitementEnCours::instance()->AfficheTraitement(bouton, confirmation);
+    };
+    LiensFenetres.AfficheJaugeTraitement = [](int &p) { AfficheJaugeTraitement(p); };
+    LiensFenetres.FermeTraitement = [] {
+        if (frmPrincipal *p = frmPrincipal::existante())
+            p->show();
+        frmTraitementEnCours::decharge();
+    };
+    LiensFenetres.MenuOptionsRechPhotos = [] { return coche("MenuOptions_RechPhotos"); };
+    LiensFenetres.MenuOptionsRechercheAuto = [] { return coche("MenuOptions_RechercheAuto"); };
+    LiensFenetres.AvantAffichageRecette = [] {
+        if (frmPrincipal *p = frmPrincipal::existante()) {
+            p->action(QStringLiteral("MenuReserve_RecettesPersoUnique"))->setEnabled(false);
+            p->action(QStringLiteral("MenuReserve_RecettesBaseUnique"))->setEnabled(false);
+        }
+    };
+    LiensFenetres.MenuRecette = [](const QPoint &ecran) {
+        if (frmPrincipal *p = frmPrincipal::existante())
+            p->menu(QStringLiteral("MenuRecette"))->popup(ecran);
+    };
+    LiensFenetres.MenuSelection = [](const QPoint &ecran, bool chercheIngredientVisible) {
+        if (frmPrincipal *p = frmPrincipal::existante()) {
+            p->action(QStringLiteral("MenuSelection_ChercheIngredient"))->setVisible(chercheIngredientVisible);
+            p->menu(QStringLiteral("MenuSelection"))->popup(ecran);
+        }
+    };
+}

@@ -1,0 +1,51 @@
+#include "app/FinMijotin.h"
+#include "app/Demarrage.h"
+#include "recipes/FinProgramme.h"
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+
+std::function<void(int code)> FinDemandee = TermineMijotin;
+
+namespace {
+int g_profondeur = 0; // commands of ours under way, innermost last
+}
+
+void TermineMijotin(int code)
+{
+    MasqueFenetresMijotin();
+    QCoreApplication::exit(code);
+}
+
+void InstalleFinMijotin()
+{
+    InstalleGestionnaireFinProgramme([](int code) {
+        if (g_profondeur > 0)
+            throw FinProgrammeDemandee{code};
+        // Outside any command of ours there is no handler to unwind to: the data files are closed by the
+        // routines that wrote them, so the process ends at once.
+        MasqueFenetresMijotin();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    });
+}
+
+int ExecuteAvecFin(const std::function<void()> &commande)
+{
+    ++g_profondeur;
+    int fin = -1;
+    try {
+        commande();
+    } catch (const FinProgrammeDemandee &f) {
+        fin = f.code;
+    }
+    --g_profondeur;
+    return fin;
+}
+
+void ExecuteCommande(const std::function<void()> &commande)
+{
+    const int fin = ExecuteAvecFin(commande);
+    if (fin >= 0 && FinDemandee)
+        FinDemandee(fin);
+}

@@ -1,0 +1,23 @@
+// How Mijotin ends after a fatal data problem. The routines that detect one show their message and call
+// TermineProgramme; inside Mijotin that unwinds (FinProgrammeDemandee) back to the event handler of ours
+// that runs the command, which then ends the program through the normal exit path: windows hidden, the
+// folder lock released, the event loop left with the code. Nothing unwinds through Qt's own frames.
+#pragma once
+#include <functional>
+
+// Installs Mijotin's way of ending for TermineProgramme.
+void InstalleFinMijotin();
+
+// Runs a command; returns -1 when it ran to its end, or the code of the end it requested.
+int ExecuteAvecFin(const std::function<void()> &commande);
+
+// Runs an event handler: a fatal end requested inside it is handed to FinDemandee.
+void ExecuteCommande(const std::function<void()> &commande);
+
+// What happens to a fatal end caught by ExecuteCommande (tests replace it to observe the end).
+// Default: TermineMijotin.
+extern std::function<void(int code)> FinDemandee;
+
+// The program's end: every window hidden, the folder lock released and the event loop asked to end
+// with the code (the windows are destroyed once the loop has returned).
+void TermineMijotin(int code);

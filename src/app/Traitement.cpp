@@ -1,0 +1,187 @@
+#include "app/Traitement.h"
+#include "app/FenetresRecettes.h"
+#include "app/frmPrincipal.h"
+#include "app/frmOptions.h"
+#include "app/frmTraitementEnCours.h"
+#include "ingredients/AnalyseRecette.h"
+#include "platform/widgets/Jauge.h"
+#include "recipes/MagasinRecettes.h"
+#include "shared/FonctionsChaine.h"
+#include "shared/ListeAuto.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QStatusBar>
+
+#ifndef MIJOTIN_VERSION_MAJEURE
+#define MIJOTIN_VERSION_MAJEURE 1
+#define MIJOTIN_VERSION_MINEURE 0
+#define MIJOTIN_VERSION_REVISION 0
+#endif
+
+namespace {
+bool g_occupe = false;
+}
+
+QStringList ListeFenetresOccupees()
+{
+    return {QStringLiteral("frmAjoutRecette"),    QStringLiteral("frmCommentaireRecette"),
+            QStringLiteral("frmCommissions"),     QStringLiteral("frmEditionIngredient"),
+            QStringLiteral("frmGestionIngredient"), QStringLiteral("frmImportRecette"),
+            QStringLiteral("frmInfoIngredient"),  QStringLiteral("frmListeRecettes"),
+            QStringLiteral("frmMaxi"),            QStringLiteral("frmOptions"),
+            QStringLiteral("frmPhoto"),           QStringLiteral("frmRechParCategories"),
+            QStringLiteral("frmRechParIngredients"), QStringLiteral("frmRechParMots"),
+            QStringLiteral("frmStatistiques"),    QStringLiteral("SaisieVariables")};
+}
+
+void ActiveFenetres(bool actives)
+{
+    for (const QString &nom : ListeFenetresOccupees()) {
+        QWidget *w = nom == QLatin1String("frmOptions") ? frmOptions::existante() : Fenetres().fenetre(nom);
+        // A disabled window disables its controls (the trees of the list and category windows with it).
+        if (w)
+            w->setEnabled(actives);
+    }
+}
+
+bool TraitementEnCours()
+{
+    return g_occupe;
+}
+
+void DebutTraitement()
+{
+    g_occupe = true;
+    frmPrincipal *p = frmPrincipal::instance();
+    p->setEnabled(false);
+    ActiveFenetres(false);
+    p->setCursor(Qt::WaitCursor);
+}
+
+void FinTraitement()
+{
+    g_occupe = false;
+    AfficheStatut(QStringLiteral("Prêt"), QString(), true);
+    frmPrincipal *p = frmPrincipal::instance();
+    p->setEnabled(true);
+    p->unsetCursor();
+    ActiveFenetres(true);
+}
+
+void AfficheStatut(const QString &texte2, const QString &texte3, bool rafraichir)
+{
+    frmPrincipal *p = frmPrincipal::instance();
+    bool change = false;
+    if (!texte2.isEmpty() && texte2 != p->textePanneau(2)) {
+        p->ecritPanneau(2, texte2);
+        change = true;
+    }
+    if (!texte3.isEmpty() && texte3 != p->textePanneau(3)) {
+        p->ecritPanneau(3, texte3);
+        change = true;
+    }
+    if (rafraichir && change)
+        p->statusBar()->repaint();
+}
+
+void AfficheJaugeTraitement(int &pourcentage)
+{
+    QLabel *jauge = frmTraitementEnCours::instance()->Jauge;
+    if (pourcentage == 0) {
+        InitialiseJauge(jauge);
+        return;
+    }
+    if (pourcentage == 100) {
+        MasqueJauge(jauge);
+        return;
+    }
+    if (pourcentage > 100)
+        pourcentage = 100;
+    AfficheJauge(jauge, pourcentage, NombreEnTexte(pourcentage) + QStringLiteral(" %"));
+    QCoreApplication::processEvents();
+}
+
+void AfficheJaugeTraitement(int &&pourcentage)
+{
+    int p = pourcentage;
+    AfficheJaugeTraitement(p);
+}
+
+int VersionMajeure()
+{
+    return MIJOTIN_VERSION_MAJEURE;
+}
+
+int VersionMineure()
+{
+    return MIJOTIN_VERSION_MINEURE;
+}
+
+int VersionRevision()
+{
+    return MIJOTIN_VERSION_REVISION;
+}
+
+QString TitreLogiciel(int nbRecettes)
+{
+    return QStringLiteral("Mijotin (") + QString::number(nbRecettes) + QStringLiteral(" recette")
+           + (nbRecettes > 1 ? QStringLiteral("s") : QString()) + QStringLiteral(") - v.")
+           + QString::number(VersionMajeure()) + QLatin1Char('.') + QString::number(VersionMineure())
+           + QLatin1Char('.') + QString::number(VersionRevision());
+}
+
+void AfficheTitreLogiciel()
+{
+    frmPrincipal::instance()->setWindowTitle(TitreLogiciel(NbRecettes));
+}
+
+bool IndexeRecettes(const ListeAuto &liste, bool avecProgression)
+{
+    if (avecProgression) {
+        AfficheJaugeTraitement(0);
+        frmTraitementEnCours::instance()->AfficheTraitement(QStringLiteral("Arrêter l'analyse"), QString());
+    }
+    bool change = false;
+    QElapsedTimer dernier;
+    dernier.start();
+    const int nombre = liste.NbElementsListe();
+    LotAnalyse lot;
+    for (int k = 0; k < nombre; ++k) {
+        // The stop request belongs to the job that showed the progress window; a background run has
+        // none, and an old request must not stop it.
+        if (avecProgression && ArretTraitementDemande)
+            break;
+        const double valeur = LitNombre(liste.RenvoieElement(k).trimmed());
+        const int n = int(valeur);
+        if (n >= 1 && n <= NbRecettes && double(n) == valeur) {
+            const EnregIndexTexte r = LitEnregIndexTexte(n);
+            bool ok = false;
+            EntreeRecette entree = LitFicheRecette(n, false, false, &ok);
+            if (r.Position >= 1 && r.Taille > 0 && ok) {
+                bool stocke = false;
+                bool personnelle = false;
+                const QString texte = LitTexteRecette(qint64(r.Position), r.Taille, stocke, personnelle);
+                OptionsAnalyse options;
+                options.appliquerRegles = true;
+                const ResultatAnalyse a = lot.analyseTexteStocke(texte, options);
+                if (EnregistreIngredientsRecette(n, a.codes, a.nbIngredients, entree))
+                    change = true;
+            }
+        }
+        if (avecProgression && dernier.elapsed() >= 1000) {
+            int p = int((k + 1) * 100.0 / nombre);
+            AfficheStatut(QStringLiteral("Indexation : ") + QLatin1Char(' ') + QString::number(p)
+                              + QStringLiteral(" %"),
+                          QString(), true);
+            AfficheJaugeTraitement(p);
+            dernier.restart();
+        }
+    }
+    if (avecProgression) {
+        AfficheJaugeTraitement(100);
+        frmPrincipal::instance()->show();
+        frmTraitementEnCours::decharge();
+    }
+    return change;
+}

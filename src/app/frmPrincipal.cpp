@@ -1,0 +1,665 @@
+#include "app/frmPrincipal.h"
+#include "app/Demarrage.h"
+#include "app/FenetresRecettes.h"
+#include "app/FinMijotin.h"
+#include "app/Traitement.h"
+#include "app/frmOptions.h"
+#include "ingredients/BaseIngredients.h"
+#include "platform/CheminsFichiers.h"
+#include "platform/Dialogues.h"
+#include "platform/Twips.h"
+#include "platform/widgets/Fenetre.h"
+#include "recipes/EtatLogiciel.h"
+#include "recipes/MagasinRecettes.h"
+#include "recipes/Parametres.h"
+#include "recipes/RecherchesMemorisees.h"
+#include "shared/FonctionsChaine.h"
+#include "shared/FonctionsFichier.h"
+#include "shared/LanceFichier.h"
+#include "shared/ListeAuto.h"
+#include "shared/TableOptions.h"
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+#include <cmath>
+
+bool IndexationAleatoireEnCours = false;
+int NbRecettesIndexeesEnFond = 0;
+
+namespace {
+QPointer<frmPrincipal> g_principale;
+
+// The program's state as SauveParametres keeps it: geometry only for a window in its normal state.
+std::optional<EtatFenetrePrincipale> etatPourSauvegarde()
+{
+    frmPrincipal *p = frmPrincipal::existante();
+    if (!p)
+        return std::nullopt;
+    EtatFenetrePrincipale e;
+    e.normale = !(p->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const QRect g = p->frameGeometry();
+    e.rectangle.gauche = PixelsVersTwips(g.x());
+    e.rectangle.haut = PixelsVersTwips(g.y());
+    e.rectangle.largeur = PixelsVersTwips(g.width());
+    e.rectangle.hauteur = PixelsVersTwips(g.height());
+    return e;
+}
+}
+
+int RecetteTireeEnFond(double alea, int nbRecettes)
+{
+    if (nbRecettes < 1)
+        return 0;
+    const int n = int(std::floor(alea * nbRecettes)) + 1;
+    return std::clamp(n, 1, nbRecettes);
+}
+
+QString TexteIndexationEnFond(int nombre)
+{
+    return QStringLiteral("Indexation : ") + QString::number(nombre)
+           + (nombre == 1 ? QStringLiteral(" recette modifiée") : QStringLiteral(" recettes modifiées"));
+}
+
+QString TexteAPropos(int nbRecettes, int nbIngredients, int nbGroupes, int nbSynonymes, int nbDoses)
+{
+    return QStringLiteral("Mijotin - Version ") + QString::number(VersionMajeure()) + QLatin1Char('.')
+           + QString::number(VersionMineure()) + QLatin1Char('.') + QString::number(VersionRevision())
+           + QStringLiteral("\r\n") + QStringLiteral("Un logiciel de cuisine pour mijoter chez soi.")
+           + QStringLiteral("\r\n\r\n") + QString::number(nbRecettes) + QStringLiteral(" recette")
+           + (nbRecettes > 1 ? QStringLiteral("s") : QString()) + QStringLiteral(", ")
+           + QString::number(nbIngredients) + QStringLiteral(" ingrédients, ") + QString::number(nbGroupes)
+           + QStringLiteral(" groupes, ") + QString::number(nbSynonymes) + QStringLiteral(" synonymes, ")
+           + QString::number(nbDoses) + QStringLiteral(" doses.");
+}
+
+frmPrincipal *frmPrincipal::instance()
+{
+    if (!g_principale) {
+        g_principale = new frmPrincipal();
+        g_principale->MDIForm_Load();
+    }
+    return g_principale;
+}
+
+frmPrincipal *frmPrincipal::existante()
+{
+    return g_principale;
+}
+
+void frmPrincipal::detruit()
+{
+    frmOptions::detruit();
+    if (!g_principale)
+        return;
+    frmPrincipal *p = g_principale;
+    g_principale = nullptr;
+    Fenetres().oublieFenetres();
+    delete p;
+}
+
+frmPrincipal::frmPrincipal()
+{
+    setObjectName(QStringLiteral("frmPrincipal"));
+    setWindowTitle(QStringLiteral("Mijotin"));
+    setWindowIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
+    zone_ = new QMdiArea(this);
+    zone_->setObjectName(QStringLiteral("ZoneMDI"));
+    zone_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(zone_);
+    alea = [] { return QRandomGenerator::global()->generateDouble(); };
+    construitMenus();
+    construitBarreOutils();
+    construitBarreStatut();
+    timerIndexation_ = new QTimer(this);
+    timerIndexation_->setObjectName(QStringLiteral("TimerIndexationAleatoire"));
+    timerIndexation_->setInterval(1000);
+    connect(timerIndexation_, &QTimer::timeout, this, [this] { ExecuteCommande([this] { TimerIndexationAleatoire_Timer(); }); });
+    EtatPrincipalePourSauvegarde = etatPourSauvegarde;
+}
+
+frmPrincipal::~frmPrincipal()
+{
+    EtatPrincipalePourSauvegarde = nullptr;
+}
+
+QAction *frmPrincipal::ajouteItem(QMenu *menu, const QString &nom, const QString &libelle)
+{
+    QAction *a = menu->addAction(libelle);
+    a->setObjectName(nom);
+    actions_.insert(nom, a);
+    return a;
+}
+
+QAction *frmPrincipal::ajouteSeparateur(QMenu *menu, const QString &nom)
+{
+    QAction *a = menu->addSeparator();
+    a->setObjectName(nom);
+    actions_.insert(nom, a);
+    return a;
+}
+
+QMenu *frmPrincipal::ajouteMenu(QMenu *parent, const QString &nom, const QString &libelle)
+{
+    QMenu *m = parent ? parent->addMenu(libelle) : new QMenu(libelle, this);
+    if (!parent && nom.startsWith(QLatin1String("Menu")) && libelle != nom)
+        menuBar()->addMenu(m);
+    m->setObjectName(nom);
+    m->menuAction()->setObjectName(nom);
+    menus_.insert(nom, m);
+    actions_.insert(nom, m->menuAction());
+    return m;
+}
+
+void frmPrincipal::relie(const QString &nom, void (frmPrincipal::*commande)())
+{
+    connect(actions_.value(nom), &QAction::triggered, this, [this, commande] { ExecuteCommande([this, commande] { (this->*commande)(); }); });
+}
+
+void frmPrincipal::construitMenus()
+{
+    // Top-level menus appear in the menu bar; the four context menus stay out of it (other windows pop
+    // them up).
+    QMenu *m = ajouteMenu(nullptr, QStringLiteral("MenuRech"), QStringLiteral("&Recherches"));
+    ajouteItem(m, QStringLiteral("MenuRech_RechMot"), QStringLiteral("Recherche par &mot"));
+    ajouteItem(m, QStringLiteral("MenuRech_RechCateg"), QStringLiteral("Recherche par &catégories"));
+    ajouteItem(m, QStringLiteral("MenuRech_RechIngredients"), QStringLiteral("Recherche par &ingrédients"));
+    ajouteSeparateur(m, QStringLiteral("Separateur3"));
+    QMenu *hasard = ajouteMenu(m, QStringLiteral("MenuRech_Hasard"), QStringLiteral("&Proposer 10 recettes au hasard"));
+    QAction *tous = hasard->addAction(QStringLiteral("Tous types de plat confondus"));
+    tous->setObjectName(QStringLiteral("MenuRech_HasardType_0"));
+    hasardType_.append(tous);
+    connect(tous, &QAction::triggered, this, [this] { ExecuteCommande([this] { MenuRech_HasardType_Click(0); }); });
+
+    m = ajouteMenu(nullptr, QStringLiteral("MenuAjout"), QStringLiteral("R&ecettes"));
+    ajouteItem(m, QStringLiteral("MenuAjout_AjoutRecette"), QStringLiteral("Ajouter une &recette manuellement"));
+    ajouteItem(m, QStringLiteral("MenuSpecial_GenreListe"),
+               QStringLiteral("&Fixer le même type de plat pour les autres recettes du groupe"))
+        ->setEnabled(false);
+    ajouteSeparateur(m, QStringLiteral("MenuAjout_Separateur2"));
+    ajouteItem(m, QStringLiteral("MenuSpecial_Import"), QStringLiteral("I&mporter un fichier de recettes"));
+    ajouteItem(m, QStringLiteral("MenuSpecial_Export"), QStringLiteral("&Exporter les recettes personnelles"));
+    ajouteSeparateur(m, QStringLiteral("Separateur9"));
+    ajouteItem(m, QStringLiteral("MenuSpecial_Statistiques"),
+               QStringLiteral("&Statistiques sur les ingrédients des recettes affichées"));
+
+    m = ajouteMenu(nullptr, QStringLiteral("MenuListesPratiques"), QStringLiteral("&Listes pratiques"));
+    ajouteItem(m, QStringLiteral("MenuCommission_AfficheListeCommissions"), QStringLiteral("&Liste des commissions"));
+    ajouteItem(m, QStringLiteral("MenuListesPratiques_AfficherFavorites"), QStringLiteral("&Liste des recettes favorites"));
+
+    m = ajouteMenu(nullptr, QStringLiteral("MenuSpecial"), QStringLiteral("&Gestion"));
+    QMenu *s = ajouteMenu(m, QStringLiteral("PasDeSelection2"), QStringLiteral("&Recettes"));
+    ajouteItem(s, QStringLiteral("MenuSpecial_TriRecettes"), QStringLiteral("&Trier toutes les recettes par titre"));
+    ajouteItem(s, QStringLiteral("MenuSpecial_Grammaire"), QStringLiteral("&Rechercher les recettes à la ponctuation douteuse"));
+    s = ajouteMenu(m, QStringLiteral("MnuPhoto"), QStringLiteral("&Photos"));
+    ajouteItem(s, QStringLiteral("MenuSpecial_TelechargePhotos"), QStringLiteral("&Télécharger des photos de recettes"));
+    s = ajouteMenu(m, QStringLiteral("PasDeSelection4"), QStringLiteral("&Catégories"));
+    ajouteItem(s, QStringLiteral("MenuSpecial_ConstrCateg"), QStringLiteral("&Reconstruire la liste des catégories"));
+    s = ajouteMenu(m, QStringLiteral("PasDeSelection1"), QStringLiteral("&Ingrédients"));
+    ajouteItem(s, QStringLiteral("MenuAjout_AjoutIngredient"), QStringLiteral("Gestion des ingrédients"));
+    ajouteSeparateur(s, QStringLiteral("Separateur10"));
+    ajouteItem(s, QStringLiteral("MenuReserve_IndexerTout"),
+               QStringLiteral("I&ndexer les ingrédients de toutes les recettes du logiciel"));
+    ajouteItem(s, QStringLiteral("MenuSpecial_IndexerIngr"), QStringLiteral("&Indexer les ingrédients des recettes affichées"));
+    ajouteItem(s, QStringLiteral("MenuReserve_Aleatoirement"),
+               QStringLiteral("&Indexer les ingrédients des recettes en fond de tâche (aléatoirement)"))
+        ->setCheckable(true);
+
+    m = ajouteMenu(nullptr, QStringLiteral("MenuOptions"), QStringLiteral("&Options"));
+    ajouteItem(m, QStringLiteral("MenuOptions_RechercheAuto"), QStringLiteral("&Recherche automatique des ingrédients de la recette"))
+        ->setCheckable(true);
+    ajouteItem(m, QStringLiteral("MenuOptions_SauveChangements"),
+               QStringLiteral("&Sauver automatiquement les changements de la recette affichée"))
+        ->setCheckable(true);
+    ajouteItem(m, QStringLiteral("MenuOptions_RechPhotos"), QStringLiteral("Rechercher et &afficher les photos"))->setCheckable(true);
+    ajouteSeparateur(m, QStringLiteral("Separation1"));
+    ajouteItem(m, QStringLiteral("MenuOptions_OptionsRecherche"), QStringLiteral("O&ptions diverses"));
+
+    m = ajouteMenu(nullptr, QStringLiteral("MenuAPropos"), QStringLiteral("&Aide"));
+    ajouteItem(m, QStringLiteral("MenuAPropos_DocComplete"), QStringLiteral("&Documentation du logiciel"));
+    ajouteItem(m, QStringLiteral("MenuOptions_FAQ"), QStringLiteral("&Questions fréquentes"));
+    ajouteSeparateur(m, QStringLiteral("MenuOptions_Separateur2"));
+    ajouteItem(m, QStringLiteral("MenuOptions_APropos"), QStringLiteral("&Infos sur la version"));
+    ajouteItem(m, QStringLiteral("MenuOptions_DerniereVersion"), QStringLiteral("Rechercher la &dernière version du logiciel"));
+
+    m = ajouteMenu(nullptr, QStringLiteral("MenuReserve"), QStringLiteral("&Fonctions réservées"));
+    ajouteItem(m, QStringLiteral("MenuReserve_CryptePhoto"), QStringLiteral("&Crypter une ou plusieurs photos"));
+    ajouteItem(m, QStringLiteral("MenuReserve_DecryptePhoto"), QStringLiteral("&Décrypter une photo"));
+    ajouteItem(m, QStringLiteral("MenuSpecial_VerifiePhotos"), QStringLiteral("&Vérifier les photos existantes"));
+    ajouteSeparateur(m, QStringLiteral("Separation4"));
+    ajouteItem(m, QStringLiteral("TextesRecettesDoubles"), QStringLiteral("Rechercher les textes de recettes similaires"));
+    ajouteSeparateur(m, QStringLiteral("Separation2"));
+    ajouteItem(m, QStringLiteral("MenuReserve_RecettesPerso"),
+               QStringLiteral("&Passer toutes les recettes personnelles comme celles de la base"));
+    ajouteItem(m, QStringLiteral("MenuReserve_SauveTout"), QStringLiteral("Re-sauver &toutes les recettes (enlève la compression)"));
+    ajouteItem(m, QStringLiteral("MenuReserve_RecettesPersoUnique"), QStringLiteral("P&asser cette recette en personnelle"));
+    ajouteItem(m, QStringLiteral("MenuReserve_RecettesBaseUnique"), QStringLiteral("Pa&sser cette recette en celle de la base"));
+    ajouteSeparateur(m, QStringLiteral("Separateur11"));
+    ajouteItem(m, QStringLiteral("MenuReserve_LegendePhoto"), QStringLiteral("Lé&gende sur les photos"))->setCheckable(true);
+    ajouteSeparateur(m, QStringLiteral("Separateur13"));
+    ajouteItem(m, QStringLiteral("MenuReserve_StatCompression"), QStringLiteral("S&tatistiques sur la compression"));
+
+    // Context menus: created apart from the menu bar.
+    m = ajouteMenu(nullptr, QStringLiteral("MenuSelection"), QStringLiteral("MenuSelection"));
+    ajouteItem(m, QStringLiteral("MenuSelection_SauveSelection"), QStringLiteral("Sauvegarder toute la sélection d'ingrédients"));
+    ajouteItem(m, QStringLiteral("MenuSelection_ChargeSelection"), QStringLiteral("Charger une autre sélection d'ingrédients"));
+    ajouteItem(m, QStringLiteral("MenuSelection_ChercheIngredient"), QStringLiteral("Retrouver cet ingrédient"));
+
+    m = ajouteMenu(nullptr, QStringLiteral("MenuRecette"), QStringLiteral("MenuRecette"));
+    ajouteItem(m, QStringLiteral("MenuRecette_CopierRecette"), QStringLiteral("Copier la recette"));
+    ajouteItem(m, QStringLiteral("MenuRecette_CopierSelection"), QStringLiteral("Copier la sélection"));
+    ajouteItem(m, QStringLiteral("MenuRecette_CollerPressePapier"), QStringLiteral("Coller le presse-papier"));
+    ajouteSeparateur(m, QStringLiteral("Separation16"));
+    ajouteItem(m, QStringLiteral("MenuRecette_ImprimerRecette"), QStringLiteral("Imprimer la recette"));
+    ajouteSeparateur(m, QStringLiteral("Separation15"));
+    ajouteItem(m, QStringLiteral("MenuRecette_ModifierTitreRecette"), QStringLiteral("Modifier le titre de la recette"));
+    ajouteItem(m, QStringLiteral("MenuRecette_IngrDansPremierParag"),
+               QStringLiteral("Tous les ingrédients sont précisés dans le 1er paragraphe"));
+    ajouteSeparateur(m, QStringLiteral("Separation14"));
+    ajouteItem(m, QStringLiteral("MenuRecette_PhotoRecette"), QStringLiteral("Photo de la recette"));
+    ajouteSeparateur(m, QStringLiteral("Separation3"));
+    ajouteItem(m, QStringLiteral("MenuRecette_Commentaire"), QStringLiteral("Commentaire de la recette"));
+
+    m = ajouteMenu(nullptr, QStringLiteral("MenuCopie"), QStringLiteral("MenuCopie"));
+    ajouteItem(m, QStringLiteral("Copier"), QStringLiteral("Copier"));
+    ajouteItem(m, QStringLiteral("Couper"), QStringLiteral("Couper"));
+    ajouteItem(m, QStringLiteral("Coller"), QStringLiteral("Coller"));
+
+    m = ajouteMenu(nullptr, QStringLiteral("MenuIngredient"), QStringLiteral("MenuIngredient"));
+    ajouteItem(m, QStringLiteral("MenuIngredient_CreeIngredient"), QStringLiteral("Création auto d'un ingrédient du groupe sélectionné"));
+    ajouteItem(m, QStringLiteral("MenuIngredient_CreeSousGroupe"), QStringLiteral("Création auto d'un sous-groupe du groupe sélectionné"));
+    ajouteItem(m, QStringLiteral("MenuIngredient_CreeSynonymeGroupe"), QStringLiteral("Création auto d'un synonyme du groupe sélectionné"));
+    ajouteItem(m, QStringLiteral("MenuIngredient_CreeSynonymeIngr"), QStringLiteral("Création auto d'un synonyme de l'ingrédient sélectionné"));
+    ajouteItem(m, QStringLiteral("MenuIngredient_CreeDoseIngr"), QStringLiteral("Création auto d'une dose de l'ingrédient sélectionné"));
+    ajouteItem(m, QStringLiteral("MenuIngredient_CreeDoseGroupe"), QStringLiteral("Création auto d'une dose du groupe sélectionné"));
+    ajouteSeparateur(m, QStringLiteral("Separateur8"));
+    ajouteItem(m, QStringLiteral("MenuIngredient_DevientSynonyme"), QStringLiteral("Transformer cet ingrédient en synonyme"));
+    ajouteItem(m, QStringLiteral("MenuIngredient_DevientGroupe"), QStringLiteral("Transformer cet ingrédient en groupe"));
+    ajouteItem(m, QStringLiteral("MenuIngredient_DevientDose"), QStringLiteral("Transformer cet ingrédient en dose"));
+    ajouteItem(m, QStringLiteral("MenuIngredient_DevientIngredient"), QStringLiteral("Transformer ce groupe en ingrédient"));
+    ajouteSeparateur(m, QStringLiteral("Separateur7"));
+    ajouteItem(m, QStringLiteral("MenuIngredient_Autre"), QStringLiteral("Création manuelle"));
+
+    relie(QStringLiteral("MenuRech_RechMot"), &frmPrincipal::MenuRech_RechMot_Click);
+    relie(QStringLiteral("MenuRech_RechCateg"), &frmPrincipal::MenuRech_RechCateg_Click);
+    relie(QStringLiteral("MenuRech_RechIngredients"), &frmPrincipal::MenuRech_RechIngredients_Click);
+    relie(QStringLiteral("MenuAjout_AjoutRecette"), &frmPrincipal::MenuAjout_AjoutRecette_Click);
+    relie(QStringLiteral("MenuAjout_AjoutIngredient"), &frmPrincipal::MenuAjout_AjoutIngredient_Click);
+    relie(QStringLiteral("MenuCommission_AfficheListeCommissions"), &frmPrincipal::MenuCommission_AfficheListeCommissions_Click);
+    relie(QStringLiteral("MenuListesPratiques_AfficherFavorites"), &frmPrincipal::MenuListesPratiques_AfficherFavorites_Click);
+    relie(QStringLiteral("MenuReserve_Aleatoirement"), &frmPrincipal::MenuReserve_Aleatoirement_Click);
+    relie(QStringLiteral("MenuOptions_RechercheAuto"), &frmPrincipal::MenuOptions_RechercheAuto_Click);
+    relie(QStringLiteral("MenuOptions_SauveChangements"), &frmPrincipal::MenuOptions_SauveChangements_Click);
+    relie(QStringLiteral("MenuOptions_RechPhotos"), &frmPrincipal::MenuOptions_RechPhotos_Click);
+    relie(QStringLiteral("MenuOptions_OptionsRecherche"), &frmPrincipal::MenuOptions_OptionsRecherche_Click);
+    relie(QStringLiteral("MenuOptions_FAQ"), &frmPrincipal::MenuOptions_FAQ_Click);
+    relie(QStringLiteral("MenuOptions_APropos"), &frmPrincipal::MenuOptions_APropos_Click);
+}
+
+void frmPrincipal::construitBarreOutils()
+{
+    barreOutils_ = addToolBar(QStringLiteral("BarreOutils"));
+    barreOutils_->setObjectName(QStringLiteral("BarreOutils"));
+    barreOutils_->setMovable(false);
+    barreOutils_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    struct Bouton {
+        const char *cle;
+        const char *libelle;
+        const char *bulle;
+        QStyle::StandardPixmap image;
+    };
+    const Bouton boutons[] = {
+        {"RECHMOT", "Recherche par mot", "Recherche par mot", QStyle::SP_FileDialogContentsView},
+        {"RECHCAT", "Recherche par catég.", "Recherche par catégorie", QStyle::SP_DirOpenIcon},
+        {"RECHINGR", "Recherche par ingréd.", "Recherche par ingrédients", QStyle::SP_FileDialogListView},
+        {"AJOUTRECETTE", "Ajouter une recette", "Ajouter une recette", QStyle::SP_FileIcon},
+        {"AIDE", "Aide complète", "Aide complète", QStyle::SP_DialogHelpButton},
+    };
+    for (const Bouton &b : boutons) {
+        const QString cle = QString::fromLatin1(b.cle);
+        QAction *a = barreOutils_->addAction(style()->standardIcon(b.image), QString::fromUtf8(b.libelle));
+        a->setObjectName(QStringLiteral("BarreOutils_") + cle);
+        a->setToolTip(QString::fromUtf8(b.bulle));
+        a->setData(cle);
+        boutons_.insert(cle, a);
+        connect(a, &QAction::triggered, this, [this, cle] { ExecuteCommande([this, cle] { BarreOutils_ButtonClick(cle); }); });
+    }
+}
+
+void frmPrincipal::construitBarreStatut()
+{
+    QStatusBar *barre = statusBar();
+    barre->setObjectName(QStringLiteral("BarreStatut"));
+    barre->setSizeGripEnabled(true);
+    for (int i = 1; i <= 3; ++i) {
+        auto *l = new QLabel(barre);
+        l->setObjectName(QStringLiteral("BarreStatut_Panneau%1").arg(i));
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setFrameShadow(QFrame::Sunken);
+        barre->addWidget(l, i == 1 ? 1 : 2);
+        panneaux_.append(l);
+    }
+}
+
+QAction *frmPrincipal::action(const QString &nom) const
+{
+    return actions_.value(nom, nullptr);
+}
+
+QMenu *frmPrincipal::menu(const QString &nom) const
+{
+    return menus_.value(nom, nullptr);
+}
+
+QAction *frmPrincipal::boutonOutils(const QString &cle) const
+{
+    return boutons_.value(cle, nullptr);
+}
+
+void frmPrincipal::ChargeMenuHasardType(int index, const QString &libelle, const QString &tag)
+{
+    if (index < 1)
+        return;
+    QMenu *hasard = menus_.value(QStringLiteral("MenuRech_Hasard"));
+    while (hasardType_.size() <= index) {
+        const int i = int(hasardType_.size());
+        QAction *a = hasard->addAction(QString());
+        a->setObjectName(QStringLiteral("MenuRech_HasardType_%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { ExecuteCommande([this, i] { MenuRech_HasardType_Click(i); }); });
+        hasardType_.append(a);
+    }
+    hasardType_[index]->setText(libelle);
+    hasardType_[index]->setData(tag);
+}
+
+QString frmPrincipal::textePanneau(int n) const
+{
+    return n >= 1 && n <= panneaux_.size() ? panneaux_.at(n - 1)->text() : QString();
+}
+
+void frmPrincipal::ecritPanneau(int n, const QString &texte)
+{
+    if (n >= 1 && n <= panneaux_.size())
+        panneaux_.at(n - 1)->setText(texte);
+}
+
+QLabel *frmPrincipal::panneau(int n) const
+{
+    return n >= 1 && n <= panneaux_.size() ? panneaux_.at(n - 1) : nullptr;
+}
+
+void frmPrincipal::AppliqueReglages()
+{
+    const ReglagesFenetres &r = ReglagesCharges;
+    action(QStringLiteral("MenuOptions_RechercheAuto"))->setChecked(r.rechercheIngredientAuto);
+    action(QStringLiteral("MenuOptions_RechPhotos"))->setChecked(r.afficherPhotos);
+    action(QStringLiteral("MenuOptions_SauveChangements"))->setChecked(r.sauveModifRecetteAuto);
+    if (r.legendePhoto)
+        action(QStringLiteral("MenuReserve_LegendePhoto"))->setChecked(true);
+    action(QStringLiteral("MenuReserve_Aleatoirement"))->setChecked(false);
+    timerIndexation_->stop();
+}
+
+// ---- Load, layout, unload ----
+
+void frmPrincipal::MDIForm_Load()
+{
+    for (const char *nom : {"MenuSelection", "MenuRecette", "MenuCopie", "MenuIngredient"})
+        menus_.value(QString::fromLatin1(nom))->menuAction()->setVisible(false);
+    action(QStringLiteral("MenuReserve_RecettesPersoUnique"))->setEnabled(false);
+    action(QStringLiteral("MenuReserve_RecettesBaseUnique"))->setEnabled(false);
+    MDIForm_Resize();
+    Fenetres().chargeFenetres(zone_);
+}
+
+void frmPrincipal::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    MDIForm_Resize();
+}
+
+void frmPrincipal::MDIForm_Resize()
+{
+    if (isMinimized() || RedimensionnementEnCours)
+        return;
+    TailleMiniFenetre(this, 4725, 5000);
+    QStatusBar *barre = statusBar();
+    if (barre->width() == 0)
+        return;
+    const int w = int(std::lround(PixelsVersTwips(frameGeometry().width()) - 500.0));
+    const int largeurs[3] = {int(0.2 * w), int(0.4 * w), int(0.4 * w)};
+    for (int i = 0; i < 3; ++i)
+        panneaux_.at(i)->setFixedWidth(std::max(0, TwipsVersPixels(largeurs[i])));
+
+    // The search windows dock at the right edge of the client area, one above the other in place.
+    QWidget *mots = CadreFenetre(Fenetres().fenetre(QStringLiteral("frmRechParMots")));
+    const int largeurZone = PixelsVersTwips(zone_->viewport()->width());
+    const int hauteur = PixelsVersTwips(barre->geometry().top()) - PixelsVersTwips(barreOutils_->height()) - 200
+                        - PixelsVersTwips(zone_->geometry().top() - barreOutils_->geometry().bottom());
+    auto place = [&](QWidget *cadre, int gauche) {
+        if (!cadre)
+            return;
+        cadre->setGeometry(TwipsVersPixels(gauche), TwipsVersPixels(60), cadre->width(),
+                           std::max(1, TwipsVersPixels(hauteur)));
+    };
+    int gauche = 0;
+    if (mots) {
+        gauche = largeurZone - 150 - PixelsVersTwips(mots->width()) - 120;
+        place(mots, gauche);
+    }
+    for (const char *nom : {"frmRechParIngredients", "frmRechParCategories"}) {
+        QWidget *cadre = CadreFenetre(Fenetres().fenetre(QString::fromLatin1(nom)));
+        if (!cadre)
+            continue;
+        // Without the search by words, each window docks by its own width.
+        place(cadre, mots ? gauche : largeurZone - 150 - PixelsVersTwips(cadre->width()) - 120);
+    }
+}
+
+bool frmPrincipal::MDIForm_Unload()
+{
+    if (TraitementEnCours() || IndexationAleatoireEnCours)
+        return false;
+    if (!Fenetres().fermetureAcceptee())
+        return false;
+    timerIndexation_->stop();
+    if (RecetteSauveeAvant) {
+        SupprimeFichier(CheminsFichiers.CheminIndexTxtRecette);
+        SupprimeFichier(CheminsFichiers.CheminIndexTitreRecette);
+    }
+    if (ValeurOption(QStringLiteral("EFFACER_RECHERCHES_EN_QUITTANT")) == QLatin1String("O"))
+        SupprimeRecherchesMemorisees();
+    ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("O"));
+    SauveParametres();
+    fermetureFaite_ = true;
+    return true;
+}
+
+void frmPrincipal::closeEvent(QCloseEvent *e)
+{
+    bool fin = fermetureFaite_;
+    if (!fin) {
+        const int code = ExecuteAvecFin([this, &fin] { fin = MDIForm_Unload(); });
+        if (code >= 0) {
+            e->ignore();
+            if (FinDemandee)
+                FinDemandee(code);
+            return;
+        }
+    }
+    if (!fin) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    TermineMijotin(0);
+}
+
+// ---- Toolbar and background indexing ----
+
+void frmPrincipal::BarreOutils_ButtonClick(const QString &cle)
+{
+    if (cle == QLatin1String("RECHMOT"))
+        MenuRech_RechMot_Click();
+    else if (cle == QLatin1String("RECHCAT"))
+        MenuRech_RechCateg_Click();
+    else if (cle == QLatin1String("RECHINGR"))
+        MenuRech_RechIngredients_Click();
+    else if (cle == QLatin1String("AJOUTRECETTE"))
+        MenuAjout_AjoutRecette_Click();
+    else if (cle == QLatin1String("AIDE"))
+        action(QStringLiteral("MenuAPropos_DocComplete"))->trigger();
+}
+
+void frmPrincipal::TimerIndexationAleatoire_Timer()
+{
+    // A tick writes the store: never while a job holds the busy state or another tick runs.
+    if (textePanneau(2) != QStringLiteral("Prêt") || TraitementEnCours() || IndexationAleatoireEnCours)
+        return;
+    const int n = RecetteTireeEnFond(alea(), NbRecettes);
+    if (n < 1 || n > NbRecettes)
+        return;
+    timerIndexation_->stop();
+    ecritPanneau(1, QStringLiteral("Indexation en fond de tâche"));
+    IndexationAleatoireEnCours = true;
+    ListeAuto liste;
+    liste.AjoutElement(QString::number(n));
+    const bool change = IndexeRecettes(liste, false);
+    if (change) {
+        ++NbRecettesIndexeesEnFond;
+        ecritPanneau(1, TexteIndexationEnFond(NbRecettesIndexeesEnFond));
+    }
+    IndexationAleatoireEnCours = false;
+    if (action(QStringLiteral("MenuReserve_Aleatoirement"))->isChecked() && !indexationSuspendue_)
+        timerIndexation_->start();
+}
+
+bool frmPrincipal::ArreteIndexationAleatoire(int attenteMaxMs)
+{
+    indexationSuspendue_ = true;
+    timerIndexation_->stop();
+    QDeadlineTimer limite(attenteMaxMs);
+    while (IndexationAleatoireEnCours && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return !IndexationAleatoireEnCours;
+}
+
+void frmPrincipal::ReprendIndexationAleatoire()
+{
+    indexationSuspendue_ = false;
+    if (action(QStringLiteral("MenuReserve_Aleatoirement"))->isChecked())
+        timerIndexation_->start();
+}
+
+void frmPrincipal::MenuReserve_Aleatoirement_Click()
+{
+    // The item is checkable: its mark has already turned over.
+    indexationSuspendue_ = false;
+    if (action(QStringLiteral("MenuReserve_Aleatoirement"))->isChecked())
+        timerIndexation_->start();
+    else
+        timerIndexation_->stop();
+}
+
+// ---- Search menu ----
+
+void frmPrincipal::MenuRech_RechMot_Click()
+{
+    Fenetres().afficheRechParMots();
+}
+
+void frmPrincipal::MenuRech_RechCateg_Click()
+{
+    MontreFenetre(Fenetres().fenetreCreee(QStringLiteral("frmRechParCategories")));
+}
+
+void frmPrincipal::MenuRech_RechIngredients_Click()
+{
+    Fenetres().afficheRechParIngredients();
+}
+
+void frmPrincipal::MenuRech_HasardType_Click(int index)
+{
+    if (index < 0 || index >= hasardType_.size())
+        return;
+    Fenetres().sauveModifRecette(true);
+    Fenetres().afficheCadreListe();
+    const QString tag = hasardType_.at(index)->data().toString();
+    const int type = tag.size() > 2 ? int(LitNombre(tag.mid(2))) : 0;
+    Fenetres().proposeRecettesHasard(type);
+}
+
+// ---- Recipes and lists ----
+
+void frmPrincipal::MenuAjout_AjoutRecette_Click()
+{
+    Fenetres().afficheAjoutRecette();
+}
+
+void frmPrincipal::MenuAjout_AjoutIngredient_Click()
+{
+    Fenetres().afficheGestionIngredients();
+}
+
+void frmPrincipal::MenuCommission_AfficheListeCommissions_Click()
+{
+    Fenetres().afficheListeCommissions();
+}
+
+void frmPrincipal::MenuListesPratiques_AfficherFavorites_Click()
+{
+    Fenetres().afficheFavorites();
+}
+
+// ---- Options and help ----
+
+void frmPrincipal::bascule(const QString &nomItem, const QString &cleReglage)
+{
+    // Mark and setting turn over separately: a stored value other than "O" becomes "O".
+    Q_UNUSED(nomItem);
+    ModifieValeurOption(cleReglage, ValeurOption(cleReglage) == QLatin1String("O") ? QStringLiteral("N") : QStringLiteral("O"));
+}
+
+void frmPrincipal::MenuOptions_RechercheAuto_Click()
+{
+    Fenetres().disposeCadres();
+    bascule(QStringLiteral("MenuOptions_RechercheAuto"), QStringLiteral("RECHERCHE_INGREDIENT_AUTO"));
+}
+
+void frmPrincipal::MenuOptions_SauveChangements_Click()
+{
+    bascule(QStringLiteral("MenuOptions_SauveChangements"), QStringLiteral("SAUVE_MODIF_RECETTE_AUTO"));
+}
+
+void frmPrincipal::MenuOptions_RechPhotos_Click()
+{
+    bascule(QStringLiteral("MenuOptions_RechPhotos"), QStringLiteral("AFFICHER_PHOTOS"));
+}
+
+void frmPrincipal::MenuOptions_OptionsRecherche_Click()
+{
+    MontreFenetre(frmOptions::instance());
+}
+
+void frmPrincipal::MenuOptions_FAQ_Click()
+{
+    LanceFichier(QStringLiteral("\"") + CheminsFichiers.CheminQuestionsFrequentes + QStringLiteral("\""), true,
+                 QStringLiteral("open"), QString(), QString(), QStringLiteral("2"), false);
+}
+
+void frmPrincipal::MenuOptions_APropos_Click()
+{
+    MsgBox(TexteAPropos(NbRecettes, NbIngredientsSimples, NbGroupes, NbSynonymes, NbDoses), IconeMessage::Information);
+}

@@ -1,0 +1,263 @@
+// The start-up sequence on copies of the default folder: essential files, first start, the settings that
+// tell a running program from a crashed one, backups offered after a crash, single instance, a folder
+// that cannot be written, administrator mode and the dish-type list.
+#include "environnement_demarrage.h"
+#include "app/frmOptions.h"
+#include "platform/widgets/ListeImages.h"
+#include "recipes/Rapport.h"
+#include <QAction>
+#include <QMenu>
+
+using namespace demarrage_test;
+
+namespace {
+const char *const kEssentiels[] = {
+    "Structure\\QTE-TermeFractions.dat", "Structure\\QTE-StructurePhrase.dat", "Structure\\QTE-FusionQte.dat",
+    "Structure\\IngredIndex.dat",        "Structure\\ListeCategories.dat",     "Structure\\RCT-MotsAEviter.dat",
+    "Structure\\RCT-MotsARemplacer.dat", "Structure\\QTE-MotsARemplacer.dat",  "Structure\\RCT-NbConvives.dat",
+    "Structure\\QTE-TermeQte.dat",       "Structure\\QTE-TermeUnite.dat",      "Structure\\QTE-TermeDivers.dat",
+    "Icones\\ListeIconesParams.dat",     "Icones\\ListeIconesPlats.dat",       "Parametres\\ListeOptions.dat",
+    "Parametres\\Init.dat",
+};
+}
+
+// Removing essential file k and every later one must name file k: the files are tested in their order,
+// and the start-up ends at the first missing one without touching the settings.
+TEST_F(Demarrage, SeizeFichiersEssentielsTestesDansLOrdre)
+{
+    const QString modele = racine.path() + QStringLiteral("/Modele");
+    ASSERT_TRUE(copieArbre(dossier, modele));
+    for (int k = 0; k < 16; ++k) {
+        SCOPED_TRACE(kEssentiels[k]);
+        QDir(dossier).removeRecursively();
+        ASSERT_TRUE(copieArbre(modele, dossier));
+        for (int j = k; j < 16; ++j)
+            ASSERT_TRUE(QFile::remove(chemin(QString::fromLatin1(kEssentiels[j]))));
+        repondeur.vues.clear();
+        EXPECT_EQ(demarre(), 1);
+        ASSERT_EQ(repondeur.vues.size(), 1u);
+        EXPECT_EQ(repondeur.vues[0].texte,
+                  QStringLiteral("Fichier ") + chemin(QString::fromLatin1(kEssentiels[k])) + QStringLiteral(" absent."));
+        EXPECT_EQ(repondeur.vues[0].icone, IconeMessage::Critique);
+        EXPECT_FALSE(frmPrincipal::existante() && frmPrincipal::existante()->isVisible());
+        EXPECT_FALSE(QFile::exists(chemin(QStringLiteral("Tmp\\Rapport.tmp"))));
+        simuleArretBrutal();
+    }
+}
+
+// A normal run: no question on the first start of the shipped folder, the start counted, "N" while the
+// program runs, "O" once the user closed the main window; the report traces the steps.
+TEST_F(Demarrage, PremierDemarrageEtArretNormal)
+{
+    const int avant = int(LitNombre(reglage("NB_DEMARRAGES")));
+    ASSERT_EQ(demarre(), -1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(issue, IssueDemarrage::Demarre);
+    EXPECT_TRUE(repondeur.textes().isEmpty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(reglage("NB_DEMARRAGES"), QString::number(std::max(avant, 0) + 1));
+    EXPECT_EQ(reglage("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
+
+    frmPrincipal *p = frmPrincipal::existante();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_GT(NbRecettes, 1);
+    EXPECT_TRUE(p->windowTitle().startsWith(QStringLiteral("Mijotin (") + QString::number(NbRecettes) + QStringLiteral(" recettes) - v.")));
+    EXPECT_EQ(p->textePanneau(2), QStringLiteral("Prêt"));
+    EXPECT_FALSE(p->menu(QStringLiteral("MenuReserve"))->menuAction()->isVisible());
+
+    // One random-recipe item per dish type, after "Tous types de plat confondus".
+    ASSERT_GE(TableTypesPlats.Nb, 1);
+    ASSERT_EQ(p->MenuRech_HasardType().size(), TableTypesPlats.Nb + 1);
+    EXPECT_EQ(p->MenuRech_HasardType()[0]->text(), QStringLiteral("Tous types de plat confondus"));
+    for (int i = 1; i <= TableTypesPlats.Nb; ++i) {
+        EXPECT_EQ(p->MenuRech_HasardType()[i]->text(),
+                  QStringLiteral("\"") + TableTypesPlats.Lignes[i].Nom + QStringLiteral("\" seulement"));
+        EXPECT_EQ(p->MenuRech_HasardType()[i]->data().toString(), QStringLiteral("T-%1").arg(i));
+        EXPECT_TRUE(ImageListePrincipale().Exists(QStringLiteral("T-%1").arg(i)));
+        EXPECT_TRUE(ImagePlats().Exists(QStringLiteral("T-%1").arg(i)));
+    }
+    EXPECT_TRUE(ImageListePrincipale().Exists(QStringLiteral("Eto-1")));
+
+    const QStringList rapport = Codec1252::decode(testsupport::readBytes(chemin(QStringLiteral("Tmp\\Rapport.tmp"))))
+                                    .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(rapport.size(), 10);
+    EXPECT_TRUE(rapport.first().endsWith(QStringLiteral(" - Chargement")));
+    EXPECT_TRUE(rapport.last().endsWith(QStringLiteral(" - Démarré")));
+
+    // A second copy on the same folder ends at once, silently, without touching a file.
+    {
+        const QByteArray init = testsupport::readBytes(chemin(QStringLiteral("Parametres\\Init.dat")));
+        const QByteArray trace = testsupport::readBytes(chemin(QStringLiteral("Tmp\\Rapport.tmp")));
+        InstanceUnique seconde;
+        EXPECT_EQ(seconde.prend(dossier), InstanceUnique::Etat::AutreInstance);
+        EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Parametres\\Init.dat"))), init);
+        EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Tmp\\Rapport.tmp"))), trace);
+    }
+
+    ASSERT_TRUE(fermeParUtilisateur());
+    EXPECT_EQ(reglage("DERNIER_ARRET_NORMAL"), QStringLiteral("O"));
+    EXPECT_EQ(reglage("NB_DEMARRAGES"), QString::number(std::max(avant, 0) + 1));
+    EXPECT_FALSE(VerrouDossier().tenue());
+
+    // The next start asks nothing either and counts one more start.
+    remetAZero();
+    frmPrincipal::detruit();
+    ASSERT_EQ(demarre(), -1);
+    EXPECT_TRUE(repondeur.textes().isEmpty());
+    EXPECT_EQ(reglage("NB_DEMARRAGES"), QString::number(std::max(avant, 0) + 2));
+}
+
+// A copy already holding the folder: the start-up ends at once, silently, with nothing written.
+TEST_F(Demarrage, SecondeInstanceSArreteSansMessage)
+{
+    InstanceUnique premiere;
+    ASSERT_EQ(premiere.prend(dossier), InstanceUnique::Etat::Obtenue);
+    const QByteArray init = testsupport::readBytes(chemin(QStringLiteral("Parametres\\Init.dat")));
+    EXPECT_EQ(demarre(), -1);
+    EXPECT_EQ(issue, IssueDemarrage::AutreInstance);
+    EXPECT_TRUE(repondeur.vues.empty());
+    EXPECT_EQ(frmPrincipal::existante(), nullptr);
+    EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Parametres\\Init.dat"))), init);
+    EXPECT_FALSE(QFile::exists(chemin(QStringLiteral("Tmp\\Rapport.tmp"))));
+}
+
+// A crash (no unload) leaves "N": the next start offers the backups. No keeps the store and the old
+// backups; Yes restores them and ends the program.
+TEST_F(Demarrage, ArretBrutalProposeLaSauvegarde)
+{
+    ASSERT_EQ(demarre(), -1);
+    const QByteArray sauvegarde = testsupport::readBytes(chemin(QStringLiteral("Tmp\\Recettes (sauvegarde).dat")));
+    ASSERT_FALSE(sauvegarde.isEmpty());
+    simuleArretBrutal();
+
+    // The store changes behind the backups' back, then the program crashed again.
+    EntreeRecette e;
+    e.Titre = QStringLiteral("Recette ajoutée");
+    e.TypePlat = QStringLiteral("1");
+    RemplitCheminsFichiers(dossier);
+    ComptabiliseRecettes();
+    CreeIndexRecettes();
+    ASSERT_TRUE(AjouteRecetteMagasin(e, QStringLiteral("Texte."), true));
+    const int nombre = NbRecettes;
+    remetAZero();
+
+    repondeur.prevoitReponse(ReponseMessage::Non);
+    ASSERT_EQ(demarre(), -1);
+    ASSERT_EQ(repondeur.vues.size(), 1u);
+    EXPECT_EQ(repondeur.vues[0].texte, QStringLiteral("Le logiciel n'a pas quitté correctement la dernière fois.\r\n\r\n"
+                                                      "Voulez-vous récupérer la sauvegarde ?"));
+    EXPECT_EQ(repondeur.vues[0].boutons, BoutonsMessage::OuiNon);
+    EXPECT_EQ(NbRecettes, nombre);
+    EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Tmp\\Recettes (sauvegarde).dat"))), sauvegarde);
+    simuleArretBrutal();
+
+    repondeur.vues.clear();
+    repondeur.prevoitReponse(ReponseMessage::Oui);
+    EXPECT_GE(demarre(), 0);  // the restore ends the program
+    EXPECT_EQ(repondeur.textes().last(), QStringLiteral("Sauvegarde récupérée. Relancez le logiciel"));
+    EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes.dat"))), sauvegarde);
+    EXPECT_EQ(reglage("DERNIER_ARRET_NORMAL"), QStringLiteral("O"));
+}
+
+// A folder that cannot be created or written: one clear French message, a clean end, no settings written.
+TEST_F(Demarrage, DossierNonModifiable)
+{
+    // Below a plain file, the folder can never be created (whatever the user's rights).
+    ASSERT_TRUE(testsupport::writeBytes(racine.path() + QStringLiteral("/fichier"), "x"));
+    dossier = racine.path() + QStringLiteral("/fichier/Mijotin");
+    EXPECT_EQ(demarre(), 1);
+    ASSERT_EQ(repondeur.vues.size(), 1u);
+    EXPECT_TRUE(repondeur.vues[0].texte.contains(QStringLiteral("ne peut pas être modifié"))) << repondeur.vues[0].texte.toStdString();
+    EXPECT_EQ(repondeur.vues[0].icone, IconeMessage::Critique);
+    EXPECT_EQ(frmPrincipal::existante(), nullptr);
+
+    // A read-only folder (only meaningful for a user whose rights the system enforces).
+    dossier = racine.path() + QStringLiteral("/Mijotin");
+    const QByteArray init = testsupport::readBytes(chemin(QStringLiteral("Parametres\\Init.dat")));
+    for (const char *d : {"", "/Tmp", "/Recettes", "/Parametres"})
+        QFile::setPermissions(dossier + QString::fromLatin1(d), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile essai(dossier + QStringLiteral("/essai"));
+    const bool droitsAppliques = !essai.open(QIODevice::WriteOnly);
+    essai.close();
+    essai.remove();
+    if (droitsAppliques) {
+        repondeur.vues.clear();
+        EXPECT_EQ(demarre(), 1);
+        ASSERT_EQ(repondeur.vues.size(), 1u);
+        EXPECT_TRUE(repondeur.vues[0].texte.contains(QStringLiteral("ne peut pas être modifié")));
+        EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Parametres\\Init.dat"))), init);
+    }
+    for (const char *d : {"", "/Tmp", "/Recettes", "/Parametres"})
+        QFile::setPermissions(dossier + QString::fromLatin1(d), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A missing or empty folder is filled from the shipped default folder first.
+TEST_F(Demarrage, DossierVideRempliDepuisLeDossierParDefaut)
+{
+    dossier = racine.path() + QStringLiteral("/Nouveau");
+    ASSERT_EQ(demarre(), -1);
+    EXPECT_TRUE(QFileInfo::exists(chemin(QStringLiteral("Structure\\IngredIndex.dat"))));
+    EXPECT_TRUE(repondeur.vues.empty());
+    EXPECT_EQ(reglage("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
+}
+
+// Admin.txt switches the reserved menu on only when it holds the phrase exactly.
+TEST_F(Demarrage, ModeAdministrateur)
+{
+    const struct {
+        QByteArray contenu;
+        bool attendu;
+    } cas[] = {
+        {Codec1252::encode(PhraseAccesAdministrateur()), true},
+        {Codec1252::encode(PhraseAccesAdministrateur()) + "\r\n", false},
+        {QByteArray("autre chose"), false},
+    };
+    for (const auto &c : cas) {
+        ASSERT_TRUE(testsupport::writeBytes(chemin(QStringLiteral("Admin.txt")), c.contenu));
+        ASSERT_EQ(demarre(), -1);
+        EXPECT_EQ(ModeAdministrateur, c.attendu);
+        frmPrincipal *p = frmPrincipal::existante();
+        EXPECT_EQ(p->menu(QStringLiteral("MenuReserve"))->menuAction()->isVisible(), c.attendu);
+        EXPECT_EQ(p->action(QStringLiteral("Separation2"))->isVisible(), c.attendu);
+        ASSERT_TRUE(fermeParUtilisateur());
+        frmPrincipal::detruit();
+        remetAZero();
+    }
+}
+
+// The dish-type list: at most 15 types; the key and the row follow the line count; a broken line is
+// skipped with a message; a missing icon ends the program.
+TEST_F(Demarrage, ListeDesTypesDePlats)
+{
+    RemplitCheminsFichiers(dossier);
+    const QString liste = CheminsFichiers.CheminListeIconesPlats;
+    const QStringList icones = QDir(dossier + QStringLiteral("/Icones")).entryList({QStringLiteral("*.png")});
+    ASSERT_FALSE(icones.isEmpty());
+    const QString icone = icones.first();
+    QString texte;
+    for (int i = 1; i <= 20; ++i)
+        texte += QStringLiteral("Type %1=%2#%3#%2\r\n").arg(i).arg(icone).arg(i == 2 ? 7 : (i == 3 ? 40 : i));
+    ASSERT_TRUE(testsupport::writeBytes(liste, Codec1252::encode(texte)));
+    ImagePlats().Clear();
+    AjouteIconesListePlats();
+    EXPECT_TRUE(repondeur.vues.empty());
+    ASSERT_EQ(TableTypesPlats.Nb, 15);
+    EXPECT_EQ(TableTypesPlats.Lignes[2].Nom, QStringLiteral("Type 2"));
+    EXPECT_EQ(TableTypesPlats.Lignes[3].Nom, QStringLiteral("Type 3"));
+    EXPECT_EQ(TableTypesPlats.Lignes[15].Cle, QStringLiteral("T-15"));
+    EXPECT_EQ(ImagePlats().Count(), 15);
+
+    texte = QStringLiteral("Entrée=%1#1#%1\r\nsans egal\r\n=%1#2#%1\r\nPlat=%1#3#%1\r\n").arg(icone);
+    ASSERT_TRUE(testsupport::writeBytes(liste, Codec1252::encode(texte)));
+    ImagePlats().Clear();
+    AjouteIconesListePlats();
+    ASSERT_EQ(TableTypesPlats.Nb, 2);
+    EXPECT_EQ(TableTypesPlats.Lignes[2].Nom, QStringLiteral("Plat"));
+    EXPECT_EQ(TableTypesPlats.Lignes[2].Cle, QStringLiteral("T-2"));
+    EXPECT_EQ(repondeur.vues.size(), 2u);
+
+    ASSERT_TRUE(testsupport::writeBytes(liste, Codec1252::encode(QStringLiteral("Entrée=absente.png#1#absente.png\r\n"))));
+    repondeur.vues.clear();
+    EXPECT_EQ(ExecuteAvecFin([] { AjouteIconesListePlats(); }), 1);
+    ASSERT_EQ(repondeur.vues.size(), 1u);
+    EXPECT_EQ(repondeur.vues[0].texte, QStringLiteral("Icône ") + DossierLogiciel + QStringLiteral("Icones/absente.png inexistante !"));
+}

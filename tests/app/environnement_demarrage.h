@@ -1,0 +1,125 @@
+// Start-up tests: each test starts the program on its own copy of the shipped default folder, with the
+// boxes answered by a script and the program's end recorded instead of leaving the test.
+#pragma once
+#include "app/Demarrage.h"
+#include "app/DossierProgramme.h"
+#include "app/FenetresMijotin.h"
+#include "app/FenetresRecettes.h"
+#include "app/FinMijotin.h"
+#include "app/frmPrincipal.h"
+#include "ingredients/BaseIngredients.h"
+#include "platform/CheminsFichiers.h"
+#include "platform/Codec1252.h"
+#include "platform/Dialogues.h"
+#include "recipes/EtatLogiciel.h"
+#include "recipes/FinProgramme.h"
+#include "recipes/MagasinRecettes.h"
+#include "shared/FonctionsChaine.h"
+#include "shared/FonctionsFichier.h"
+#include "shared/TableOptions.h"
+#include "test_support.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace demarrage_test {
+
+// Copies a folder tree.
+inline bool copieArbre(const QString &source, const QString &cible)
+{
+    return CopieDossierParDefaut(source, cible);
+}
+
+// The shipped default folder of the build (target dossier_defaut).
+inline QString dossierDefaut()
+{
+    return QStringLiteral(MIJOTIN_DOSSIER_DEFAUT);
+}
+
+// Reads a setting from a values file ("" when absent).
+inline QString reglageFichier(const QString &cheminInit, const QString &cle)
+{
+    const QStringList lignes = Codec1252::decode(testsupport::readBytes(cheminInit)).split(QStringLiteral("\r\n"));
+    for (const QString &l : lignes)
+        if (l.startsWith(cle + QLatin1Char('=')))
+            return l.mid(cle.size() + 1);
+    return QString();
+}
+
+class Demarrage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(racine.isValid());
+        dossier = racine.path() + QStringLiteral("/Mijotin");
+        ASSERT_TRUE(copieArbre(dossierDefaut(), dossier));
+        InstalleFinMijotin();
+        InstalleFenetresMijotin();
+        FinDemandee = [this](int code) { fins.push_back(code); };
+        remetAZero();
+    }
+
+    void TearDown() override
+    {
+        frmPrincipal::detruit();
+        VerrouDossier().libere();
+        FinDemandee = TermineMijotin;
+        InstalleGestionnaireFinProgramme(nullptr);
+        remetAZero();
+    }
+
+    static void remetAZero()
+    {
+        OublieCachesMagasin();
+        NbRecettes = 0;
+        NbIngredients = 0;
+        ModeAdministrateur = false;
+        RecetteSauveeAvant = false;
+        DernierArretNormal = true;
+        TableTypesPlats = TableDesTypesPlats{};
+    }
+
+    // Runs the start-up; returns the code of a fatal end, or -1 when it ran to its end.
+    int demarre()
+    {
+        ParametresDemarrage p;
+        p.dossier = dossier;
+        p.dossierDefaut = dossierDefaut();
+        return ExecuteAvecFin([&] { issue = SequenceDemarrage(p); });
+    }
+
+    // A crash: the windows go away without their unload, the lock with the process.
+    void simuleArretBrutal()
+    {
+        frmPrincipal::detruit();
+        VerrouDossier().libere();
+        remetAZero();
+    }
+
+    // The user closes the main window.
+    bool fermeParUtilisateur()
+    {
+        frmPrincipal *p = frmPrincipal::existante();
+        return p && p->close();
+    }
+
+    QString chemin(const QString &relatif) const { return CheminNatif(dossier + QLatin1Char('/'), relatif); }
+    QString reglage(const char *cle) const
+    {
+        return reglageFichier(chemin(QStringLiteral("Parametres\\Init.dat")), QString::fromLatin1(cle));
+    }
+
+    QTemporaryDir racine;
+    QString dossier;
+    RepondeurScripte repondeur;
+    std::vector<int> fins;
+    IssueDemarrage issue = IssueDemarrage::Demarre;
+};
+
+}  // namespace demarrage_test
