@@ -1,4 +1,5 @@
 #include "app/DossierProgramme.h"
+#include "platform/CheminsFichiers.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -35,14 +36,7 @@ QString DossierLogicielDemande(const QStringList &arguments)
         if (a.startsWith(QLatin1String("--dossier=")) && a.size() > 10)
             return propre(a.mid(10));
     }
-    const QString variable = qEnvironmentVariable("MIJOTIN_DOSSIER");
-    if (!variable.isEmpty())
-        return propre(variable);
-    QString donnees = qEnvironmentVariable("XDG_DATA_HOME");
-    // The desktop conventions ignore a relative XDG_DATA_HOME.
-    if (donnees.isEmpty() || QDir::isRelativePath(donnees))
-        donnees = QDir::homePath() + QStringLiteral("/.local/share");
-    return propre(donnees + QStringLiteral("/mijotin"));
+    return DossierLogicielDeLEnvironnement();
 }
 
 QString DossierParDefautLivre(const QString &dossierExecutable)

@@ -2,6 +2,7 @@
 // is the one Mijotin works in (passed through MIJOTIN_DOSSIER).
 #include "downloader/core/ParametresCueillon.h"
 #include "downloader/fenetres/frmPrincipal.h"
+#include "platform/CheminsFichiers.h"
 #include "platform/Dialogues.h"
 #include "platform/widgets/DialoguesGraphiques.h"
 
@@ -58,7 +59,7 @@ int main(int argc, char *argv[])
 
     cueillon::frmPrincipal principale;
     principale.DefinitModeAutomatique(!journal.isEmpty());
-    if (!principale.Form_Load(FichierParametresDesArguments(app.arguments().mid(1)), DossierLogicielCueillon()))
+    if (!principale.Form_Load(FichierParametresDesArguments(app.arguments().mid(1)), DossierLogicielDeLEnvironnement()))
         return 0;
     QObject::connect(&principale, &cueillon::frmPrincipal::programmeTermine, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -80,3 +80,18 @@ void RemplitCheminsFichiers(const QString &dossier)
     for (const CheminRelatif &c : kChemins)
         CheminsFichiers.*c.membre = CheminNatif(DossierLogiciel, QString::fromUtf8(c.relatif));
 }
+
+QString DossierLogicielDeLEnvironnement()
+{
+    QString dossier = qEnvironmentVariable("MIJOTIN_DOSSIER");
+    if (dossier.isEmpty()) {
+        QString donnees = qEnvironmentVariable("XDG_DATA_HOME");
+        if (donnees.isEmpty() || QDir::isRelativePath(donnees))
+            donnees = QDir::homePath() + QStringLiteral("/.local/share");
+        dossier = donnees + QStringLiteral("/mijotin");
+    }
+    dossier = QDir::cleanPath(QDir(dossier).absolutePath());
+    while (dossier.size() > 1 && dossier.endsWith(QLatin1Char('/')))
+        dossier.chop(1);
+    return dossier;
+}

@@ -73,3 +73,8 @@ std::span<const CheminRelatif> CheminsRelatifs();
 QString CheminNatif(const QString &dossier, const QString &relatif);
 // Sets DossierLogiciel (adding the trailing "/") and every member of CheminsFichiers.
 void RemplitCheminsFichiers(const QString &dossier);
+// The user's program folder when no command line names one: the environment variable MIJOTIN_DOSSIER
+// when it is not empty, else $XDG_DATA_HOME/mijotin (a relative XDG_DATA_HOME is ignored, as the
+// desktop conventions say), else ~/.local/share/mijotin. Mijotin and the downloader it starts both
+// find their folder here. Absolute, without trailing "/".
+QString DossierLogicielDeLEnvironnement();

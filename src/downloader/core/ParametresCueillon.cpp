@@ -296,17 +296,6 @@ QString TitreTelechargement()
     return titre;
 }
 
-QString DossierLogicielCueillon()
-{
-    const QString variable = qEnvironmentVariable("MIJOTIN_DOSSIER");
-    if (!variable.isEmpty())
-        return QDir(variable).absolutePath();
-    QString donnees = qEnvironmentVariable("XDG_DATA_HOME");
-    if (donnees.isEmpty() || QDir::isRelativePath(donnees))
-        donnees = QDir::homePath() + QStringLiteral("/.local/share");
-    return donnees + QStringLiteral("/mijotin");
-}
-
 QString CheminVerrouCueillon(const QString &cheminApplication)
 {
     return AvecSeparateurFinal(cheminApplication) + QStringLiteral("Cueillon.lock");

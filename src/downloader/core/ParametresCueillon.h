@@ -78,10 +78,6 @@ IssueDemarrageCueillon PrepareDemarrageCueillon(const QString &fichierParametres
 // The title of the search tab: TITRE_TELECHARGEMENT with every "#" made a line break (CR LF).
 QString TitreTelechargement();
 
-// The program folder whose "Cueillon" folder holds the downloader's own files: $MIJOTIN_DOSSIER when
-// set (Mijotin sets it for the downloader it starts), else $XDG_DATA_HOME/mijotin, else
-// ~/.local/share/mijotin, as Mijotin chooses its own folder.
-QString DossierLogicielCueillon();
 
 // The lock file that keeps a second Cueillon from running (a QLockFile in Cueillon's own folder).
 QString CheminVerrouCueillon(const QString &cheminApplication);
