@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include "memoire_processus.h"
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <cstring>
@@ -310,17 +311,6 @@ void BM_Unpack_Unzip(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * (int64_t(1000) * (100 << 10)));
 }
 BENCHMARK(BM_Unpack_Unzip)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-
-qint64 lireKo(const char *champ)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith(champ))
-            return l.mid(qsizetype(strlen(champ))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
 
 // Peak memory growth of one unpacking into a fresh folder, against the largest entry: range(0) = 0 for
 // the 100 MB archive of 1,000 entries of 100 KB, 1 for an archive of the whole corpus as one entry

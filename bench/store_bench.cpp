@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include "memoire_processus.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fcntl.h>
@@ -250,17 +251,6 @@ void AjoutPetitContreGrandMagasin(benchmark::State &state)
     state.counters["ajout_10000_us"] = petit / it * 1e6;
     state.counters["ajout_grand_us"] = grand / it * 1e6;
     state.counters["ratio"] = grand / petit;
-}
-
-qint64 lireKo(const char *champ)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith(champ))
-            return l.mid(qsizetype(strlen(champ))).trimmed().split(' ').first().toLongLong();
-    return -1;
 }
 
 // Runs first, so that no earlier benchmark's freed memory hides what the scan takes.
