@@ -10,6 +10,7 @@
 #include "platform/Twips.h"
 #include "platform/widgets/Fenetre.h"
 #include "recipes/EtatLogiciel.h"
+#include "recipes/LancementCueillon.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Parametres.h"
 #include "recipes/RecherchesMemorisees.h"
@@ -306,6 +307,9 @@ void frmPrincipal::construitMenus()
     relie(QStringLiteral("MenuOptions_OptionsRecherche"), &frmPrincipal::MenuOptions_OptionsRecherche_Click);
     relie(QStringLiteral("MenuOptions_FAQ"), &frmPrincipal::MenuOptions_FAQ_Click);
     relie(QStringLiteral("MenuOptions_APropos"), &frmPrincipal::MenuOptions_APropos_Click);
+    relie(QStringLiteral("MenuAPropos_DocComplete"), &frmPrincipal::MenuAPropos_DocComplete_Click);
+    relie(QStringLiteral("MenuOptions_DerniereVersion"), &frmPrincipal::MenuOptions_DerniereVersion_Click);
+    relie(QStringLiteral("MenuSpecial_TelechargePhotos"), &frmPrincipal::MenuSpecial_TelechargePhotos_Click);
 }
 
 void frmPrincipal::construitBarreOutils()
@@ -662,4 +666,27 @@ void frmPrincipal::MenuOptions_FAQ_Click()
 void frmPrincipal::MenuOptions_APropos_Click()
 {
     MsgBox(TexteAPropos(NbRecettes, NbIngredientsSimples, NbGroupes, NbSynonymes, NbDoses), IconeMessage::Information);
+}
+
+namespace {
+// The running program's version as the downloader compares it: "major.minor.revision".
+QString versionComparee()
+{
+    return QStringLiteral("%1.%2.%3").arg(VersionMajeure()).arg(VersionMineure()).arg(VersionRevision());
+}
+}
+
+void frmPrincipal::MenuAPropos_DocComplete_Click()
+{
+    DocumentationComplete(versionComparee());
+}
+
+void frmPrincipal::MenuOptions_DerniereVersion_Click()
+{
+    LanceCueillon(DemandeCueillon::NouvelleVersion, versionComparee());
+}
+
+void frmPrincipal::MenuSpecial_TelechargePhotos_Click()
+{
+    LanceCueillon(DemandeCueillon::Photos, versionComparee());
 }

@@ -102,6 +102,10 @@ public:
     void MenuOptions_OptionsRecherche_Click();
     void MenuOptions_FAQ_Click();
     void MenuOptions_APropos_Click();
+    // The downloader fetches the manual, a newer version or recipe photos.
+    void MenuAPropos_DocComplete_Click();
+    void MenuOptions_DerniereVersion_Click();
+    void MenuSpecial_TelechargePhotos_Click();
 
 protected:
     void closeEvent(QCloseEvent *e) override;

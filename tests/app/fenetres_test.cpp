@@ -8,6 +8,8 @@
 #include "recipes/RecherchesMemorisees.h"
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -253,4 +255,27 @@ TEST_F(Fenetres, FenetreDeTraitement)
     FinTraitement();
     EXPECT_TRUE(p->isEnabled());
     EXPECT_EQ(p->textePanneau(2), QStringLiteral("Prêt"));
+}
+
+// The three downloader commands reach Mijotin's side of the downloader: with no cueillon program beside
+// the running one, the start fails with the missing-file message and leaves no parameter file; the
+// manual, absent, is first offered for download.
+TEST_F(Fenetres, CommandesDuTelechargeur)
+{
+    const QString programme = QCoreApplication::applicationDirPath() + QStringLiteral("/cueillon");
+    ASSERT_FALSE(QFile::exists(programme));
+    for (const char *item : {"MenuSpecial_TelechargePhotos", "MenuOptions_DerniereVersion"}) {
+        repondeur.vues.clear();
+        p->action(QString::fromLatin1(item))->trigger();
+        ASSERT_EQ(repondeur.vues.size(), 1u) << item;
+        EXPECT_EQ(repondeur.vues[0].texte, QStringLiteral("Fichier ") + programme + QStringLiteral(" inexistant !"));
+        EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRechVersion)) << item;
+    }
+    repondeur.vues.clear();
+    QFile::remove(CheminsFichiers.CheminManuel);
+    repondeur.prevoitReponse(ReponseMessage::Non);
+    p->action(QStringLiteral("MenuAPropos_DocComplete"))->trigger();
+    ASSERT_EQ(repondeur.vues.size(), 1u);
+    EXPECT_TRUE(repondeur.vues[0].texte.contains(QStringLiteral("documentation complète")));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRechVersion));
 }
