@@ -7,23 +7,54 @@
 #include "platform/widgets/ArbreCles.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/Parametres.h"
+#include "windows/FenetreAjoutRecette.h"
+#include "windows/FenetreCommissions.h"
+#include "windows/FenetreImportRecette.h"
 #include "windows/FenetreListeRecettes.h"
 #include "windows/FenetreRechParCategories.h"
 #include "windows/FenetreRechParIngredients.h"
+#include "windows/FenetreRechParMots.h"
+#include "windows/FenetreStatistiques.h"
 #include "windows/ServicesFenetres.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QTabBar>
 
 namespace {
+// The windows that the start-up only creates, fills and places (their commands come with their own
+// work): the window of that name, created when `cree` is set; nullptr for another name.
+template <class F>
+QWidget *fenetreUnique(bool cree)
+{
+    return cree || F::existe() ? F::instance() : nullptr;
+}
+
+QWidget *fenetreTouchee(const QString &nom, bool cree)
+{
+    if (nom == QLatin1String("frmAjoutRecette"))
+        return fenetreUnique<frmAjoutRecette>(cree);
+    if (nom == QLatin1String("frmImportRecette"))
+        return fenetreUnique<frmImportRecette>(cree);
+    if (nom == QLatin1String("frmCommissions"))
+        return fenetreUnique<frmCommissions>(cree);
+    if (nom == QLatin1String("frmRechParMots"))
+        return fenetreUnique<frmRechParMots>(cree);
+    if (nom == QLatin1String("frmStatistiques"))
+        return fenetreUnique<frmStatistiques>(cree);
+    return nullptr;
+}
+
 class FenetresMijotin : public FenetresRecettes {
 public:
     QWidget *fenetre(const QString &nom) override
     {
+        if (QWidget *f = fenetreTouchee(nom, false))
+            return f;
         if (nom == QLatin1String("frmListeRecettes"))
             return frmListeRecettes::existe() ? frmListeRecettes::instance() : nullptr;
         if (nom == QLatin1String("frmRechParCategories"))
@@ -35,7 +66,7 @@ public:
 
     QWidget *fenetreCreee(const QString &nom) override
     {
-        QWidget *f = nullptr;
+        QWidget *f = fenetreTouchee(nom, true);
         if (nom == QLatin1String("frmListeRecettes"))
             f = frmListeRecettes::instance();
         else if (nom == QLatin1String("frmRechParCategories"))
@@ -44,7 +75,16 @@ public:
             f = frmRechParIngredients::instance();
         if (f && zone_ && !qobject_cast<QMdiSubWindow *>(f->parentWidget())) {
             // A child window of the main window, created hidden; the busy state reaches it too.
+            const QSize taille = f->size();
             QMdiSubWindow *sous = zone_->addSubWindow(f);
+            // The hidden sub-window takes the window's own size plus its frame at once, so that it is
+            // placed and docked by its real size before it is first shown.
+            sous->resize(taille);
+            if (sous->layout())
+                sous->layout()->activate();
+            sous->resize(taille + (sous->size() - f->size()));
+            if (sous->layout())
+                sous->layout()->activate();
             sous->setObjectName(nom + QStringLiteral("_Cadre"));
             sous->setWindowTitle(f->windowTitle());
             sous->hide();

@@ -38,7 +38,8 @@ QStringList ListeFenetresOccupees()
 void ActiveFenetres(bool actives)
 {
     for (const QString &nom : ListeFenetresOccupees()) {
-        QWidget *w = nom == QLatin1String("frmOptions") ? frmOptions::existante() : Fenetres().fenetre(nom);
+        // A window of the list that does not exist yet is created hidden, so that it takes the state too.
+        QWidget *w = nom == QLatin1String("frmOptions") ? frmOptions::instance() : Fenetres().fenetreCreee(nom);
         // A disabled window disables its controls (the trees of the list and category windows with it).
         if (w)
             w->setEnabled(actives);

@@ -1,4 +1,5 @@
 #include "windows/FenetreListeRecettes.h"
+#include "windows/TypesPlats.h"
 #include "platform/Couleurs.h"
 #include "platform/Twips.h"
 #include "platform/widgets/Fenetre.h"
@@ -311,11 +312,7 @@ void frmListeRecettes::AjusteCadres()
 
 void frmListeRecettes::RemplitComboTypes()
 {
-    Combo3->clear();
-    for (int n = 1; n <= TableTypesPlats.Nb && n < int(TableTypesPlats.Lignes.size()); ++n) {
-        const LigneTypePlat &l = TableTypesPlats.Lignes[size_t(n)];
-        Combo3->AjouteElement(l.Cle, l.Nom, l.Cle);
-    }
+    RemplitComboTypesPlats(Combo3);
 }
 
 // ---- Memorised searches ----

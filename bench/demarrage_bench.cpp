@@ -1,0 +1,191 @@
+// The start-up, from the first step to the shown main window, on two program folders made in the same
+// run: a copy of the shipped default folder (184 recipes) and the same folder whose recipe store
+// (Recettes.dat, Recettes2.dat, Commentaire.dat, favourites) is the large synthetic store (250,000
+// recipes unless MIJOTIN_BENCH_RECETTES says otherwise). Both keep the default folder's base, rules,
+// icons and settings. Each iteration starts on the small folder, closes the main window as a user does,
+// then does the same on the large one; the ratio is the median of the per-iteration ratios.
+// - DemarrageCachesValides: the index caches of the previous run are valid (the normal case);
+// - DemarrageCachesAReconstruire: both index caches deleted before each start, so the start-up counts,
+//   rebuilds the content index and the title index.
+// The windows live on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "store_gen.h"
+#include "app/Demarrage.h"
+#include "app/DossierProgramme.h"
+#include "app/FenetresMijotin.h"
+#include "app/FinMijotin.h"
+#include "app/frmPrincipal.h"
+#include "ingredients/BaseIngredients.h"
+#include "platform/CheminsFichiers.h"
+#include "platform/Dialogues.h"
+#include "recipes/EtatLogiciel.h"
+#include "recipes/FinProgramme.h"
+#include "recipes/MagasinRecettes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+using Horloge = std::chrono::steady_clock;
+
+double mediane(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+int nbRecettesBanc()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("MIJOTIN_BENCH_RECETTES", &ok);
+    return ok && n > 0 ? n : 250000;
+}
+
+// The two folders, made once for the whole program.
+struct Dossiers {
+    QTemporaryDir racine;
+    QString petit, grand;
+    bool valides = false;
+};
+
+bool copieFichier(const QString &source, const QString &cible)
+{
+    QFile::remove(cible);
+    return !QFile::exists(source) || QFile::copy(source, cible);
+}
+
+Dossiers &dossiers()
+{
+    static Dossiers d;
+    static bool fait = false;
+    if (fait)
+        return d;
+    fait = true;
+    MagasinGenere m;
+    if (!d.racine.isValid() || !MagasinDeBanc(nbRecettesBanc(), m))
+        return d;
+    const QString defaut = QStringLiteral(MIJOTIN_DOSSIER_DEFAUT);
+    d.petit = d.racine.path() + QStringLiteral("/petit");
+    d.grand = d.racine.path() + QStringLiteral("/grand");
+    if (!CopieDossierParDefaut(defaut, d.petit) || !CopieDossierParDefaut(defaut, d.grand))
+        return d;
+    for (const char *f : {"Recettes/Recettes.dat", "Recettes/Recettes2.dat", "Recettes/Commentaire.dat",
+                          "Tmp/Favorites.dat"}) {
+        const QString rel = QString::fromLatin1(f);
+        if (!copieFichier(m.dossier + QLatin1Char('/') + rel, d.grand + QLatin1Char('/') + rel))
+            return d;
+    }
+    // The shipped category index describes the shipped recipes: the first start rebuilds it for the store.
+    QFile::remove(d.grand + QStringLiteral("/Structure/ContenusCategories.dat"));
+    d.valides = true;
+    return d;
+}
+
+void remetAZero()
+{
+    OublieCachesMagasin();
+    NbRecettes = 0;
+    NbIngredients = 0;
+    ModeAdministrateur = false;
+    RecetteSauveeAvant = false;
+    DernierArretNormal = true;
+    TableTypesPlats = TableDesTypesPlats{};
+}
+
+// One start on the folder, timed to the shown main window, then a close as a user does. Returns the
+// seconds, or a negative value when the start-up did not reach its end.
+double demarreEtFerme(const QString &dossier)
+{
+    RepondeurScripte repondeur;
+    // The first start over a non-empty store asks whether to keep it: yes.
+    for (int i = 0; i < 4; ++i)
+        repondeur.prevoitReponse(ReponseMessage::Oui);
+    ParametresDemarrage p;
+    p.dossier = dossier;
+    IssueDemarrage issue = IssueDemarrage::Demarre;
+    const auto t0 = Horloge::now();
+    const int fin = ExecuteAvecFin([&] { issue = SequenceDemarrage(p); });
+    const double secondes = std::chrono::duration<double>(Horloge::now() - t0).count();
+    const bool ok = fin < 0 && issue == IssueDemarrage::Demarre && frmPrincipal::existante();
+    if (ok)
+        frmPrincipal::existante()->close();
+    frmPrincipal::detruit();
+    VerrouDossier().libere();
+    remetAZero();
+    if (!ok)
+        std::fprintf(stderr, "start-up on %s did not end: %s\n", qPrintable(dossier),
+                     qPrintable(repondeur.textes().join(QStringLiteral(" | "))));
+    return ok ? secondes : -1.0;
+}
+
+void supprimeCaches(const QString &dossier)
+{
+    QFile::remove(dossier + QStringLiteral("/Tmp/IndexTxtRecette.tmp"));
+    QFile::remove(dossier + QStringLiteral("/Tmp/IndexTitreRecette.tmp"));
+}
+
+void mesure(benchmark::State &state, bool reconstruire)
+{
+    Dossiers &d = dossiers();
+    if (!d.valides) {
+        state.SkipWithError("the benchmark folders could not be made");
+        return;
+    }
+    // A first start on each folder makes the caches, the category index and the backups of the store.
+    static bool chauffe = false;
+    if (!chauffe) {
+        chauffe = true;
+        if (demarreEtFerme(d.petit) < 0 || demarreEtFerme(d.grand) < 0) {
+            state.SkipWithError("first start failed");
+            return;
+        }
+    }
+    std::vector<double> petits, grands, ratios;
+    for (auto _ : state) {
+        if (reconstruire) {
+            supprimeCaches(d.petit);
+            supprimeCaches(d.grand);
+        }
+        const double a = demarreEtFerme(d.petit);
+        const double b = demarreEtFerme(d.grand);
+        if (a <= 0 || b < 0) {
+            state.SkipWithError("start-up failed");
+            return;
+        }
+        petits.push_back(a);
+        grands.push_back(b);
+        ratios.push_back(b / a);
+        state.SetIterationTime(b);
+    }
+    state.counters["petit_ms"] = mediane(petits) * 1000.0;
+    state.counters["grand_ms"] = mediane(grands) * 1000.0;
+    state.counters["ratio"] = mediane(ratios);
+    state.counters["recettes"] = nbRecettesBanc();
+}
+
+void DemarrageCachesValides(benchmark::State &state) { mesure(state, false); }
+void DemarrageCachesAReconstruire(benchmark::State &state) { mesure(state, true); }
+}
+
+BENCHMARK(DemarrageCachesValides)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(DemarrageCachesAReconstruire)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InstalleFinMijotin();
+    InstalleFenetresMijotin();
+    FinDemandee = [](int) {};
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
