@@ -10,6 +10,7 @@
 #include "windows/FenetreAjoutRecette.h"
 #include "windows/FenetreCommissions.h"
 #include "windows/FenetreImportRecette.h"
+#include "windows/Favorites.h"
 #include "windows/FenetreListeRecettes.h"
 #include "windows/FenetreRechParCategories.h"
 #include "windows/FenetreRechParIngredients.h"
@@ -157,6 +158,7 @@ public:
     }
 
     void disposeCadres() override { frmListeRecettes::instance()->DisposeCadres(); }
+    void afficheFavorites() override { AfficheFavorites(); }
 
 private:
     QPointer<QMdiArea> zone_;
