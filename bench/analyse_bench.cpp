@@ -312,10 +312,6 @@ void BM_Analyse(benchmark::State &state)
         trouves += r.nbIngredients;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
-    auto mediane = [](std::vector<double> &v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
     const double a = mediane(analyse), m = mediane(passe);
     state.counters["noms"] = double(ref.noms.size());
     state.counters["ingredients_trouves"] = double(trouves) / double(std::max<size_t>(1, i));

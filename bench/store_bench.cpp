@@ -36,18 +36,6 @@ double secondesDepuis(Horloge::time_point t0)
 
 // Each iteration times the reference and our side one right after the other; the median of the
 // per-iteration ratios holds while other programs load the machine.
-double mediane(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-int nbRecettesBanc()
-{
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("MIJOTIN_BENCH_RECETTES", &ok);
-    return ok && n > 0 ? n : 250000;
-}
 
 // Points the program at a benchmark store of n recipes with up-to-date indexes.
 bool prepare(int n, MagasinGenere &m)

@@ -268,3 +268,16 @@ bool MagasinDeBanc(int nbRecettes, MagasinGenere &resultat)
     QFile f(marque);
     return f.open(QIODevice::WriteOnly);
 }
+
+double mediane(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+int nbRecettesBanc()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("MIJOTIN_BENCH_RECETTES", &ok);
+    return ok && n > 0 ? n : 250000;
+}

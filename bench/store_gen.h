@@ -43,3 +43,8 @@ struct VocabulaireDonnees {
 const VocabulaireDonnees &Vocabulaire();
 // The source tree's data/Structure folder (the shipped rule files).
 QString DossierStructureDonnees();
+
+// Median of a sample of timings (0 for none).
+double mediane(std::vector<double> v);
+// Number of recipes of the large synthetic store: MIJOTIN_BENCH_RECETTES when set, else 250,000.
+int nbRecettesBanc();
