@@ -297,15 +297,8 @@ void AfficheContenuRecette(const QString &cleNoeud, const QString &texteNoeud, i
 
         R.TexteAffiche = texte;
         R.MiseAJourTexteEnCours = true;
-        t->DebutLot();
+        // Plain text in the default attributes (black, no bold, no underline), caret at the start.
         t->setText(texte);
-        t->setSelStart(0);
-        t->setSelLength(t->Length());
-        t->setSelColor(0);
-        t->setSelBold(false);
-        t->setSelUnderline(false);
-        t->setSelStart(0);
-        t->FinLot();
         R.MiseAJourTexteEnCours = false;
         f->CmdSauveRecette->show();
 
