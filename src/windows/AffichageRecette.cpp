@@ -212,7 +212,7 @@ void LstIngredientsRecette_NodeCheck(Noeud noeud)
 void afficheHitClique(const QString &cle, const QString &texte, int index)
 {
     frmListeRecettes *f = fenetre();
-    if (f && ModifsRecetteEnAttente() && cle != RecetteAffichee.CleNoeudAffiche) {
+    if (f && ModifsRecetteEnAttente()) {
         if (Noeud n = f->ListeRecettesAffichees->Item(RecetteAffichee.CleNoeudAffiche))
             n.setSelected(true);
         return;
