@@ -12,6 +12,7 @@
 #include "recipes/TitresResultats.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/TableOptions.h"
+#include "windows/AffichageRecette.h"
 #include "windows/GeometrieTwips.h"
 #include "windows/ServicesFenetres.h"
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTimer>
 #include <cmath>
 
@@ -82,7 +82,7 @@ frmListeRecettes::frmListeRecettes(QWidget *parent) : QWidget(parent)
     Combo3->setObjectName(QStringLiteral("Combo3"));
     Combo3->setImageList(&ImagePlats);
     place(Combo3, 120, 960, 3000, 330);
-    TexteRecette1 = new QTextEdit(FrameContenuRecette);
+    TexteRecette1 = new TexteRiche(FrameContenuRecette);
     TexteRecette1->setObjectName(QStringLiteral("TexteRecette1"));
     place(TexteRecette1, 120, 1380, 3000, 3000);
     FrameInfo = new QGroupBox(FrameContenuRecette);
@@ -141,6 +141,8 @@ frmListeRecettes::frmListeRecettes(QWidget *parent) : QWidget(parent)
     connect(ListeRecettesAffichees, &ArbreCles::MouseDown, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { ListeRecettesAffichees_MouseDown(b, p); });
     connect(RechPrecedentes, &QComboBox::activated, this, [this](int) { RechPrecedentes_Click(); });
+
+    RelieAffichageRecette(this);
 
     resize(TwipsVersPixels(10500), TwipsVersPixels(6000));
 }
