@@ -1,4 +1,5 @@
 #include "app/FenetresMijotin.h"
+#include "windows/EditionRecette.h"
 #include "app/FenetresRecettes.h"
 #include "app/Traitement.h"
 #include "app/frmPrincipal.h"
@@ -133,6 +134,7 @@ bool coche(const char *item)
 
 void InstalleFenetresMijotin()
 {
+    InstalleImpressionRtf();
     InstalleFenetresRecettes(&g_fenetres);
     LiensFenetres.DebutTraitement = [] { DebutTraitement(); };
     LiensFenetres.FinTraitement = [] { FinTraitement(); };

@@ -1,4 +1,6 @@
 #include "windows/FenetreListeRecettes.h"
+#include "platform/widgets/TexteRiche.h"
+#include "windows/CommandesRecette.h"
 #include "platform/Couleurs.h"
 #include "platform/Twips.h"
 #include "platform/widgets/Fenetre.h"
@@ -81,7 +83,7 @@ frmListeRecettes::frmListeRecettes(QWidget *parent) : QWidget(parent)
     Combo3->setObjectName(QStringLiteral("Combo3"));
     Combo3->setImageList(&ImagePlats);
     place(Combo3, 120, 960, 3000, 330);
-    TexteRecette1 = new QTextEdit(FrameContenuRecette);
+    TexteRecette1 = new TexteRiche(FrameContenuRecette);
     TexteRecette1->setObjectName(QStringLiteral("TexteRecette1"));
     place(TexteRecette1, 120, 1380, 3000, 3000);
     FrameInfo = new QGroupBox(FrameContenuRecette);
@@ -140,6 +142,7 @@ frmListeRecettes::frmListeRecettes(QWidget *parent) : QWidget(parent)
     connect(ListeRecettesAffichees, &ArbreCles::MouseDown, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { ListeRecettesAffichees_MouseDown(b, p); });
     connect(RechPrecedentes, &QComboBox::activated, this, [this](int) { RechPrecedentes_Click(); });
+    RelieBoutonsListeRecettes(*this);
 
     resize(TwipsVersPixels(10500), TwipsVersPixels(6000));
 }
