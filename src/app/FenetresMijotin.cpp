@@ -2,12 +2,14 @@
 #include "windows/EditionRecette.h"
 #include "app/FenetresRecettes.h"
 #include "app/Traitement.h"
+#include "app/frmOptions.h"
 #include "app/frmPrincipal.h"
 #include "app/frmTraitementEnCours.h"
 #include "platform/Twips.h"
 #include "platform/widgets/ArbreCles.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/Parametres.h"
+#include "windows/AffichageRecette.h"
 #include "windows/FenetreListeRecettes.h"
 #include "windows/FenetreRechParCategories.h"
 #include "windows/FenetreRechParIngredients.h"
@@ -119,6 +121,13 @@ public:
 
     void disposeCadres() override { frmListeRecettes::instance()->DisposeCadres(); }
 
+    // The shown recipe's pending edits are saved, or given up when the user says so, before the end.
+    bool fermetureAcceptee() override { return !frmListeRecettes::existe() || QuitteRecetteAffichee(); }
+    bool sauveModifRecette(bool automatique) override
+    {
+        return frmListeRecettes::existe() && SauveModifRecette(automatique);
+    }
+
 private:
     QPointer<QMdiArea> zone_;
 };
@@ -155,6 +164,22 @@ void InstalleFenetresMijotin()
             p->action(QStringLiteral("MenuReserve_RecettesPersoUnique"))->setEnabled(false);
             p->action(QStringLiteral("MenuReserve_RecettesBaseUnique"))->setEnabled(false);
         }
+    };
+    InstalleAffichageRecette();
+    LiensFenetres.ActiveMenuOrigineRecette = [](bool personnelle) {
+        if (frmPrincipal *p = frmPrincipal::existante())
+            p->action(personnelle ? QStringLiteral("MenuReserve_RecettesBaseUnique")
+                                  : QStringLiteral("MenuReserve_RecettesPersoUnique"))
+                ->setEnabled(true);
+    };
+    LiensFenetres.ActiveMenuGenreListe = [](bool actif) {
+        if (frmPrincipal *p = frmPrincipal::existante())
+            p->action(QStringLiteral("MenuSpecial_GenreListe"))->setEnabled(actif);
+    };
+    LiensFenetres.MenuOptionsSauveChangements = [] { return coche("MenuOptions_SauveChangements"); };
+    LiensFenetres.OptionColoreIngredients = [] {
+        QCheckBox *c = frmOptions::instance()->ColoreIngredients;
+        return c && c->isChecked();
     };
     LiensFenetres.MenuRecette = [](const QPoint &ecran) {
         if (frmPrincipal *p = frmPrincipal::existante())

@@ -13,6 +13,7 @@
 #include "recipes/TitresResultats.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/TableOptions.h"
+#include "windows/AffichageRecette.h"
 #include "windows/GeometrieTwips.h"
 #include "windows/ServicesFenetres.h"
 #include <QCheckBox>
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTimer>
 #include <cmath>
 
@@ -143,6 +143,8 @@ frmListeRecettes::frmListeRecettes(QWidget *parent) : QWidget(parent)
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { ListeRecettesAffichees_MouseDown(b, p); });
     connect(RechPrecedentes, &QComboBox::activated, this, [this](int) { RechPrecedentes_Click(); });
     RelieBoutonsListeRecettes(*this);
+
+    RelieAffichageRecette(this);
 
     resize(TwipsVersPixels(10500), TwipsVersPixels(6000));
 }

@@ -10,12 +10,13 @@
 // - while a filler runs the tree is hidden; at its end CompteRecettesAffichees writes the counts.
 //
 // The start-up fills the two image lists, Combo3 (RemplitComboTypes), the information labels, and the
-// first list (ProposeRecettesHasard, or the category search). The display of a clicked recipe is
-// installed by the recipe display through LiensFenetres.AfficheContenuRecette.
+// first list (ProposeRecettesHasard, or the category search). The display of a clicked recipe and the
+// editing of the shown recipe live in AffichageRecette.h (installed through LiensFenetres).
 #pragma once
 #include "platform/widgets/ArbreCles.h"
 #include "platform/widgets/ComboImage.h"
 #include "platform/widgets/ListeImages.h"
+#include "platform/widgets/TexteRiche.h"
 #include "recipes/EntreeRecette.h"
 #include <QWidget>
 
@@ -24,7 +25,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTextEdit;
 class QTimer;
 class SuiteTitres;
 
@@ -49,7 +49,7 @@ public:
     ComboImage *RechPrecedentes;
     QLabel *LabelCherche;
     QGroupBox *FrameContenuRecette;
-    QTextEdit *TexteRecette1;
+    TexteRiche *TexteRecette1;
     QLineEdit *Text2[2];
     ComboImage *Combo3;
     QGroupBox *FrameInfo;

@@ -34,6 +34,24 @@ struct ServicesFenetres {
     // A click on a hit node, before the recipe is shown: the main window disables its two reserved
     // "unique recipes" items and hides the comment window.
     std::function<void()> AvantAffichageRecette;
+    // Main window items the recipe display switches: the reserved "unique recipe" item that applies to
+    // the shown recipe (personnelle: MenuReserve_RecettesBaseUnique, else MenuReserve_RecettesPersoUnique)
+    // is enabled; MenuSpecial_GenreListe enabled or disabled.
+    std::function<void(bool personnelle)> ActiveMenuOrigineRecette;
+    std::function<void(bool actif)> ActiveMenuGenreListe;
+    // Check mark of MenuOptions_SauveChangements (save the shown recipe's edits without asking).
+    std::function<bool()> MenuOptionsSauveChangements;
+    // Check box ColoreIngredients of the options window (highlight the ingredients searched for).
+    std::function<bool()> OptionColoreIngredients;
+    // Photo of the recipe of that title shown in the photo window; true when one was found.
+    std::function<bool(const QString &titre)> AffichePhotoRecette;
+    // Opens the comment window on a recipe's comment (its key, the recipe's node text, the stored comment).
+    std::function<void(const QString &cle, const QString &titre, const QString &commentaire)> AfficheCommentaire;
+    // Check box AjoutIngredientCommeCommi of the shopping-list window: ingredients on the list are ticked
+    // in the shown recipe's ingredient tree.
+    std::function<bool()> AjoutIngredientCommeCommi;
+    // The shopping list changed for that recipe: the shopping-list window, when visible, reloads its tree.
+    std::function<void(int numero)> ChargeArbreCommissions;
     // Context menus of the main window, popped up at a global position.
     std::function<void(const QPoint &ecran)> MenuRecette;
     std::function<void(const QPoint &ecran, bool chercheIngredientVisible)> MenuSelection;

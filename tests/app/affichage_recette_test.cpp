@@ -1,0 +1,403 @@
+// The recipe shown in the recipe list window of a started program: text, colours, ingredient tree,
+// guests, comment, favourite mark, edits and their saving.
+#include "environnement_demarrage.h"
+#include "ingredients/AnalyseRecette.h"
+#include "platform/Couleurs.h"
+#include "recipes/Commentaires.h"
+#include "recipes/Commissions.h"
+#include "recipes/MiseAJourRecette.h"
+#include "recipes/TitresResultats.h"
+#include "shared/ClsCRC32.h"
+#include "shared/TableOptions.h"
+#include "windows/AffichageRecette.h"
+#include "windows/FenetreListeRecettes.h"
+#include "windows/ServicesFenetres.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace demarrage_test;
+
+namespace {
+constexpr int Noir = RGB(0, 0, 0);
+constexpr int BleuPremier = RGB(0, 0, 230);
+constexpr int BleuSuivant = RGB(70, 80, 255);
+constexpr int VertGroupe = RGB(0, 100, 0);
+
+// What the pane shows, to compare two displays.
+struct Vue {
+    QString texte;
+    std::vector<int> couleurs; // colour of each character
+    QStringList arbre;         // "key|text|colour" of every ingredient-tree node, children indented
+    QString convives;
+    bool operator==(const Vue &) const = default;
+};
+
+class Affichage : public Demarrage {
+protected:
+    void SetUp() override
+    {
+        Demarrage::SetUp();
+        ASSERT_EQ(demarre(), -1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        p = frmPrincipal::existante();
+        ASSERT_NE(p, nullptr);
+        f = frmListeRecettes::instance();
+        p->action(QStringLiteral("MenuOptions_RechercheAuto"))->setChecked(true);
+        p->action(QStringLiteral("MenuOptions_SauveChangements"))->setChecked(false);
+        ModifieValeurOption(QStringLiteral("RECHERCHE_QUANTITES"), QStringLiteral("O"));
+        ModifieValeurOption(QStringLiteral("COLORE_INGREDIENT_TEMPORISEE"), QStringLiteral("N"));
+        LiensFenetres.AfficheCommentaire = [this](const QString &cle, const QString &titre, const QString &c) {
+            commentaires << cle + QLatin1Char('|') + titre + QLatin1Char('|') + c;
+        };
+        repondeur.vues.clear();
+    }
+
+    void TearDown() override
+    {
+        RecetteAffichee = {};
+        Demarrage::TearDown();
+    }
+
+    // Number of the shipped recipe of that title.
+    static int numero(const QString &titre)
+    {
+        int trouve = 0;
+        ParcourtEntrees([&](int n, const EntreeRecette &e) {
+            if (e.Titre == titre)
+                trouve = n;
+            return trouve == 0;
+        });
+        return trouve;
+    }
+
+    // Lists the recipes as hits and clicks the first one.
+    Noeud clique(std::initializer_list<int> numeros)
+    {
+        f->RemplitArbreTypes();
+        SuiteTitres titres;
+        for (int n : numeros)
+            f->AjouteResultat(n, LitFicheRecette(n, false, false), titres);
+        f->ListeRecettesAffichees->show();
+        return cliqueSur(*numeros.begin());
+    }
+    Noeud cliqueSur(int n)
+    {
+        Noeud noeud = f->ListeRecettesAffichees->Item(QStringLiteral("R-") + QString::number(n));
+        noeud.setSelected(true);
+        f->ListeRecettesAffichees_NodeClick(noeud);
+        return noeud;
+    }
+
+    Vue vue() const
+    {
+        Vue v;
+        TexteRiche *t = f->TexteRecette1;
+        v.texte = t->Text();
+        for (int i = 0; i < v.texte.size(); ++i) {
+            // The LF of a line break is no place of its own in the box (it stands for the next one).
+            if (v.texte[i] == QLatin1Char('\n')) {
+                v.couleurs.push_back(-2);
+                continue;
+            }
+            t->setSelStart(i);
+            t->setSelLength(1);
+            v.couleurs.push_back(t->SelColor());
+        }
+        t->setSelStart(0);
+        ArbreCles *a = f->LstIngredientsRecette;
+        for (int i = 1; i <= a->Count(); ++i) {
+            const Noeud n = a->Item(i);
+            v.arbre << QString(n.Parent() ? QStringLiteral("  ") : QString()) + n.Key() + QLatin1Char('|') + n.Text()
+                           + QLatin1Char('|') + QString::number(n.ForeColor(), 16);
+        }
+        v.convives = f->LabelNbPersonnes->text();
+        return v;
+    }
+
+    // The user types at the end of the text.
+    void tape(const QString &texte)
+    {
+        QTextCursor c = f->TexteRecette1->textCursor();
+        c.movePosition(QTextCursor::End);
+        c.insertText(texte);
+    }
+
+    QString texteStocke(int n)
+    {
+        const EnregIndexTexte e = LitEnregIndexTexte(n);
+        bool stocke = false, perso = false;
+        return LitTexteRecette(qint64(e.Position), e.Taille, stocke, perso);
+    }
+
+    static void attend(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    frmPrincipal *p = nullptr;
+    frmListeRecettes *f = nullptr;
+    QStringList commentaires;
+};
+}
+
+TEST_F(Affichage, CliqueSurUnResultatMontreLaRecetteAnalysee)
+{
+    const int n = numero(QStringLiteral("Poireaux vinaigrette"));
+    ASSERT_GT(n, 0);
+    const QString stocke = texteStocke(n);
+    EnregistreCommentaire(clsCRC32::CRCdeChaine(stocke), QStringLiteral("Très bon"), false);
+    MajFavori(true, n);
+    clique({n});
+
+    // The text, "#" turned into line breaks; the recipe of the base has no personal mark.
+    TexteRiche *t = f->TexteRecette1;
+    EXPECT_EQ(t->Text(), FormeAffichee(stocke));
+    EXPECT_TRUE(t->Text().contains(QStringLiteral("\r\n8 poireaux moyens\r\n")));
+    EXPECT_EQ(t->Tag(), QString());
+    EXPECT_EQ(f->FrameContenuRecette->title(), QStringLiteral("Recette d'origine (n°%1)").arg(n));
+    EXPECT_FALSE(f->FrameContenuRecette->isHidden());
+    EXPECT_TRUE(f->FrameCuistot->isHidden());
+    EXPECT_FALSE(t->isHidden());
+    EXPECT_EQ(f->LabelNbPersonnes->text(), QStringLiteral("Pour 4 convives."));
+    EXPECT_TRUE(f->cmdRecetteFavorite->isChecked());
+    EXPECT_FALSE(f->CmdSauveRecette->isEnabled());
+    EXPECT_FALSE(f->CmdSauveRecette->isHidden());
+    EXPECT_EQ(commentaires, QStringList{clsCRC32::CRCdeChaine(stocke) + QStringLiteral("|Poireaux vinaigrette|Très bon")});
+    EXPECT_EQ(RecetteAffichee.CleNoeudAffiche, QStringLiteral("R-%1").arg(n));
+    EXPECT_FALSE(p->action(QStringLiteral("MenuSpecial_GenreListe"))->isEnabled());
+    EXPECT_TRUE(p->action(QStringLiteral("MenuReserve_RecettesPersoUnique"))->isEnabled());
+
+    // Colours on the characters of the reference text: every kept hit coloured, everything else black,
+    // the leftmost hit of a record in the strong blue.
+    OptionsAnalyse o;
+    o.chercherQuantites = true;
+    const ResultatAnalyse a = AnalyseRecette(t->Text(), o);
+    ASSERT_EQ(a.texteReference, t->Text());
+    const Vue v = vue();
+    std::vector<int> attendu(size_t(v.texte.size()), Noir);
+    for (qsizetype i = 0; i < v.texte.size(); ++i)
+        if (v.texte[i] == QLatin1Char('\n'))
+            attendu[size_t(i)] = -2;
+    std::map<int, int> premiere; // record -> leftmost position
+    for (const OccurrenceIngredient &h : a.occurrences)
+        if (h.garde() && h.groupeSansDefaut < 1 && (!premiere.count(h.enregistrement) || h.position < premiere[h.enregistrement]))
+            premiere[h.enregistrement] = h.position;
+    int colores = 0;
+    for (const OccurrenceIngredient &h : a.occurrences) {
+        if (!h.garde())
+            continue;
+        ++colores;
+        for (int i = h.position - 1; i < h.position - 1 + h.longueur; ++i) {
+            const int c = v.couleurs[size_t(i)];
+            if (h.groupeSansDefaut >= 1)
+                EXPECT_EQ(c, VertGroupe) << i;
+            else if (h.position == premiere[h.enregistrement])
+                EXPECT_EQ(c, BleuPremier) << i;
+            else
+                EXPECT_TRUE(c == BleuSuivant || c == BleuPremier) << i;
+            attendu[size_t(i)] = c;
+        }
+    }
+    EXPECT_GE(colores, 5);
+    EXPECT_EQ(v.couleurs, attendu);
+    const qsizetype poireaux = t->Text().indexOf(QStringLiteral("8 poireaux")) + 2;
+    EXPECT_NE(v.couleurs[size_t(poireaux)], Noir);
+    EXPECT_EQ(v.couleurs[size_t(poireaux - 2)], Noir); // the figure of the quantity
+
+    // The tree: one root per ingredient, with its detail in blue and its weight in red.
+    ArbreCles *arbre = f->LstIngredientsRecette;
+    EXPECT_FALSE(arbre->isHidden());
+    int racines = 0, rouges = 0, bleus = 0;
+    for (int i = 1; i <= arbre->Count(); ++i) {
+        const Noeud r = arbre->Item(i);
+        if (r.Parent())
+            continue;
+        EXPECT_EQ(r.Key(), QStringLiteral("I- %1").arg(racines));
+        const int enr = a.ingredients.value(racines);
+        ++racines;
+        const QuantiteIngredient *q = a.quantiteDe(enr);
+        QStringList enfants;
+        for (Noeud c = r.Child(); c; c = c.Next()) {
+            enfants << c.Text();
+            if (c.ForeColor() == RGB(255, 0, 0)) {
+                ++rouges;
+                EXPECT_TRUE(c.Text().endsWith(QStringLiteral(" g")) || c.Text().contains(QStringLiteral(" g ("))) << c.Text().toStdString();
+            } else {
+                EXPECT_EQ(c.ForeColor(), RGB(0, 0, 255)) << c.Text().toStdString();
+                ++bleus;
+            }
+        }
+        QStringList attendus;
+        if (q && !q->detail.isEmpty())
+            attendus << q->detail;
+        if (q && !q->poids.isEmpty())
+            attendus << q->poids;
+        EXPECT_EQ(enfants, attendus) << r.Text().toStdString();
+        EXPECT_EQ(r.Expanded(), !attendus.isEmpty());
+    }
+    EXPECT_EQ(racines, a.nbIngredients);
+    EXPECT_GE(rouges, 3);
+    EXPECT_GE(bleus, 1);
+    EXPECT_TRUE(DonneesDietetiques.contains(QStringLiteral("<param name = \"NomRecette\" value = \"Poireaux vinaigrette\">")));
+
+    // The favourite box, ticked off by the user, removes the mark.
+    f->cmdRecetteFavorite->click();
+    EXPECT_FALSE(EstFavorite(n));
+}
+
+TEST_F(Affichage, AnalyseTemporiseeDonneLeMemeResultat)
+{
+    const int n = numero(QStringLiteral("Poireaux vinaigrette"));
+    clique({n});
+    const Vue immediate = vue();
+
+    ModifieValeurOption(QStringLiteral("COLORE_INGREDIENT_TEMPORISEE"), QStringLiteral("O"));
+    f->LstIngredientsRecette->Clear();
+    cliqueSur(n);
+    // The plain text first; the analysis 300 ms later.
+    EXPECT_EQ(f->LabelNbPersonnes->text(), QStringLiteral("En cours..."));
+    EXPECT_TRUE(f->TimerMajRecette->isActive());
+    attend(450);
+    EXPECT_FALSE(f->TimerMajRecette->isActive());
+    EXPECT_EQ(vue(), immediate);
+}
+
+TEST_F(Affichage, EditionSauveeRecleLeCommentaire)
+{
+    const int n = numero(QStringLiteral("Poireaux vinaigrette"));
+    const QString ancienne = clsCRC32::CRCdeChaine(texteStocke(n));
+    EnregistreCommentaire(ancienne, QStringLiteral("Très bon"), false);
+    clique({n});
+    EXPECT_FALSE(f->CmdSauveRecette->isEnabled());
+
+    tape(QStringLiteral("\nServir  avec du pain:"));
+    EXPECT_TRUE(f->CmdSauveRecette->isEnabled());
+    EXPECT_TRUE(RecetteAffichee.TexteRecetteModifie);
+    f->CmdSauveRecette->click();
+
+    const QString stocke = texteStocke(n);
+    EXPECT_TRUE(stocke.endsWith(QStringLiteral("#Servir avec du pain :"))) << stocke.toStdString();
+    const QString nouvelle = clsCRC32::CRCdeChaine(stocke);
+    EXPECT_NE(nouvelle, ancienne);
+    EXPECT_EQ(RecetteAffichee.CleCommentaire, nouvelle);
+    EXPECT_EQ(LitCommentaire(nouvelle), QStringLiteral("Très bon"));
+    EXPECT_EQ(LitCommentaire(ancienne), QString());
+    EXPECT_FALSE(RecetteAffichee.TexteRecetteModifie);
+    EXPECT_FALSE(f->CmdSauveRecette->isEnabled());
+    EXPECT_TRUE(repondeur.vues.empty());
+
+    // The save re-arms the analysis: the double blank the user typed does not shift the colours.
+    EXPECT_TRUE(f->TimerMajRecette->isActive());
+    attend(450);
+    const QString texte = f->TexteRecette1->Text();
+    f->TexteRecette1->setSelStart(int(texte.indexOf(QStringLiteral("pain"))));
+    f->TexteRecette1->setSelLength(4);
+    EXPECT_NE(f->TexteRecette1->SelColor(), Noir);
+    EXPECT_NE(f->TexteRecette1->SelColor(), -1); // the four characters alike
+    f->TexteRecette1->setSelStart(int(texte.indexOf(QStringLiteral("pain"))) - 3);
+    f->TexteRecette1->setSelLength(3);
+    EXPECT_EQ(f->TexteRecette1->SelColor(), Noir);
+}
+
+TEST_F(Affichage, ChangementDeTypeDeplaceLeNoeudEtRelitSonIndex)
+{
+    const int n = numero(QStringLiteral("Poireaux vinaigrette"));
+    const int autre = numero(QStringLiteral("Œufs mimosa"));
+    clique({n, autre});
+    const EntreeRecette avant = LitFicheRecette(n, false, false);
+    const int nouveauType = avant.TypePlat == QLatin1String("3") ? 4 : 3;
+    f->Text2[0]->setText(QStringLiteral("Facile"));
+    emit f->Text2[0]->textEdited(QStringLiteral("Facile"));
+    f->Combo3->setCurrentIndex(nouveauType - 1);
+    emit f->Combo3->activated(nouveauType - 1);
+    EXPECT_TRUE(RecetteAffichee.CategoriesRecetteModifiees);
+    EXPECT_TRUE(p->action(QStringLiteral("MenuSpecial_GenreListe"))->isEnabled());
+    f->CmdSauveRecette->click();
+
+    const EntreeRecette apres = LitFicheRecette(n, false, false);
+    EXPECT_EQ(apres.Categorie1, QStringLiteral("Facile"));
+    EXPECT_EQ(apres.TypePlat, QString::number(nouveauType));
+    const Noeud deplace = f->ListeRecettesAffichees->Item(QStringLiteral("R-%1").arg(n));
+    EXPECT_EQ(deplace.Parent().Key(), QStringLiteral("T-%1").arg(nouveauType));
+    EXPECT_EQ(RecetteAffichee.IndexNoeudAffiche, deplace.Index());
+    EXPECT_TRUE(deplace.Selected());
+    EXPECT_FALSE(RecetteAffichee.CategoriesRecetteModifiees);
+}
+
+TEST_F(Affichage, TexteTropLongResteEnAttente)
+{
+    const int n = numero(QStringLiteral("Poireaux vinaigrette"));
+    const int autre = numero(QStringLiteral("Œufs mimosa"));
+    clique({n, autre});
+    const QString avant = texteStocke(n);
+    tape(QString(32000 - f->TexteRecette1->Length() + 1, QLatin1Char('a')));
+    ASSERT_EQ(f->TexteRecette1->Length(), 32001);
+
+    f->CmdSauveRecette->click();
+    ASSERT_EQ(repondeur.vues.size(), 1u);
+    EXPECT_EQ(repondeur.vues[0].texte, QStringLiteral("Taille maximale de la recette dépassée !\rEnlever 1 caractères"));
+    EXPECT_EQ(texteStocke(n), avant);
+    EXPECT_TRUE(RecetteAffichee.TexteRecetteModifie);
+    EXPECT_TRUE(f->CmdSauveRecette->isEnabled());
+
+    // Another hit: the user is asked, says yes, the text is refused again: the recipe stays on screen.
+    repondeur.prevoitReponse(ReponseMessage::Oui);
+    cliqueSur(autre);
+    ASSERT_EQ(repondeur.vues.size(), 3u);
+    EXPECT_EQ(repondeur.vues[1].boutons, BoutonsMessage::OuiNon);
+    EXPECT_EQ(RecetteAffichee.CleNoeudAffiche, QStringLiteral("R-%1").arg(n));
+    EXPECT_EQ(f->TexteRecette1->Length(), 32001);
+    EXPECT_TRUE(f->ListeRecettesAffichees->Item(QStringLiteral("R-%1").arg(n)).Selected());
+
+    // Shortened by one character, the next click saves it without a question... when asked, yes.
+    QTextCursor c = f->TexteRecette1->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.deletePreviousChar();
+    repondeur.prevoitReponse(ReponseMessage::Oui);
+    cliqueSur(autre);
+    EXPECT_EQ(RecetteAffichee.CleNoeudAffiche, QStringLiteral("R-%1").arg(autre));
+    EXPECT_TRUE(texteStocke(n).endsWith(QStringLiteral("aaaa")));
+}
+
+TEST_F(Affichage, EditionsEnAttenteALaFermeture)
+{
+    const int n = numero(QStringLiteral("Poireaux vinaigrette"));
+    struct Cas {
+        bool automatique;
+        std::optional<ReponseMessage> reponse;
+        bool sauve;
+    };
+    for (const Cas &cas : {Cas{true, std::nullopt, true}, Cas{false, ReponseMessage::Non, false},
+                           Cas{false, ReponseMessage::Oui, true}}) {
+        SCOPED_TRACE(cas.automatique);
+        const QString avant = texteStocke(n);
+        p->action(QStringLiteral("MenuOptions_SauveChangements"))->setChecked(cas.automatique);
+        clique({n});
+        repondeur.vues.clear();
+        tape(QStringLiteral("\nBon appétit"));
+        if (cas.reponse)
+            repondeur.prevoitReponse(*cas.reponse);
+        ASSERT_TRUE(fermeParUtilisateur());
+        EXPECT_EQ(repondeur.vues.size(), cas.automatique ? 0u : 1u);
+        EXPECT_EQ(texteStocke(n), cas.sauve ? avant + QStringLiteral("#Bon appétit") : avant);
+
+        // The next run starts from the files left.
+        frmPrincipal::detruit();
+        VerrouDossier().libere();
+        remetAZero();
+        RecetteAffichee = {};
+        ASSERT_EQ(demarre(), -1);
+        p = frmPrincipal::existante();
+        f = frmListeRecettes::instance();
+        p->action(QStringLiteral("MenuOptions_RechercheAuto"))->setChecked(true);
+    }
+}
