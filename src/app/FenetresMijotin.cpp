@@ -1,4 +1,8 @@
 #include "app/FenetresMijotin.h"
+#include "windows/AffichageRecette.h"
+#include "windows/CommandesRecette.h"
+#include "windows/EditionRecette.h"
+#include "shared/TableOptions.h"
 #include "app/FenetresRecettes.h"
 #include "app/Traitement.h"
 #include "app/frmOptions.h"
@@ -184,6 +188,17 @@ bool coche(const char *item)
 
 void InstalleFenetresMijotin()
 {
+    InstalleImpressionRtf();
+    // The commands on the shown recipe read and refresh the recipe display's state.
+    LiensCommandes.TitreAffiche = [] { return RecetteAffichee.FicheAffichee.Titre; };
+    LiensCommandes.CleCommentaire = [] { return RecetteAffichee.CleCommentaire; };
+    LiensCommandes.OublieModifications = [] { RecetteAffichee.TexteRecetteModifie = false; };
+    LiensCommandes.AfficheAnalyseRecette = [] {
+        AfficheAnalyseRecette(RecetteAffichee.IndexNoeudAffiche, false, true,
+                              ValeurOption(QStringLiteral("RECHERCHE_QUANTITES")) == QLatin1String("O"));
+    };
+    LiensCommandes.CocheIngredientsCommissions = [] { CocheIngredientsCommissions(); };
+    LiensCommandes.MetAJourRecette = [](const QString &cle) { MetAJourRecette(cle, true); };
     InstalleFenetresRecettes(&g_fenetres);
     LiensFenetres.DebutTraitement = [] { DebutTraitement(); };
     LiensFenetres.FinTraitement = [] { FinTraitement(); };

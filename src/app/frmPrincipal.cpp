@@ -1,4 +1,6 @@
 #include "app/frmPrincipal.h"
+#include "windows/CommandesRecette.h"
+#include "windows/FenetreListeRecettes.h"
 #include "app/Demarrage.h"
 #include "app/FenetresRecettes.h"
 #include "app/FinMijotin.h"
@@ -310,6 +312,27 @@ void frmPrincipal::construitMenus()
     relie(QStringLiteral("MenuAPropos_DocComplete"), &frmPrincipal::MenuAPropos_DocComplete_Click);
     relie(QStringLiteral("MenuOptions_DerniereVersion"), &frmPrincipal::MenuOptions_DerniereVersion_Click);
     relie(QStringLiteral("MenuSpecial_TelechargePhotos"), &frmPrincipal::MenuSpecial_TelechargePhotos_Click);
+
+    // The recipe popup and the reserved recipe items act on the recipe shown in the recipe list window.
+    const std::pair<const char *, void (*)(frmListeRecettes &)> commandesRecette[] = {
+        {"MenuRecette_CopierRecette", MenuRecette_CopierRecette_Click},
+        {"MenuRecette_CopierSelection", MenuRecette_CopierSelection_Click},
+        {"MenuRecette_CollerPressePapier", MenuRecette_CollerPressePapier_Click},
+        {"MenuRecette_ImprimerRecette", MenuRecette_ImprimerRecette_Click},
+        {"MenuRecette_ModifierTitreRecette", MenuRecette_ModifierTitreRecette_Click},
+        {"MenuRecette_IngrDansPremierParag", MenuRecette_IngrDansPremierParag_Click},
+        {"MenuRecette_PhotoRecette", MenuRecette_PhotoRecette_Click},
+        {"MenuRecette_Commentaire", MenuRecette_Commentaire_Click},
+    };
+    for (const auto &[nom, commande] : commandesRecette)
+        connect(action(QString::fromLatin1(nom)), &QAction::triggered, this,
+                [commande] { commande(*frmListeRecettes::instance()); });
+    QAction *base = action(QStringLiteral("MenuReserve_RecettesBaseUnique"));
+    connect(base, &QAction::triggered, this, [base] { MenuReserve_RecettesBaseUnique_Click(*frmListeRecettes::instance(), *base); });
+    QAction *perso = action(QStringLiteral("MenuReserve_RecettesPersoUnique"));
+    connect(perso, &QAction::triggered, this, [perso] { MenuReserve_RecettesPersoUnique_Click(*frmListeRecettes::instance(), *perso); });
+    QAction *legende = action(QStringLiteral("MenuReserve_LegendePhoto"));
+    connect(legende, &QAction::triggered, this, [legende] { MenuReserve_LegendePhoto_Click(*legende); });
 }
 
 void frmPrincipal::construitBarreOutils()

@@ -1,4 +1,5 @@
 #include "recipes/RecettesHasard.h"
+#include "recipes/SuppressionRecette.h"
 #include "recipes/Categories.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
@@ -52,7 +53,5 @@ std::vector<RecetteTiree> TireRecettesHasard(int filtre, int delaiMs, quint64 gr
 
 QString TexteRecettesProposees(int n)
 {
-    const QString s = n >= 2 ? QStringLiteral("s") : QString();
-    return QString::number(n) + QStringLiteral(" recette") + s + QStringLiteral(" proposée") + s
-           + QStringLiteral(" au hasard");
+    return TexteNombreRecettesProposees(n) + QStringLiteral(" au hasard");
 }

@@ -1,5 +1,7 @@
 #include "windows/FenetreListeRecettes.h"
 #include "windows/TypesPlats.h"
+#include "platform/widgets/TexteRiche.h"
+#include "windows/CommandesRecette.h"
 #include "platform/Couleurs.h"
 #include "platform/Twips.h"
 #include "platform/widgets/Fenetre.h"
@@ -141,6 +143,7 @@ frmListeRecettes::frmListeRecettes(QWidget *parent) : QWidget(parent)
     connect(ListeRecettesAffichees, &ArbreCles::MouseDown, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { ListeRecettesAffichees_MouseDown(b, p); });
     connect(RechPrecedentes, &QComboBox::activated, this, [this](int) { RechPrecedentes_Click(); });
+    RelieBoutonsListeRecettes(*this);
 
     RelieAffichageRecette(this);
 

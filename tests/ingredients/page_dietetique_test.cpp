@@ -6,6 +6,8 @@
 #include "ingredients/AnalyseRecette.h"
 #include "ingredients/FichiersRegles.h"
 #include "platform/Dialogues.h"
+#include "platform/Shell.h"
+#include "recipes/PageDietetique.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/ListeAuto.h"
@@ -32,20 +34,7 @@ QString copiePage(const DossierProgramme &d) {
     return page;
 }
 
-// As the recipe window does it: the bytes between "<dietetique>" and "</dietetique>" removed, the
-// lines inserted right after "<dietetique>".
-bool remplitPage(const QString &page, const QString &donnees) {
-    qint64 debut = 1;
-    const qint64 ouvre = ChercheChaineDansFichier(page, debut, QStringLiteral("<dietetique>"), false);
-    debut = 1;
-    const qint64 ferme = ChercheChaineDansFichier(page, debut, QStringLiteral("</dietetique>"), false);
-    if (ouvre <= 0 || ferme <= 0)
-        return false;
-    const qint64 apres = ouvre + 12;
-    if (ferme > apres && !SupprimeBlocFichier(page, page + QStringLiteral(".tmp"), apres, ferme - 1))
-        return false;
-    return InsereChaineDansFichier(page, page + QStringLiteral(".tmp"), donnees, apres);
-}
+bool remplitPage(const QString &page, const QString &donnees) { return RemplitPageDietetique(page, donnees); }
 
 // The page's script run on the page: {"affichage": what it drew, "resultat": its computation,
 // "apresSaisie": the same once 3 guests are typed}.
@@ -121,8 +110,14 @@ TEST(PageDietetique, ShowsTheTotalsOfAnAnalysedShippedRecipe) {
     }
     ASSERT_GE(lignes.size(), 5) << DonneesDietetiques.toStdString();
 
+    // The recipe window's command: the page filled and opened in the browser.
     const QString page = copiePage(d);
-    ASSERT_TRUE(remplitPage(page, DonneesDietetiques));
+    ASSERT_EQ(page, CheminsFichiers.CheminCalculCalorique);
+    ShellEnregistreur shell;
+    ASSERT_TRUE(OuvrePageDietetique(DonneesDietetiques));
+    ASSERT_EQ(shell.appels.size(), 1u);
+    EXPECT_EQ(shell.appels[0].verbe, QStringLiteral("open"));
+    EXPECT_EQ(QFileInfo(shell.appels[0].cible).canonicalFilePath(), QFileInfo(page).canonicalFilePath());
     const QByteArray unePasse = testsupport::readBytes(page);
     ASSERT_TRUE(remplitPage(page, DonneesDietetiques));
     EXPECT_EQ(testsupport::readBytes(page), unePasse) << "a second filling replaces the first";
@@ -217,4 +212,33 @@ TEST(PageDietetique, EmptyPageSaysWhereItComesFrom) {
     const QJsonObject affichage = executePage(page).value("affichage").toObject();
     EXPECT_TRUE(affichage.value("message").toString().startsWith(QStringLiteral("Aucun ingrédient pesé")));
     EXPECT_TRUE(affichage.value("tableau").toString().contains("<td>Total de la recette</td><td class=\"nombre\">0</td>"));
+}
+
+// The command's refusals, and a page without one of its markers: opened as it is.
+TEST(PageDietetique, CommandWithoutLinesPageOrMarkers) {
+    DossierProgramme d;
+    RepondeurScripte boites;
+    ShellEnregistreur shell;
+    const QString lignes = kCrLf + QStringLiteral("<param name = \"1\" value = \"100/g./Sucre/400/0/0/100\">") + kCrLf;
+    EXPECT_FALSE(OuvrePageDietetique(QString()));
+    EXPECT_FALSE(OuvrePageDietetique(lignes));
+    EXPECT_EQ(boites.textes(), (QStringList{QStringLiteral("Aucun poids d'ingrédient n'a été identifié !"),
+                                            QStringLiteral("Calculs diététiques non installés.")}));
+    EXPECT_TRUE(shell.appels.empty());
+
+    const QString page = copiePage(d);
+    for (const QByteArray &sansMarque : {QByteArray("<html><dietetique>\r\n</html>"),
+                                         QByteArray("<html></dietetique><dietetique></html>")}) {
+        testsupport::writeBytes(page, sansMarque);
+        EXPECT_FALSE(RemplitPageDietetique(page, lignes));
+        EXPECT_TRUE(OuvrePageDietetique(lignes));
+        EXPECT_EQ(testsupport::readBytes(page), sansMarque);
+    }
+    EXPECT_EQ(shell.appels.size(), 2u);
+    EXPECT_EQ(boites.vues.size(), 2u);
+
+    // Old lines replaced, a character outside the page's code page written as a reference.
+    testsupport::writeBytes(page, "a<dietetique>\r\nancien\r\n</dietetique>b");
+    ASSERT_TRUE(RemplitPageDietetique(page, QStringLiteral("é") + QString::fromUcs4(U"\U0001F336") + QChar(0x0101)));
+    EXPECT_EQ(testsupport::readBytes(page), QByteArray("a<dietetique>\xe9&#x1F336;&#x101;</dietetique>b"));
 }

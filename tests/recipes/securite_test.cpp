@@ -2,7 +2,9 @@
 // flush, the rename, an in-place write failing as if the program had died there); the store then goes
 // through a new start and must hold all its recipes, either as before the operation or as after it.
 #include "environnement_recettes.h"
+#include "recipes/Commissions.h"
 #include "recipes/Rapport.h"
+#include "recipes/SuppressionRecette.h"
 #include <QFile>
 #include <functional>
 
@@ -110,6 +112,13 @@ TEST_F(Securite, ChaqueReecritureInterrompueLaisseLeMagasinEntier)
              v.push_back({entree(QStringLiteral("Ajoutée")), QStringLiteral("Son texte"), false});
          }},
         {"suppression d'une recette", [] { SupprimeRecetteMagasin(2); },
+         [](std::vector<Recette> &v) { v.erase(v.begin() + 1); }},
+        {"suppression d'une recette avec ses favorites et ses commissions",
+         [] {
+             MajFavori(true, 3);
+             AjouteIngredientCommissions(QStringLiteral("beurre"), QString(), QStringLiteral("Recette 3"), 3);
+             SupprimeRecette(2, QString());
+         },
          [](std::vector<Recette> &v) { v.erase(v.begin() + 1); }},
     };
     for (const Operation &op : operations)
