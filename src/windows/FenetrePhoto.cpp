@@ -192,18 +192,8 @@ void DessinePhotoRecette(const QImage &photo, const QString &auteur, const QStri
 
     if (ValeurOption(QStringLiteral("INCRUSTER_PHOTO_DANS_TEXTE")) == QLatin1String("O")) {
         // Embedded: the photo spans the text box's width and goes in at the caret.
-        auto *texte = qobject_cast<TexteRiche *>(frmListeRecettes::instance()->TexteRecette1);
-        if (!texte)
-            return;
-        ClsPictureLoader chargeur;
-        chargeur.PictureLoad(f->PictureTmp, photo);
-        const double largeurTexte = texte->viewport()->width() - 2 * texte->document()->documentMargin();
-        chargeur.PictureLoadToScale(std::max(1.0, largeurTexte) / photo.width());
-        if (legendeVoulue(auteur))
-            ImprimeLegende(chargeur, chargeur.Image(), auteur, police);
-        // The insertion is the program's own: the text box reports it as such, not as a user edit.
-        chargeur.Paste(texte);
-        f->PictureTmp->setPixmap(QPixmap());
+        if (auto *texte = qobject_cast<TexteRiche *>(frmListeRecettes::instance()->TexteRecette1))
+            IncrustePhotoRecette(texte, photo, auteur);
         return;
     }
 
@@ -232,6 +222,23 @@ void DessinePhotoRecette(const QImage &photo, const QString &auteur, const QStri
     c->show();
     c->raise();
     AjusteFenetrePhoto();
+}
+
+void IncrustePhotoRecette(TexteRiche *texte, const QImage &photo, const QString &auteur)
+{
+    if (!texte || photo.isNull() || photo.width() <= 0 || photo.height() <= 0)
+        return;
+    frmPhoto *f = frmPhoto::instance();
+    ClsPictureLoader chargeur;
+    chargeur.PictureLoad(f->PictureTmp, photo);
+    // The width the text box lays its lines out in.
+    const double largeurTexte = texte->viewport()->width() - 2 * texte->document()->documentMargin();
+    chargeur.PictureLoadToScale(std::max(1.0, largeurTexte) / photo.width());
+    if (legendeVoulue(auteur))
+        ImprimeLegende(chargeur, chargeur.Image(), auteur, f->PictureTmp->font().family());
+    // The insertion is the program's own: the text box reports it as such, not as a user edit.
+    chargeur.Paste(texte);
+    f->PictureTmp->setPixmap(QPixmap());
 }
 
 bool AffichePhotoRecette(const QString &titre, QString &nomFichier, bool montre)

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+class TexteRiche;
 
 class frmPhoto : public QWidget
 {
@@ -57,6 +58,9 @@ bool AffichePhotoRecette(const QString &titre, QString &nomFichier, bool montre)
 // are embedded; otherwise in the photo window, which takes PHOTO_HAUTEUR for height, the photo's
 // proportions, the title as caption and the file name as tool tip.
 void DessinePhotoRecette(const QImage &photo, const QString &auteur, const QString &nomFichier, const QString &titre);
+// The embedded form: the photo, scaled to the width the text box lays its lines out in and captioned
+// as above, inserted at the text box's caret and followed by a line break.
+void IncrustePhotoRecette(TexteRiche *texte, const QImage &photo, const QString &auteur);
 // The progress gauge centred in the window; with a photo drawn, the window reshaped to the photo's
 // proportions (by its width when the user widened it, else by its height), the photo stretched over it
 // and the place remembered.

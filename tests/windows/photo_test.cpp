@@ -2,6 +2,8 @@
 #include "platform/Twips.h"
 #include "recipes/Photos.h"
 #include "shared/FonctionsChaine.h"
+#include "platform/Rtf.h"
+#include "platform/widgets/TexteRiche.h"
 #include "windows/FenetrePhoto.h"
 #include <QBuffer>
 #include <QLabel>
@@ -187,4 +189,40 @@ TEST_F(Photo, LegendeDeLAuteurSurLaPhoto)
     // A plain JPEG has no author: no caption.
     ASSERT_TRUE(AffichePhotoRecette(QStringLiteral("Far breton"), nom, true));
     EXPECT_EQ(frmPhoto::instance()->ImageAffichee().convertToFormat(QImage::Format_RGB32), photoSeule);
+}
+
+TEST_F(Photo, PhotoIncrusteeDansLeTexteSurSaLargeur)
+{
+    TexteRiche texte;
+    texte.resize(400, 300);
+    texte.setText(QStringLiteral("Far breton\r\nPruneaux"));
+    std::vector<bool> changements;
+    QObject::connect(&texte, &TexteRiche::Change, [&](bool parUtilisateur) { changements.push_back(parUtilisateur); });
+    const QImage photoSeule = decode(jpeg(200, 100));
+    IncrustePhotoRecette(&texte, photoSeule, QString());
+    EXPECT_EQ(texte.Text(), QChar(0xFFFC) + QStringLiteral("\r\nFar breton\r\nPruneaux"));
+    const int largeur = int(texte.viewport()->width() - 2 * texte.document()->documentMargin());
+    const QImage inseree = ImageALaPosition(*texte.document(), 0);
+    EXPECT_NEAR(inseree.width(), largeur, 1);
+    EXPECT_NEAR(inseree.height(), largeur / 2, 1);
+    // The program's insertions (the picture, the line break), none the user's.
+    EXPECT_FALSE(changements.empty());
+    EXPECT_EQ(std::count(changements.begin(), changements.end(), true), 0);
+    EXPECT_FALSE(visible());
+}
+
+// Runs once the recipe window's text box is the rich text box the display fills.
+TEST_F(Photo, PhotoIncrusteeDansLaRecetteAffichee)
+{
+    // With embedding on, the photo goes into the recipe text and the window stays hidden.
+    ModifieValeurOption(QStringLiteral("INCRUSTER_PHOTO_DANS_TEXTE"), QStringLiteral("O"));
+    ASSERT_TRUE(testsupport::writeBytes(photo(QStringLiteral("Far_breton.jpg")), jpeg(200, 100)));
+    auto *recette = qobject_cast<TexteRiche *>(frmListeRecettes::instance()->TexteRecette1);
+    if (!recette)
+        GTEST_SKIP() << "the recipe text box is not a rich text box yet";
+    recette->setText(QStringLiteral("Far breton"));
+    QString nom;
+    ASSERT_TRUE(AffichePhotoRecette(QStringLiteral("Far breton"), nom, true));
+    EXPECT_EQ(recette->Text(), QChar(0xFFFC) + QStringLiteral("\r\nFar breton"));
+    EXPECT_FALSE(visible());
 }
