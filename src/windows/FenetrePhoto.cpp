@@ -243,10 +243,7 @@ void IncrustePhotoRecette(TexteRiche *texte, const QImage &photo, const QString 
 
 bool AffichePhotoRecette(const QString &titre, QString &nomFichier, bool montre)
 {
-    QString t = titre;
-    const qsizetype accolade = t.indexOf(QLatin1Char('{'));
-    if (accolade >= 0)
-        t = t.left(accolade);
+    const QString t = TitrePhoto(titre);
     const FichierPhoto photo = ChercheFichierPhoto(titre);
     nomFichier = photo.nomFichier;
     if (!photo.trouve) {
