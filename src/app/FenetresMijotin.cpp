@@ -191,6 +191,7 @@ void InstalleFenetresMijotin()
             p->action(QStringLiteral("MenuReserve_RecettesPersoUnique"))->setEnabled(false);
             p->action(QStringLiteral("MenuReserve_RecettesBaseUnique"))->setEnabled(false);
         }
+        MasqueFenetre(g_fenetres.fenetre(QStringLiteral("frmCommentaireRecette")));
     };
     LiensFenetres.MenuRecette = [](const QPoint &ecran) {
         if (frmPrincipal *p = frmPrincipal::existante())

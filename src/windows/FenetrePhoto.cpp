@@ -29,6 +29,8 @@ double option(const char *nom)
 
 // The caption of a photo, sized and placed on the drawn picture: the font grows from 7 points by 0.3
 // while the text is narrower than 0.8 of the picture; centred, near the bottom. Twips.
+constexpr double TailleMaxiLegende = 1000;
+
 struct Legende {
     QString texte;
     double taille = 7;
@@ -48,7 +50,8 @@ Legende GeometrieLegende(const QImage &image, const QString &auteur, const QStri
         f.setPointSizeF(taille);
         return QFontMetricsF(f, &image);
     };
-    while (twipsDe(mesure(l.taille).horizontalAdvance(l.texte)) < 0.8 * largeur)
+    // Bounded, so that a picture no font can span (a long thin strip) does not loop for ever.
+    while (l.taille < TailleMaxiLegende && twipsDe(mesure(l.taille).horizontalAdvance(l.texte)) < 0.8 * largeur)
         l.taille += 0.3;
     const QFontMetricsF m = mesure(l.taille);
     const double tw = std::round(twipsDe(m.horizontalAdvance(l.texte)));

@@ -186,6 +186,11 @@ TEST_F(Photo, LegendeDeLAuteurSurLaPhoto)
     EXPECT_EQ(hautChange, 0);
     EXPECT_GT(basChange, 100);
 
+    // A long thin strip no caption can span is still drawn, its caption at the largest size.
+    ecritCry(QStringLiteral("Bande.CRY"), jpeg(20000, 2), QStringLiteral("Yann"));
+    ASSERT_TRUE(AffichePhotoRecette(QStringLiteral("Bande"), nom, true));
+    EXPECT_EQ(frmPhoto::instance()->ImageAffichee().size(), QSize(20000, 2));
+
     // A plain JPEG has no author: no caption.
     ASSERT_TRUE(AffichePhotoRecette(QStringLiteral("Far breton"), nom, true));
     EXPECT_EQ(frmPhoto::instance()->ImageAffichee().convertToFormat(QImage::Format_RGB32), photoSeule);
