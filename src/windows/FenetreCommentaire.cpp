@@ -65,10 +65,6 @@ frmCommentaireRecette::frmCommentaireRecette(QWidget *parent) : QWidget(parent)
     AjouteCommentaire->setEnabled(false);
     resize(TwipsVersPixels(4800), TwipsVersPixels(3800));
 
-    DeplaceFenetre(LblNomFenetre, this);
-    // Installed after the drag's own filter, so it sees the release first; the place is read once the
-    // drag has finished moving the window.
-    LblNomFenetre->installEventFilter(this);
     connect(Text1, &QPlainTextEdit::textChanged, this, [this] { AjouteCommentaire->setEnabled(true); });
     connect(AjouteCommentaire, &QPushButton::clicked, this, &frmCommentaireRecette::AjouteCommentaire_Click);
     connect(Supprimer, &QPushButton::clicked, this, &frmCommentaireRecette::Supprimer_Click);
@@ -78,6 +74,15 @@ frmCommentaireRecette::frmCommentaireRecette(QWidget *parent) : QWidget(parent)
 void frmCommentaireRecette::AfficheCommentaire(const QString &cle, const QString &titre, const QString &commentaire)
 {
     m_cle = cle;
+    if (!m_deplacementInstalle) {
+        // Bound once the window sits in its final frame (the main window's area puts it in a
+        // sub-window after it is made): that frame is what the title label drags.
+        m_deplacementInstalle = true;
+        DeplaceFenetre(LblNomFenetre, cadre(this));
+        // Installed after the drag's own filter, so it sees the release first; the place is read
+        // once the drag has finished moving the window.
+        LblNomFenetre->installEventFilter(this);
+    }
     Label1->setText(titre);
     const QString stocke = commentaire.isEmpty() ? LitCommentaire(cle) : commentaire;
     QString affiche = CommentaireVersAffichage(stocke);

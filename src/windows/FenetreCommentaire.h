@@ -49,4 +49,5 @@ protected:
 private:
     explicit frmCommentaireRecette(QWidget *parent = nullptr);
     QString m_cle;
+    bool m_deplacementInstalle = false;
 };
