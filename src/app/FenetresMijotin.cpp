@@ -12,12 +12,16 @@
 #include "platform/widgets/ArbreCles.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/Parametres.h"
+#include "recipes/Photos.h"
 #include "windows/AffichageRecette.h"
 #include "windows/Favorites.h"
 #include "windows/FenetreAjoutRecette.h"
+#include "windows/FenetreCommentaire.h"
 #include "windows/FenetreCommissions.h"
 #include "windows/FenetreImportRecette.h"
 #include "windows/FenetreListeRecettes.h"
+#include "windows/FenetreMaxi.h"
+#include "windows/FenetrePhoto.h"
 #include "windows/FenetreRechParCategories.h"
 #include "windows/FenetreRechParIngredients.h"
 #include "windows/FenetreRechParMots.h"
@@ -68,6 +72,12 @@ public:
             return frmRechParCategories::existe() ? frmRechParCategories::instance() : nullptr;
         if (nom == QLatin1String("frmRechParIngredients"))
             return frmRechParIngredients::existe() ? frmRechParIngredients::instance() : nullptr;
+        if (nom == QLatin1String("frmCommentaireRecette"))
+            return frmCommentaireRecette::existe() ? frmCommentaireRecette::instance() : nullptr;
+        if (nom == QLatin1String("frmPhoto"))
+            return frmPhoto::existe() ? frmPhoto::instance() : nullptr;
+        if (nom == QLatin1String("frmMaxi"))
+            return frmMaxi::existe() ? frmMaxi::instance() : nullptr;
         return nullptr;
     }
 
@@ -80,10 +90,20 @@ public:
             f = frmRechParCategories::instance();
         else if (nom == QLatin1String("frmRechParIngredients"))
             f = frmRechParIngredients::instance();
+        else if (nom == QLatin1String("frmCommentaireRecette"))
+            f = frmCommentaireRecette::instance();
+        else if (nom == QLatin1String("frmPhoto"))
+            f = frmPhoto::instance();
+        else if (nom == QLatin1String("frmMaxi"))
+            f = frmMaxi::instance();
         if (f && zone_ && !qobject_cast<QMdiSubWindow *>(f->parentWidget())) {
             // A child window of the main window, created hidden; the busy state reaches it too.
+            // The comment window has no caption of its own: its title label drags it.
+            const Qt::WindowFlags cadre = nom == QLatin1String("frmCommentaireRecette")
+                                              ? Qt::SubWindow | Qt::FramelessWindowHint
+                                              : Qt::WindowFlags();
             const QSize taille = f->size();
-            QMdiSubWindow *sous = zone_->addSubWindow(f);
+            QMdiSubWindow *sous = zone_->addSubWindow(f, cadre);
             // The hidden sub-window takes the window's own size plus its frame at once, so that it is
             // placed and docked by its real size before it is first shown.
             sous->resize(taille);
@@ -108,12 +128,14 @@ public:
     {
         EffaceMarquesRecherche();
         IngredientCourant = -1;
+        RatioPhoto = 0;
     }
 
     void chargeFenetres(QMdiArea *zone) override
     {
         zone_ = zone;
-        for (const char *nom : {"frmListeRecettes", "frmRechParCategories", "frmRechParIngredients"})
+        for (const char *nom : {"frmListeRecettes", "frmRechParCategories", "frmRechParIngredients",
+                                "frmCommentaireRecette"})
             fenetreCreee(QString::fromLatin1(nom));
         frmListeRecettes::instance()->ChargeListeRecherches();
     }
@@ -128,6 +150,9 @@ public:
                                TwipsVersPixels(r.listeRecettes.largeur), TwipsVersPixels(r.listeRecettes.hauteur));
         l->RechercherQuantites->setChecked(r.rechercheQuantites);
         l->DisposeCadres();
+        // The enlarged view reads its font size from the settings when it is made: made once they are
+        // loaded, in time for the start-up to place it.
+        fenetreCreee(QStringLiteral("frmMaxi"));
     }
 
     void oublieNoeudIngredientCourant() override { NoeudIngredientCourant = -1; }
@@ -214,11 +239,25 @@ void InstalleFenetresMijotin()
     };
     LiensFenetres.MenuOptionsRechPhotos = [] { return coche("MenuOptions_RechPhotos"); };
     LiensFenetres.MenuOptionsRechercheAuto = [] { return coche("MenuOptions_RechercheAuto"); };
+    LiensFenetres.MenuReserveLegendePhoto = [] { return coche("MenuReserve_LegendePhoto"); };
+    LiensFenetres.PhotoRecetteExiste = [](const QString &titre) { return ChercheFichierPhoto(titre).trouve; };
+    LiensFenetres.AffichePhotoRecette = [](const QString &titre) {
+        // Created in the main window's area before the photo routines reach it.
+        g_fenetres.fenetreCreee(QStringLiteral("frmPhoto"));
+        QString nomFichier;
+        AffichePhotoRecette(titre, nomFichier, true);
+    };
+    LiensFenetres.AfficheCommentaire = [](const QString &cle, const QString &titre, const QString &commentaire) {
+        g_fenetres.fenetreCreee(QStringLiteral("frmCommentaireRecette"));
+        frmCommentaireRecette::instance()->AfficheCommentaire(cle, titre, commentaire);
+    };
+    LiensFenetres.MasqueCommentaire = [] { MasqueFenetre(g_fenetres.fenetre(QStringLiteral("frmCommentaireRecette"))); };
     LiensFenetres.AvantAffichageRecette = [] {
         if (frmPrincipal *p = frmPrincipal::existante()) {
             p->action(QStringLiteral("MenuReserve_RecettesPersoUnique"))->setEnabled(false);
             p->action(QStringLiteral("MenuReserve_RecettesBaseUnique"))->setEnabled(false);
         }
+        MasqueFenetre(g_fenetres.fenetre(QStringLiteral("frmCommentaireRecette")));
     };
     InstalleAffichageRecette();
     LiensFenetres.ActiveMenuOrigineRecette = [](bool personnelle) {

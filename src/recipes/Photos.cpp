@@ -20,13 +20,16 @@ QString fichierPhotos(const QString &nom)
 constexpr int OctetsEnTetePhoto = LongueurMaxiAuteurPhoto + 1;
 }
 
+QString TitrePhoto(const QString &titre)
+{
+    const qsizetype accolade = titre.indexOf(QLatin1Char('{'));
+    return accolade >= 0 ? titre.left(accolade) : titre;
+}
+
 FichierPhoto ChercheFichierPhoto(const QString &titre)
 {
     FichierPhoto r;
-    QString t = titre;
-    const qsizetype accolade = t.indexOf(QLatin1Char('{'));
-    if (accolade >= 0)
-        t = t.left(accolade);
+    const QString t = TitrePhoto(titre);
 
     QString nom = t + QStringLiteral(".jpg");
     NomFichierValide(nom, QString());

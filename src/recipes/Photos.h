@@ -27,6 +27,10 @@ struct FichierPhoto {
     QString chemin;
 };
 
+// The part of a recipe title photos are looked up by: up to its first "{" (a repeated title's "{2}"),
+// blanks before it kept.
+QString TitrePhoto(const QString &titre);
+
 // Looks for the photo of a recipe title in DossierLogiciel's "Photos" folder, names matched
 // regardless of letter case. The title is taken up to its first "{" (a repeated title's "{2}"),
 // then tried as: title + ".jpg" without the characters a file name cannot hold; the same with

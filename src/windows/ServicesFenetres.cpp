@@ -54,4 +54,27 @@ void MasqueCommentaire()
     if (LiensFenetres.MasqueCommentaire)
         LiensFenetres.MasqueCommentaire();
 }
+bool MenuReserveLegendePhoto()
+{
+    return LiensFenetres.MenuReserveLegendePhoto && LiensFenetres.MenuReserveLegendePhoto();
+}
+void AffichePhotoRecette(const QString &titre)
+{
+    if (LiensFenetres.AffichePhotoRecette)
+        LiensFenetres.AffichePhotoRecette(titre);
+}
+void AfficheCommentaire(const QString &cle, const QString &titre, const QString &commentaire)
+{
+    if (LiensFenetres.AfficheCommentaire)
+        LiensFenetres.AfficheCommentaire(cle, titre, commentaire);
+}
+QString TexteAffiche()
+{
+    return LiensFenetres.TexteAffiche ? LiensFenetres.TexteAffiche() : QString();
+}
+void RecetteModifiee()
+{
+    if (LiensFenetres.RecetteModifiee)
+        LiensFenetres.RecetteModifiee();
+}
 }

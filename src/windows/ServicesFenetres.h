@@ -55,6 +55,18 @@ struct ServicesFenetres {
     // Context menus of the main window, popped up at a global position.
     std::function<void(const QPoint &ecran)> MenuRecette;
     std::function<void(const QPoint &ecran, bool chercheIngredientVisible)> MenuSelection;
+    // Check mark of MenuReserve_LegendePhoto: photos are drawn with their author's caption.
+    std::function<bool()> MenuReserveLegendePhoto;
+    // Shows the photo of the recipe of that title (in the photo window, or in the recipe text when
+    // photos are embedded); the photo window hides when the recipe has none.
+    std::function<void(const QString &titre)> AffichePhotoRecette;
+    // Opens the comment window on the recipe whose comment key is given (an empty comment is read
+    // from the comment file).
+    std::function<void(const QString &cle, const QString &titre, const QString &commentaire)> AfficheCommentaire;
+    // The shown recipe's text as it was shown or last saved (TexteAffiche), and the mark of a pending
+    // edit of it (TexteRecetteModifie = true): the enlarged view edits the same recipe.
+    std::function<QString()> TexteAffiche;
+    std::function<void()> RecetteModifiee;
 };
 
 // The one set of services; filled by the main window.
@@ -73,4 +85,9 @@ bool MenuOptionsRechPhotos();
 bool MenuOptionsRechercheAuto();
 bool PhotoRecetteExiste(const QString &titre);
 void MasqueCommentaire();
+bool MenuReserveLegendePhoto();
+void AffichePhotoRecette(const QString &titre);
+void AfficheCommentaire(const QString &cle, const QString &titre, const QString &commentaire);
+QString TexteAffiche();
+void RecetteModifiee();
 }

@@ -1,0 +1,174 @@
+#include "windows/FenetreMaxi.h"
+#include "platform/Rtf.h"
+#include "platform/Twips.h"
+#include "platform/widgets/TexteRiche.h"
+#include "shared/FonctionsChaine.h"
+#include "shared/TableOptions.h"
+#include "windows/FenetreListeRecettes.h"
+#include "windows/GeometrieTwips.h"
+#include "windows/ServicesFenetres.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <cmath>
+
+using namespace twips;
+
+namespace {
+QPointer<frmMaxi> g_instance;
+
+// Largest size the box is asked to draw; a typed size beyond it is not applied.
+constexpr double TailleMaxiTapee = 400;
+
+bool minimisee(const QWidget *w)
+{
+    return w && (w->windowState() & Qt::WindowMinimized);
+}
+}
+
+frmMaxi *frmMaxi::instance()
+{
+    if (!g_instance)
+        g_instance = new frmMaxi;
+    return g_instance;
+}
+
+bool frmMaxi::existe()
+{
+    return !g_instance.isNull();
+}
+
+frmMaxi::~frmMaxi() = default;
+
+frmMaxi::frmMaxi(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMaxi"));
+    setWindowTitle(QStringLiteral("Affichage agrandi de la recette"));
+    Command11 = new QPushButton(QStringLiteral("Sauver"), this);
+    Command11->setObjectName(QStringLiteral("Command11"));
+    place(Command11, 120, 60, 1500, 360);
+    Command1 = new QPushButton(QStringLiteral("Retour"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    place(Command1, 1740, 60, 1500, 360);
+    Label1 = new QLabel(QStringLiteral("Taille des caractères :"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    place(Label1, 3480, 120, 2000, 300);
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    place(Combo1, 5520, 60, 900, 360);
+    TexteRecetteMaxi = new TexteRiche(this);
+    TexteRecetteMaxi->setObjectName(QStringLiteral("TexteRecetteMaxi"));
+    place(TexteRecetteMaxi, 120, 540, 9000, 6000);
+    resize(TwipsVersPixels(9240), TwipsVersPixels(6600));
+
+    Form_Load();
+    connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
+    // A size typed in the box applies as it is typed, as a chosen entry does.
+    connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &) { Combo1_Click(); });
+    connect(Command1, &QPushButton::clicked, this, &frmMaxi::Command1_Click);
+    connect(Command11, &QPushButton::clicked, this, &frmMaxi::Command11_Click);
+    connect(TexteRecetteMaxi, &TexteRiche::Change, this, &frmMaxi::TexteRecetteMaxi_Change);
+}
+
+void frmMaxi::Form_Load()
+{
+    Combo1->clear();
+    for (int taille = 10; taille <= 80; taille += 2)
+        Combo1->addItem(QString::number(taille));
+    const int s = int(LitNombre(ValeurOption(QStringLiteral("TAILLE_POLICE_ECRAN_MAXI"))));
+    Combo1->setCurrentIndex(Combo1->findText(QString::number(s), Qt::MatchExactly));
+    if (Combo1->currentIndex() < 0)
+        Combo1->setEditText(QString());
+}
+
+void frmMaxi::Combo1_Click()
+{
+    const double taille = LitNombre(Combo1->currentText());
+    // A typed text that is not a size leaves the text as it is.
+    if (!(taille > 0 && taille <= TailleMaxiTapee))
+        return;
+    TexteRecetteMaxi->DebutLot();
+    TexteRecetteMaxi->setSelStart(0);
+    TexteRecetteMaxi->setSelLength(TexteRecetteMaxi->Length());
+    TexteRecetteMaxi->setSelFontSize(taille);
+    TexteRecetteMaxi->FinLot();
+}
+
+void frmMaxi::AfficheAgrandi(QTextEdit *texteRecette)
+{
+    frmListeRecettes *liste = frmListeRecettes::instance();
+    cadre(liste)->hide();
+    if (texteRecette)
+        TexteRecetteMaxi->setTextRTF(QString::fromLatin1(EcritRtf(*texteRecette->document())));
+    TexteRecetteMaxi->DebutLot();
+    if (Combo1->currentIndex() >= 0) {
+        TexteRecetteMaxi->setSelStart(0);
+        TexteRecetteMaxi->setSelLength(TexteRecetteMaxi->Length());
+        TexteRecetteMaxi->setSelFontSize(Combo1->currentText().toDouble());
+    }
+    TexteRecetteMaxi->setSelStart(0);
+    TexteRecetteMaxi->FinLot();
+    Command11->setEnabled(true);
+    show();
+    cadre(this)->show();
+    cadre(this)->raise();
+}
+
+void frmMaxi::Command1_Click()
+{
+    ModifieValeurOption(QStringLiteral("TAILLE_POLICE_ECRAN_MAXI"), Combo1->currentText());
+    cadre(this)->hide();
+    QWidget *liste = frmListeRecettes::instance();
+    liste->show();
+    cadre(liste)->show();
+    cadre(liste)->raise();
+}
+
+void frmMaxi::Command11_Click()
+{
+    Command11->setEnabled(false);
+    liens::SauveModifRecette(false);
+}
+
+void frmMaxi::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMaxi::Form_Resize()
+{
+    // window(): the main window when this one lives in its area.
+    if (minimisee(cadre(this)) || minimisee(window()))
+        return;
+    setW(TexteRecetteMaxi, std::max(0.0, W(this) - 2 * L(TexteRecetteMaxi)));
+    setH(TexteRecetteMaxi, std::max(0.0, H(this) - T(TexteRecetteMaxi)));
+}
+
+void frmMaxi::TexteRecetteMaxi_Change(bool parUtilisateur)
+{
+    // The program's own copies into this box are the shown text, not an edit.
+    if (!parUtilisateur)
+        return;
+    const QString texte = TexteRecetteMaxi->Text();
+    if (texte == liens::TexteAffiche())
+        return;
+    frmListeRecettes *liste = frmListeRecettes::instance();
+    liste->CmdSauveRecette->setEnabled(true);
+    Command11->setEnabled(true);
+    liens::RecetteModifiee();
+    if (!cadre(liste)->isVisible() && cadre(this)->isVisible()) {
+        if (auto *riche = qobject_cast<TexteRiche *>(liste->TexteRecette1)) {
+            riche->setText(texte);
+        } else {
+            QString lignes = texte;
+            lignes.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            liste->TexteRecette1->setPlainText(lignes);
+        }
+        liste->CmdSauveRecette->setEnabled(true);
+    }
+}

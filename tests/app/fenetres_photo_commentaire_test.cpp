@@ -1,0 +1,114 @@
+// The comment window, the photo window and the enlarged view in the started program: made by the
+// window factory inside the main window's area and reached through the windows' services.
+#include "environnement_demarrage.h"
+#include "app/FenetresRecettes.h"
+#include "platform/Twips.h"
+#include "windows/FenetreCommentaire.h"
+#include "windows/FenetrePhoto.h"
+#include "windows/ServicesFenetres.h"
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+
+using namespace demarrage_test;
+
+namespace {
+class FenetresRecette : public Demarrage {
+protected:
+    void SetUp() override
+    {
+        Demarrage::SetUp();
+        ASSERT_EQ(demarre(), -1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        p = frmPrincipal::existante();
+        ASSERT_NE(p, nullptr);
+    }
+    static QMdiSubWindow *sousFenetre(const char *nom)
+    {
+        QWidget *f = Fenetres().fenetre(QString::fromLatin1(nom));
+        return f ? qobject_cast<QMdiSubWindow *>(f->parentWidget()) : nullptr;
+    }
+    frmPrincipal *p = nullptr;
+};
+}
+
+TEST_F(FenetresRecette, FenetresDansLaZoneEtPlaceesAuDemarrage)
+{
+    QMdiSubWindow *commentaire = sousFenetre("frmCommentaireRecette");
+    ASSERT_NE(commentaire, nullptr);
+    EXPECT_EQ(commentaire->mdiArea(), p->zone());
+    EXPECT_TRUE(commentaire->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(commentaire->isVisible());
+
+    QMdiSubWindow *maxi = sousFenetre("frmMaxi");
+    ASSERT_NE(maxi, nullptr);
+    EXPECT_FALSE(maxi->isVisible());
+    EXPECT_EQ(maxi->pos(), QPoint(TwipsVersPixels(100), TwipsVersPixels(100)));
+    EXPECT_EQ(maxi->width(), int(0.9 * p->width()));
+    // The photo window is made on first use.
+    EXPECT_EQ(Fenetres().fenetre(QStringLiteral("frmPhoto")), nullptr);
+}
+
+TEST_F(FenetresRecette, CommentaireOuvertEtMasqueParLesServices)
+{
+    LiensFenetres.AfficheCommentaire(QStringLiteral("0BADCAFE"), QStringLiteral("Far breton"), QStringLiteral("Bon*Très bon"));
+    frmCommentaireRecette *f = frmCommentaireRecette::instance();
+    EXPECT_TRUE(sousFenetre("frmCommentaireRecette")->isVisible());
+    EXPECT_EQ(f->Text1->toPlainText(), QStringLiteral("Bon\nTrès bon"));
+    f->AjouteCommentaire_Click();
+    EXPECT_TRUE(QFileInfo(chemin(QStringLiteral("Recettes\\Commentaire.dat"))).size() > 0);
+
+    // Dragged by its title label: the sub-window moves with the mouse and its place is remembered.
+    QMdiSubWindow *cadre = sousFenetre("frmCommentaireRecette");
+    const QPoint avant = cadre->pos();
+    // Each event made just before it is sent, as the mouse makes them.
+    auto souris = [f](QEvent::Type type, QPointF local, Qt::MouseButtons boutons) {
+        QMouseEvent e(type, local, f->LblNomFenetre->mapToGlobal(local), Qt::LeftButton, boutons, Qt::NoModifier);
+        QCoreApplication::sendEvent(f->LblNomFenetre, &e);
+    };
+    souris(QEvent::MouseButtonPress, QPointF(10, 5), Qt::LeftButton);
+    souris(QEvent::MouseMove, QPointF(40, 25), Qt::LeftButton);
+    // The label moved with its window: the mouse is back on the point it pressed.
+    souris(QEvent::MouseButtonRelease, QPointF(10, 5), Qt::NoButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cadre->pos(), avant + QPoint(30, 20));
+    EXPECT_EQ(ValeurOption(QStringLiteral("COMMENTAIRE_POS_GAUCHE")), QString::number(PixelsVersTwips(cadre->x())));
+    EXPECT_EQ(ValeurOption(QStringLiteral("COMMENTAIRE_POS_HAUT")), QString::number(PixelsVersTwips(cadre->y())));
+
+    LiensFenetres.MasqueCommentaire();
+    EXPECT_FALSE(sousFenetre("frmCommentaireRecette")->isVisible());
+}
+
+TEST_F(FenetresRecette, PhotoDeLaRecetteDansSaSousFenetre)
+{
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(qRgb(200, 120, 40));
+    QDir().mkpath(dossier + QStringLiteral("/Photos"));
+    ASSERT_TRUE(image.save(dossier + QStringLiteral("/Photos/Far_breton.jpg"), "JPEG"));
+
+    EXPECT_TRUE(LiensFenetres.PhotoRecetteExiste(QStringLiteral("Far breton")));
+    EXPECT_FALSE(LiensFenetres.PhotoRecetteExiste(QStringLiteral("Kig ha farz")));
+    LiensFenetres.AffichePhotoRecette(QStringLiteral("Far breton"));
+    QMdiSubWindow *photo = sousFenetre("frmPhoto");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->mdiArea(), p->zone());
+    EXPECT_TRUE(photo->isVisible());
+    EXPECT_EQ(photo->windowTitle(), QStringLiteral("Far breton"));
+    EXPECT_EQ(frmPhoto::instance()->Image1->toolTip(), QStringLiteral("Far_breton.jpg"));
+    EXPECT_NEAR(double(photo->width()) / photo->height(), 1.5, 0.05);
+
+    LiensFenetres.AffichePhotoRecette(QStringLiteral("Kig ha farz"));
+    EXPECT_FALSE(photo->isVisible());
+
+    // The caption follows the reserved menu's check mark.
+    QAction *legende = p->action(QStringLiteral("MenuReserve_LegendePhoto"));
+    legende->setChecked(false);
+    EXPECT_FALSE(liens::MenuReserveLegendePhoto());
+    legende->setChecked(true);
+    EXPECT_TRUE(liens::MenuReserveLegendePhoto());
+}
