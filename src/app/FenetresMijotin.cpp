@@ -10,6 +10,7 @@
 #include "app/frmTraitementEnCours.h"
 #include "platform/Twips.h"
 #include "platform/widgets/ArbreCles.h"
+#include "platform/widgets/TexteRiche.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/Parametres.h"
 #include "recipes/Photos.h"
@@ -224,6 +225,25 @@ void InstalleFenetresMijotin()
     };
     LiensCommandes.CocheIngredientsCommissions = [] { CocheIngredientsCommissions(); };
     LiensCommandes.MetAJourRecette = [](const QString &cle) { MetAJourRecette(cle, true); };
+    // The comment window, the photo window and the enlarged view, as the recipe commands reach them.
+    LiensCommandes.AfficheCommentaire = [](const QString &cle, const QString &titre) {
+        liens::AfficheCommentaire(cle, titre, QString());
+    };
+    LiensCommandes.AffichePhotoRecette = [](const QString &titre, QString &nomFichier) {
+        g_fenetres.fenetreCreee(QStringLiteral("frmPhoto"));
+        return AffichePhotoRecette(titre, nomFichier, true);
+    };
+    LiensCommandes.AfficheMaxi = [] {
+        g_fenetres.fenetreCreee(QStringLiteral("frmMaxi"));
+        frmMaxi::instance()->AfficheAgrandi(frmListeRecettes::instance()->TexteRecette1);
+    };
+    LiensCommandes.PhotoIncrusteeDansRecette = [] {
+        QCheckBox *c = frmOptions::instance()->chkInclurePhotoDansRecette;
+        return c && c->isChecked();
+    };
+    // The enlarged view edits the shown recipe: it compares with, and marks, the same state.
+    LiensFenetres.TexteAffiche = [] { return RecetteAffichee.TexteAffiche; };
+    LiensFenetres.RecetteModifiee = [] { RecetteAffichee.TexteRecetteModifie = true; };
     InstalleFenetresRecettes(&g_fenetres);
     LiensFenetres.DebutTraitement = [] { DebutTraitement(); };
     LiensFenetres.FinTraitement = [] { FinTraitement(); };
@@ -245,7 +265,7 @@ void InstalleFenetresMijotin()
         // Created in the main window's area before the photo routines reach it.
         g_fenetres.fenetreCreee(QStringLiteral("frmPhoto"));
         QString nomFichier;
-        AffichePhotoRecette(titre, nomFichier, true);
+        return AffichePhotoRecette(titre, nomFichier, true);
     };
     LiensFenetres.AfficheCommentaire = [](const QString &cle, const QString &titre, const QString &commentaire) {
         g_fenetres.fenetreCreee(QStringLiteral("frmCommentaireRecette"));

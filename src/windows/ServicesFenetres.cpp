@@ -58,10 +58,9 @@ bool MenuReserveLegendePhoto()
 {
     return LiensFenetres.MenuReserveLegendePhoto && LiensFenetres.MenuReserveLegendePhoto();
 }
-void AffichePhotoRecette(const QString &titre)
+bool AffichePhotoRecette(const QString &titre)
 {
-    if (LiensFenetres.AffichePhotoRecette)
-        LiensFenetres.AffichePhotoRecette(titre);
+    return LiensFenetres.AffichePhotoRecette && LiensFenetres.AffichePhotoRecette(titre);
 }
 void AfficheCommentaire(const QString &cle, const QString &titre, const QString &commentaire)
 {

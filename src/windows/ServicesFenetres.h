@@ -43,10 +43,6 @@ struct ServicesFenetres {
     std::function<bool()> MenuOptionsSauveChangements;
     // Check box ColoreIngredients of the options window (highlight the ingredients searched for).
     std::function<bool()> OptionColoreIngredients;
-    // Photo of the recipe of that title shown in the photo window; true when one was found.
-    std::function<bool(const QString &titre)> AffichePhotoRecette;
-    // Opens the comment window on a recipe's comment (its key, the recipe's node text, the stored comment).
-    std::function<void(const QString &cle, const QString &titre, const QString &commentaire)> AfficheCommentaire;
     // Check box AjoutIngredientCommeCommi of the shopping-list window: ingredients on the list are ticked
     // in the shown recipe's ingredient tree.
     std::function<bool()> AjoutIngredientCommeCommi;
@@ -58,10 +54,10 @@ struct ServicesFenetres {
     // Check mark of MenuReserve_LegendePhoto: photos are drawn with their author's caption.
     std::function<bool()> MenuReserveLegendePhoto;
     // Shows the photo of the recipe of that title (in the photo window, or in the recipe text when
-    // photos are embedded); the photo window hides when the recipe has none.
-    std::function<void(const QString &titre)> AffichePhotoRecette;
-    // Opens the comment window on the recipe whose comment key is given (an empty comment is read
-    // from the comment file).
+    // photos are embedded); the photo window hides when the recipe has none. True when one was found.
+    std::function<bool(const QString &titre)> AffichePhotoRecette;
+    // Opens the comment window on the recipe whose comment key is given (its node text, the stored
+    // comment; an empty comment is read from the comment file).
     std::function<void(const QString &cle, const QString &titre, const QString &commentaire)> AfficheCommentaire;
     // The shown recipe's text as it was shown or last saved (TexteAffiche), and the mark of a pending
     // edit of it (TexteRecetteModifie = true): the enlarged view edits the same recipe.
@@ -86,7 +82,7 @@ bool MenuOptionsRechercheAuto();
 bool PhotoRecetteExiste(const QString &titre);
 void MasqueCommentaire();
 bool MenuReserveLegendePhoto();
-void AffichePhotoRecette(const QString &titre);
+bool AffichePhotoRecette(const QString &titre);
 void AfficheCommentaire(const QString &cle, const QString &titre, const QString &commentaire);
 QString TexteAffiche();
 void RecetteModifiee();

@@ -50,8 +50,10 @@ TEST_F(FenetresRecette, FenetresDansLaZoneEtPlaceesAuDemarrage)
     EXPECT_FALSE(maxi->isVisible());
     EXPECT_EQ(maxi->pos(), QPoint(TwipsVersPixels(100), TwipsVersPixels(100)));
     EXPECT_EQ(maxi->width(), int(0.9 * p->width()));
-    // The photo window is made on first use.
-    EXPECT_EQ(Fenetres().fenetre(QStringLiteral("frmPhoto")), nullptr);
+    // The photo window, of the busy list, was made hidden by the start-up's first job.
+    QMdiSubWindow *photo = sousFenetre("frmPhoto");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_FALSE(photo->isVisible());
 }
 
 TEST_F(FenetresRecette, CommentaireOuvertEtMasqueParLesServices)
