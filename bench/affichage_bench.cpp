@@ -30,19 +30,6 @@
 namespace {
 using Horloge = std::chrono::steady_clock;
 
-double mediane(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-int nbRecettesBanc()
-{
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("MIJOTIN_BENCH_RECETTES", &ok);
-    return ok && n > 0 ? n : 250000;
-}
-
 // A stored text of about 4 KB: the guest line of the first shipped recipe, then the ingredient lines
 // and steps of the following ones.
 QString texte4Ko()

@@ -39,14 +39,13 @@ struct Vue {
     bool operator==(const Vue &) const = default;
 };
 
-class Affichage : public Demarrage {
+class Affichage : public ProgrammeDemarre {
 protected:
     void SetUp() override
     {
-        Demarrage::SetUp();
-        ASSERT_EQ(demarre(), -1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
-        p = frmPrincipal::existante();
-        ASSERT_NE(p, nullptr);
+        ProgrammeDemarre::SetUp();
+        if (HasFatalFailure())
+            return;
         f = frmListeRecettes::instance();
         p->action(QStringLiteral("MenuOptions_RechercheAuto"))->setChecked(true);
         p->action(QStringLiteral("MenuOptions_SauveChangements"))->setChecked(false);
@@ -143,7 +142,6 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
-    frmPrincipal *p = nullptr;
     frmListeRecettes *f = nullptr;
     QStringList commentaires;
 };

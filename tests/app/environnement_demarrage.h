@@ -122,4 +122,17 @@ protected:
     IssueDemarrage issue = IssueDemarrage::Demarre;
 };
 
+// A program started on its copy of the default folder, its main window at hand.
+class ProgrammeDemarre : public Demarrage {
+protected:
+    void SetUp() override
+    {
+        Demarrage::SetUp();
+        ASSERT_EQ(demarre(), -1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        p = frmPrincipal::existante();
+        ASSERT_NE(p, nullptr);
+    }
+    frmPrincipal *p = nullptr;
+};
+
 }  // namespace demarrage_test

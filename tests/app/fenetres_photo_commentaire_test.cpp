@@ -19,21 +19,13 @@
 using namespace demarrage_test;
 
 namespace {
-class FenetresRecette : public Demarrage {
+class FenetresRecette : public ProgrammeDemarre {
 protected:
-    void SetUp() override
-    {
-        Demarrage::SetUp();
-        ASSERT_EQ(demarre(), -1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
-        p = frmPrincipal::existante();
-        ASSERT_NE(p, nullptr);
-    }
     static QMdiSubWindow *sousFenetre(const char *nom)
     {
         QWidget *f = Fenetres().fenetre(QString::fromLatin1(nom));
         return f ? qobject_cast<QMdiSubWindow *>(f->parentWidget()) : nullptr;
     }
-    frmPrincipal *p = nullptr;
 };
 }
 

@@ -22,17 +22,8 @@
 using namespace demarrage_test;
 
 namespace {
-class Fenetres : public Demarrage {
-protected:
-    void SetUp() override
-    {
-        Demarrage::SetUp();
-        ASSERT_EQ(demarre(), -1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
-        p = frmPrincipal::existante();
-        ASSERT_NE(p, nullptr);
-    }
-    frmPrincipal *p = nullptr;
-};
+// A class, not an alias: the name also stands for the window factory of the program.
+class Fenetres : public ProgrammeDemarre {};
 }
 
 TEST_F(Fenetres, MenusBarreOutilsEtBarreDEtat)

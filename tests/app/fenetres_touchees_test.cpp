@@ -20,24 +20,14 @@
 using namespace demarrage_test;
 
 namespace {
-class FenetresTouchees : public Demarrage {
+class FenetresTouchees : public ProgrammeDemarre {
 protected:
-    void SetUp() override
-    {
-        Demarrage::SetUp();
-        ASSERT_EQ(demarre(), -1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
-        p = frmPrincipal::existante();
-        ASSERT_NE(p, nullptr);
-    }
-
     // Where a window's frame sits inside the main window's area, in twips.
     static QPoint positionTwips(QWidget *fenetre)
     {
         const QWidget *c = CadreFenetre(fenetre);
         return {PixelsVersTwips(c->x()), PixelsVersTwips(c->y())};
     }
-
-    frmPrincipal *p = nullptr;
 };
 
 const char *const kTouchees[] = {"frmAjoutRecette", "frmImportRecette", "frmCommissions", "frmRechParMots",
