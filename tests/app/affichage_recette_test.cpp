@@ -3,6 +3,7 @@
 #include "environnement_demarrage.h"
 #include "ingredients/AnalyseRecette.h"
 #include "platform/Couleurs.h"
+#include "recipes/Categories.h"
 #include "recipes/Commentaires.h"
 #include "recipes/Commissions.h"
 #include "recipes/MiseAJourRecette.h"
@@ -399,5 +400,71 @@ TEST_F(Affichage, EditionsEnAttenteALaFermeture)
         p = frmPrincipal::existante();
         f = frmListeRecettes::instance();
         p->action(QStringLiteral("MenuOptions_RechercheAuto"))->setChecked(true);
+    }
+}
+
+// The dish type chosen for the shown recipe given to its whole group: the recipe's own pending edits are
+// saved first (automatically, or when the user says so), never dropped.
+TEST_F(Affichage, MemeTypePourLeGroupeApresLesEditionsEnAttente)
+{
+    // Two recipes of one dish type and one of another.
+    int a = 0, b = 0, c = 0;
+    ParcourtEntrees([&](int n, const EntreeRecette &e) {
+        if (!a)
+            a = n;
+        else if (!b && e.TypePlat == LitFicheRecette(a, false, false).TypePlat)
+            b = n;
+        else if (!c && e.TypePlat != LitFicheRecette(a, false, false).TypePlat)
+            c = n;
+        return !(a && b && c);
+    });
+    ASSERT_TRUE(a && b && c);
+    const QString typeGroupe = LitFicheRecette(a, false, false).TypePlat;
+    const QString typeAutre = LitFicheRecette(c, false, false).TypePlat;
+    const int nouveau = typeGroupe == QLatin1String("4") || typeAutre == QLatin1String("4") ? 5 : 4;
+    // b's categories are kept; a's text edit saved as the user decides.
+    struct Cas {
+        bool automatique;
+        std::optional<ReponseMessage> sauver;
+    };
+    for (const Cas &cas : {Cas{true, std::nullopt}, Cas{false, ReponseMessage::Non}, Cas{false, ReponseMessage::Oui}}) {
+        SCOPED_TRACE(int(cas.sauver.value_or(ReponseMessage::Annuler)));
+        // Each case starts from the group as shipped.
+        for (int n : {a, b}) {
+            bool change = false;
+            const EntreeRecette e = LitFicheRecette(n, false, false);
+            ASSERT_TRUE(MajCategoriesRecette(n, QStringLiteral("T-") + typeGroupe, e.Categorie1, e.Categorie2, change));
+        }
+        const QString texteAvant = texteStocke(a);
+        const EntreeRecette bAvant = LitFicheRecette(b, false, false);
+        p->action(QStringLiteral("MenuOptions_SauveChangements"))->setChecked(cas.automatique);
+        clique({a, b, c});
+        tape(QStringLiteral("\nBon appétit"));
+        f->Combo3->setCurrentIndex(nouveau - 1);
+        emit f->Combo3->activated(nouveau - 1);
+        ASSERT_TRUE(p->action(QStringLiteral("MenuSpecial_GenreListe"))->isEnabled());
+        repondeur.vues.clear();
+        if (cas.sauver)
+            repondeur.prevoitReponse(*cas.sauver);
+        repondeur.prevoitReponse(ReponseMessage::Oui);
+        p->action(QStringLiteral("MenuSpecial_GenreListe"))->trigger();
+
+        ASSERT_EQ(repondeur.vues.size(), cas.sauver ? 2u : 1u);
+        EXPECT_EQ(repondeur.vues.back().texte, QStringLiteral("Cette fonction appliquera le type '") + f->Combo3->itemText(nouveau - 1)
+                                                   + QStringLiteral("' à la place du genre du plat sélectionné (2 recettes)\r\n"
+                                                                    "Souhaitez-vous continuer ?"));
+        const bool sauve = cas.automatique || cas.sauver == ReponseMessage::Oui;
+        EXPECT_EQ(texteStocke(a), sauve ? texteAvant + QStringLiteral("#Bon appétit") : texteAvant);
+        for (int n : {a, b}) {
+            EXPECT_EQ(LitFicheRecette(n, false, false).TypePlat, QString::number(nouveau)) << n;
+            EXPECT_EQ(f->ListeRecettesAffichees->Item(QStringLiteral("R-%1").arg(n)).Parent().Key(),
+                      QStringLiteral("T-%1").arg(nouveau));
+        }
+        EXPECT_EQ(LitFicheRecette(b, false, false).Categorie1, bAvant.Categorie1);
+        EXPECT_EQ(LitFicheRecette(b, false, false).Categorie2, bAvant.Categorie2);
+        EXPECT_EQ(LitFicheRecette(c, false, false).TypePlat, typeAutre);
+        EXPECT_FALSE(ModifsRecetteEnAttente());
+        EXPECT_TRUE(f->FrameContenuRecette->isHidden());
+        EXPECT_FALSE(f->FrameCuistot->isHidden());
     }
 }
