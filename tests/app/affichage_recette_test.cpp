@@ -1,19 +1,23 @@
 // The recipe shown in the recipe list window of a started program: text, colours, ingredient tree,
 // guests, comment, favourite mark, edits and their saving.
 #include "environnement_demarrage.h"
+#include "page_dietetique.h"
 #include "ingredients/AnalyseRecette.h"
 #include "platform/Couleurs.h"
+#include "platform/Shell.h"
 #include "recipes/Categories.h"
 #include "recipes/Commentaires.h"
 #include "recipes/Commissions.h"
 #include "recipes/MiseAJourRecette.h"
 #include "recipes/TitresResultats.h"
 #include "shared/ClsCRC32.h"
+#include "shared/ListeAuto.h"
 #include "shared/TableOptions.h"
 #include "windows/AffichageRecette.h"
 #include "windows/FenetreListeRecettes.h"
 #include "windows/ServicesFenetres.h"
 #include <QAction>
+#include <QJsonArray>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -467,4 +471,54 @@ TEST_F(Affichage, MemeTypePourLeGroupeApresLesEditionsEnAttente)
         EXPECT_TRUE(f->FrameContenuRecette->isHidden());
         EXPECT_FALSE(f->FrameCuistot->isHidden());
     }
+}
+
+// The list window's dietetic page of a shown recipe, quantities off until then: the command turns them on,
+// writes the program folder's page and hands it to the browser; the page's script shows the totals the
+// engine gives for the shown text.
+TEST_F(Affichage, PageDietetiqueDeLaRecetteAffichee)
+{
+    using namespace pagedietetique;
+    const int n = numero(QStringLiteral("Quiche lorraine"));
+    ASSERT_GT(n, 0);
+    ModifieValeurOption(QStringLiteral("RECHERCHE_QUANTITES"), QStringLiteral("N"));
+    f->RechercherQuantites->setChecked(false);
+    clique({n});
+    ShellEnregistreur shell;
+    f->cmdCalculsDietetiques->click();
+
+    EXPECT_TRUE(f->RechercherQuantites->isChecked());
+    const QString page = chemin(QStringLiteral("Dietetique\\CalculCalorique.html"));
+    ASSERT_EQ(shell.appels.size(), 1u);
+    EXPECT_EQ(shell.appels[0].verbe, QStringLiteral("open"));
+    EXPECT_EQ(QFileInfo(shell.appels[0].cible).canonicalFilePath(), QFileInfo(page).canonicalFilePath());
+    const QJsonObject sortie = executePage(page);
+
+    // The engine on the same text, as the window analyses it.
+    QString texte = f->TexteRecette1->Text(), codes;
+    int nb = 0;
+    ListeAuto liste;
+    AnalyseTexteRecette(texte, false, codes, nb, liste, 0, true, false);
+    Ligne total;
+    const QVector<Ligne> lignes = lignesAttendues(total);
+    ASSERT_GE(lignes.size(), 5);
+
+    const QJsonObject r = sortie.value("resultat").toObject();
+    EXPECT_EQ(r.value("titre").toString(), QStringLiteral("Quiche lorraine"));
+    EXPECT_EQ(r.value("convives").toDouble(), 6);
+    EXPECT_EQ(r.value("ingredients").toArray().size(), lignes.size());
+    const QJsonObject t = r.value("total").toObject();
+    compare(t, "poids", total.poids);
+    compare(t, "kcal", total.kcal);
+    compare(t, "lipides", total.lipides);
+    compare(t, "protides", total.protides);
+    compare(t, "glucides", total.glucides);
+    const QString tableau = sortie.value("affichage").toObject().value("tableau").toString();
+    EXPECT_TRUE(tableau.contains("<td>Total de la recette</td><td class=\"nombre\">" + entierFrancais(total.poids)
+                                 + "</td><td class=\"nombre\">" + entierFrancais(total.kcal) + "</td>"))
+        << tableau.toStdString();
+    EXPECT_TRUE(tableau.contains("<td>Par convive (6)</td><td class=\"nombre\">" + entierFrancais(total.poids / 6)
+                                 + "</td><td class=\"nombre\">" + entierFrancais(total.kcal / 6) + "</td>"))
+        << tableau.toStdString();
+    EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
 }
