@@ -125,6 +125,10 @@ frmPrincipal::frmPrincipal()
     zone_ = new QMdiArea(this);
     zone_->setObjectName(QStringLiteral("ZoneMDI"));
     zone_->setBackground(palette().brush(QPalette::Dark));
+    // A child window placed partly beyond the area (the photo window below the recipe list on a small
+    // screen) stays reachable: the area scrolls to it.
+    zone_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    zone_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(zone_);
     alea = [] { return QRandomGenerator::global()->generateDouble(); };
     construitMenus();
