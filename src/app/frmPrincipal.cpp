@@ -1,6 +1,8 @@
 #include "app/frmPrincipal.h"
+#include "windows/AffichageRecette.h"
 #include "windows/CommandesRecette.h"
 #include "windows/FenetreListeRecettes.h"
+#include "windows/ServicesFenetres.h"
 #include "app/Demarrage.h"
 #include "app/FenetresRecettes.h"
 #include "app/FinMijotin.h"
@@ -23,7 +25,9 @@
 #include "shared/TableOptions.h"
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QMdiArea>
@@ -121,6 +125,10 @@ frmPrincipal::frmPrincipal()
     zone_ = new QMdiArea(this);
     zone_->setObjectName(QStringLiteral("ZoneMDI"));
     zone_->setBackground(palette().brush(QPalette::Dark));
+    // A child window placed partly beyond the area (the photo window below the recipe list on a small
+    // screen) stays reachable: the area scrolls to it.
+    zone_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    zone_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(zone_);
     alea = [] { return QRandomGenerator::global()->generateDouble(); };
     construitMenus();
@@ -302,6 +310,7 @@ void frmPrincipal::construitMenus()
     relie(QStringLiteral("MenuAjout_AjoutIngredient"), &frmPrincipal::MenuAjout_AjoutIngredient_Click);
     relie(QStringLiteral("MenuCommission_AfficheListeCommissions"), &frmPrincipal::MenuCommission_AfficheListeCommissions_Click);
     relie(QStringLiteral("MenuListesPratiques_AfficherFavorites"), &frmPrincipal::MenuListesPratiques_AfficherFavorites_Click);
+    relie(QStringLiteral("MenuSpecial_GenreListe"), &frmPrincipal::MenuSpecial_GenreListe_Click);
     relie(QStringLiteral("MenuReserve_Aleatoirement"), &frmPrincipal::MenuReserve_Aleatoirement_Click);
     relie(QStringLiteral("MenuOptions_RechercheAuto"), &frmPrincipal::MenuOptions_RechercheAuto_Click);
     relie(QStringLiteral("MenuOptions_SauveChangements"), &frmPrincipal::MenuOptions_SauveChangements_Click);
@@ -648,6 +657,53 @@ void frmPrincipal::MenuCommission_AfficheListeCommissions_Click()
 void frmPrincipal::MenuListesPratiques_AfficherFavorites_Click()
 {
     Fenetres().afficheFavorites();
+}
+
+void frmPrincipal::MenuSpecial_GenreListe_Click()
+{
+    frmListeRecettes *f = frmListeRecettes::instance();
+    const Noeud choisi = f->ListeRecettesAffichees->SelectedItem();
+    const QString cleGroupe = choisi && choisi.Parent() ? choisi.Parent().Key() : QString();
+    const int n = choisi && choisi.Parent() ? choisi.Parent().Children() : 0;
+    // The shown recipe is left: its pending edits are saved or given up as the user says, never
+    // dropped unseen. Saving its new dish type moves it out of the group, which stays the one it was
+    // in and is counted as it was.
+    liens::MasqueCommentaire();
+    if (!QuitteRecetteAffichee())
+        return;
+
+    if (f->Combo3->isHidden() || f->Combo3->currentIndex() < 0) {
+        MsgBox(QStringLiteral("Pas de genre sélectionné"), IconeMessage::Information);
+        return;
+    }
+    ArbreCles *arbre = f->ListeRecettesAffichees;
+    Noeud groupe = arbre->Item(cleGroupe);
+    if (!groupe)
+        return;
+    if (MsgBox(QStringLiteral("Cette fonction appliquera le type '") + f->Combo3->currentText()
+                   + QStringLiteral("' à la place du genre du plat sélectionné (") + QString::number(n)
+                   + QStringLiteral(" recettes)\r\nSouhaitez-vous continuer ?"),
+               IconeMessage::Question, BoutonsMessage::OuiNon)
+        != ReponseMessage::Oui)
+        return;
+
+    const int choix = f->Combo3->currentIndex();
+    const QString cleType = f->Combo3->Cle(choix);
+    groupe.setSelected(true);
+    // Each recipe leaves the group once its type changed: the group's first child is the next one.
+    for (int k = 1; k <= n; ++k) {
+        groupe = arbre->Item(cleGroupe);
+        const Noeud r = groupe ? groupe.Child() : Noeud();
+        if (!r)
+            break;
+        const QString cle = r.Key(), texte = r.Text();
+        AfficheContenuRecette(cle, texte, r.Index(), false, false, false);
+        f->Combo3->setCurrentIndex(choix);
+        MajCategoriesRecette(cleType, cle, texte);
+        QCoreApplication::processEvents();
+    }
+    f->FrameContenuRecette->hide();
+    f->FrameCuistot->show();
 }
 
 // ---- Options and help ----

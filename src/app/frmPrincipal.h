@@ -95,6 +95,8 @@ public:
     void MenuAjout_AjoutIngredient_Click();
     void MenuCommission_AfficheListeCommissions_Click();
     void MenuListesPratiques_AfficherFavorites_Click();
+    // Gives the dish type chosen in the recipe list window to every recipe of the selected hit's group.
+    void MenuSpecial_GenreListe_Click();
     void MenuReserve_Aleatoirement_Click();
     void MenuOptions_RechercheAuto_Click();
     void MenuOptions_SauveChangements_Click();

@@ -207,6 +207,24 @@ void LstIngredientsRecette_NodeCheck(Noeud noeud)
         LiensFenetres.ChargeArbreCommissions(numero);
 }
 
+// Moves a hit under its new dish type, selected; its index is read again into IndexNoeudAffiche,
+// since removing it renumbers the nodes after it.
+void deplaceNoeudRecette(frmListeRecettes *f, const QString &cleType, const QString &cleNoeud, const QString &texteNoeud)
+{
+    ArbreCles *a = f->ListeRecettesAffichees;
+    Noeud ancien = a->Item(cleNoeud);
+    if (!ancien || !a->Item(cleType))
+        return;
+    const QString image = ancien.Image();
+    a->Remove(ancien);
+    Noeud nouveau = a->Add(cleType, Relation::Enfant, cleNoeud, texteNoeud, image);
+    if (nouveau) {
+        nouveau.setSelected(true);
+        nouveau.EnsureVisible();
+        RecetteAffichee.IndexNoeudAffiche = nouveau.Index();
+    }
+}
+
 // Shows the hit clicked, unless the recipe shown so far keeps edits that could not be saved: then its
 // node is selected again and it stays on screen.
 void afficheHitClique(const QString &cle, const QString &texte, int index)
@@ -604,6 +622,25 @@ bool MetAJourRecette(const QString &cleNoeud, bool existante)
     return fait;
 }
 
+bool MajCategoriesRecette(const QString &cleType, const QString &cleNoeud, const QString &texteNoeud)
+{
+    frmListeRecettes *f = fenetre();
+    if (!f)
+        return false;
+    int n = 0;
+    DecodeCleNoeud(cleNoeud, n);
+    liens::DebutTraitement();
+    liens::AfficheStatut(QString(), QStringLiteral("Mise à jour des catégories..."), true);
+    bool typeChange = false;
+    const bool fait = ::MajCategoriesRecette(n, cleType, f->Text2[0]->text(), f->Text2[1]->text(), typeChange);
+    if (typeChange)
+        deplaceNoeudRecette(f, cleType, cleNoeud, texteNoeud);
+    liens::FinTraitement();
+    if (fait)
+        f->CompteRecettesAffichees();
+    return fait;
+}
+
 bool ModifsRecetteEnAttente()
 {
     return RecetteAffichee.TexteRecetteModifie || RecetteAffichee.CategoriesRecetteModifiees;
@@ -652,20 +689,7 @@ bool SauveModifRecette(bool automatique)
         R.FicheAffichee.Categorie2 = e.Categorie2;
         if (e.TypeChange) {
             R.FicheAffichee.TypePlat = e.CleTypeChoisi.mid(2);
-            // The hit moves under its new dish type; its index is read again, since removing it
-            // renumbers the nodes after it.
-            ArbreCles *a = f->ListeRecettesAffichees;
-            Noeud ancien = a->Item(R.CleNoeudAffiche);
-            if (ancien && a->Item(e.CleTypeChoisi)) {
-                const QString image = ancien.Image();
-                a->Remove(ancien);
-                Noeud nouveau = a->Add(e.CleTypeChoisi, Relation::Enfant, R.CleNoeudAffiche, R.TexteNoeudAffiche, image);
-                if (nouveau) {
-                    nouveau.setSelected(true);
-                    nouveau.EnsureVisible();
-                    R.IndexNoeudAffiche = nouveau.Index();
-                }
-            }
+            deplaceNoeudRecette(f, e.CleTypeChoisi, R.CleNoeudAffiche, R.TexteNoeudAffiche);
         }
     }
     if (texteSauve) {

@@ -62,6 +62,9 @@ bool MetAJourRecette(const QString &cleNoeud, bool existante);
 // without asking when MenuOptions_SauveChangements is checked, else the user is asked). True when
 // something was saved; a refused text stays pending.
 bool SauveModifRecette(bool automatique);
+// Stores the categories of Text2 and the dish type cleType ("T-" + number) into the entry of hit cleNoeud,
+// whose node moves under its new dish type. False when nothing was written.
+bool MajCategoriesRecette(const QString &cleType, const QString &cleNoeud, const QString &texteNoeud);
 // True while the shown recipe has edits not saved.
 bool ModifsRecetteEnAttente();
 // Before the shown recipe is left: its pending edits saved or given up as the user says; false when they

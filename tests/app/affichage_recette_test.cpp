@@ -1,18 +1,23 @@
 // The recipe shown in the recipe list window of a started program: text, colours, ingredient tree,
 // guests, comment, favourite mark, edits and their saving.
 #include "environnement_demarrage.h"
+#include "page_dietetique.h"
 #include "ingredients/AnalyseRecette.h"
 #include "platform/Couleurs.h"
+#include "platform/Shell.h"
+#include "recipes/Categories.h"
 #include "recipes/Commentaires.h"
 #include "recipes/Commissions.h"
 #include "recipes/MiseAJourRecette.h"
 #include "recipes/TitresResultats.h"
 #include "shared/ClsCRC32.h"
+#include "shared/ListeAuto.h"
 #include "shared/TableOptions.h"
 #include "windows/AffichageRecette.h"
 #include "windows/FenetreListeRecettes.h"
 #include "windows/ServicesFenetres.h"
 #include <QAction>
+#include <QJsonArray>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -398,4 +403,120 @@ TEST_F(Affichage, EditionsEnAttenteALaFermeture)
         f = frmListeRecettes::instance();
         p->action(QStringLiteral("MenuOptions_RechercheAuto"))->setChecked(true);
     }
+}
+
+// The dish type chosen for the shown recipe given to its whole group: the recipe's own pending edits are
+// saved first (automatically, or when the user says so), never dropped.
+TEST_F(Affichage, MemeTypePourLeGroupeApresLesEditionsEnAttente)
+{
+    // Two recipes of one dish type and one of another.
+    int a = 0, b = 0, c = 0;
+    ParcourtEntrees([&](int n, const EntreeRecette &e) {
+        if (!a)
+            a = n;
+        else if (!b && e.TypePlat == LitFicheRecette(a, false, false).TypePlat)
+            b = n;
+        else if (!c && e.TypePlat != LitFicheRecette(a, false, false).TypePlat)
+            c = n;
+        return !(a && b && c);
+    });
+    ASSERT_TRUE(a && b && c);
+    const QString typeGroupe = LitFicheRecette(a, false, false).TypePlat;
+    const QString typeAutre = LitFicheRecette(c, false, false).TypePlat;
+    const int nouveau = typeGroupe == QLatin1String("4") || typeAutre == QLatin1String("4") ? 5 : 4;
+    // b's categories are kept; a's text edit saved as the user decides.
+    struct Cas {
+        bool automatique;
+        std::optional<ReponseMessage> sauver;
+    };
+    for (const Cas &cas : {Cas{true, std::nullopt}, Cas{false, ReponseMessage::Non}, Cas{false, ReponseMessage::Oui}}) {
+        SCOPED_TRACE(int(cas.sauver.value_or(ReponseMessage::Annuler)));
+        // Each case starts from the group as shipped.
+        for (int n : {a, b}) {
+            bool change = false;
+            const EntreeRecette e = LitFicheRecette(n, false, false);
+            ASSERT_TRUE(MajCategoriesRecette(n, QStringLiteral("T-") + typeGroupe, e.Categorie1, e.Categorie2, change));
+        }
+        const QString texteAvant = texteStocke(a);
+        const EntreeRecette bAvant = LitFicheRecette(b, false, false);
+        p->action(QStringLiteral("MenuOptions_SauveChangements"))->setChecked(cas.automatique);
+        clique({a, b, c});
+        tape(QStringLiteral("\nBon appétit"));
+        f->Combo3->setCurrentIndex(nouveau - 1);
+        emit f->Combo3->activated(nouveau - 1);
+        ASSERT_TRUE(p->action(QStringLiteral("MenuSpecial_GenreListe"))->isEnabled());
+        repondeur.vues.clear();
+        if (cas.sauver)
+            repondeur.prevoitReponse(*cas.sauver);
+        repondeur.prevoitReponse(ReponseMessage::Oui);
+        p->action(QStringLiteral("MenuSpecial_GenreListe"))->trigger();
+
+        ASSERT_EQ(repondeur.vues.size(), cas.sauver ? 2u : 1u);
+        EXPECT_EQ(repondeur.vues.back().texte, QStringLiteral("Cette fonction appliquera le type '") + f->Combo3->itemText(nouveau - 1)
+                                                   + QStringLiteral("' à la place du genre du plat sélectionné (2 recettes)\r\n"
+                                                                    "Souhaitez-vous continuer ?"));
+        const bool sauve = cas.automatique || cas.sauver == ReponseMessage::Oui;
+        EXPECT_EQ(texteStocke(a), sauve ? texteAvant + QStringLiteral("#Bon appétit") : texteAvant);
+        for (int n : {a, b}) {
+            EXPECT_EQ(LitFicheRecette(n, false, false).TypePlat, QString::number(nouveau)) << n;
+            EXPECT_EQ(f->ListeRecettesAffichees->Item(QStringLiteral("R-%1").arg(n)).Parent().Key(),
+                      QStringLiteral("T-%1").arg(nouveau));
+        }
+        EXPECT_EQ(LitFicheRecette(b, false, false).Categorie1, bAvant.Categorie1);
+        EXPECT_EQ(LitFicheRecette(b, false, false).Categorie2, bAvant.Categorie2);
+        EXPECT_EQ(LitFicheRecette(c, false, false).TypePlat, typeAutre);
+        EXPECT_FALSE(ModifsRecetteEnAttente());
+        EXPECT_TRUE(f->FrameContenuRecette->isHidden());
+        EXPECT_FALSE(f->FrameCuistot->isHidden());
+    }
+}
+
+// The list window's dietetic page of a shown recipe, quantities off until then: the command turns them on,
+// writes the program folder's page and hands it to the browser; the page's script shows the totals the
+// engine gives for the shown text.
+TEST_F(Affichage, PageDietetiqueDeLaRecetteAffichee)
+{
+    using namespace pagedietetique;
+    const int n = numero(QStringLiteral("Quiche lorraine"));
+    ASSERT_GT(n, 0);
+    ModifieValeurOption(QStringLiteral("RECHERCHE_QUANTITES"), QStringLiteral("N"));
+    f->RechercherQuantites->setChecked(false);
+    clique({n});
+    ShellEnregistreur shell;
+    f->cmdCalculsDietetiques->click();
+
+    EXPECT_TRUE(f->RechercherQuantites->isChecked());
+    const QString page = chemin(QStringLiteral("Dietetique\\CalculCalorique.html"));
+    ASSERT_EQ(shell.appels.size(), 1u);
+    EXPECT_EQ(shell.appels[0].verbe, QStringLiteral("open"));
+    EXPECT_EQ(QFileInfo(shell.appels[0].cible).canonicalFilePath(), QFileInfo(page).canonicalFilePath());
+    const QJsonObject sortie = executePage(page);
+
+    // The engine on the same text, as the window analyses it.
+    QString texte = f->TexteRecette1->Text(), codes;
+    int nb = 0;
+    ListeAuto liste;
+    AnalyseTexteRecette(texte, false, codes, nb, liste, 0, true, false);
+    Ligne total;
+    const QVector<Ligne> lignes = lignesAttendues(total);
+    ASSERT_GE(lignes.size(), 5);
+
+    const QJsonObject r = sortie.value("resultat").toObject();
+    EXPECT_EQ(r.value("titre").toString(), QStringLiteral("Quiche lorraine"));
+    EXPECT_EQ(r.value("convives").toDouble(), 6);
+    EXPECT_EQ(r.value("ingredients").toArray().size(), lignes.size());
+    const QJsonObject t = r.value("total").toObject();
+    compare(t, "poids", total.poids);
+    compare(t, "kcal", total.kcal);
+    compare(t, "lipides", total.lipides);
+    compare(t, "protides", total.protides);
+    compare(t, "glucides", total.glucides);
+    const QString tableau = sortie.value("affichage").toObject().value("tableau").toString();
+    EXPECT_TRUE(tableau.contains("<td>Total de la recette</td><td class=\"nombre\">" + entierFrancais(total.poids)
+                                 + "</td><td class=\"nombre\">" + entierFrancais(total.kcal) + "</td>"))
+        << tableau.toStdString();
+    EXPECT_TRUE(tableau.contains("<td>Par convive (6)</td><td class=\"nombre\">" + entierFrancais(total.poids / 6)
+                                 + "</td><td class=\"nombre\">" + entierFrancais(total.kcal / 6) + "</td>"))
+        << tableau.toStdString();
+    EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
 }

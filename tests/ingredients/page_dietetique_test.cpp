@@ -1,8 +1,9 @@
 // The dietetic page of the default program folder (data/Dietetique/CalculCalorique.html), filled as
 // the recipe window fills it (the lines between its two markers replaced), its script run by Node.js
-// over a minimal document (page_dietetique.js): what it computes and draws is compared with totals
+// over a minimal document: what it computes and draws is compared with totals
 // computed here from the analysis and the ingredient base.
 #include "dossier_donnees.h"
+#include "page_dietetique.h"
 #include "ingredients/AnalyseRecette.h"
 #include "ingredients/FichiersRegles.h"
 #include "platform/Dialogues.h"
@@ -13,12 +14,11 @@
 #include "shared/ListeAuto.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <cmath>
 
 using namespace outils;
+using namespace pagedietetique;
 
 namespace {
 
@@ -35,34 +35,6 @@ QString copiePage(const DossierProgramme &d) {
 }
 
 bool remplitPage(const QString &page, const QString &donnees) { return RemplitPageDietetique(page, donnees); }
-
-// The page's script run on the page: {"affichage": what it drew, "resultat": its computation,
-// "apresSaisie": the same once 3 guests are typed}.
-QJsonObject executePage(const QString &page) {
-    QProcess node;
-    node.start(QStringLiteral("node"), {QStringLiteral(MIJOTIN_SOURCE_DIR "/tests/ingredients/page_dietetique.js"), page});
-    if (!node.waitForFinished(60000) || node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0) {
-        ADD_FAILURE() << "node : " << node.errorString().toStdString() << "\n" << node.readAllStandardError().toStdString();
-        return {};
-    }
-    QJsonParseError erreur;
-    const QJsonDocument doc = QJsonDocument::fromJson(node.readAllStandardOutput(), &erreur);
-    EXPECT_EQ(erreur.error, QJsonParseError::NoError) << erreur.errorString().toStdString();
-    return doc.object();
-}
-
-// The page's form of a whole number: groups of three digits separated by a no-break space.
-QString entierFrancais(double v) {
-    QString t = QString::number(std::llround(v));
-    for (qsizetype i = t.size() - 3; i > 0; i -= 3)
-        t.insert(i, QChar(0x00a0));
-    return t;
-}
-
-void compare(const QJsonObject &valeurs, const char *cle, double attendu) {
-    ASSERT_TRUE(valeurs.value(cle).isDouble()) << cle;
-    EXPECT_NEAR(valeurs.value(cle).toDouble(), attendu, 1e-9 * std::max(1.0, std::abs(attendu))) << cle;
-}
 
 }  // namespace
 
@@ -86,28 +58,8 @@ TEST(PageDietetique, ShowsTheTotalsOfAnAnalysedShippedRecipe) {
     ASSERT_EQ(convives, QStringLiteral("6"));
     CompleteDonneesDietetiques(DonneesDietetiques, convives, recette->titre);
 
-    // Expected: each weighed ingredient's weight after loss times its raw values per 100 g.
-    struct Ligne {
-        QString nom;
-        double poids, kcal, lipides, protides, glucides;
-    };
-    QVector<Ligne> lignes;
-    Ligne total{QString(), 0, 0, 0, 0, 0};
-    for (const QuantiteIngredient &q : DerniereAnalyse.quantites) {
-        if (q.poids.isEmpty())
-            continue;
-        const EnregIngredient e = LitIngredient(q.enregistrement);
-        ASSERT_GE(e.CALCRU, 0) << e.NOMAFFICHE.toStdString();
-        const double poids = LitNombre(q.grammes) * (100 - e.TAUXPERTE) / 100;
-        const Ligne l{e.NOMAFFICHE, poids, poids * e.CALCRU / 100, poids * e.LIPCRU / 100, poids * e.PROCRU / 100,
-                      poids * e.GLUCRU / 100};
-        lignes.append(l);
-        total.poids += l.poids;
-        total.kcal += l.kcal;
-        total.lipides += l.lipides;
-        total.protides += l.protides;
-        total.glucides += l.glucides;
-    }
+    Ligne total;
+    const QVector<Ligne> lignes = lignesAttendues(total);
     ASSERT_GE(lignes.size(), 5) << DonneesDietetiques.toStdString();
 
     // The recipe window's command: the page filled and opened in the browser.
