@@ -14,11 +14,14 @@
 #include "shared/ListeAuto.h"
 #include "shared/TableOptions.h"
 #include "windows/AffichageRecette.h"
+#include "windows/CommandesRecette.h"
 #include "windows/FenetreListeRecettes.h"
 #include "windows/ServicesFenetres.h"
 #include <QAction>
 #include <QJsonArray>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -519,4 +522,36 @@ TEST_F(Affichage, PageDietetiqueDeLaRecetteAffichee)
                                  + "</td><td class=\"nombre\">" + entierFrancais(total.kcal / 6) + "</td>"))
         << tableau.toStdString();
     EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+}
+
+// The recipe popup's clipboard and title commands on a shown recipe: copying gives the text, a paste is
+// an edit of the recipe, and a new title typed in the input box is stored and shown on the hit.
+TEST_F(Affichage, CommandesDuMenuRecetteSurLaRecetteAffichee)
+{
+    const int n = numero(QStringLiteral("Quiche lorraine"));
+    ASSERT_GT(n, 0);
+    Noeud noeud = clique({n});
+    auto *b = f->TexteRecette1;
+    const QString texte = b->Text();
+    MenuRecette_CopierRecette_Click(*f);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), texte);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("Bon appétit !"));
+    b->setSelStart(b->Length());
+    b->setSelLength(0);
+    MenuRecette_CollerPressePapier_Click(*f);
+    EXPECT_TRUE(b->Text().endsWith(QStringLiteral("Bon appétit !")));
+    EXPECT_TRUE(RecetteAffichee.TexteRecetteModifie);
+    EXPECT_TRUE(f->CmdSauveRecette->isEnabled());
+
+    repondeur.prevoitSaisie(QStringLiteral("  Quiche lorraine de Nancy  "));
+    MenuRecette_ModifierTitreRecette_Click(*f);
+    EXPECT_EQ(LitFicheRecette(n, false, false).Titre, QStringLiteral("Quiche lorraine de Nancy"));
+    EXPECT_EQ(noeud.Text(), QStringLiteral("Quiche lorraine de Nancy"));
+    // The same title again changes nothing; a cancelled box neither.
+    repondeur.prevoitSaisie(QStringLiteral("Quiche lorraine de Nancy"));
+    MenuRecette_ModifierTitreRecette_Click(*f);
+    repondeur.prevoitSaisie(std::nullopt);
+    MenuRecette_ModifierTitreRecette_Click(*f);
+    EXPECT_EQ(LitFicheRecette(n, false, false).Titre, QStringLiteral("Quiche lorraine de Nancy"));
 }
