@@ -33,8 +33,9 @@ TEST_F(Favorites, FichierVideOuAbsent)
     for (bool present : {false, true}) {
         repondeur.vues.clear();
         QFile::remove(CheminsFichiers.CheminFavorites);
-        if (present)
+        if (present) {
             ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminFavorites, QByteArray()));
+        }
         AfficheFavorites();
         ASSERT_EQ(repondeur.vues.size(), 1u);
         EXPECT_EQ(repondeur.vues[0].texte, QStringLiteral("Aucune recette favorite mémorisée !"));
