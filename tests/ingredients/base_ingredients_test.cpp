@@ -243,12 +243,15 @@ TEST(BaseIngredients, ReclasseEveryKind)
         EXPECT_EQ(ChercheGroupeParNom(QStringLiteral("Légumes"), legumes).NUMDEFAUT, poireau);
         for (int k = 1; k <= NbIngredients; ++k) {
             const EnregIngredient e = LitIngredient(k);
-            if (e.NOMSING == QStringLiteral("pincée") || e.NOMSING == QStringLiteral("sachet"))
+            if (e.NOMSING == QStringLiteral("pincée") || e.NOMSING == QStringLiteral("sachet")) {
                 EXPECT_EQ(e.RATTACHE, farine);
-            if (e.NOMSING == QStringLiteral("verre"))
+            }
+            if (e.NOMSING == QStringLiteral("verre")) {
                 EXPECT_EQ(e.RATTACHE, lait);
-            if (e.NOMSING == QStringLiteral("Racines"))
+            }
+            if (e.NOMSING == QStringLiteral("Racines")) {
                 EXPECT_EQ(e.SOUSGROUPE, 1.0f);
+            }
         }
     }
 }

@@ -8,17 +8,6 @@
 using testsupport::readBytes;
 using testsupport::writeBytes;
 
-namespace {
-QByteArray enregTitre(int position)
-{
-    QByteArray r(20, '\0');
-    const QByteArray t = " " + QByteArray::number(position);
-    qToLittleEndian<quint16>(quint16(t.size()), r.data());
-    std::memcpy(r.data() + 2, t.constData(), size_t(t.size()));
-    return r;
-}
-}
-
 class Magasin : public DossierRecettes {};
 
 TEST_F(Magasin, EcritUnMagasinQueLeLecteurIndependantRelitOctetPourOctet)

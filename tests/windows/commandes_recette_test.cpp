@@ -94,8 +94,9 @@ TEST(RetouchesRecette, Cloture)
         const ClotureParagraphes r = ClotureIngredientsPremierParagraphe(c.texte);
         EXPECT_EQ(r.deja, c.deja) << c.texte.toStdString();
         EXPECT_EQ(r.message, c.message) << c.texte.toStdString();
-        if (c.message.isEmpty())
+        if (c.message.isEmpty()) {
             EXPECT_EQ(r.debut, 5);
+        }
     }
 }
 

@@ -110,12 +110,14 @@ TEST_F(Photo, PhotoIllisibleOuAbsenteMasqueLaFenetre)
         repondeur.vues.clear();
         EXPECT_EQ(AffichePhotoRecette(QString::fromLatin1(c.titre), nom, true), c.existe) << c.titre;
         EXPECT_FALSE(visible()) << c.titre;
-        if (c.messages >= 0)
+        if (c.messages >= 0) {
             EXPECT_EQ(int(repondeur.vues.size()), c.messages) << c.titre;
+        }
         EXPECT_FALSE(QFileInfo::exists(CheminsFichiers.CheminPhotoRecette)) << c.titre;
         // The window no longer claims to show the previous photo.
-        if (c.existe)
+        if (c.existe) {
             EXPECT_NE(frmPhoto::instance()->Image1->toolTip(), QStringLiteral("Far_breton.jpg")) << c.titre;
+        }
     }
 }
 
