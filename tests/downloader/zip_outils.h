@@ -30,12 +30,12 @@ struct EntreeTest {
     quint16 flags = 0;
     quint16 heure = (13 << 11) | (45 << 5) | 15; // 13:45:30
     quint16 date = ((2021 - 1980) << 9) | (6 << 5) | 17; // 2021-06-17
-    std::optional<quint32> crc;            // value written instead of the real CRC
-    std::optional<quint32> tailleDeclaree; // uncompressed size written instead of the real one
-    std::optional<QByteArray> brut;        // data written instead of the compressed content
-    QByteArray motDePasse;                 // traditional encryption when not empty
+    std::optional<quint32> crc{};          // value written instead of the real CRC
+    std::optional<quint32> tailleDeclaree{}; // uncompressed size written instead of the real one
+    std::optional<QByteArray> brut{};      // data written instead of the compressed content
+    QByteArray motDePasse{};               // traditional encryption when not empty
     bool descripteur = false;              // flag bit 3: sizes and CRC after the data, zero in the local header
-    std::optional<quint32> signatureLocale;
+    std::optional<quint32> signatureLocale{};
 };
 QByteArray construitZip(const std::vector<EntreeTest> &entrees, const QByteArray &commentaire = QByteArray());
 
