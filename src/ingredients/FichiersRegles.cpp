@@ -3,7 +3,6 @@
 #include "recipes/FichierBrut.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
-#include <QDateTime>
 #include <QHash>
 #include <functional>
 
@@ -32,8 +31,7 @@ public:
             e.charge = true;
             // A file changed within the last two seconds may change again without its modification
             // time moving (the clock's grain): it is read again at each use until it is older.
-            const qint64 maintenant = QDateTime::currentMSecsSinceEpoch() * 1000000LL;
-            e.recent = id.existe && maintenant - id.modifNs < 2000000000LL;
+            e.recent = donnees::IdentiteRecente(id);
         }
         return e.valeur;
     }

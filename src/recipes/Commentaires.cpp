@@ -2,6 +2,7 @@
 #include "platform/CheminsFichiers.h"
 #include "recipes/FichierBrut.h"
 #include <QFileInfo>
+#include <QHash>
 
 using namespace donnees;
 
@@ -11,14 +12,80 @@ struct Paire {
     QString texte;
 };
 
+std::vector<Paire> pairesDe(const QByteArray &contenu)
+{
+    std::vector<Paire> paires;
+    const QStringList lignes = DecoupeLignes(contenu);
+    for (qsizetype i = 0; i < lignes.size(); i += 2)
+        paires.push_back({lignes[i], i + 1 < lignes.size() ? lignes[i + 1] : QString()});
+    return paires;
+}
+
+// The comment file as last read or written by this process: the comment of each key's first pair, valid
+// while the file on disk keeps the identity it had then. A file changed less than two seconds before
+// may change again without its identity moving, so while it is that recent its bytes are kept and
+// compared with the file at each use (one plain read, no decoding).
+struct IndexCommentaires {
+    bool valide = false;
+    QString chemin;
+    IdentiteFichier id;
+    QHash<QString, QString> textes;
+    bool recent = false;
+    QByteArray contenu; // only while recent
+};
+IndexCommentaires g_index;
+
+void indexe(const QString &chemin, const IdentiteFichier &id, const QByteArray &contenu)
+{
+    g_index = {};
+    for (Paire &p : pairesDe(contenu))
+        if (!g_index.textes.contains(p.cle))
+            g_index.textes.insert(p.cle, p.texte);
+    g_index.chemin = chemin;
+    g_index.id = id;
+    g_index.recent = IdentiteRecente(id);
+    if (g_index.recent)
+        g_index.contenu = contenu;
+    g_index.valide = true;
+}
+
+// The index of the comment file as it is now on disk; null when the file does not exist or cannot be
+// read (no comments, as a failed read always gave).
+const IndexCommentaires *indexAJour()
+{
+    const QString &chemin = CheminsFichiers.CheminCommentaire;
+    // The identity is taken before the bytes are read: a change made during the read gives the file
+    // another identity, and the next use reads it again.
+    const IdentiteFichier id = IdentiteDe(chemin);
+    if (!id.existe) {
+        g_index = {};
+        return nullptr;
+    }
+    const bool meme = g_index.valide && g_index.chemin == chemin && g_index.id == id;
+    if (meme && !g_index.recent)
+        return &g_index;
+    const bool recent = IdentiteRecente(id);
+    QByteArray contenu;
+    if (!LitFichierEntier(chemin, contenu)) {
+        g_index = {};
+        return nullptr;
+    }
+    if (meme && contenu == g_index.contenu) {
+        g_index.recent = recent;
+        if (!recent)
+            g_index.contenu.clear();
+        return &g_index;
+    }
+    indexe(chemin, id, contenu);
+    return &g_index;
+}
+
 bool litPaires(std::vector<Paire> &paires)
 {
     QByteArray contenu;
     if (!LitFichierEntier(CheminsFichiers.CheminCommentaire, contenu))
         return false;
-    const QStringList lignes = DecoupeLignes(contenu);
-    for (qsizetype i = 0; i < lignes.size(); i += 2)
-        paires.push_back({lignes[i], i + 1 < lignes.size() ? lignes[i + 1] : QString()});
+    paires = pairesDe(contenu);
     return true;
 }
 
@@ -27,11 +94,17 @@ bool ecritPaires(const std::vector<Paire> &paires)
     QStringList lignes;
     for (const Paire &p : paires)
         lignes << p.cle << p.texte;
+    const QByteArray contenu = AssembleLignes(lignes);
+    // The index follows the file: dropped before the rename, rebuilt from the bytes written after it.
+    g_index = {};
     // The work file stays beside the comment file so that the rename replaces it in one step.
-    if (!RemplaceContenuFichier(CheminsFichiers.CheminCommentaire, AssembleLignes(lignes))) {
+    if (!RemplaceContenuFichier(CheminsFichiers.CheminCommentaire, contenu)) {
         SignaleEchecEcriture(CheminsFichiers.CheminCommentaire);
         return false;
     }
+    const IdentiteFichier id = IdentiteDe(CheminsFichiers.CheminCommentaire);
+    if (id.existe)
+        indexe(CheminsFichiers.CheminCommentaire, id, contenu);
     return true;
 }
 }
@@ -54,13 +127,8 @@ QString CommentaireVersAffichage(const QString &texteStocke)
 
 QString LitCommentaire(const QString &cle)
 {
-    std::vector<Paire> paires;
-    if (!litPaires(paires))
-        return {};
-    for (const Paire &p : paires)
-        if (p.cle == cle)
-            return p.texte;
-    return {};
+    const IndexCommentaires *index = indexAJour();
+    return index ? index->textes.value(cle) : QString();
 }
 
 bool EnregistreCommentaire(const QString &cle, const QString &texte, bool supprime)

@@ -4,7 +4,9 @@
 #pragma once
 #include <QString>
 
-// The comment of the first pair keyed `cle`; "" when none or when the file does not exist.
+// The comment of the first pair keyed `cle`; "" when none or when the file does not exist. Answered from
+// an index of the file kept in memory, checked at each call against the file on disk (device, inode, size,
+// modification time), so a change made by any other means is seen at the next call.
 QString LitCommentaire(const QString &cle);
 // Stores, replaces (every pair of that key, in place) or, with supprime, deletes the comment of the key;
 // a key not present gets a pair at the end when the text is not empty. A missing file is created

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <climits>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +63,14 @@ IdentiteFichier IdentiteDe(const QString &chemin)
     id.taille = st.st_size;
     id.modifNs = qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     return id;
+}
+
+bool IdentiteRecente(const IdentiteFichier &id)
+{
+    struct timespec maintenant;
+    ::clock_gettime(CLOCK_REALTIME, &maintenant);
+    const qint64 ns = qint64(maintenant.tv_sec) * 1000000000LL + maintenant.tv_nsec;
+    return id.existe && ns - id.modifNs < 2000000000LL;
 }
 
 FichierBrut &FichierBrut::operator=(FichierBrut &&o) noexcept

@@ -40,6 +40,10 @@ struct IdentiteFichier {
     }
 };
 IdentiteFichier IdentiteDe(const QString &chemin);
+// True when the file was modified within the last two seconds: it may still change without its
+// modification time moving (the clock's grain, two seconds on some file systems), so a copy of its content
+// cannot be trusted on its identity alone yet.
+bool IdentiteRecente(const IdentiteFichier &id);
 
 // One open file descriptor, closed on destruction.
 class FichierBrut {

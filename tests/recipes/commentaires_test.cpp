@@ -5,11 +5,23 @@
 #include "recipes/MiseAJourRecette.h"
 #include "shared/ClsCRC32.h"
 #include <QFile>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using testsupport::readBytes;
 using testsupport::writeBytes;
 
 class Commentaires : public DossierRecettes {};
+
+namespace {
+// Gives the file a modification time (ns since the epoch), as another program may leave it.
+void dateModif(const QString &chemin, qint64 ns)
+{
+    const struct timespec t[2] = {{ns / 1000000000, ns % 1000000000}, {ns / 1000000000, ns % 1000000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(chemin).constData(), t, 0), 0);
+}
+}
 
 TEST_F(Commentaires, EnregistreRemplaceSupprimeEtRelit)
 {
@@ -52,6 +64,58 @@ TEST_F(Commentaires, ReCleCommeLeTexteEtPartageeParDeuxTextesEgaux)
     QFile::remove(CheminsFichiers.CheminCommentaire);
     EXPECT_TRUE(RecopieFichier(QStringLiteral("K2"), QStringLiteral("K3")));
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminCommentaire));
+}
+
+TEST_F(Commentaires, ModificationsParUnAutreProgrammeVuesALaLectureSuivante)
+{
+    const QString &chemin = CheminsFichiers.CheminCommentaire;
+    const auto lit = [](const char *cle) { return LitCommentaire(QString::fromLatin1(cle)); };
+    // An old file, trusted on its identity: the first pair of a key that occurs twice is the one read.
+    ASSERT_TRUE(writeBytes(chemin, "K1\r\nun*deux\r\nK2\r\ndeux\r\nK1\r\ntrois\r\n"));
+    const qint64 ancien = donnees::IdentiteDe(chemin).modifNs - 3600LL * 1000000000LL;
+    dateModif(chemin, ancien);
+    EXPECT_EQ(lit("K1"), QStringLiteral("un*deux"));
+    EXPECT_EQ(lit("K2"), QStringLiteral("deux"));
+    EXPECT_EQ(lit("K3"), QString());
+
+    // Rewritten in place, same size, another date.
+    ASSERT_TRUE(writeBytes(chemin, "K1\r\nUN*DEUX\r\nK2\r\ndeux\r\nK1\r\ntrois\r\n"));
+    dateModif(chemin, ancien + 1);
+    EXPECT_EQ(lit("K1"), QStringLiteral("UN*DEUX"));
+    // A pair appended (the date put back): the size tells. A last key without its comment line has none.
+    ASSERT_TRUE(writeBytes(chemin, readBytes(chemin) + "K3\r\nen plus\r\nK4"));
+    dateModif(chemin, ancien + 1);
+    EXPECT_EQ(lit("K3"), QStringLiteral("en plus"));
+    EXPECT_EQ(lit("K4"), QString());
+    // Another file of the same size and date renamed over it: the inode tells.
+    const QString autre = chemin + QStringLiteral(".autre");
+    ASSERT_TRUE(writeBytes(autre, "K1\r\nun*DEUX\r\nK2\r\ndeux\r\nK1\r\ntrois\r\nK3\r\nEN PLUS\r\nK4"));
+    dateModif(autre, ancien + 1);
+    ASSERT_EQ(std::rename(QFile::encodeName(autre).constData(), QFile::encodeName(chemin).constData()), 0);
+    EXPECT_EQ(lit("K1"), QStringLiteral("un*DEUX"));
+    EXPECT_EQ(lit("K3"), QStringLiteral("EN PLUS"));
+
+    // A file just written may change again within its clock's grain without its identity moving: a
+    // rewrite of the same size with the very same date is still seen.
+    ASSERT_TRUE(writeBytes(chemin, "K1\r\nabc\r\n"));
+    const qint64 date = donnees::IdentiteDe(chemin).modifNs;
+    EXPECT_EQ(lit("K1"), QStringLiteral("abc"));
+    ASSERT_TRUE(writeBytes(chemin, "K1\r\nxyz\r\n"));
+    dateModif(chemin, date);
+    EXPECT_EQ(lit("K1"), QStringLiteral("xyz"));
+
+    // This module's own writes are seen at once, and so is the file's removal.
+    ASSERT_TRUE(EnregistreCommentaire(QStringLiteral("K2"), QStringLiteral("deux\r\nlignes"), false));
+    EXPECT_EQ(lit("K2"), QStringLiteral("deux*lignes"));
+    ASSERT_TRUE(RecopieFichier(QStringLiteral("K2"), QStringLiteral("K1")));
+    EXPECT_EQ(lit("K1"), QStringLiteral("xyz"));
+    ASSERT_TRUE(EnregistreCommentaire(QStringLiteral("K1"), QString(), true));
+    EXPECT_EQ(lit("K1"), QString());
+    EXPECT_EQ(readBytes(chemin), QByteArray());
+    ASSERT_TRUE(EnregistreCommentaire(QStringLiteral("K5"), QStringLiteral("cinq"), false));
+    EXPECT_EQ(lit("K5"), QStringLiteral("cinq"));
+    ASSERT_TRUE(QFile::remove(chemin));
+    EXPECT_EQ(lit("K5"), QString());
 }
 
 TEST_F(Commentaires, CommentaireRetrouveApresLaModificationDuTexte)
