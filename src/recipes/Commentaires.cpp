@@ -35,7 +35,8 @@ struct IndexCommentaires {
 };
 IndexCommentaires g_index;
 
-void indexe(const QString &chemin, const IdentiteFichier &id, const QByteArray &contenu)
+// recent: whether the file was recent when its bytes began to be read.
+void indexe(const QString &chemin, const IdentiteFichier &id, const QByteArray &contenu, bool recent)
 {
     g_index = {};
     for (Paire &p : pairesDe(contenu))
@@ -43,8 +44,8 @@ void indexe(const QString &chemin, const IdentiteFichier &id, const QByteArray &
             g_index.textes.insert(p.cle, p.texte);
     g_index.chemin = chemin;
     g_index.id = id;
-    g_index.recent = IdentiteRecente(id);
-    if (g_index.recent)
+    g_index.recent = recent;
+    if (recent)
         g_index.contenu = contenu;
     g_index.valide = true;
 }
@@ -76,7 +77,7 @@ const IndexCommentaires *indexAJour()
             g_index.contenu.clear();
         return &g_index;
     }
-    indexe(chemin, id, contenu);
+    indexe(chemin, id, contenu, recent);
     return &g_index;
 }
 
@@ -104,7 +105,7 @@ bool ecritPaires(const std::vector<Paire> &paires)
     }
     const IdentiteFichier id = IdentiteDe(CheminsFichiers.CheminCommentaire);
     if (id.existe)
-        indexe(CheminsFichiers.CheminCommentaire, id, contenu);
+        indexe(CheminsFichiers.CheminCommentaire, id, contenu, IdentiteRecente(id));
     return true;
 }
 }
