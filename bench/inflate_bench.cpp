@@ -17,23 +17,14 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "deflate_zlib.h"
 #include <zlib.h>
 
 namespace {
 
 QByteArray deflateBrut(const QByteArray &donnees, int niveau)
 {
-    z_stream z{};
-    deflateInit2(&z, niveau, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    QByteArray sortie(qsizetype(deflateBound(&z, uLong(donnees.size())) + 64), '\0');
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(donnees.constData()));
-    z.avail_in = uInt(donnees.size());
-    z.next_out = reinterpret_cast<Bytef *>(sortie.data());
-    z.avail_out = uInt(sortie.size());
-    deflate(&z, Z_FINISH);
-    sortie.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return sortie;
+    return deflateZlibBrut(donnees, niveau);
 }
 
 QByteArray texte(std::mt19937 &g, int taille)

@@ -7,23 +7,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <random>
+#include "deflate_zlib.h"
 #include <zlib.h>
 
 namespace ziptest {
 
 QByteArray deflateBrut(const QByteArray &donnees, int niveau, int strategie)
 {
-    z_stream z{};
-    deflateInit2(&z, niveau, Z_DEFLATED, -15, 8, strategie);
-    QByteArray sortie(int(deflateBound(&z, uLong(donnees.size()))) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(donnees.constData()));
-    z.avail_in = uInt(donnees.size());
-    z.next_out = reinterpret_cast<Bytef *>(sortie.data());
-    z.avail_out = uInt(sortie.size());
-    deflate(&z, Z_FINISH);
-    sortie.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return sortie;
+    return deflateZlibBrut(donnees, niveau, strategie);
 }
 
 std::optional<QByteArray> inflateZlib(const QByteArray &brut, qint64 tailleMax)
