@@ -12,18 +12,11 @@
 #endif
 
 namespace {
-QString propre(const QString &chemin)
-{
-    QString c = QDir::cleanPath(QDir(chemin).absolutePath());
-    while (c.size() > 1 && c.endsWith(QLatin1Char('/')))
-        c.chop(1);
-    return c;
-}
 
 QString canonique(const QString &chemin)
 {
     const QString c = QFileInfo(chemin).canonicalFilePath();
-    return c.isEmpty() ? propre(chemin) : c;
+    return c.isEmpty() ? CheminDossierAbsolu(chemin) : c;
 }
 }
 
@@ -32,9 +25,9 @@ QString DossierLogicielDemande(const QStringList &arguments)
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
         if (a == QLatin1String("--dossier") && i + 1 < arguments.size())
-            return propre(arguments.at(i + 1));
+            return CheminDossierAbsolu(arguments.at(i + 1));
         if (a.startsWith(QLatin1String("--dossier=")) && a.size() > 10)
-            return propre(a.mid(10));
+            return CheminDossierAbsolu(a.mid(10));
     }
     return DossierLogicielDeLEnvironnement();
 }
@@ -80,8 +73,8 @@ bool CopieDossierParDefaut(const QString &source, const QString &cible, QString 
             *erreur = quoi;
         return false;
     };
-    const QString src = propre(source);
-    const QString dst = propre(cible);
+    const QString src = CheminDossierAbsolu(source);
+    const QString dst = CheminDossierAbsolu(cible);
     if (!QFileInfo(src).isDir())
         return echec(src);
     if (!QFileInfo(dst).exists()) {
@@ -129,7 +122,7 @@ InstanceUnique::Etat InstanceUnique::prend(const QString &dossier)
     libere();
     if (!QFileInfo(dossier).isDir() && !QDir().mkpath(dossier))
         return Etat::Impossible;
-    verrou_ = std::make_unique<QLockFile>(propre(dossier) + QLatin1Char('/') + QLatin1String(NomFichierVerrou));
+    verrou_ = std::make_unique<QLockFile>(CheminDossierAbsolu(dossier) + QLatin1Char('/') + QLatin1String(NomFichierVerrou));
     // The holder's process is checked: a lock whose process is gone is stale and taken over at once.
     verrou_->setStaleLockTime(0);
     if (verrou_->tryLock(0))

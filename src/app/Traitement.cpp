@@ -124,12 +124,15 @@ int VersionRevision()
     return MIJOTIN_VERSION_REVISION;
 }
 
+QString TexteVersion()
+{
+    return QStringLiteral("%1.%2.%3").arg(VersionMajeure()).arg(VersionMineure()).arg(VersionRevision());
+}
+
 QString TitreLogiciel(int nbRecettes)
 {
     return QStringLiteral("Mijotin (") + QString::number(nbRecettes) + QStringLiteral(" recette")
-           + (nbRecettes > 1 ? QStringLiteral("s") : QString()) + QStringLiteral(") - v.")
-           + QString::number(VersionMajeure()) + QLatin1Char('.') + QString::number(VersionMineure())
-           + QLatin1Char('.') + QString::number(VersionRevision());
+           + (nbRecettes > 1 ? QStringLiteral("s") : QString()) + QStringLiteral(") - v.") + TexteVersion();
 }
 
 void AfficheTitreLogiciel()

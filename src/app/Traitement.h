@@ -36,6 +36,8 @@ void AfficheJaugeTraitement(int &&pourcentage);
 int VersionMajeure();
 int VersionMineure();
 int VersionRevision();
+// The running program's version as "major.minor.revision".
+QString TexteVersion();
 // "Mijotin (" n " recette" ["s" when n > 1] ") - v." major "." minor "." revision.
 QString TitreLogiciel(int nbRecettes);
 // Writes TitreLogiciel(NbRecettes) into the main window's caption.

@@ -82,9 +82,7 @@ QString TexteIndexationEnFond(int nombre)
 
 QString TexteAPropos(int nbRecettes, int nbIngredients, int nbGroupes, int nbSynonymes, int nbDoses)
 {
-    return QStringLiteral("Mijotin - Version ") + QString::number(VersionMajeure()) + QLatin1Char('.')
-           + QString::number(VersionMineure()) + QLatin1Char('.') + QString::number(VersionRevision())
-           + QStringLiteral("\r\n") + QStringLiteral("Un logiciel de cuisine pour mijoter chez soi.")
+    return QStringLiteral("Mijotin - Version ") + TexteVersion() + QStringLiteral("\r\n") + QStringLiteral("Un logiciel de cuisine pour mijoter chez soi.")
            + QStringLiteral("\r\n\r\n") + QString::number(nbRecettes) + QStringLiteral(" recette")
            + (nbRecettes > 1 ? QStringLiteral("s") : QString()) + QStringLiteral(", ")
            + QString::number(nbIngredients) + QStringLiteral(" ingrédients, ") + QString::number(nbGroupes)
@@ -747,25 +745,17 @@ void frmPrincipal::MenuOptions_APropos_Click()
     MsgBox(TexteAPropos(NbRecettes, NbIngredientsSimples, NbGroupes, NbSynonymes, NbDoses), IconeMessage::Information);
 }
 
-namespace {
-// The running program's version as the downloader compares it: "major.minor.revision".
-QString versionComparee()
-{
-    return QStringLiteral("%1.%2.%3").arg(VersionMajeure()).arg(VersionMineure()).arg(VersionRevision());
-}
-}
-
 void frmPrincipal::MenuAPropos_DocComplete_Click()
 {
-    DocumentationComplete(versionComparee());
+    DocumentationComplete(TexteVersion());
 }
 
 void frmPrincipal::MenuOptions_DerniereVersion_Click()
 {
-    LanceCueillon(DemandeCueillon::NouvelleVersion, versionComparee());
+    LanceCueillon(DemandeCueillon::NouvelleVersion, TexteVersion());
 }
 
 void frmPrincipal::MenuSpecial_TelechargePhotos_Click()
 {
-    LanceCueillon(DemandeCueillon::Photos, versionComparee());
+    LanceCueillon(DemandeCueillon::Photos, TexteVersion());
 }

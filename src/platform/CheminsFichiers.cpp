@@ -90,8 +90,13 @@ QString DossierLogicielDeLEnvironnement()
             donnees = QDir::homePath() + QStringLiteral("/.local/share");
         dossier = donnees + QStringLiteral("/mijotin");
     }
-    dossier = QDir::cleanPath(QDir(dossier).absolutePath());
-    while (dossier.size() > 1 && dossier.endsWith(QLatin1Char('/')))
-        dossier.chop(1);
-    return dossier;
+    return CheminDossierAbsolu(dossier);
+}
+
+QString CheminDossierAbsolu(const QString &chemin)
+{
+    QString c = QDir::cleanPath(QDir(chemin).absolutePath());
+    while (c.size() > 1 && c.endsWith(QLatin1Char('/')))
+        c.chop(1);
+    return c;
 }

@@ -78,3 +78,5 @@ void RemplitCheminsFichiers(const QString &dossier);
 // desktop conventions say), else ~/.local/share/mijotin. Mijotin and the downloader it starts both
 // find their folder here. Absolute, without trailing "/".
 QString DossierLogicielDeLEnvironnement();
+// A folder path made absolute and clean, without trailing "/".
+QString CheminDossierAbsolu(const QString &chemin);
