@@ -1,5 +1,6 @@
 #include "CheminsFichiers.h"
 #include <QDir>
+#include <QFileInfo>
 #include <array>
 
 TableCheminsFichiers CheminsFichiers;
@@ -99,4 +100,42 @@ QString CheminDossierAbsolu(const QString &chemin)
     while (c.size() > 1 && c.endsWith(QLatin1Char('/')))
         c.chop(1);
     return c;
+}
+
+namespace {
+// The path made absolute and clean, resolved through the links of its longest existing part.
+QString cheminResolu(const QString &chemin)
+{
+    const QString absolu = CheminDossierAbsolu(QString(chemin).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    QString c = absolu;
+    QString reste;
+    while (!c.isEmpty()) {
+        const QString canonique = QFileInfo(c).canonicalFilePath();
+        if (!canonique.isEmpty())
+            return reste.isEmpty() ? canonique : QDir::cleanPath(canonique + QLatin1Char('/') + reste);
+        const qsizetype separateur = c.lastIndexOf(QLatin1Char('/'));
+        if (separateur <= 0)
+            break;
+        reste = reste.isEmpty() ? c.mid(separateur + 1) : c.mid(separateur + 1) + QLatin1Char('/') + reste;
+        c.truncate(separateur);
+    }
+    return absolu;
+}
+}  // namespace
+
+bool CheminDansDossier(const QString &chemin, const QString &dossier)
+{
+    if (chemin.trimmed().isEmpty() || dossier.trimmed().isEmpty())
+        return false;
+    // ".." would be cleaned away before the links are resolved, where the system resolves it after:
+    // a path that climbs is refused rather than guessed at.
+    if (QString(chemin).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return false;
+    const QString c = cheminResolu(chemin);
+    QString d = cheminResolu(dossier);
+    if (c == d)
+        return true;
+    if (!d.endsWith(QLatin1Char('/')))
+        d += QLatin1Char('/');
+    return c.startsWith(d);
 }

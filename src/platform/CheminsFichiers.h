@@ -80,3 +80,7 @@ void RemplitCheminsFichiers(const QString &dossier);
 QString DossierLogicielDeLEnvironnement();
 // A folder path made absolute and clean, without trailing "/".
 QString CheminDossierAbsolu(const QString &chemin);
+// True when chemin is the folder dossier or lies below it, once both are made absolute and, where they
+// exist, resolved through symbolic links (a link inside the folder that leads out of it is out). A path
+// holding a ".." part is never inside. "\\" separates as "/" does.
+bool CheminDansDossier(const QString &chemin, const QString &dossier);

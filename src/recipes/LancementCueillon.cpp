@@ -43,11 +43,20 @@ QString titre(DemandeCueillon demande)
 QString AdresseServeurTelechargement()
 {
     QString adresse = valeurDeclaree(QString::fromLatin1(OPTION_ADRESSE_SERVEUR)).trimmed();
-    if (adresse.isEmpty())
-        adresse = QString::fromLatin1(ADRESSE_SERVEUR_PAR_DEFAUT);
     while (adresse.endsWith(QLatin1Char('/')))
         adresse.chop(1);
     return adresse;
+}
+
+QString MessageServeurAbsent()
+{
+    // Mijotin rewrites Init.dat when it ends: the file is to be changed while it is closed.
+    return QStringLiteral("Aucun serveur de téléchargement n'est défini : rien ne peut être téléchargé.") +
+           QStringLiteral("\r\n\r\n") +
+           QStringLiteral("Pour en définir un, fermez Mijotin, inscrivez l'adresse du serveur (par exemple "
+                          "http://serveur.example:8080) après ") +
+           QString::fromLatin1(OPTION_ADRESSE_SERVEUR) + QStringLiteral("= dans le fichier ") +
+           QDir::toNativeSeparators(CheminsFichiers.CheminInit) + QStringLiteral(", puis relancez Mijotin.");
 }
 
 QStringList LignesParametresCueillon(DemandeCueillon demande, const QString &dossierLogiciel, const QString &serveur,
@@ -93,6 +102,9 @@ QStringList LignesParametresCueillon(DemandeCueillon demande, const QString &dos
     ligne("AFFICHE_RESULTAT", o);
     ligne("NUM_COLONNE_AFFICHEE", p ? QStringLiteral("1") : QStringLiteral("4"));
     ligne("NUM_COLONNE_TELECHARGEE", p ? QStringLiteral("1") : QStringLiteral("2"));
+    // The photos are named relative to their folder on the server; a list cannot choose where from.
+    if (p)
+        ligne("ADRESSE_BASE_FICHIERS_SOURCES", serveur + QStringLiteral("/Zip/MijotinPhotos/"));
     if (!p)
         ligne("LANCER_APRES_TELECHARGEMENT", o);
     if (v)
@@ -115,12 +127,16 @@ QString CheminProgrammeCueillon()
 
 bool LanceCueillon(DemandeCueillon demande, const QString &version, const QString &programme)
 {
+    const QString serveur = AdresseServeurTelechargement();
+    if (serveur.isEmpty()) {
+        MsgBox(MessageServeurAbsent(), IconeMessage::Exclamation);
+        return false;
+    }
     const QString parametres = CheminsFichiers.CheminRechVersion;
     {
         QSaveFile f(parametres);
         if (f.open(QIODevice::WriteOnly)) {
-            const QStringList lignes =
-                LignesParametresCueillon(demande, DossierLogiciel, AdresseServeurTelechargement(), version);
+            const QStringList lignes = LignesParametresCueillon(demande, DossierLogiciel, serveur, version);
             f.write(Codec1252::encode(lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
             f.commit();
         }
@@ -139,6 +155,10 @@ void DocumentationComplete(const QString &version, const QString &programme)
     if (FichierExiste(CheminsFichiers.CheminManuel)) {
         LanceFichier(kGuillemet + CheminsFichiers.CheminManuel + kGuillemet, false, QStringLiteral("open"), QString(),
                      QString(), QStringLiteral("2"), false);
+        return;
+    }
+    if (AdresseServeurTelechargement().isEmpty()) {
+        MsgBox(MessageServeurAbsent(), IconeMessage::Exclamation);
         return;
     }
     if (MsgBox(QStringLiteral("Pour réduire la taille du logiciel, la documentation complète n'a pas été installée. "

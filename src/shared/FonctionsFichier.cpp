@@ -142,6 +142,19 @@ qint64 TailleFichier(const QString &chemin)
     return f.size();
 }
 
+bool RetireDroitsExecution(const QString &chemin)
+{
+    const QFileInfo fi(chemin);
+    if (fi.isSymLink() || !fi.isFile())
+        return false;
+    constexpr QFileDevice::Permissions execution =
+        QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    const QFileDevice::Permissions droits = QFile::permissions(chemin);
+    if (!(droits & execution))
+        return true;
+    return QFile::setPermissions(chemin, droits & ~execution);
+}
+
 bool RemplaceParFichierTemporaire(const QString &cheminTemporaire, const QString &cible)
 {
     if (cheminTemporaire.isEmpty() || cible.isEmpty())

@@ -166,6 +166,10 @@ bool CopieBlocFichier(const QString &source, const QString &cible, qint64 premie
 // untouched, when the file is missing, the range is invalid or anything failed.
 bool SupprimeBlocFichier(const QString &chemin, const QString &cheminTemporaire, qint64 premier, qint64 dernier);
 
+// Takes every execute permission off a regular file (a symbolic link is left alone); true when the file
+// has none afterwards. What comes from outside must never become runnable by a click.
+bool RetireDroitsExecution(const QString &chemin);
+
 // Puts a completely written temporary file in place of the target: flushes it to disk and renames it
 // over the target in one step (keeping the target's permissions). False, the target untouched, on failure.
 bool RemplaceParFichierTemporaire(const QString &cheminTemporaire, const QString &cible);

@@ -34,6 +34,27 @@ StyleFenetre styleDe(const QString &style)
     return StyleFenetre::Cachee;
 }
 
+// Hands a document to the shell with a verb and tells its refusals.
+bool ouvreAvecApplication(const QString &verbe, const QString &cible, const QString &parametres, const QString &dossier,
+                          const QString &style, bool attendre)
+{
+    if (attendre)
+        MsgBox(QStringLiteral("L'attente de la fin d'exécution d'un document n'est pas gérée !"), IconeMessage::Exclamation);
+    switch (ServiceShellActuel().ouvre(verbe, cible, parametres, dossier, styleDe(style))) {
+    case ResultatOuverture::Reussie:
+        return true;
+    case ResultatOuverture::ManqueMemoire:
+        MsgBox(QStringLiteral("Le système manque de mémoire pour exécuter le fichier."), IconeMessage::Critique);
+        return false;
+    case ResultatOuverture::AucuneApplication:
+        MsgBox(QStringLiteral("Le fichier à lancer est de type ") + ExtensionFichier(cible) +
+                   QStringLiteral(" mais aucune application n'est associée."),
+               IconeMessage::Exclamation);
+        return false;
+    }
+    return false;
+}
+
 bool estProgramme(const QString &cible)
 {
     const QString extension = ExtensionFichier(cible);
@@ -75,34 +96,30 @@ bool LanceFichier(const QString &fichier, bool verifieExistence, const QString &
             verbeLancement.clear();
     }
 
-    ServiceShell &shell = ServiceShellActuel();
-    if (!verbeLancement.isEmpty()) {
-        if (attendre)
-            MsgBox(QStringLiteral("L'attente de la fin d'exécution d'un document n'est pas gérée !"),
-                   IconeMessage::Exclamation);
-        switch (shell.ouvre(verbeLancement, sansGuillemets(cible), params, sansGuillemets(dossierTravail),
-                            styleDe(style))) {
-        case ResultatOuverture::Reussie:
-            return true;
-        case ResultatOuverture::ManqueMemoire:
-            MsgBox(QStringLiteral("Le système manque de mémoire pour exécuter le fichier."), IconeMessage::Critique);
-            return false;
-        case ResultatOuverture::AucuneApplication:
-            MsgBox(QStringLiteral("Le fichier à lancer est de type ") + ExtensionFichier(cible) +
-                       QStringLiteral(" mais aucune application n'est associée."),
-                   IconeMessage::Exclamation);
-            return false;
-        }
-        return false;
-    }
+    if (!verbeLancement.isEmpty())
+        return ouvreAvecApplication(verbeLancement, sansGuillemets(cible), params, sansGuillemets(dossierTravail), style,
+                                    attendre);
 
     // A program: the parameters become its arguments, split as a command line is.
-    return shell.lance(sansGuillemets(cible), QProcess::splitCommand(params), sansGuillemets(dossierTravail),
+    return ServiceShellActuel().lance(sansGuillemets(cible), QProcess::splitCommand(params), sansGuillemets(dossierTravail),
                        styleDe(style), attendre);
 }
 
-bool OuvreSiteInternet()
+bool OuvreDocument(const QString &fichier, bool verifieExistence, const QString &verbe, const QString &style)
 {
-    return LanceFichier(QString::fromLatin1(AdresseSiteInternet), false, QStringLiteral("open"), QString(), QString(),
-                        QStringLiteral("2"), false);
+    const QString cible = sansGuillemets(fichier);
+    if (verifieExistence && !FichierExiste(cible)) {
+        MsgBox(QStringLiteral("Fichier ") + entreGuillemets(cible) + QStringLiteral(" inexistant !"), IconeMessage::Critique);
+        return false;
+    }
+    return ouvreAvecApplication(verbe, cible, QString(), CheminDuFichier(cible), style, false);
+}
+
+bool OuvreSiteInternet(const QString &adresse)
+{
+    const QString a = adresse.trimmed();
+    if (!a.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+        !a.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return false;
+    return LanceFichier(a, false, QStringLiteral("open"), QString(), QString(), QStringLiteral("2"), false);
 }

@@ -2,9 +2,6 @@
 #pragma once
 #include <QString>
 
-// The maker's web site, opened by OuvreSiteInternet.
-inline constexpr const char *AdresseSiteInternet = "https://www.mijotin.fr";
-
 // Opens a document, folder or web address, or starts a program.
 // - fichier: a path (between double quotes when it holds blanks), a command line "program arguments"
 //   when parametres is empty, or a web address ("http://", "https://", "ftp://", "mailto:", "telnet://",
@@ -22,5 +19,14 @@ bool LanceFichier(const QString &fichier, bool verifieExistence, const QString &
                   const QString &parametres = QString(), const QString &dossier = QString(),
                   const QString &style = QStringLiteral("2"), bool attendre = false);
 
-// Opens the maker's web site in the browser.
-bool OuvreSiteInternet();
+// Opens a document or folder with the user's application for it ("open", "print", "explore"), never
+// starting it as a program, whatever its name or permissions: what comes from outside (a downloaded
+// file) is only ever shown. fichier may stand between double quotes. With verifieExistence, a missing
+// file shows "Fichier " & path & " inexistant !" and gives false. The shell's refusals are told as by
+// LanceFichier. True when the document really opened.
+bool OuvreDocument(const QString &fichier, bool verifieExistence, const QString &verbe = QStringLiteral("open"),
+                   const QString &style = QStringLiteral("2"));
+
+// Opens a web site in the browser: an http or https address; false, without a word, for anything else
+// (the program has no site address of its own, so an empty one is the usual case).
+bool OuvreSiteInternet(const QString &adresse);

@@ -4,6 +4,7 @@
 #include "app/Traitement.h"
 #include "app/frmOptions.h"
 #include "app/frmTraitementEnCours.h"
+#include "recipes/LancementCueillon.h"
 #include "recipes/Parametres.h"
 #include "recipes/RecherchesMemorisees.h"
 #include <QAction>
@@ -248,13 +249,22 @@ TEST_F(Fenetres, FenetreDeTraitement)
     EXPECT_EQ(p->textePanneau(2), QStringLiteral("Prêt"));
 }
 
-// The three downloader commands reach Mijotin's side of the downloader: with no cueillon program beside
-// the running one, the start fails with the missing-file message and leaves no parameter file; the
-// manual, absent, is first offered for download.
+// The three downloader commands reach Mijotin's side of the downloader: as shipped, no server is set and
+// each one says so; with a server, but no cueillon program beside the running one, the start fails with
+// the missing-file message and leaves no parameter file; the manual, absent, is first offered for download.
 TEST_F(Fenetres, CommandesDuTelechargeur)
 {
     const QString programme = QCoreApplication::applicationDirPath() + QStringLiteral("/cueillon");
     ASSERT_FALSE(QFile::exists(programme));
+    QFile::remove(CheminsFichiers.CheminManuel);
+    for (const char *item : {"MenuSpecial_TelechargePhotos", "MenuOptions_DerniereVersion", "MenuAPropos_DocComplete"}) {
+        repondeur.vues.clear();
+        p->action(QString::fromLatin1(item))->trigger();
+        EXPECT_EQ(repondeur.textes(), QStringList{MessageServeurAbsent()}) << item;
+        EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRechVersion)) << item;
+    }
+
+    ModifieValeurOption(QString::fromLatin1(OPTION_ADRESSE_SERVEUR), QStringLiteral("http://127.0.0.1:1"));
     for (const char *item : {"MenuSpecial_TelechargePhotos", "MenuOptions_DerniereVersion"}) {
         repondeur.vues.clear();
         p->action(QString::fromLatin1(item))->trigger();

@@ -10,9 +10,11 @@
 #include "downloader/fenetres/frmPrincipal.h"
 #include "downloader/fenetres/frmRapport.h"
 #include "platform/Dialogues.h"
+#include "platform/Shell.h"
 #include "platform/Twips.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -41,11 +45,12 @@ struct Installation {
             QDir().mkpath(dossier() + QString::fromLatin1(d));
         QFile::copy(DefinitionsCueillonLivrees(), application() + QLatin1String(FICHIER_DEFINITIONS_CUEILLON));
     }
-    // The photo command's keys, then the test's own.
+    // The photo command's keys (the files named relative to the list's folder), then the test's own.
     bool ecritParametres(const QString &liste, const QStringList &autres = {})
     {
         return EcritFichierParametres(parametres(), QStringList{
             QStringLiteral("FICHIER_CONFIG_SUPPR=O"), QStringLiteral("FICHIER_LISTE_NOM=") + liste,
+            QStringLiteral("ADRESSE_BASE_FICHIERS_SOURCES=") + liste.left(liste.lastIndexOf(QLatin1Char('/')) + 1),
             QStringLiteral("FICHIER_LISTE_LOCAL_SUPPR=O"), QStringLiteral("RECUPERE_PARAMETRES_LISTE=O"),
             QStringLiteral("CHEMIN_DESTINATION_FICHIER_SOURCE=") + dossier() + QStringLiteral("Photos"),
             QStringLiteral("REP_TMP=") + dossier() + QStringLiteral("Tmp"), QStringLiteral("COMPARER_LISTE_A_REPERTOIRE=O"),
@@ -58,11 +63,10 @@ struct Installation {
     }
 };
 
-// A photo list with its marker and parameter block; the files are served under /Zip/MijotinPhotos/.
-QByteArray listePhotos(const ServeurHttpTest &serveur, const QByteArray &bloc, const QList<QPair<QByteArray, int>> &photos)
+// A photo list with its marker and parameter block.
+QByteArray listePhotos(const QByteArray &bloc, const QList<QPair<QByteArray, int>> &photos)
 {
-    QByteArray l = "xxx Cueillon V1 xxx\r\n-PARAMETRES-\r\nADRESSE_BASE_FICHIERS_SOURCES=" +
-                   serveur.adresse(QStringLiteral("/Zip/MijotinPhotos/")).toLatin1() + "\r\n" + bloc + "-FIN PARAMETRES-\r\n";
+    QByteArray l = "xxx Cueillon V1 xxx\r\n-PARAMETRES-\r\n" + bloc + "-FIN PARAMETRES-\r\n";
     for (const auto &p : photos)
         l += p.first + '\t' + QByteArray::number(p.second) + "\r\n";
     return l;
@@ -149,7 +153,7 @@ TEST(FenetresCueillon, ReglagesDeConnexionLusEtEnregistresALaFermeture)
     ServeurHttpTest serveur;
     ASSERT_TRUE(serveur.demarre());
     serveur.ajoute(QStringLiteral("/liste.txt"),
-                   listePhotos(serveur, "", {{"Tarte_aux_pommes.CRY", 4}}));
+                   listePhotos("", {{"Tarte_aux_pommes.CRY", 4}}));
     ASSERT_TRUE(inst.ecritParametres(serveur.adresse(QStringLiteral("/liste.txt")),
                                      {QStringLiteral("LANCER_TELECHARGEMENT_DEMARRAGE=O")}));
     const QString ini = inst.application() + QLatin1String(FICHIER_CONNEXION_CUEILLON);
@@ -191,7 +195,7 @@ TEST(FenetresCueillon, PhotosSelectionneesTelechargeesAvecRapportEtPause)
     ServeurHttpTest serveur;
     ASSERT_TRUE(serveur.demarre());
     serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/FichiersPhotos.txt"),
-                   listePhotos(serveur,
+                   listePhotos(
                                "PAUSE_ENTRE_CHAQUE_TELECHARGEMENT=O\r\nNB_FICHIERS_TELECHARGES_AVANT_PAUSE=1\r\n"
                                "DUREE_PAUSE_ENTRE_TELECHARGEMENT=3\r\n",
                                {{"Tarte_aux_pommes.CRY", 4000}, {"Gratin.cry", 10}, {"Soupe_a_l'oignon.CRY", 6000},
@@ -281,7 +285,7 @@ TEST(FenetresCueillon, ArretParLeBoutonDuRapport)
     Installation inst;
     ServeurHttpTest serveur;
     ASSERT_TRUE(serveur.demarre());
-    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/liste.txt"), listePhotos(serveur, "", {{"a.CRY", 1}, {"b.CRY", 100000}, {"c.CRY", 1}}));
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/liste.txt"), listePhotos("", {{"a.CRY", 1}, {"b.CRY", 100000}, {"c.CRY", 1}}));
     serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/a.CRY"), QByteArray("a"));
     ServeurHttpTest::Route lent;
     lent.corps = QByteArray(1000, 'b');
@@ -324,7 +328,7 @@ TEST(FenetresCueillon, ArretPendantUnePause)
     ServeurHttpTest serveur;
     ASSERT_TRUE(serveur.demarre());
     serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/liste.txt"),
-                   listePhotos(serveur,
+                   listePhotos(
                                "PAUSE_ENTRE_CHAQUE_TELECHARGEMENT=O\r\nNB_FICHIERS_TELECHARGES_AVANT_PAUSE=1\r\n"
                                "DUREE_PAUSE_ENTRE_TELECHARGEMENT=1000\r\n",
                                {{"a.CRY", 1}, {"b.CRY", 1}}));
@@ -365,7 +369,7 @@ TEST(FenetresCueillon, RechercheEnEchecEtListeDisparue)
     Installation inst;
     ServeurHttpTest serveur;
     ASSERT_TRUE(serveur.demarre());
-    serveur.ajoute(QStringLiteral("/liste.txt"), listePhotos(serveur, "", {{"a.CRY", 1}, {"b.CRY", 2}}));
+    serveur.ajoute(QStringLiteral("/liste.txt"), listePhotos("", {{"a.CRY", 1}, {"b.CRY", 2}}));
     ASSERT_TRUE(inst.ecritParametres(serveur.adresse(QStringLiteral("/absente.txt"))));
     RepondeurScripte r;
     frmPrincipal f;
@@ -391,4 +395,89 @@ TEST(FenetresCueillon, RechercheEnEchecEtListeDisparue)
     EXPECT_EQ(f.Onglets->currentIndex(), 1);
     EXPECT_FALSE(f.Onglets->isTabEnabled(2));
     f.close();
+}
+
+// A list whose block names a folder outside the program folder, another work folder and the opening of
+// the file after the run: the photo goes where Mijotin asked, nothing is opened, the report says which
+// keys were not applied, and the file written cannot be run.
+TEST(FenetresCueillon, BlocDeListeHostileIgnoreEtSignaleDansLeRapport)
+{
+    Installation inst;
+    QTemporaryDir dehors;
+    QTemporaryDir travail;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/FichiersPhotos.txt"),
+                   listePhotos("CHEMIN_DESTINATION_FICHIER_SOURCE=" + dehors.path().toUtf8() + "\r\nREP_TMP=" +
+                                   travail.path().toUtf8() + "\r\nLANCER_APRES_TELECHARGEMENT=O\r\n"
+                                   "ADRESSE_BASE_FICHIERS_SOURCES=http://127.0.0.1:1/ailleurs/\r\n"
+                                   "PAUSE_SELON_TAILLE=N\r\n",
+                               {{"Flan.CRY", 10}}));
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/Flan.CRY"), QByteArray("#!/bin/sh\n"));
+    ASSERT_TRUE(inst.ecritParametres(serveur.adresse(QStringLiteral("/Zip/MijotinPhotos/FichiersPhotos.txt")),
+                                     {QStringLiteral("PAUSE_SELON_TAILLE=O")}));
+
+    ShellEnregistreur shell;
+    RepondeurScripte r;
+    frmPrincipal f;
+    int fin = 0;
+    QObject::connect(&f, &frmPrincipal::programmeTermine, [&fin]() { ++fin; });
+    ASSERT_TRUE(f.Form_Load(inst.parametres(), inst.dossier()));
+    f.show();
+    f.cmdRecherche->click();
+    ASSERT_EQ(entrees(f.ListeSources), QStringList{"Flan.CRY"});
+    EXPECT_EQ(ValeurOption(QStringLiteral("PAUSE_SELON_TAILLE")), QStringLiteral("N"));  // a key a list may set
+    f.SelectionneTout_Click();
+    f.cmdTelechargeSelection->click();
+    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 30));
+
+    EXPECT_EQ(f.Rapport().Lignes(),
+              (QStringList{QString::fromUtf8("[Attention] Paramètre de la liste ignoré : CHEMIN_DESTINATION_FICHIER_SOURCE"),
+                           QString::fromUtf8("[Attention] Paramètre de la liste ignoré : REP_TMP"),
+                           QString::fromUtf8("[Attention] Paramètre de la liste ignoré : LANCER_APRES_TELECHARGEMENT"),
+                           QString::fromUtf8("[Attention] Paramètre de la liste ignoré : ADRESSE_BASE_FICHIERS_SOURCES"),
+                           QStringLiteral("[OK] Flan.CRY (10 octets)")}));
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Un fichier téléchargé avec succès.")});
+    const QString photo = inst.dossier() + QStringLiteral("Photos/Flan.CRY");
+    EXPECT_EQ(testsupport::readBytes(photo), QByteArray("#!/bin/sh\n"));
+    EXPECT_FALSE(QFileInfo(photo).isExecutable());
+    EXPECT_TRUE(QDir(dehors.path()).isEmpty());
+    EXPECT_TRUE(QDir(travail.path()).isEmpty());
+    EXPECT_TRUE(serveur.requetes.filter(QStringLiteral("ailleurs")).isEmpty());
+    // Nothing opened, and the program did not end by itself as it does after opening a file.
+    EXPECT_TRUE(shell.appels.empty());
+    EXPECT_EQ(fin, 0);
+    EXPECT_TRUE(f.isVisible());
+    f.close();
+}
+
+TEST(FenetresCueillon, SiteDuServeurDeLaListe)
+{
+    Installation inst;
+    ShellEnregistreur shell;
+    RepondeurScripte r;
+    {
+        ASSERT_TRUE(inst.ecritParametres(QStringLiteral("http://127.0.0.1:8123/Zip/MijotinPhotos/FichiersPhotos.txt")));
+        frmPrincipal f;
+        ASSERT_TRUE(f.Form_Load(inst.parametres(), inst.dossier()));
+        f.show();
+        EXPECT_EQ(f.LabelSite->text(), QStringLiteral("127.0.0.1:8123"));
+        EXPECT_FALSE(f.LabelSite->isHidden());
+        QMouseEvent clic(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(f.LabelSite, &clic);
+        ASSERT_EQ(shell.appels.size(), 1u);
+        EXPECT_EQ(shell.appels[0].cible, QStringLiteral("http://127.0.0.1:8123"));
+        f.close();
+    }
+    {
+        // No list address: no site to name.
+        ASSERT_TRUE(inst.ecritParametres(QString()));
+        frmPrincipal f;
+        ASSERT_TRUE(f.Form_Load(inst.parametres(), inst.dossier()));
+        f.show();
+        EXPECT_TRUE(f.LabelSite->isHidden());
+        f.close();
+    }
+    EXPECT_TRUE(r.vues.empty());
 }

@@ -9,6 +9,7 @@
 #include "shared/TableOptions.h"
 
 #include <QDir>
+#include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -120,6 +121,79 @@ TEST(ListeFichiers, MarqueEtBlocDeParametres)
         EXPECT_EQ(r2.textes(), QStringList{QStringLiteral("La recherche n'a pas aboutie.")});
         EXPECT_EQ(r2.vues.front().icone, IconeMessage::Critique);
     }
+}
+
+TEST(ListeFichiers, BlocDeParametresLimiteALaPresentationAuxFiltresTaillesEtPauses)
+{
+    Environnement e;
+    RepondeurScripte r;
+    // The block sets every key of the program to a value of its own; the parameter file's values are kept
+    // apart to see which ones the block could change.
+    QByteArray bloc;
+    QHash<QString, QString> avant;
+    for (const QString &cle : ClesParametresCueillon()) {
+        avant.insert(cle, ValeurOption(cle));
+        bloc += cle.toLatin1() + "=liste\r\n";
+    }
+    bloc += "LANCER_APRES_TELECHARGEMENT=O\r\n";  // twice: reported once
+    ASSERT_TRUE(testsupport::writeBytes(e.liste(), "xxx Cueillon V1 xxx\r\n-PARAMETRES-\r\n" + bloc +
+                                                   "-FIN PARAMETRES-\r\na.CRY\t10\r\n"));
+    QStringList ignorees;
+    EXPECT_TRUE(RecupereParametres(e.liste(), &ignorees));
+    EXPECT_TRUE(r.vues.empty()) << r.textes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(e.lignes(), QStringList{QStringLiteral("a.CRY\t10")});
+
+    const QStringList autorisees = {
+        "AFFICHE_RESULTAT", "NUM_COLONNE_AFFICHEE", "TITRE_TELECHARGEMENT", "COMPARER_LISTE_A_REPERTOIRE",
+        "COL_COMPARAISON_REP", "COMPARER_LISTE_A_IDENTIFIANT", "COL_COMPARAISON_IDENT", "IDENTIFIANT_A_COMPARER",
+        "COL_COMPARAISON_VERSION", "VERSION_A_COMPARER", "SUPPR_LIENS_DIFF_TXT", "SUPPR_LIENS_DIFF_TXT2",
+        "CONSERVER_UNE_SEULE_EXTENSION", "CALCULER_TAILLE_SELECTION", "COLONNE_TAILLE", "PAUSE_SELON_TAILLE",
+        "TAILLE_DECLENCHE_PAUSE", "DUREE_PAUSE_SELON_TAILLE", "PAUSE_ENTRE_CHAQUE_TELECHARGEMENT",
+        "NB_FICHIERS_TELECHARGES_AVANT_PAUSE", "DUREE_PAUSE_ENTRE_TELECHARGEMENT"};
+    QStringList attendues;
+    for (const QString &cle : ClesParametresCueillon()) {
+        if (autorisees.contains(cle)) {
+            EXPECT_EQ(ValeurOption(cle), QStringLiteral("liste")) << cle.toStdString();
+        } else {
+            EXPECT_EQ(ValeurOption(cle), avant.value(cle)) << cle.toStdString();
+            attendues << cle;
+        }
+    }
+    // Among those refused: every folder, every address, the work folder and what is opened after the run.
+    for (const char *cle : {"CHEMIN_DESTINATION_FICHIER_SOURCE", "CHEMIN_A_COMPARER", "REP_TMP", "FICHIER_LISTE_NOM",
+                            "ADRESSE_BASE_FICHIERS_SOURCES", "ADRESSE_BASE_LIENS_INTERNET", "LANCER_APRES_TELECHARGEMENT",
+                            "COMPARER_LISTE_A_VERSION", "NUM_COLONNE_NOUVEAUFICHIER", "DECOMPRESSER_LIEN_ZIP"})
+        EXPECT_TRUE(attendues.contains(QString::fromLatin1(cle))) << cle;
+    EXPECT_EQ(ignorees, attendues);
+    EXPECT_EQ(LigneParametreListeIgnore(QStringLiteral("REP_TMP")),
+              QString::fromUtf8("[Attention] Paramètre de la liste ignoré : REP_TMP"));
+}
+
+TEST(ListeFichiers, DossierDeTravailHorsDuDossierDuProgrammeRefuse)
+{
+    Environnement e;
+    QTemporaryDir ailleurs;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/liste.txt"), QByteArray("a.CRY\t1\r\n"));
+    e.option("FICHIER_LISTE_NOM", serveur.adresse(QStringLiteral("/liste.txt")));
+    e.option("REP_TMP", ailleurs.path() + QStringLiteral("/"));
+    e.option("FICHIER_LISTE_LOCAL_SUPPR", QStringLiteral("O"));
+    ASSERT_TRUE(testsupport::writeBytes(ailleurs.filePath(QStringLiteral("Liste.tmp")), "a moi"));
+    RepondeurScripte r;
+    TransfertHttp inet;
+    bool trouvee = false;
+    const ResultatRecherche res = RechercheListe(inet, nullptr, ConnexionCueillon(), trouvee);
+    EXPECT_FALSE(res.lancee);
+    EXPECT_FALSE(res.traitement.resultat);
+    EXPECT_EQ(r.textes(), QStringList{MessageDossierTravailRefuse(ailleurs.path() + QStringLiteral("/"))});
+    EXPECT_EQ(r.textes().value(0), QString::fromUtf8("Le dossier de travail ") + ailleurs.path() +
+                                       QString::fromUtf8("/ est refusé : il n'est pas dans le dossier du programme."));
+    EXPECT_TRUE(serveur.requetes.isEmpty());
+    // Closing cleans only the program's own work folder.
+    QTemporaryDir application;
+    EXPECT_TRUE(EnregistreParamsCueillon(application.path(), ConnexionCueillon()));
+    EXPECT_EQ(testsupport::readBytes(ailleurs.filePath(QStringLiteral("Liste.tmp"))), QByteArray("a moi"));
 }
 
 TEST(ListeFichiers, VersionsComparees)

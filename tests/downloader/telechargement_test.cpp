@@ -12,6 +12,7 @@
 #include "shared/TableOptions.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -202,6 +203,22 @@ TEST(Telechargement, RefusAvantLaBoucle)
                                        QStringLiteral("Le chemin de destination ") + e.dossier() +
                                            QStringLiteral("Absent/ n'existe pas !"),
                                        QStringLiteral("Le chemin de destination / n'existe pas !")}));
+
+    // An existing folder outside the program folder, whatever the way it is named, is refused.
+    QTemporaryDir dehors;
+    ASSERT_TRUE(QFile::link(dehors.path(), e.dossier() + QStringLiteral("Lien")));
+    const QString refuses[] = {dehors.path(), e.dossier() + QStringLiteral("Photos/../../") +
+                                                  QFileInfo(dehors.path()).fileName(),
+                               e.dossier() + QStringLiteral("Lien")};
+    for (const QString &d : refuses) {
+        r.vues.clear();
+        e.option("CHEMIN_DESTINATION_FICHIER_SOURCE", d);
+        EXPECT_FALSE(run.Demarre(textes, selection(2, {0}), ConnexionCueillon()));
+        EXPECT_EQ(r.textes(), QStringList{MessageDestinationRefusee(AvecSeparateurFinal(d))});
+    }
+    EXPECT_EQ(r.textes().value(0), QStringLiteral("Le chemin de destination ") + e.dossier() +
+                                       QString::fromUtf8("Lien/ est refusé : il n'est pas dans le dossier du programme."));
+    EXPECT_FALSE(run.EnCours());
 }
 
 TEST(Telechargement, NomLocalQuiSortiraitDuDossierRefuse)
@@ -218,6 +235,11 @@ TEST(Telechargement, NomLocalQuiSortiraitDuDossierRefuse)
                       QStringLiteral("Absolu\t") + adresse + QStringLiteral("\t/tmp/absolu.exe"),
                       QStringLiteral("Bon\t") + adresse + QStringLiteral("\tSetup Mijotin.exe"),
                       QStringLiteral("Sans nom\t") + adresse + QStringLiteral("\t")});
+    // An earlier file of that name that could be run: the new one replaces it and cannot.
+    const QString ancien = e.destination() + QStringLiteral("Setup Mijotin.exe");
+    ASSERT_TRUE(testsupport::writeBytes(ancien, "ancien"));
+    ASSERT_TRUE(QFile::setPermissions(ancien, QFile::permissions(ancien) | QFileDevice::ExeOwner | QFileDevice::ExeUser |
+                                                  QFileDevice::ExeGroup | QFileDevice::ExeOther));
     TransfertHttp inet;
     Execution x(inet);
     RepondeurScripte r;
@@ -230,6 +252,12 @@ TEST(Telechargement, NomLocalQuiSortiraitDuDossierRefuse)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/absolu.exe")));
     EXPECT_TRUE(QFile::exists(e.destination() + QStringLiteral("Setup Mijotin.exe")));
     EXPECT_TRUE(QFile::exists(e.destination() + QStringLiteral("setup.exe")));  // empty column: the address's name
+    for (const char *nom : {"Setup Mijotin.exe", "setup.exe"}) {
+        const QString f = e.destination() + QString::fromLatin1(nom);
+        EXPECT_EQ(testsupport::readBytes(f), QByteArray("programme")) << nom;
+        EXPECT_FALSE(QFileInfo(f).isExecutable()) << nom;
+        EXPECT_FALSE(QFile::permissions(f) & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther)) << nom;
+    }
 }
 
 TEST(Telechargement, PausesParNombreEtParTaille)
@@ -380,6 +408,11 @@ TEST(Telechargement, PageDontLesLiensSontSuivisEtDecompresses)
     e.option("ADRESSE_BASE_LIENS_INTERNET", serveur.adresse(QStringLiteral("/Zip/pages/")));
     e.option("CONSERVER_UNE_SEULE_EXTENSION", QStringLiteral("zip"));
     e.option("DECOMPRESSER_LIEN_ZIP", QStringLiteral("O"));
+    // An unpacked file replaces one that could be run, and cannot.
+    const QString ancien = e.destination() + QStringLiteral("photo1.jpg");
+    ASSERT_TRUE(testsupport::writeBytes(ancien, "ancien"));
+    ASSERT_TRUE(QFile::setPermissions(ancien, QFile::permissions(ancien) | QFileDevice::ExeOwner | QFileDevice::ExeUser |
+                                                  QFileDevice::ExeGroup | QFileDevice::ExeOther));
     TransfertHttp inet;
     Execution x(inet);
     RepondeurScripte r;
@@ -394,6 +427,8 @@ TEST(Telechargement, PageDontLesLiensSontSuivisEtDecompresses)
     EXPECT_EQ(x.nbTermine, 1);
     EXPECT_EQ(x.sources, (QStringList{"page2.html", "vide.html"}));
     EXPECT_EQ(testsupport::readBytes(e.destination() + QStringLiteral("photo1.jpg")), QByteArray(5000, 'p'));
+    EXPECT_FALSE(QFileInfo(e.destination() + QStringLiteral("photo1.jpg")).isExecutable());
+    EXPECT_FALSE(QFileInfo(e.destination() + QStringLiteral("sous/recette.txt")).isExecutable());
     EXPECT_EQ(testsupport::readBytes(e.destination() + QStringLiteral("sous/recette.txt")), QByteArray("Tarte"));
     // Pages and archives are gone once used.
     for (const char *parti : {"page1.html", "page2.html", "vide.html", "photos.zip", "lisezmoi.txt", "logo.gif"})
@@ -466,6 +501,19 @@ TEST(Telechargement, OuvertureApresUnSeulFichier)
     EXPECT_EQ(shell.appels[1].verbe, QStringLiteral("open"));
     EXPECT_EQ(shell.appels[1].cible, fichier);
     EXPECT_TRUE(r.vues.empty());
+
+    // A downloaded program (by its name, or made runnable behind the program's back) is only opened.
+    const QString programme = e.destination() + QStringLiteral("Setup.exe");
+    testsupport::writeBytes(programme, "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(programme, QFile::permissions(programme) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    EXPECT_TRUE(FinApresTelechargement(1, programme));
+    ASSERT_EQ(shell.appels.size(), 3u);
+    EXPECT_FALSE(shell.appels[2].programme);
+    EXPECT_EQ(shell.appels[2].verbe, QStringLiteral("open"));
+    EXPECT_EQ(shell.appels[2].cible, programme);
+    for (const ShellEnregistreur::Appel &a : shell.appels)
+        EXPECT_FALSE(a.programme);
+    EXPECT_TRUE(r.vues.empty());
 }
 
 TEST(Telechargement, PhotosDeBoutEnBoutDepuisLeFichierDeMijotin)
@@ -485,16 +533,12 @@ TEST(Telechargement, PhotosDeBoutEnBoutDepuisLeFichierDeMijotin)
     ASSERT_TRUE(testsupport::writeBytes(site.filePath(QStringLiteral("Zip/MijotinPhotos/FichiersPhotos.txt")),
                                         "xxx Cueillon V1 xxx\n-PARAMETRES-\nPAUSE_ENTRE_CHAQUE_TELECHARGEMENT=O\n"
                                         "NB_FICHIERS_TELECHARGES_AVANT_PAUSE=1\nDUREE_PAUSE_ENTRE_TELECHARGEMENT=1\n"
-                                        "ADRESSE_BASE_FICHIERS_SOURCES=PLACE\n-FIN PARAMETRES-\n"
+                                        "-FIN PARAMETRES-\n"
                                         "Tarte aux pommes.CRY\t4000\nGratin.cry\t10\nSoupe \xE0 l'oignon.CRY\t6000\n"));
     ASSERT_TRUE(testsupport::writeBytes(site.filePath(QStringLiteral("Zip/MijotinPhotos/Tarte aux pommes.CRY")), QByteArray(4000, 't')));
     ASSERT_TRUE(testsupport::writeBytes(site.filePath(QString::fromUtf8("Zip/MijotinPhotos/Soupe à l'oignon.CRY")), QByteArray(6000, 's')));
     ServeurPython serveur;
     ASSERT_TRUE(serveur.demarre(site.path()));
-    // The block names the photos' folder on this server.
-    QByteArray liste = testsupport::readBytes(site.filePath(QStringLiteral("Zip/MijotinPhotos/FichiersPhotos.txt")));
-    liste.replace("PLACE", serveur.adresse(QStringLiteral("/Zip/MijotinPhotos/")).toLatin1());
-    ASSERT_TRUE(testsupport::writeBytes(site.filePath(QStringLiteral("Zip/MijotinPhotos/FichiersPhotos.txt")), liste));
 
     // Mijotin's photo command: Tmp/RechVersion.tmp.
     const QString parametres = dossier + QStringLiteral("Tmp/RechVersion.tmp");
@@ -507,6 +551,7 @@ TEST(Telechargement, PhotosDeBoutEnBoutDepuisLeFichierDeMijotin)
         QStringLiteral("COL_COMPARAISON_REP=1"), QStringLiteral("CHEMIN_A_COMPARER=") + dossier + QStringLiteral("Photos"),
         QStringLiteral("EXTENSION_A_COMPARER=*.CRY"), QStringLiteral("AFFICHE_RESULTAT=O"),
         QStringLiteral("NUM_COLONNE_AFFICHEE=1"), QStringLiteral("NUM_COLONNE_TELECHARGEE=1"),
+        QStringLiteral("ADRESSE_BASE_FICHIERS_SOURCES=") + serveur.adresse(QStringLiteral("/Zip/MijotinPhotos/")),
         QStringLiteral("CALCULER_TAILLE_SELECTION=O"), QStringLiteral("COLONNE_TAILLE=2"),
         QStringLiteral("PAUSE_SELON_TAILLE=O"), QStringLiteral("DUREE_PAUSE_SELON_TAILLE=30"),
         QStringLiteral("TAILLE_DECLENCHE_PAUSE=4000"),

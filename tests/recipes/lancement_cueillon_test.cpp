@@ -29,6 +29,12 @@ struct Dossier {
         SupprimeOptionsListe(0);
     }
     ~Dossier() { SupprimeOptionsListe(0); }
+    // Mijotin's settings as shipped, the server address set to the one given ("" none).
+    void serveur(const QString &adresse) const
+    {
+        ASSERT_TRUE(ChargeListeOptions(QStringLiteral(MIJOTIN_SOURCE_DIR "/data/Parametres/ListeOptions.dat"), 1, nullptr, true));
+        ModifieValeurOption(QString::fromLatin1(OPTION_ADRESSE_SERVEUR), adresse);
+    }
     QStringList fichierParametres() const
     {
         const QByteArray octets = testsupport::readBytes(CheminsFichiers.CheminRechVersion);
@@ -55,7 +61,8 @@ TEST(LancementCueillon, LignesDesTroisCommandes)
                   "CHEMIN_DESTINATION_FICHIER_SOURCE=" + d + "Photos", "REP_TMP=" + d + "Tmp",
                   "COMPARER_LISTE_A_REPERTOIRE=O", "COL_COMPARAISON_REP=1", "CHEMIN_A_COMPARER=" + d + "Photos",
                   "EXTENSION_A_COMPARER=*.CRY", "AFFICHE_RESULTAT=O", "NUM_COLONNE_AFFICHEE=1",
-                  "NUM_COLONNE_TELECHARGEE=1", "CALCULER_TAILLE_SELECTION=O", "COLONNE_TAILLE=2", "PAUSE_SELON_TAILLE=O",
+                  "NUM_COLONNE_TELECHARGEE=1",
+                  "ADRESSE_BASE_FICHIERS_SOURCES=http://127.0.0.1:8080/Zip/MijotinPhotos/", "CALCULER_TAILLE_SELECTION=O", "COLONNE_TAILLE=2", "PAUSE_SELON_TAILLE=O",
                   "DUREE_PAUSE_SELON_TAILLE=30", "TAILLE_DECLENCHE_PAUSE=4000",
                   "TITRE_TELECHARGEMENT=Cliquez sur " + QString(Q) + "Lancer la recherche" + Q +
                       QString::fromUtf8(" pour rechercher les photos de recettes de cuisine disponibles sur le site "
@@ -91,19 +98,64 @@ TEST(LancementCueillon, LignesDesTroisCommandes)
 TEST(LancementCueillon, AdresseDuServeurDepuisLesOptions)
 {
     Dossier d;
-    // Not declared (an older definition file): the default, without a message.
+    // Not declared (an older definition file): no server, without a message.
     RepondeurScripte r;
-    EXPECT_EQ(AdresseServeurTelechargement(), QString::fromLatin1(ADRESSE_SERVEUR_PAR_DEFAUT));
-    ASSERT_TRUE(ChargeListeOptions(QStringLiteral(MIJOTIN_SOURCE_DIR "/data/Parametres/ListeOptions.dat"), 1, nullptr, true));
-    EXPECT_EQ(AdresseServeurTelechargement(), QString::fromLatin1(ADRESSE_SERVEUR_PAR_DEFAUT));  // empty value
-    ModifieValeurOption(QString::fromLatin1(OPTION_ADRESSE_SERVEUR), QStringLiteral("http://127.0.0.1:8123/"));
+    EXPECT_EQ(AdresseServeurTelechargement(), QString());
+    d.serveur(QStringLiteral("  "));
+    EXPECT_EQ(AdresseServeurTelechargement(), QString());
+    d.serveur(QStringLiteral(" http://127.0.0.1:8123/ "));
     EXPECT_EQ(AdresseServeurTelechargement(), QStringLiteral("http://127.0.0.1:8123"));
+    EXPECT_TRUE(r.vues.empty());
+
+    // The shipped settings name no server.
+    ASSERT_TRUE(ChargeListeOptions(QStringLiteral(MIJOTIN_SOURCE_DIR "/data/Parametres/ListeOptions.dat"), 1, nullptr, true));
+    ASSERT_TRUE(ChargeValeursOptions(QStringLiteral(MIJOTIN_SOURCE_DIR "/data/Parametres/Init.dat"), 1));
+    EXPECT_EQ(AdresseServeurTelechargement(), QString());
+    EXPECT_TRUE(r.vues.empty());
+}
+
+TEST(LancementCueillon, SansServeurRienNEstLance)
+{
+    Dossier d;
+    d.serveur(QString());
+    ShellEnregistreur shell;
+    RepondeurScripte r;
+    const QString programme = d.chemin() + QStringLiteral("cueillon");
+    ASSERT_TRUE(testsupport::writeBytes(programme, "#!/bin/sh\n"));
+    QFile(programme).setPermissions(QFile::permissions(programme) | QFileDevice::ExeOwner);
+
+    // The message names the setting and the file that holds it.
+    const QString message = MessageServeurAbsent();
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8("Aucun serveur de téléchargement n'est défini")));
+    EXPECT_TRUE(message.contains(QStringLiteral("ADRESSE_SERVEUR_TELECHARGEMENT=")));
+    EXPECT_TRUE(message.contains(CheminsFichiers.CheminInit));
+    EXPECT_TRUE(CheminsFichiers.CheminInit.endsWith(QStringLiteral("Parametres/Init.dat")));
+
+    // The new version and the photos: the message, no parameter file, nothing started.
+    EXPECT_FALSE(LanceCueillon(DemandeCueillon::NouvelleVersion, QStringLiteral("1.0.0"), programme));
+    EXPECT_FALSE(LanceCueillon(DemandeCueillon::Photos, QStringLiteral("1.0.0"), programme));
+    // The manual, not installed: the message in place of the question.
+    DocumentationComplete(QStringLiteral("1.0.0"), programme);
+    EXPECT_EQ(r.textes(), (QStringList{message, message, message}));
+    for (const DemandeDialogue &v : r.vues)
+        EXPECT_EQ(v.icone, IconeMessage::Exclamation);
+    EXPECT_TRUE(shell.appels.empty());
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRechVersion));
+
+    // The manual installed: opened as always, no message.
+    r.vues.clear();
+    ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminManuel, "%PDF-1.4"));
+    DocumentationComplete(QStringLiteral("1.0.0"), programme);
+    ASSERT_EQ(shell.appels.size(), 1u);
+    EXPECT_FALSE(shell.appels[0].programme);
+    EXPECT_EQ(shell.appels[0].cible, CheminsFichiers.CheminManuel);
     EXPECT_TRUE(r.vues.empty());
 }
 
 TEST(LancementCueillon, EcritLeFichierEtLanceCueillonAvecSonChemin)
 {
     Dossier d;
+    d.serveur(QStringLiteral("http://127.0.0.1:8123"));
     ShellEnregistreur shell;
     RepondeurScripte r;
     // A stand-in program file: LanceFichier checks that it exists.
@@ -130,6 +182,7 @@ TEST(LancementCueillon, EcritLeFichierEtLanceCueillonAvecSonChemin)
 TEST(LancementCueillon, ProgrammeAbsentOuQuiNeDemarrePas)
 {
     Dossier d;
+    d.serveur(QStringLiteral("http://127.0.0.1:8123"));
     ShellEnregistreur shell;
     RepondeurScripte r;
     const QString absent = d.chemin() + QStringLiteral("bin/cueillon");
@@ -148,6 +201,7 @@ TEST(LancementCueillon, ProgrammeAbsentOuQuiNeDemarrePas)
 TEST(LancementCueillon, DocumentationInstalleeOuTelechargee)
 {
     Dossier d;
+    d.serveur(QStringLiteral("http://127.0.0.1:8123"));
     ShellEnregistreur shell;
     RepondeurScripte r;
     const QString programme = d.chemin() + QStringLiteral("cueillon");
@@ -170,7 +224,7 @@ TEST(LancementCueillon, DocumentationInstalleeOuTelechargee)
     DocumentationComplete(QStringLiteral("1.0.0"), programme);
     ASSERT_EQ(shell.appels.size(), 1u);
     EXPECT_TRUE(shell.appels[0].programme);
-    EXPECT_EQ(d.fichierParametres().value(1), "FICHIER_LISTE_NOM=" + AdresseServeurTelechargement() + "/Zip/VersionsLogiciels.txt");
+    EXPECT_EQ(d.fichierParametres().value(1), "FICHIER_LISTE_NOM=http://127.0.0.1:8123/Zip/VersionsLogiciels.txt");
 
     // Installed: opened, no question, no parameter file.
     QFile::remove(CheminsFichiers.CheminRechVersion);

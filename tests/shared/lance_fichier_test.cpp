@@ -46,11 +46,47 @@ TEST_F(LanceFichierTest, AddressesAreOpenedAsTheyAreWithOpen)
     EXPECT_TRUE(r.vues.empty());
 
     shell.appels.clear();
-    EXPECT_TRUE(OuvreSiteInternet());
+    EXPECT_TRUE(OuvreSiteInternet(QStringLiteral("http://127.0.0.1:8080")));
     ASSERT_EQ(shell.appels.size(), 1u);
-    EXPECT_EQ(shell.appels[0].cible, QStringLiteral("https://www.mijotin.fr"));
+    EXPECT_EQ(shell.appels[0].cible, QStringLiteral("http://127.0.0.1:8080"));
     EXPECT_EQ(shell.appels[0].verbe, QStringLiteral("open"));
     EXPECT_EQ(shell.appels[0].style, StyleFenetre::Normale);
+    // No site of its own: an empty address (or anything but a web address) opens nothing.
+    shell.appels.clear();
+    for (const char *a : {"", "  ", "file:///etc/passwd", "/bin/sh"})
+        EXPECT_FALSE(OuvreSiteInternet(QString::fromLatin1(a))) << a;
+    EXPECT_TRUE(shell.appels.empty());
+}
+
+TEST_F(LanceFichierTest, DocumentsFromOutsideAreOpenedNeverStarted)
+{
+    ShellEnregistreur shell;
+    // Whatever the name or the permissions, the file goes to the user's application with its verb.
+    const QString exe = cree(QStringLiteral("installe.EXE"), "MZ", true);
+    const QString script = cree(QStringLiteral("mise a jour"), "#!/bin/sh\nexit 1\n", true);
+    EXPECT_TRUE(OuvreDocument(q(exe), true));
+    EXPECT_TRUE(OuvreDocument(script, true));
+    EXPECT_TRUE(OuvreDocument(q(dossierAvecFin()), true, QStringLiteral("explore")));
+    ASSERT_EQ(shell.appels.size(), 3u);
+    for (const ShellEnregistreur::Appel &a : shell.appels)
+        EXPECT_FALSE(a.programme);
+    EXPECT_EQ(shell.appels[0].verbe, QStringLiteral("open"));
+    EXPECT_EQ(shell.appels[0].cible, exe);
+    EXPECT_EQ(shell.appels[0].dossier, dossierAvecFin());
+    EXPECT_EQ(shell.appels[1].cible, script);
+    EXPECT_EQ(shell.appels[2].verbe, QStringLiteral("explore"));
+    EXPECT_EQ(shell.appels[2].cible, dossierAvecFin());
+    EXPECT_TRUE(r.vues.empty());
+
+    // Missing: told, nothing opened; refused by the shell: told as for any document.
+    shell.appels.clear();
+    const QString absent = dossier.filePath(QStringLiteral("absent.pdf"));
+    EXPECT_FALSE(OuvreDocument(q(absent), true));
+    EXPECT_TRUE(shell.appels.empty());
+    shell.resultatOuverture = ResultatOuverture::AucuneApplication;
+    EXPECT_FALSE(OuvreDocument(exe, true));
+    EXPECT_EQ(r.textes(), (QStringList{QStringLiteral("Fichier ") + q(absent) + QStringLiteral(" inexistant !"),
+                                       QStringLiteral("Le fichier à lancer est de type EXE mais aucune application n'est associée.")}));
 }
 
 TEST_F(LanceFichierTest, DocumentsGoToTheShellWithTheirVerbFolderAndStyle)
@@ -121,8 +157,8 @@ TEST_F(LanceFichierTest, ShellFailuresAreFailures)
 
     // An address that nothing opens.
     r.vues.clear();
-    EXPECT_FALSE(OuvreSiteInternet());
-    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Le fichier à lancer est de type FR mais aucune application n'est associée.")});
+    EXPECT_FALSE(OuvreSiteInternet(QStringLiteral("http://serveur.example")));
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Le fichier à lancer est de type EXAMPLE mais aucune application n'est associée.")});
 
     // A program that does not start is a failure too.
     r.vues.clear();

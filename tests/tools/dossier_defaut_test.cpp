@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -95,6 +96,21 @@ TEST(DossierDefaut, HoldsEverythingAFirstStartNeedsAndNothingElse) {
     EXPECT_FALSE(QFile::exists(chemin(Dossier, "CheminLogAnalyse")));
     // No delivered recipe pair: the first start asks nothing.
     EXPECT_TRUE(QDir(Dossier).entryList({"index-*.dat", "recettes-*.dat"}, QDir::Files).isEmpty());
+}
+
+// The program downloads from no server it has not been pointed at: the shipped settings name none, and
+// no settings file names any address.
+TEST(DossierDefaut, NamesNoDownloadServer) {
+    const QStringList init = lignes(chemin(Dossier, "CheminInit"));
+    EXPECT_EQ(init.filter(QRegularExpression(QStringLiteral("^ADRESSE_SERVEUR_TELECHARGEMENT="))),
+              QStringList{QStringLiteral("ADRESSE_SERVEUR_TELECHARGEMENT=")});
+    for (const QString &dossier : {QStringLiteral("/Parametres"), QStringLiteral("/Cueillon")}) {
+        QDirIterator it(Dossier + dossier, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString c = it.next();
+            EXPECT_FALSE(testsupport::readBytes(c).toLower().contains("://")) << c.toStdString();
+        }
+    }
 }
 
 TEST(DossierDefaut, EveryListedIconIsAPicture) {

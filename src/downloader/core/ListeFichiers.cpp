@@ -86,7 +86,7 @@ bool ConvertitFinsDeLigne(const QString &source, const QString &destination)
     return RemplaceParFichierTemporaire(destination, source);
 }
 
-bool RecupereParametres(const QString &nomFichierListe)
+bool RecupereParametres(const QString &nomFichierListe, QStringList *clesIgnorees)
 {
     LignesListe liste;
     if (!LitListe(nomFichierListe, liste) || liste.lignes.isEmpty() ||
@@ -103,7 +103,16 @@ bool RecupereParametres(const QString &nomFichierListe)
                 ++i;
                 break;
             }
-            parametres.append(liste.lignes[i]);
+            // Only the parameter file names folders, files to fetch and what is opened after the run.
+            const QString &ligne = liste.lignes[i];
+            const qsizetype egal = ligne.indexOf(QLatin1Char('='));
+            const QString cle = ligne.left(egal);
+            if (egal >= 0 && ClesParametresCueillon().contains(cle) && !CleAutoriseeDansListe(cle)) {
+                if (clesIgnorees && !clesIgnorees->contains(cle))
+                    clesIgnorees->append(cle);
+                continue;
+            }
+            parametres.append(ligne);
         }
     }
     for (; i < liste.lignes.size(); ++i)
@@ -175,7 +184,7 @@ ResultatTraitement TraitementFichier(const QString &nomFichierListe, bool &liste
     ConvertitFinsDeLigne(nomFichierListe, nomFichierListe + QStringLiteral("2"));
 
     if (OptionActive(QStringLiteral("RECUPERE_PARAMETRES_LISTE"))) {
-        if (!RecupereParametres(nomFichierListe)) {
+        if (!RecupereParametres(nomFichierListe, &r.parametresIgnores)) {
             r.resultat = false;
             return r;
         }
@@ -276,6 +285,12 @@ ResultatRecherche RechercheListe(TransfertHttp &inet, JaugeTransfert *jauge, con
     QString url = ValeurOption(QStringLiteral("FICHIER_LISTE_NOM"));
     if (url.isEmpty()) {
         MsgBox(QStringLiteral("Aucun fichier liste spécifié !"), IconeMessage::Exclamation);
+        return r;
+    }
+    const QString repTmp = ValeurOption(QStringLiteral("REP_TMP"));
+    if (!DansDossierProgramme(repTmp)) {
+        MsgBox(MessageDossierTravailRefuse(repTmp), IconeMessage::Exclamation);
+        r.traitement.resultat = false;
         return r;
     }
     r.lancee = true;

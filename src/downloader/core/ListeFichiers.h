@@ -35,8 +35,10 @@ bool ConvertitFinsDeLigne(const QString &source, const QString &destination);
 
 // Checks the marker line and moves the parameter block out: the block's KEY=value lines are loaded into
 // definition list 1 (overwriting the parameter file's values), the remaining lines stay as the entries.
-// False with "La recherche n'a pas aboutie." when the list is empty or its first line is not the marker.
-bool RecupereParametres(const QString &nomFichierListe);
+// A line setting a declared key that a list may not set (CleAutoriseeDansListe) is dropped and its key
+// added, once, to clesIgnorees. False with "La recherche n'a pas aboutie." when the list is empty or its
+// first line is not the marker.
+bool RecupereParametres(const QString &nomFichierListe, QStringList *clesIgnorees = nullptr);
 
 // True when version is strictly greater than reference: both cut at "." into three parts, each the
 // rounded numeric value of its text (a missing part counts 0), compared in order as 64-bit numbers.
@@ -50,6 +52,7 @@ struct ResultatTraitement {
                                    // available and current
     QStringList entrees;           // column NUM_COLONNE_AFFICHEE of every line, in file order
     bool selectionneToutVisible = false;  // two entries or more
+    QStringList parametresIgnores;  // keys of the list's parameter block that were not applied
 };
 
 // Filters the list file in place, in order: line ends, marker and parameter block
@@ -58,10 +61,11 @@ struct ResultatTraitement {
 // keeps lines.
 ResultatTraitement TraitementFichier(const QString &nomFichierListe, bool &listeTrouvee);
 
-// The search button without its window: checks FICHIER_LISTE_NOM, applies the program's own connection
+// The search button without its window: checks FICHIER_LISTE_NOM and that REP_TMP lies inside the
+// program folder (else MessageDossierTravailRefuse, nothing fetched), applies the program's own connection
 // settings when chosen, fetches the list into REP_TMP & "Liste.tmp" (gauge given or null) and filters it;
 // the local copy is deleted when the search fails. lancee is false when nothing was fetched because
-// FICHIER_LISTE_NOM is empty.
+// FICHIER_LISTE_NOM is empty or REP_TMP was refused.
 struct ResultatRecherche {
     bool lancee = false;
     bool recue = false;

@@ -1,5 +1,6 @@
 #include "downloader/core/ParametresCueillon.h"
 
+#include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
 #include "shared/FonctionsChaine.h"
@@ -9,7 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QUrl>
 #include <cmath>
+
+namespace {
+QString g_dossierProgramme;
+}
 
 QStringList ClesParametresCueillon()
 {
@@ -213,6 +219,7 @@ QString MessageNomLocalRefuse(const QString &nom)
 
 void ValeursParDefautCueillon(const QString &dossierLogiciel)
 {
+    g_dossierProgramme = dossierLogiciel;
     for (const QString &cle : ClesParametresCueillon()) {
         for (int k = 1; k <= TableOptions.Nb; ++k) {
             const EntreeOption &e = TableOptions.Entrees[size_t(k)];
@@ -226,6 +233,76 @@ void ValeursParDefautCueillon(const QString &dossierLogiciel)
     ModifieValeurOption(QStringLiteral("NUM_COLONNE_AFFICHEE"), QStringLiteral("1"));
     ModifieValeurOption(QStringLiteral("NUM_COLONNE_TELECHARGEE"), QStringLiteral("1"));
     ModifieValeurOption(QStringLiteral("REP_TMP"), AvecSeparateurFinal(dossierLogiciel) + QStringLiteral("Tmp/"));
+}
+
+QString DossierProgrammeCueillon()
+{
+    return g_dossierProgramme;
+}
+
+bool DansDossierProgramme(const QString &dossier)
+{
+    return CheminDansDossier(dossier, g_dossierProgramme);
+}
+
+QString MessageDestinationRefusee(const QString &dossier)
+{
+    return QStringLiteral("Le chemin de destination ") + dossier +
+           QStringLiteral(" est refusé : il n'est pas dans le dossier du programme.");
+}
+
+QString MessageDossierTravailRefuse(const QString &dossier)
+{
+    return QStringLiteral("Le dossier de travail ") + dossier +
+           QStringLiteral(" est refusé : il n'est pas dans le dossier du programme.");
+}
+
+bool CleAutoriseeDansListe(const QString &cle)
+{
+    static const QStringList autorisees = {
+        // presentation
+        QStringLiteral("AFFICHE_RESULTAT"),
+        QStringLiteral("NUM_COLONNE_AFFICHEE"),
+        QStringLiteral("TITRE_TELECHARGEMENT"),
+        // filters (the folder compared, its file pattern and the version switch, which also opens a folder
+        // after the run, are not the list's to choose)
+        QStringLiteral("COMPARER_LISTE_A_REPERTOIRE"),
+        QStringLiteral("COL_COMPARAISON_REP"),
+        QStringLiteral("COMPARER_LISTE_A_IDENTIFIANT"),
+        QStringLiteral("COL_COMPARAISON_IDENT"),
+        QStringLiteral("IDENTIFIANT_A_COMPARER"),
+        QStringLiteral("COL_COMPARAISON_VERSION"),
+        QStringLiteral("VERSION_A_COMPARER"),
+        QStringLiteral("SUPPR_LIENS_DIFF_TXT"),
+        QStringLiteral("SUPPR_LIENS_DIFF_TXT2"),
+        QStringLiteral("CONSERVER_UNE_SEULE_EXTENSION"),
+        // size of the selection
+        QStringLiteral("CALCULER_TAILLE_SELECTION"),
+        QStringLiteral("COLONNE_TAILLE"),
+        // pauses
+        QStringLiteral("PAUSE_SELON_TAILLE"),
+        QStringLiteral("TAILLE_DECLENCHE_PAUSE"),
+        QStringLiteral("DUREE_PAUSE_SELON_TAILLE"),
+        QStringLiteral("PAUSE_ENTRE_CHAQUE_TELECHARGEMENT"),
+        QStringLiteral("NB_FICHIERS_TELECHARGES_AVANT_PAUSE"),
+        QStringLiteral("DUREE_PAUSE_ENTRE_TELECHARGEMENT"),
+    };
+    return autorisees.contains(cle);
+}
+
+QString LigneParametreListeIgnore(const QString &cle)
+{
+    return QStringLiteral("[Attention] Paramètre de la liste ignoré : ") + cle;
+}
+
+QString AdresseSiteServeur()
+{
+    const QUrl url(ValeurOption(QStringLiteral("FICHIER_LISTE_NOM")).trimmed(), QUrl::StrictMode);
+    const QString schema = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (schema != QLatin1String("http") && schema != QLatin1String("https")))
+        return QString();
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                        QUrl::StripTrailingSlash);
 }
 
 bool LitConnexionCueillon(const QString &chemin, ConnexionCueillon &connexion)
@@ -310,7 +387,9 @@ bool EnregistreParamsCueillon(const QString &cheminApplication, const ConnexionC
 {
     const bool ecrit =
         EcritConnexionCueillon(AvecSeparateurFinal(cheminApplication) + QLatin1String(FICHIER_CONNEXION_CUEILLON), connexion);
-    if (OptionActive(QStringLiteral("FICHIER_LISTE_LOCAL_SUPPR")))
+    // Only the program's own work folder is cleaned: a refused one was never used.
+    if (OptionActive(QStringLiteral("FICHIER_LISTE_LOCAL_SUPPR")) &&
+        DansDossierProgramme(ValeurOption(QStringLiteral("REP_TMP"))))
         SupprimeFichier(CheminListeLocale());
     return ecrit;
 }

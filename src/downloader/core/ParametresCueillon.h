@@ -44,8 +44,30 @@ QString MessageNomLocalRefuse(const QString &nom);
 
 // The defaults of the keys, set after the definitions are declared and before the parameter file is
 // read: "N" for the yes/no keys (but AFFICHE_RESULTAT and CONSERVER_LIEN_TELECHARGE "O"), column 1 for the shown and downloaded
-// columns, REP_TMP the program folder's Tmp folder; the others stay empty.
+// columns, REP_TMP the program folder's Tmp folder; the others stay empty. dossierLogiciel also becomes
+// the folder that every file the program writes must stay in (DossierProgrammeCueillon).
 void ValeursParDefautCueillon(const QString &dossierLogiciel);
+
+// The program folder of this run: destinations and the work folder must lie inside it.
+QString DossierProgrammeCueillon();
+// True when the folder lies inside the program folder (DossierProgrammeCueillon).
+bool DansDossierProgramme(const QString &dossier);
+// "Le chemin de destination " & folder & " est refusé : il n'est pas dans le dossier du programme."
+QString MessageDestinationRefusee(const QString &dossier);
+// "Le dossier de travail " & folder & " est refusé : il n'est pas dans le dossier du programme."
+QString MessageDossierTravailRefuse(const QString &dossier);
+
+// Keys that a list's parameter block may set: how the list is shown, which lines its filters keep,
+// the size of the selection and the pauses. The others (folders, files to fetch and how, what is opened
+// after the run, the start-up keys) come only from the parameter file Mijotin writes.
+bool CleAutoriseeDansListe(const QString &cle);
+// The report line for a key of a list's parameter block that was not applied:
+// "[Attention] Paramètre de la liste ignoré : " & key.
+QString LigneParametreListeIgnore(const QString &cle);
+
+// The download server as the site label names it: scheme, host and port of FICHIER_LISTE_NOM when it
+// is an http or https address, else "".
+QString AdresseSiteServeur();
 
 // Connection settings of the "Paramètres" tab.
 struct ConnexionCueillon {
@@ -86,5 +108,5 @@ QString CheminVerrouCueillon(const QString &cheminApplication);
 QString CheminListeLocale();
 
 // Saving on close: Telecharg.ini written anew, and the local list deleted when FICHIER_LISTE_LOCAL_SUPPR
-// is "O". The window calls it only while it is visible, and then unloads the report window.
+// is "O" and REP_TMP lies inside the program folder. The window calls it only while it is visible, and then unloads the report window.
 bool EnregistreParamsCueillon(const QString &cheminApplication, const ConnexionCueillon &connexion);

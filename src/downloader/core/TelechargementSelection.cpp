@@ -80,15 +80,13 @@ bool FinApresTelechargement(int nbTelecharges, const QString &dernierFichier)
 {
     if (nbTelecharges != 1)
         return false;
-    const QChar guillemet(QLatin1Char('"'));
+    // A downloaded file is only ever handed to the user's application, never run.
     if (OptionActive(QStringLiteral("LANCER_APRES_TELECHARGEMENT"))) {
-        LanceFichier(guillemet + dernierFichier + guillemet, true, QStringLiteral("open"), QString(), QString(),
-                     QStringLiteral("2"), false);
+        OuvreDocument(dernierFichier, true, QStringLiteral("open"));
         return true;
     }
     if (OptionActive(QStringLiteral("COMPARER_LISTE_A_VERSION"))) {
-        LanceFichier(guillemet + CheminDuFichier(dernierFichier) + guillemet, true, QStringLiteral("explore"), QString(),
-                     QString(), QStringLiteral("2"), false);
+        OuvreDocument(CheminDuFichier(dernierFichier), true, QStringLiteral("explore"));
         return true;
     }
     return false;
@@ -110,7 +108,7 @@ void TelechargementSelection::modifieDerniereLigne(const QString &ligne)
 }
 
 bool TelechargementSelection::Demarre(const QStringList &textes, const QList<bool> &selection,
-                                      const ConnexionCueillon &connexion)
+                                      const ConnexionCueillon &connexion, const QStringList &parametresIgnores)
 {
     if (m_enCours)
         return false;
@@ -128,6 +126,10 @@ bool TelechargementSelection::Demarre(const QStringList &textes, const QList<boo
                IconeMessage::Exclamation);
         return false;
     }
+    if (!DansDossierProgramme(m_destination)) {
+        MsgBox(MessageDestinationRefusee(m_destination), IconeMessage::Exclamation);
+        return false;
+    }
     m_base = ValeurOption(QStringLiteral("ADRESSE_BASE_FICHIERS_SOURCES"));
     if (!m_base.isEmpty() && !m_base.endsWith(QLatin1Char('/')))
         m_base += QLatin1Char('/');
@@ -135,6 +137,8 @@ bool TelechargementSelection::Demarre(const QStringList &textes, const QList<boo
         ParametreProxy(m_inet, true, connexion.adresseProxy, connexion.portHttp, connexion.portFtp, QString(), QString());
 
     emit debut();
+    for (const QString &cle : parametresIgnores)
+        ajouteLigne(LigneParametreListeIgnore(cle));
     m_textesSelection.clear();
     m_lignesSelection.clear();
     m_indexAffichage.clear();

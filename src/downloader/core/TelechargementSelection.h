@@ -35,9 +35,10 @@ struct ResumeSelection {
 };
 ResumeSelection InfoSelection(const QList<bool> &selection);
 
-// After a run that downloaded exactly one file: with LANCER_APRES_TELECHARGEMENT "O" the file is opened,
-// else with COMPARER_LISTE_A_VERSION "O" its folder is opened with "explore". True when one of them was
-// done: the program then saves its settings and ends.
+// After a run that downloaded exactly one file: with LANCER_APRES_TELECHARGEMENT "O" the file is opened
+// with the user's application for it (OuvreDocument: never started as a program), else with
+// COMPARER_LISTE_A_VERSION "O" its folder is opened with "explore". True when one of them was done: the
+// program then saves its settings and ends.
 bool FinApresTelechargement(int nbTelecharges, const QString &dernierFichier);
 
 // One download run over the selected entries. Demarre checks and prepares; the entries are then
@@ -54,10 +55,13 @@ public:
     void DefinitIntervallePause(int ms) { m_intervallePause = ms; }
 
     // Steps before the loop: the selection summary ("Aucune sélection effectuée !" when empty), the
-    // destination folder ("Le chemin de destination " & folder & " n'existe pas !"), the base address, the
-    // program's own connection settings when chosen. False when no run starts. textes are the entries of
-    // the selection list, selection their selected state.
-    bool Demarre(const QStringList &textes, const QList<bool> &selection, const ConnexionCueillon &connexion);
+    // destination folder ("Le chemin de destination " & folder & " n'existe pas !"; MessageDestinationRefusee
+    // when it is not inside the program folder), the base address, the program's own connection settings
+    // when chosen. False when no run starts. textes are the entries of the selection list, selection their
+    // selected state; the report opens with one LigneParametreListeIgnore line per key of
+    // parametresIgnores (those the list's parameter block could not set).
+    bool Demarre(const QStringList &textes, const QList<bool> &selection, const ConnexionCueillon &connexion,
+                 const QStringList &parametresIgnores = {});
 
     bool EnCours() const { return m_enCours; }
     bool EnPause() const { return m_enPause; }

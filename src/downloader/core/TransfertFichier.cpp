@@ -156,6 +156,12 @@ bool TelechargeFichier(TransfertHttp &inet, QString &url, const QString &destina
         if (!resultat)
             SupprimeFichier(cible);
     }
+    // A fetched file never runs: a file it replaced may have had the execute permission, which the
+    // replacement keeps.
+    if (resultat && !RetireDroitsExecution(destination)) {
+        SupprimeFichier(destination);
+        resultat = false;
+    }
     if (jauge)
         jauge->Masque();
     return resultat;

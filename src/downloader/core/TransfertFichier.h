@@ -35,6 +35,7 @@ void LitEnteteHTTP(TransfertHttp &inet, QString &url, double &taille, bool &redi
 // with a 2xx status, and is not empty. On any failure (error, status, short body, stop, empty body) the
 // result is false and an existing destination is left as it was: the body goes to a temporary name and
 // is renamed into place only on success. With verifierPageErreur, a file that ContenuValide rejects is a failure.
+// The file fetched never carries the execute permission, even where it replaced a file that did.
 bool TelechargeFichier(TransfertHttp &inet, QString &url, const QString &destination, bool verifierPageErreur,
                        qint64 tailleMaximale, JaugeTransfert *jauge, double &taille, bool &redirige);
 

@@ -38,14 +38,14 @@ QLabel *titre(const QString &texte, QWidget *parent)
     return l;
 }
 
-// The maker's site as the label names it: its address without the scheme.
-QString texteSite()
+// The site as the label names it: its address without the scheme.
+QString texteSite(const QString &adresse)
 {
-    QString adresse = QString::fromLatin1(AdresseSiteInternet);
-    const qsizetype schema = adresse.indexOf(QStringLiteral("://"));
+    QString texte = adresse;
+    const qsizetype schema = texte.indexOf(QStringLiteral("://"));
     if (schema >= 0)
-        adresse.remove(0, schema + 3);
-    return adresse;
+        texte.remove(0, schema + 3);
+    return texte;
 }
 }  // namespace
 
@@ -102,7 +102,7 @@ frmPrincipal::frmPrincipal(QWidget *parent)
     TimerDemarrage = new QTimer(this);
     TimerDemarrage->setInterval(200);
     TimerDemarrage->setSingleShot(true);
-    LabelSite = new QLabel(texteSite(), recherche);
+    LabelSite = new QLabel(recherche);
     LabelSite->setObjectName(QStringLiteral("LabelSite"));
     LabelSite->setCursor(Qt::PointingHandCursor);
     LabelSite->setAlignment(Qt::AlignRight);
@@ -208,6 +208,11 @@ bool frmPrincipal::Form_Load(const QString &fichierParametres, const QString &do
         return false;
     }
 
+    // The program has no site of its own: the label names the server the list comes from, if any.
+    m_site = AdresseSiteServeur();
+    LabelSite->setText(texteSite(m_site));
+    LabelSite->setVisible(!m_site.isEmpty());
+
     QString texteTitre = TitreTelechargement();
     texteTitre.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     LabelTitre->setText(texteTitre);
@@ -256,7 +261,7 @@ bool frmPrincipal::eventFilter(QObject *objet, QEvent *event)
 {
     if (objet == LabelSite && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        OuvreSiteInternet();
+        OuvreSiteInternet(m_site);
         return true;
     }
     return QWidget::eventFilter(objet, event);
@@ -304,6 +309,8 @@ void frmPrincipal::cmdRecherche_Click()
     cmdRecherche->setEnabled(false);
     AfficheSablier();
     const ResultatRecherche r = RechercheListe(*m_inet, &m_jauge, Connexion(), m_listeTrouvee);
+    if (r.recue)
+        m_parametresIgnores = r.traitement.parametresIgnores;
     bool entrees = false;
     if (r.traitement.affichage) {
         m_majSources = true;
@@ -383,7 +390,7 @@ void frmPrincipal::cmdTelechargeSelection_Click()
     QStringList textes;
     for (int i = 0; i < ListeSources->count(); ++i)
         textes.append(ListeSources->item(i)->text());
-    if (!m_run->Demarre(textes, SelectionSources(), Connexion())) {
+    if (!m_run->Demarre(textes, SelectionSources(), Connexion(), m_parametresIgnores)) {
         if (!FichierExiste(CheminListeLocale())) {
             Onglets->setCurrentIndex(1);
             ongletTelechargementDisponible(false);

@@ -114,6 +114,8 @@ private:
     JaugeFenetre m_jauge;
     QString m_cheminApplication;
     QString m_fichierParametres;
+    QString m_site;                  // the server's address opened by LabelSite ("" none)
+    QStringList m_parametresIgnores; // keys of the last list's parameter block that were not applied
     bool m_listeTrouvee = false;
     bool m_rechercheEnCours = false;
     bool m_majSources = false;  // ListeSources changed by the program, not by the user
