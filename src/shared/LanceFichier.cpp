@@ -101,8 +101,8 @@ bool LanceFichier(const QString &fichier, bool verifieExistence, const QString &
                                     attendre);
 
     // A program: the parameters become its arguments, split as a command line is.
-    return ServiceShellActuel().lance(sansGuillemets(cible), QProcess::splitCommand(params), sansGuillemets(dossierTravail),
-                       styleDe(style), attendre);
+    return ServiceShellActuel().lance(sansGuillemets(cible), QProcess::splitCommand(params),
+                                      sansGuillemets(dossierTravail), styleDe(style), attendre);
 }
 
 bool OuvreDocument(const QString &fichier, bool verifieExistence, const QString &verbe, const QString &style)
