@@ -227,14 +227,12 @@ QString nomMethodeRapport(int methode, const QString &nom)
     }
     return nom == QLatin1String("Unknown") ? QStringLiteral("n° %1").arg(methode) : nom;
 }
-}
 
 // Unpacks one entry whose data begin at debutDonnees (encryption header included), decrypting with
 // the password's bytes when given. The archive's data and the output both pass through fixed
 // buffers: the memory used does not depend on the entry's sizes.
-static BilanEntree deballeEntree(QFile &f, const EntreeZip &z, qint64 debutDonnees, const QByteArray *motDePasse,
-                                 const QString &dossier, DecodeurInflate &decodeur,
-                                 std::unique_ptr<unsigned char[]> &tamponCopie)
+BilanEntree deballeEntree(QFile &f, const EntreeZip &z, qint64 debutDonnees, const QByteArray *motDePasse,
+                          const QString &dossier, DecodeurInflate &decodeur, std::unique_ptr<unsigned char[]> &tamponCopie)
 {
     BilanEntree b;
     qint64 reste = z.CompressedSize;
@@ -324,6 +322,7 @@ static BilanEntree deballeEntree(QFile &f, const EntreeZip &z, qint64 debutDonne
     if (!b.bon)
         sortie.abandonne();
     return b;
+}
 }
 
 void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &Resultat)
