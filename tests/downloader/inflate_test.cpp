@@ -4,6 +4,8 @@
 #include "platform/Dialogues.h"
 #include "zip_outils.h"
 
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <zlib.h>
@@ -371,4 +373,53 @@ TEST(Inflate, CodesThatCannotBeBuiltAreRefusedWithTheMessage)
         ASSERT_FALSE(r.vues.empty());
         EXPECT_EQ(r.vues[0].icone, IconeMessage::Aucune);
     }
+}
+
+TEST(Inflate, InputFromASourceInPiecesOfAnySize)
+{
+    // The same streams read from a source that hands out pieces of every size (the stored blocks'
+    // lengths and data, and the codes, fall across the pieces) decode as from memory.
+    const QByteArray m = melange(600'000, 51);
+    const std::vector<std::pair<QByteArray, QByteArray>> flux = {
+        {m, deflateBrut(m, 0)},             // stored blocks only
+        {m, deflateBrut(m, 9)},             // dynamic blocks
+        {m, deflateBrut(m, 6, Z_FIXED)},    // fixed blocks
+        {texte(3000, 52), deflateBrut(texte(3000, 52), 0) + "reste"}, // bytes after the final block
+        {QByteArray(), deflateBrut(QByteArray(), 6)},
+    };
+    const auto parSource = [](const QByteArray &f, quint64 limite, const std::function<size_t()> &taillePiece,
+                              QByteArray &sortie) {
+        DecodeurInflate decodeur;
+        qsizetype pos = 0;
+        sortie.clear();
+        return decodeur.decode(
+            [&](unsigned char *o, size_t n) {
+                const size_t k = std::min({n, taillePiece(), size_t(f.size() - pos)});
+                std::memcpy(o, f.constData() + pos, k);
+                pos += qsizetype(k);
+                return k;
+            },
+            false, limite,
+            [&](const unsigned char *p, size_t n) {
+                sortie.append(reinterpret_cast<const char *>(p), qsizetype(n));
+                return true;
+            });
+    };
+    std::mt19937 g(53);
+    const std::vector<std::function<size_t()>> pieces = {
+        [] { return size_t(1); }, [] { return size_t(7); }, [] { return size_t(9); },
+        [&g] { return size_t(1 + g() % 300); }, [] { return size_t(1) << 20; }};
+    for (const auto &[source, f] : flux)
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << source.size() << " bytes, pieces " << k);
+            QByteArray sortie;
+            EXPECT_EQ(parSource(f, quint64(source.size()), pieces[k], sortie), InflateTermine);
+            EXPECT_TRUE(sortie == source);
+            // Cut short: the input runs out, as from memory.
+            if (!source.isEmpty()) {
+                EXPECT_EQ(parSource(f.left(f.size() * 2 / 3), quint64(source.size()), pieces[k], sortie),
+                          InflateDonneesEpuisees);
+                EXPECT_LT(sortie.size(), source.size());
+            }
+        }
 }

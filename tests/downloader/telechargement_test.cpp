@@ -10,6 +10,7 @@
 #include "platform/Shell.h"
 #include "platform/TransfertHttp.h"
 #include "shared/TableOptions.h"
+#include "zip_outils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -433,6 +434,34 @@ TEST(Telechargement, PageDontLesLiensSontSuivisEtDecompresses)
     // Pages and archives are gone once used.
     for (const char *parti : {"page1.html", "page2.html", "vide.html", "photos.zip", "lisezmoi.txt", "logo.gif"})
         EXPECT_FALSE(QFile::exists(e.destination() + QLatin1String(parti))) << parti;
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Un fichier téléchargé avec succès.")});
+}
+
+TEST(Telechargement, EntreeDArchiveNonPriseEnChargeSignaleeAuRapport)
+{
+    Environnement e;
+    QTemporaryDir site;
+    // A BZip2 entry beside a Deflate one: the second is unpacked, the first named in the report.
+    ASSERT_TRUE(testsupport::writeBytes(site.filePath(QStringLiteral("p/a.zip")),
+                                        ziptest::construitZip({{"b.txt", "bzip2", 12}, {"bon.txt", "bon"}})));
+    ASSERT_TRUE(testsupport::writeBytes(site.filePath(QStringLiteral("p/page.html")), "<a href=\"a.zip\">a</a>"));
+    ServeurPython serveur;
+    ASSERT_TRUE(serveur.demarre(site.path()));
+    e.option("ADRESSE_BASE_FICHIERS_SOURCES", serveur.adresse(QStringLiteral("/p/")));
+    e.option("CONSERVER_LIEN_TELECHARGE", QStringLiteral("N"));
+    e.option("ADRESSE_BASE_LIENS_INTERNET", serveur.adresse(QStringLiteral("/p/")));
+    e.option("DECOMPRESSER_LIEN_ZIP", QStringLiteral("O"));
+    TransfertHttp inet;
+    Execution x(inet);
+    RepondeurScripte r;
+    ASSERT_TRUE(x.lance(e.ecritListe({"page.html"}), selection(1, {0})));
+    ASSERT_EQ(x.rapport.size(), 3);
+    EXPECT_TRUE(x.rapport[1].startsWith(QStringLiteral("[OK] a.zip (")));
+    EXPECT_EQ(x.rapport[2],
+              QStringLiteral("[Attention] b.txt non décompressé : méthode de compression BZip2 non prise en charge"));
+    EXPECT_EQ(x.nbTermine, 1);
+    EXPECT_EQ(testsupport::readBytes(e.destination() + QStringLiteral("bon.txt")), QByteArray("bon"));
+    EXPECT_FALSE(QFile::exists(e.destination() + QStringLiteral("b.txt")));
     EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Un fichier téléchargé avec succès.")});
 }
 

@@ -6,9 +6,27 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <atomic>
+#include <cstring>
 #include <random>
 #include "deflate_zlib.h"
 #include <zlib.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZIPTEST_TAS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZIPTEST_TAS_ASAN 1
+#endif
+#endif
+#ifdef ZIPTEST_TAS_ASAN
+// The sanitizer runtime's allocator interface (not every compiler ships its header).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *, size_t),
+                                              void (*free_hook)(const volatile void *));
+size_t __sanitizer_get_current_allocated_bytes();
+}
+#endif
 
 namespace ziptest {
 
@@ -150,7 +168,8 @@ QByteArray construitZip(const std::vector<EntreeTest> &entrees, const QByteArray
         if (!e.motDePasse.isEmpty()) {
             flags |= 1;
             const quint8 controle = e.descripteur ? quint8(e.heure >> 8) : quint8(crc >> 24);
-            donnees = chiffre(donnees, e.motDePasse, controle, ++graine);
+            ++graine;
+            donnees = chiffre(donnees, e.motDePasse, controle, e.graineEnTete ? e.graineEnTete : graine);
         }
         if (e.descripteur)
             flags |= 8;
@@ -175,7 +194,7 @@ QByteArray construitZip(const std::vector<EntreeTest> &entrees, const QByteArray
             ajoute32(zip, tailleNC);
         }
         ajoute32(central, 0x02014b50);
-        ajoute16(central, (3 << 8) | 30);
+        ajoute16(central, e.versionMadeBy);
         ajoute16(central, 20);
         ajoute16(central, flags);
         ajoute16(central, quint32(e.methode));
@@ -226,6 +245,85 @@ int lance(const QString &programme, const QStringList &arguments, const QString 
     if (!p.waitForFinished(120000))
         return -1;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+namespace {
+#ifdef ZIPTEST_TAS_ASAN
+std::atomic<bool> mesureActive{false};
+std::atomic<size_t> picTas{0};
+std::atomic<size_t> plusGrandBlocVu{0};
+
+void garde(std::atomic<size_t> &max, size_t v)
+{
+    size_t m = max.load(std::memory_order_relaxed);
+    while (v > m && !max.compare_exchange_weak(m, v, std::memory_order_relaxed)) {
+    }
+}
+
+// Called after every allocation: the heap's total then includes the new block, so its peaks are all seen.
+void surAllocation(const volatile void *, size_t taille)
+{
+    if (!mesureActive.load(std::memory_order_relaxed))
+        return;
+    garde(plusGrandBlocVu, taille);
+    garde(picTas, __sanitizer_get_current_allocated_bytes());
+}
+void surLiberation(const volatile void *) {}
+#else
+qint64 champStatus(const char *nom)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &ligne : f.readAll().split('\n'))
+        if (ligne.startsWith(nom))
+            return ligne.mid(qsizetype(strlen(nom))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+#endif
+}
+
+MesureMemoire::MesureMemoire()
+{
+#ifdef ZIPTEST_TAS_ASAN
+    static const bool installe = __sanitizer_install_malloc_and_free_hooks(surAllocation, surLiberation) != 0;
+    Q_UNUSED(installe);
+    m_base = qint64(__sanitizer_get_current_allocated_bytes());
+    picTas = size_t(m_base);
+    plusGrandBlocVu = 0;
+    mesureActive = true;
+#else
+    // Resets the peak resident size to the present one.
+    QFile raz(QStringLiteral("/proc/self/clear_refs"));
+    if (raz.open(QIODevice::WriteOnly))
+        raz.write("5");
+    m_base = champStatus("VmRSS:");
+#endif
+}
+
+MesureMemoire::~MesureMemoire() { arrete(); }
+
+void MesureMemoire::arrete()
+{
+    if (!m_actif)
+        return;
+    m_actif = false;
+#ifdef ZIPTEST_TAS_ASAN
+    mesureActive = false;
+    m_pic = qint64(picTas.load()) - m_base;
+    m_plusGrand = qint64(plusGrandBlocVu.load());
+#else
+    m_pic = champStatus("VmHWM:") - m_base;
+#endif
+}
+
+bool MesureMemoire::surLeTas()
+{
+#ifdef ZIPTEST_TAS_ASAN
+    return true;
+#else
+    return false;
+#endif
 }
 
 bool programmeDisponible(const QString &programme)

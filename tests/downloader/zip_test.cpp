@@ -2,6 +2,7 @@
 // built archives cover passwords, names, broken entries and the file writing.
 #include "downloader/core/ZipArchive.h"
 #include "downloader/core/ZipCrc32.h"
+#include "downloader/core/ZipEncrypt.h"
 #include "downloader/core/ZipFichiers.h"
 #include "platform/Dialogues.h"
 #include "test_support.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace ziptest;
@@ -201,8 +203,12 @@ TEST_F(Zip, NamesThatLeaveTheFolderAreRefused)
     EXPECT_EQ(deballe(archive, cible), UnPackEntreeEnEchec);
     QStringList attendus;
     for (const QByteArray &n : refuses)
-        attendus << QStringLiteral("Unsafe path in zipfile: ") + QString::fromLatin1(n);
+        attendus << QStringLiteral("Le fichier « %1 » de l'archive ZIP n'a pas été décompressé : son chemin sortirait "
+                                   "du dossier de destination.")
+                        .arg(QString::fromLatin1(n));
     EXPECT_EQ(r.textes(), attendus);
+    for (const DemandeDialogue &v : r.vues)
+        EXPECT_EQ(v.icone, IconeMessage::Exclamation);
     // Only the safe entry was written, inside the target; nothing appeared anywhere else.
     const QMap<QString, QByteArray> tout = arbre(tmp.path());
     QStringList fichiers;
@@ -217,19 +223,28 @@ TEST_F(Zip, NamesThatLeaveTheFolderAreRefused)
 
 TEST_F(Zip, EntryNamesInUtf8OrWindows1252)
 {
+    // UTF-8 with flag bit 11 from any host, or without it from a Unix host when the bytes are UTF-8;
+    // anything else in the Windows code page.
     EntreeTest utf8{"caf\xc3\xa9.txt", "u"};
     utf8.flags = 0x0800;
-    const QString archive = ecritArchive("n.zip", construitZip({utf8, {"cr\xe8me\x80.txt", "w", 0}}));
+    utf8.versionMadeBy = 20;
+    EntreeTest unix{"unix-\xc3\xa9t\xc3\xa9.txt", "x"};
+    EntreeTest dos{"dos-\xc3\xa9.txt", "d"};
+    dos.versionMadeBy = 20;
+    const QString archive = ecritArchive("n.zip", construitZip({utf8, {"cr\xe8me\x80.txt", "w", 0}, unix, dos}));
     Cls_Zip zip;
     int erreur = -1;
     zip.Get_Contents(archive, erreur);
     ASSERT_EQ(erreur, 0);
     EXPECT_EQ(zip.FileName(1), QStringLiteral("caf\u00e9.txt"));
     EXPECT_EQ(zip.FileName(2), QStringLiteral("cr\u00e8me\u20ac.txt"));
+    EXPECT_EQ(zip.FileName(3), QStringLiteral("unix-\u00e9t\u00e9.txt"));
+    EXPECT_EQ(zip.FileName(4), QStringLiteral("dos-\u00c3\u00a9.txt"));
     int resultat = 99;
-    zip.UnPack({true, true}, chemin("n"), resultat);
+    zip.UnPack({true, true, true, true}, chemin("n"), resultat);
     EXPECT_EQ(resultat, UnPackTermine);
     EXPECT_EQ(testsupport::readBytes(chemin("n/cr\u00e8me\u20ac.txt")), QByteArray("w"));
+    EXPECT_EQ(testsupport::readBytes(chemin("n/unix-\u00e9t\u00e9.txt")), QByteArray("x"));
 }
 
 TEST_F(Zip, BrokenEntriesLeaveNoFileAndGiveAResult)
@@ -255,7 +270,6 @@ TEST_F(Zip, BrokenEntriesLeaveNoFileAndGiveAResult)
     tronque.brut = deflateBrut(t).left(deflateBrut(t).size() - 1);
     EntreeTest signature{"f.txt", t};
     signature.signatureLocale = 0x04034b51;
-    EntreeTest methode{"f.txt", t, 12};
     EntreeTest implose{"f.txt", t, 6};
     EntreeTest nlen{"f.txt", "abc"}; // a stored block whose NLEN is wrong: right bytes, corrupt stream
     nlen.brut = QByteArray("\x01\x03\x00\x00\x00" "abc", 8);
@@ -266,7 +280,6 @@ TEST_F(Zip, BrokenEntriesLeaveNoFileAndGiveAResult)
         {"corrupt stream", corrompu, {}, UnPackEntreeEnEchec},
         {"truncated stream", tronque, {}, UnPackEntreeEnEchec},
         {"local signature", signature, {"Error in zipfile"}, UnPackEntreeEnEchec},
-        {"bzip2", methode, {}, UnPackImpossible},
         {"imploded", implose, {}, UnPackImpossible},
         {"stored block length", nlen, {"Error in compressed data"}, UnPackEntreeEnEchec},
     };
@@ -449,4 +462,241 @@ TEST_F(Zip, PathAndDateRoutines)
     EXPECT_EQ(crc.CRC32(), 0xCBF43926u);
     EXPECT_EQ(crc.GetcrcTable(1), 0x77073096u);
     EXPECT_EQ(crc.GetcrcTable(256), 0u);
+}
+
+namespace {
+// Flags and host of each central header of an archive, as stored.
+std::vector<std::pair<quint16, quint8>> drapeauxEtHotes(const QByteArray &zip)
+{
+    std::vector<std::pair<quint16, quint8>> r;
+    for (qsizetype i = zip.indexOf("PK\x01\x02"); i >= 0 && i + 46 <= zip.size(); i = zip.indexOf("PK\x01\x02", i + 4))
+        r.emplace_back(quint16(quint8(zip[i + 8]) | (quint8(zip[i + 9]) << 8)), quint8(zip[i + 5]));
+    return r;
+}
+}
+
+TEST_F(Zip, FolderEntryWithADeflatedEmptyBodyIsAFolder)
+{
+    if (!programmeDisponible(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    const char *const script = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as zf:
+    for nom in ('dossier/', 'dossier/sous/'):
+        zf.writestr(zipfile.ZipInfo(nom, date_time=(2022, 1, 2, 3, 4, 6)), b'', compress_type=zipfile.ZIP_DEFLATED)
+    zf.writestr('dossier/f.txt', b'contenu', compress_type=zipfile.ZIP_DEFLATED)
+)";
+    ASSERT_EQ(lance(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), chemin("d.zip")},
+                    tmp.path()),
+              0);
+    Cls_Zip zip;
+    int erreur = -1;
+    zip.Get_Contents(chemin("d.zip"), erreur);
+    ASSERT_EQ(erreur, 0);
+    ASSERT_EQ(zip.FileCount(), 3);
+    // Python compresses the folder's empty body: an empty Deflate stream of 2 bytes, not nothing.
+    EXPECT_EQ(zip.Method(1), QStringLiteral("Deflated"));
+    EXPECT_EQ(zip.Compressed_Size(1), 2);
+    EXPECT_TRUE(zip.IsDir(1));
+    EXPECT_TRUE(zip.IsDir(2));
+    EXPECT_FALSE(zip.IsDir(3));
+    RepondeurScripte r;
+    int resultat = 99;
+    zip.UnPack(QList<bool>(3, true), chemin("x"), resultat);
+    EXPECT_EQ(resultat, UnPackTermine);
+    EXPECT_TRUE(r.vues.empty());
+    const QMap<QString, QByteArray> a = arbre(chemin("x"));
+    EXPECT_EQ(a.keys(), (QStringList{"dossier", "dossier/f.txt", "dossier/sous"}));
+    EXPECT_EQ(a.value("dossier/sous"), QByteArray("<dossier>"));
+    EXPECT_EQ(a.value("dossier/f.txt"), QByteArray("contenu"));
+}
+
+TEST_F(Zip, ZipOnLinuxUtf8NamesAndAnAccentedPassword)
+{
+    if (!programmeDisponible(QStringLiteral("zip")))
+        GTEST_SKIP() << "zip is not installed";
+    const QString corpus = chemin(QStringLiteral("c"));
+    testsupport::writeBytes(corpus + QStringLiteral("/caf\u00e9 cr\u00e8me.txt"), texte(4000, 1));
+    testsupport::writeBytes(corpus + QStringLiteral("/\u00e9t\u00e9/p\u00e2te \u00e0 cr\u00eapes.txt"), texte(9000, 2));
+    ASSERT_EQ(lance(QStringLiteral("zip"), {"-q", "-r", "-P", QStringLiteral("cr\u00e8me"), chemin("p.zip"), "."}, corpus),
+              0);
+    // zip keeps the names' UTF-8 bytes without flag bit 11, from a Unix host.
+    const auto drapeaux = drapeauxEtHotes(testsupport::readBytes(chemin("p.zip")));
+    ASSERT_EQ(drapeaux.size(), 3u);
+    for (const auto &[flags, hote] : drapeaux) {
+        EXPECT_EQ(flags & 0x0800, 0);
+        EXPECT_EQ(hote, 3);
+    }
+    RepondeurScripte r;
+    r.prevoitSaisie(QStringLiteral("cr\u00e8me"));
+    EXPECT_EQ(deballe(chemin("p.zip"), chemin("x")), UnPackTermine);
+    EXPECT_EQ(r.textes(), QStringList{"Give Password"});
+    EXPECT_EQ(arbre(chemin("x")), arbre(corpus));
+}
+
+TEST_F(Zip, PasswordTriedInWindows1252ThenInUtf8)
+{
+    const QByteArray en1252 = "cr\xe8me", enUtf8 = "cr\xc3\xa8me";
+    // An entry enciphered with the UTF-8 bytes whose header passes the one-byte check with the
+    // Windows-1252 bytes too (one header in 256 does): the data decide.
+    EntreeTest piege{"piege.txt", texte(3000, 4)};
+    piege.motDePasse = enUtf8;
+    bool trouve = false;
+    for (unsigned graine = 1; graine < 5000 && !trouve; ++graine) {
+        piege.graineEnTete = graine;
+        const QByteArray z = construitZip({piege});
+        unsigned char enTete[Cls_Encrypt::TailleEnTete];
+        std::memcpy(enTete, z.constData() + 30 + piege.nom.size(), sizeof enTete);
+        Cls_Encrypt cles;
+        cles.ZipPrepareKey(enTete, en1252);
+        trouve = enTete[11] == quint8(crcZlib(piege.donnees) >> 24);
+    }
+    ASSERT_TRUE(trouve);
+    EntreeTest u1{"u1.txt", texte(2000, 5)}, u2{"u2.bin", aleatoire(2000, 6), 0};
+    u1.motDePasse = u2.motDePasse = enUtf8;
+    EntreeTest w1{"w1.txt", texte(2000, 7)}, w2{"w2.bin", aleatoire(2000, 8), 0};
+    w1.motDePasse = w2.motDePasse = en1252;
+    w2.descripteur = true;
+
+    struct Cas {
+        const char *nom;
+        std::vector<EntreeTest> entrees;
+        QString saisie;
+        int resultat;
+    };
+    const std::vector<Cas> cas = {
+        {"Windows-1252", {w1, w2}, QStringLiteral("cr\u00e8me"), UnPackTermine},
+        {"UTF-8", {u1, u2}, QStringLiteral("cr\u00e8me"), UnPackTermine},
+        {"the form that worked first", {u1, piege, u2}, QStringLiteral("cr\u00e8me"), UnPackTermine},
+        {"a header that fits both forms", {piege, u1, w1}, QStringLiteral("cr\u00e8me"), UnPackTermine},
+        {"both forms wrong", {u1, w1}, QStringLiteral("creme"), UnPackMotDePasseRefuse},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString dossier = chemin(QString::fromLatin1(c.nom));
+        const QString archive = ecritArchive(QStringLiteral("m.zip"), construitZip(c.entrees));
+        RepondeurScripte r;
+        r.prevoitSaisie(c.saisie);
+        EXPECT_EQ(deballe(archive, dossier), c.resultat);
+        if (c.resultat == UnPackTermine) {
+            EXPECT_EQ(r.textes(), QStringList{"Give Password"});
+            for (const EntreeTest &e : c.entrees)
+                EXPECT_EQ(testsupport::readBytes(dossier + QLatin1Char('/') + QString::fromLatin1(e.nom)), e.donnees)
+                    << e.nom.constData();
+        } else {
+            EXPECT_EQ(r.textes(), (QStringList{"Give Password", "Password is incorrect"}));
+            EXPECT_TRUE(arbre(dossier).isEmpty());
+        }
+    }
+}
+
+TEST_F(Zip, EntriesOfUnknownMethodsAreLeftOutWithAReportLine)
+{
+    if (!programmeDisponible(QStringLiteral("7z")))
+        GTEST_SKIP() << "7z is not installed";
+    const QString corpus = chemin(QStringLiteral("c"));
+    const QByteArray d = texte(20000, 4);
+    for (const char *nom : {"1-bzip2.txt", "2-lzma.txt", "3-aes.txt"})
+        testsupport::writeBytes(corpus + QLatin1Char('/') + QLatin1String(nom), texte(20000, 3));
+    testsupport::writeBytes(corpus + QStringLiteral("/4-deflate.txt"), d);
+    // One entry of each method, added one after the other to the same archive.
+    const QString archive = chemin("m.zip");
+    for (const QStringList &args : {QStringList{"-mm=BZip2", "1-bzip2.txt"}, QStringList{"-mm=LZMA", "2-lzma.txt"},
+                                    QStringList{"-mem=AES256", "-psecret", "3-aes.txt"},
+                                    QStringList{"-mm=Deflate", "4-deflate.txt"}})
+        ASSERT_EQ(lance(QStringLiteral("7z"), QStringList{"a", "-tzip", archive} + args, corpus), 0);
+    Cls_Zip zip;
+    int erreur = -1;
+    zip.Get_Contents(archive, erreur);
+    ASSERT_EQ(erreur, 0);
+    ASSERT_EQ(zip.FileCount(), 4);
+    EXPECT_EQ(zip.Method(1), QStringLiteral("BZip2"));
+    EXPECT_EQ(zip.Method(4), QStringLiteral("Deflated"));
+    RepondeurScripte r;
+    int resultat = 99;
+    zip.UnPack(QList<bool>(4, true), chemin("x"), resultat);
+    EXPECT_EQ(resultat, UnPackTermine);
+    EXPECT_TRUE(r.vues.empty()); // no password asked for an entry that cannot be unpacked anyway
+    EXPECT_EQ(arbre(chemin("x")), (QMap<QString, QByteArray>{{"4-deflate.txt", d}}));
+    EXPECT_EQ(zip.LignesRapport(),
+              (QStringList{"[Attention] 1-bzip2.txt non décompressé : méthode de compression BZip2 non prise en charge",
+                           "[Attention] 2-lzma.txt non décompressé : méthode de compression LZMA non prise en charge",
+                           "[Attention] 3-aes.txt non décompressé : méthode de compression AES non prise en charge"}));
+
+    // The imploded, tokenized and PKWARE-imploded methods keep their result code; the others are unpacked.
+    const QString construite = ecritArchive("i.zip", construitZip({{"i.txt", "x", 6}, {"bon.txt", "bon"}, {"n.txt", "x", 77}}));
+    zip.Get_Contents(construite, erreur);
+    zip.UnPack(QList<bool>(3, true), chemin("y"), resultat);
+    EXPECT_EQ(resultat, UnPackImpossible);
+    EXPECT_EQ(arbre(chemin("y")), (QMap<QString, QByteArray>{{"bon.txt", "bon"}}));
+    EXPECT_EQ(zip.LignesRapport(),
+              (QStringList{"[Attention] i.txt non décompressé : méthode de compression Imploded non prise en charge",
+                           "[Attention] n.txt non décompressé : méthode de compression n° 77 non prise en charge"}));
+    EXPECT_TRUE(r.vues.empty());
+}
+
+TEST_F(Zip, UnpackingMemoryDoesNotGrowWithTheEntries)
+{
+    if (!programmeDisponible(QStringLiteral("zip")))
+        GTEST_SKIP() << "zip is not installed";
+    const QString c = chemin(QStringLiteral("gros"));
+    QDir().mkpath(c);
+    // 200 MB of zeros (a sparse file: nothing to write), 32 MB that Deflate halves (sixteen byte values),
+    // enciphered, and 16 MB stored.
+    constexpr qint64 ZEROS = qint64(200) << 20;
+    {
+        QFile f(c + QStringLiteral("/zeros.bin"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(ZEROS));
+    }
+    QByteArray moitie = aleatoire(32 << 20, 9);
+    for (char &o : moitie)
+        o = char(o & 0x0F);
+    testsupport::writeBytes(c + QStringLiteral("/moitie.bin"), moitie);
+    testsupport::writeBytes(c + QStringLiteral("/stocke.bin"), aleatoire(16 << 20, 10));
+    const QString archive = chemin("g.zip");
+    ASSERT_EQ(lance(QStringLiteral("zip"), {"-q", "-1", archive, "zeros.bin"}, c), 0);
+    ASSERT_EQ(lance(QStringLiteral("zip"), {"-q", "-1", "-P", "mdp", archive, "moitie.bin"}, c), 0);
+    ASSERT_EQ(lance(QStringLiteral("zip"), {"-q", "-0", archive, "stocke.bin"}, c), 0);
+
+    Cls_Zip zip;
+    int erreur = -1;
+    zip.Get_Contents(archive, erreur);
+    ASSERT_EQ(erreur, 0);
+    ASSERT_EQ(zip.FileCount(), 3);
+    EXPECT_EQ(zip.Method(2), QStringLiteral("Deflated"));
+    EXPECT_TRUE(zip.Encrypted(2));
+    EXPECT_GT(zip.Compressed_Size(2), 12 << 20);
+    EXPECT_EQ(zip.Method(3), QStringLiteral("No Compression"));
+    RepondeurScripte r;
+    r.prevoitSaisie(QStringLiteral("mdp"));
+    const QString sortie = chemin(QStringLiteral("sortie"));
+    int resultat = 99;
+    MesureMemoire m;
+    zip.UnPack(QList<bool>(3, true), sortie, resultat);
+    m.arrete();
+    EXPECT_EQ(resultat, UnPackTermine); // sizes and CRCs checked
+    EXPECT_EQ(QFileInfo(sortie + QStringLiteral("/zeros.bin")).size(), ZEROS);
+    EXPECT_EQ(QFileInfo(sortie + QStringLiteral("/moitie.bin")).size(), 32 << 20);
+    EXPECT_EQ(QFileInfo(sortie + QStringLiteral("/stocke.bin")).size(), 16 << 20);
+    const qint64 borne = MesureMemoire::surLeTas() ? (qint64(6) << 20) : (qint64(32) << 20);
+    EXPECT_LT(m.pic(), borne) << "peak " << m.pic() << " bytes";
+    EXPECT_LT(m.plusGrandBloc(), qint64(2) << 20) << "largest block " << m.plusGrandBloc() << " bytes";
+
+    // Sizes an archive declares are never trusted to size a buffer: 4 GB announced for a few bytes,
+    // and a compressed size past the end of the file.
+    EntreeTest annonce{"annonce.txt", texte(5000, 11)};
+    annonce.tailleDeclaree = 0xFFFFFFFFu;
+    QByteArray faux = construitZip({annonce, {"grand.bin", texte(5000, 12), 0}});
+    const qsizetype central = faux.indexOf("PK\x01\x02", faux.indexOf("PK\x01\x02") + 4);
+    for (int i = 0; i < 4; ++i)
+        faux[central + 20 + i] = char(0xF0 | i);
+    zip.Get_Contents(ecritArchive("faux.zip", faux), erreur);
+    ASSERT_EQ(erreur, 0);
+    MesureMemoire m2;
+    zip.UnPack(QList<bool>(2, true), chemin("faux"), resultat);
+    m2.arrete();
+    EXPECT_EQ(resultat, UnPackEntreeEnEchec);
+    EXPECT_LT(m2.pic(), borne);
+    EXPECT_LT(m2.plusGrandBloc(), qint64(2) << 20);
+    EXPECT_TRUE(arbre(chemin("faux")).isEmpty());
 }

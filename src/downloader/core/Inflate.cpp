@@ -38,6 +38,10 @@ constexpr size_t TRANCHE = 1 << 20;
 constexpr size_t MARGE = 16;
 constexpr size_t COPIE_MAX = 65538;
 constexpr size_t CAPACITE_FLUX = FENETRE + TRANCHE + COPIE_MAX + MARGE;
+// Input read ahead when the compressed data come from a source, and the bytes kept before the next
+// unread one (those of the bit buffer, which a stored block gives back).
+constexpr size_t TAILLE_ENTREE = size_t(256) << 10;
+constexpr size_t GARDE_ENTREE = 8;
 
 const uint16_t BASES_LONGUEUR[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -186,9 +190,10 @@ const TablesFixes &tablesFixes(bool deflate64)
     return deflate64 ? t1 : t0;
 }
 
-void signaleErreurTable()
+const QString &texteErreurTable()
 {
-    MsgBox(QStringLiteral("Error in tree creation (Static)"));
+    static const QString t = QStringLiteral("Error in tree creation (Static)");
+    return t;
 }
 
 inline uint64_t lit64(const unsigned char *p)
@@ -208,6 +213,20 @@ struct DecodeurInflate::Etat {
     // Work buffer of the streaming mode, kept from one stream to the next.
     std::unique_ptr<unsigned char[]> tampon;
     size_t capaciteTampon = 0;
+    // Input buffer when the compressed data come from a source.
+    std::unique_ptr<unsigned char[]> tamponEntree;
+    const Source *source = nullptr;
+    bool sourceFinie = true;
+    // Code tables that could not be built: shown at once, or only noted for the caller.
+    bool afficheErreurTable = true;
+    bool tableRefusee = false;
+
+    void signaleErreurTable()
+    {
+        tableRefusee = true;
+        if (afficheErreurTable)
+            MsgBox(texteErreurTable());
+    }
 
     // One decoding.
     const unsigned char *entree = nullptr; // next unread byte
@@ -235,12 +254,36 @@ struct DecodeurInflate::Etat {
         finRapide = std::min(finSortie, capacite > MARGE ? finCapacite - MARGE : sortie);
     }
 
+    // Reads more input from the source, keeping the unread bytes and the few before them;
+    // false when the source has nothing more.
+    bool recharge()
+    {
+        if (!source || sourceFinie)
+            return false;
+        unsigned char *const debut = tamponEntree.get();
+        const size_t garde = std::min(GARDE_ENTREE, size_t(entree - debut));
+        const size_t present = size_t(finEntree - entree);
+        std::memmove(debut, entree - garde, garde + present);
+        entree = debut + garde;
+        finEntree = entree + present;
+        const size_t libre = TAILLE_ENTREE - garde - present;
+        const size_t n = libre ? (*source)(debut + garde + present, libre) : 0;
+        if (n == 0 || n > libre) {
+            sourceFinie = true;
+            return false;
+        }
+        finEntree += n;
+        return true;
+    }
+
     // Fills the bit buffer to at least 56 bits near the end of the input, with zero bytes past it.
     // False once more than the whole buffer is made of them: the stream surely read past its end.
     bool remplitLent()
     {
+        if (finEntree - entree < 8)
+            recharge();
         while (nbBits < 56) {
-            if (entree < finEntree)
+            if (entree < finEntree || recharge())
                 bits |= uint64_t(*entree++) << nbBits;
             else if (++fantomes > 8)
                 return false;
@@ -380,18 +423,22 @@ int DecodeurInflate::Etat::blocStocke(int &resultat)
     fantomes = 0;
     bits = 0;
     nbBits = 0;
-    if (finEntree - entree < 4)
-        return InflateDonneesEpuisees;
+    while (finEntree - entree < 4)
+        if (!recharge())
+            return InflateDonneesEpuisees;
     const unsigned longueur = unsigned(entree[0]) | (unsigned(entree[1]) << 8);
     const unsigned complement = unsigned(entree[2]) | (unsigned(entree[3]) << 8);
     entree += 4;
     if (longueur != (~complement & 0xFFFFu))
         resultat = InflateLongueurStockee;
-    if (size_t(finEntree - entree) < longueur)
+    // Input held in memory must hold the whole block; a source delivers it as the copy goes.
+    if (!source && size_t(finEntree - entree) < longueur)
         return InflateDonneesEpuisees;
     size_t reste = longueur;
     while (reste) {
-        const size_t morceau = std::min(reste, TRANCHE);
+        if (entree == finEntree && !recharge())
+            return InflateDonneesEpuisees;
+        const size_t morceau = std::min({reste, TRANCHE, size_t(finEntree - entree)});
         if (const int r = place(morceau))
             return r;
         std::memcpy(ecrit, entree, morceau);
@@ -406,7 +453,7 @@ int DecodeurInflate::Etat::symboles(const uint32_t *lit, const uint32_t *dist)
 {
     // The hot loop works on local copies: stores through the output pointer could alias the members.
     const unsigned char *in = entree;
-    const unsigned char *const finIn = finEntree;
+    const unsigned char *finIn = finEntree;
     uint64_t bb = bits;
     unsigned nb = nbBits;
     unsigned char *out = ecrit;
@@ -424,6 +471,7 @@ int DecodeurInflate::Etat::symboles(const uint32_t *lit, const uint32_t *dist)
 #define RECHARGE()                                                                                                     \
     do {                                                                                                               \
         in = entree;                                                                                                   \
+        finIn = finEntree;                                                                                             \
         bb = bits;                                                                                                     \
         nb = nbBits;                                                                                                   \
         out = ecrit;                                                                                                   \
@@ -592,8 +640,37 @@ DecodeurInflate::~DecodeurInflate() = default;
 
 quint64 DecodeurInflate::octetsProduits() const { return e->produits; }
 
+void DecodeurInflate::afficheErreurTable(bool affiche) { e->afficheErreurTable = affiche; }
+
+bool DecodeurInflate::tableRefusee() const { return e->tableRefusee; }
+
+QString DecodeurInflate::texteErreurTable() { return ::texteErreurTable(); }
+
 int DecodeurInflate::decode(const unsigned char *entree, size_t taille, bool deflate64, quint64 tailleMax,
                             const Sortie &sortie)
+{
+    Etat &s = *e;
+    s.source = nullptr;
+    s.sourceFinie = true;
+    s.entree = entree;
+    s.finEntree = entree + taille;
+    return decodeEnFlux(deflate64, tailleMax, sortie);
+}
+
+int DecodeurInflate::decode(const Source &source, bool deflate64, quint64 tailleMax, const Sortie &sortie)
+{
+    Etat &s = *e;
+    if (!s.tamponEntree)
+        s.tamponEntree.reset(new unsigned char[TAILLE_ENTREE]);
+    s.source = &source;
+    s.sourceFinie = false;
+    s.entree = s.finEntree = s.tamponEntree.get();
+    const int r = decodeEnFlux(deflate64, tailleMax, sortie);
+    s.source = nullptr;
+    return r;
+}
+
+int DecodeurInflate::decodeEnFlux(bool deflate64, quint64 tailleMax, const Sortie &sortie)
 {
     Etat &s = *e;
     // A short stream needs no more than its own size; a long one slides through the fixed buffer.
@@ -602,8 +679,6 @@ int DecodeurInflate::decode(const unsigned char *entree, size_t taille, bool def
         s.tampon.reset(new unsigned char[capacite]);
         s.capaciteTampon = capacite;
     }
-    s.entree = entree;
-    s.finEntree = entree + taille;
     s.bits = 0;
     s.nbBits = 0;
     s.fantomes = 0;
@@ -613,6 +688,7 @@ int DecodeurInflate::decode(const unsigned char *entree, size_t taille, bool def
     s.avant = 0;
     s.limite = tailleMax;
     s.receveur = &sortie;
+    s.tableRefusee = false;
     s.bornes();
     int r = s.execute(deflate64);
     // What is left goes to the receiver, unless it already refused.
@@ -628,6 +704,8 @@ int DecodeurInflate::decodeDansTampon(const unsigned char *entree, size_t taille
                                       unsigned char *sortie, size_t capacite, size_t *produits)
 {
     Etat &s = *e;
+    s.source = nullptr;
+    s.sourceFinie = true;
     s.entree = entree;
     s.finEntree = entree + taille;
     s.bits = 0;
@@ -638,6 +716,7 @@ int DecodeurInflate::decodeDansTampon(const unsigned char *entree, size_t taille
     s.avant = 0;
     s.limite = capacite;
     s.receveur = nullptr;
+    s.tableRefusee = false;
     s.bornes();
     const int r = s.execute(deflate64);
     s.produits = quint64(s.ecrit - s.sortie);

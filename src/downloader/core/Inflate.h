@@ -3,6 +3,7 @@
 // the output, and the output never grows past the limit the caller gives.
 #pragma once
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,9 @@ class DecodeurInflate {
 public:
     // Receives the output in order, a piece at a time; false stops the decoding with InflateSortieRefusee.
     using Sortie = std::function<bool(const unsigned char *octets, size_t n)>;
+    // Delivers the compressed input in order: writes at most n bytes at `octets` and tells how many;
+    // 0 once the input is over.
+    using Source = std::function<size_t(unsigned char *octets, size_t n)>;
 
     DecodeurInflate();
     ~DecodeurInflate();
@@ -37,15 +41,25 @@ public:
     // Streams the output to `sortie` through a bounded buffer (the 64 KB window plus about 1 MB);
     // at most `tailleMax` bytes are produced.
     int decode(const unsigned char *entree, size_t taille, bool deflate64, quint64 tailleMax, const Sortie &sortie);
+    // The same, with the input read from `source` through a fixed buffer of 256 KB, so that neither side
+    // of a stream of any size is held whole.
+    int decode(const Source &source, bool deflate64, quint64 tailleMax, const Sortie &sortie);
     // Decodes straight into `sortie` (capacity bytes); *produits tells how many were written.
     int decodeDansTampon(const unsigned char *entree, size_t taille, bool deflate64, unsigned char *sortie,
                          size_t capacite, size_t *produits);
 
     // Bytes produced by the last decoding.
     quint64 octetsProduits() const;
+    // Code tables that cannot be built show "Error in tree creation (Static)" at once, or, when that is
+    // turned off, are only noted (tableRefusee) so that the caller decides whether to show it.
+    void afficheErreurTable(bool affiche);
+    bool tableRefusee() const;
+    static QString texteErreurTable();
 
     struct Etat;
 
 private:
+    int decodeEnFlux(bool deflate64, quint64 tailleMax, const Sortie &sortie);
+
     std::unique_ptr<Etat> e;
 };

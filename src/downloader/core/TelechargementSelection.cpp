@@ -393,6 +393,7 @@ bool TelechargementSelection::RetelechargeLienDeSelection(const QString &nomFich
         }
         const qint64 octets = TailleFichier(fichierLocal);
         bool decompresse_ok = true;
+        QStringList lignesZip;
         if (decompresse) {
             Cls_Zip zip;
             int erreur = 0;
@@ -403,6 +404,7 @@ bool TelechargementSelection::RetelechargeLienDeSelection(const QString &nomFich
                     tout.append(true);
                 int resultat = 0;
                 zip.UnPack(tout, CheminDuFichier(fichierLocal), resultat);
+                lignesZip = zip.LignesRapport();
                 erreur = resultat;
             }
             if (erreur != 0) {
@@ -419,6 +421,9 @@ bool TelechargementSelection::RetelechargeLienDeSelection(const QString &nomFich
             modifieDerniereLigne(QStringLiteral("[Erreur] ") + nom);
             tousReussis = false;
         }
+        // Entries the archive holds but that could not be unpacked follow the archive's line.
+        for (const QString &ligne : std::as_const(lignesZip))
+            ajouteLigne(ligne);
         if (decompresse)
             SupprimeFichier(fichierLocal);
     }

@@ -7,6 +7,8 @@
 #include "platform/Dialogues.h"
 
 #include <QFile>
+#include <cstring>
+#include <memory>
 
 namespace {
 constexpr quint32 SIGNATURE_LOCALE = 0x04034b50;
@@ -15,8 +17,8 @@ constexpr quint32 SIGNATURE_FIN = 0x06054b50;
 constexpr qint64 TAILLE_FIN = 22;
 constexpr qint64 TAILLE_CENTRALE = 46;
 constexpr qint64 TAILLE_LOCALE = 30;
-// Stored data are handed to the file in pieces of this size.
-constexpr qint64 TRANCHE_COPIE = 1 << 20;
+// Stored data are read, decrypted and written in pieces of this size.
+constexpr size_t TRANCHE_COPIE = size_t(256) << 10;
 
 quint16 lit16(const char *p)
 {
@@ -29,10 +31,15 @@ quint32 lit32(const char *p)
          | (quint32(quint8(p[3])) << 24);
 }
 
-// Names and comments: UTF-8 when the entry says so (flag bit 11), else the Windows code page.
-QString texteEntree(const QByteArray &octets, quint16 flags)
+// Names and comments: UTF-8 when the entry says so (flag bit 11); from a Unix host, UTF-8 when the
+// bytes are valid UTF-8 (zip on Linux writes them so without the flag); else the Windows code page.
+QString texteEntree(const QByteArray &octets, quint16 flags, quint16 versionMadeBy)
 {
-    return (flags & 0x0800) ? QString::fromUtf8(octets) : Codec1252::decode(octets);
+    if (flags & 0x0800)
+        return QString::fromUtf8(octets);
+    if ((versionMadeBy >> 8) == 3)
+        return Codec1252::decodeForeign(octets);
+    return Codec1252::decode(octets);
 }
 
 QString nomSysteme(int s)
@@ -140,20 +147,15 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
         Erreur = 1;
         return;
     }
-    const QByteArray repertoire = f.read(tailleRepertoire);
-    if (repertoire.size() != tailleRepertoire) {
-        Erreur = 1;
-        return;
-    }
+    // The directory is read entry by entry: what is kept is the entries, never a buffer sized by a header.
     std::vector<EntreeZip> entrees;
-    entrees.reserve(size_t(nombre));
     qint64 pos = 0;
+    char p[TAILLE_CENTRALE];
     for (int k = 0; k < nombre; ++k) {
-        if (pos + TAILLE_CENTRALE > tailleRepertoire) {
+        if (pos + TAILLE_CENTRALE > tailleRepertoire || f.read(p, TAILLE_CENTRALE) != TAILLE_CENTRALE) {
             Erreur = 1;
             return;
         }
-        const char *p = repertoire.constData() + pos;
         if (lit32(p) != SIGNATURE_CENTRALE) {
             Erreur = 1;
             return;
@@ -176,16 +178,20 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
         e.ExternalAttributes = lit32(p + 38);
         e.LocalHeaderOffset = lit32(p + 42);
         pos += TAILLE_CENTRALE;
-        if (pos + longueurNom + longueurExtra + longueurCommentaire > tailleRepertoire) {
+        const qint64 variable = longueurNom + longueurExtra + longueurCommentaire;
+        if (pos + variable > tailleRepertoire) {
             Erreur = 1;
             return;
         }
-        e.FileName = texteEntree(repertoire.mid(pos, longueurNom), e.Flags);
-        pos += longueurNom;
-        e.ExtraField = repertoire.mid(pos, longueurExtra);
-        pos += longueurExtra;
-        e.FileComment = texteEntree(repertoire.mid(pos, longueurCommentaire), e.Flags);
-        pos += longueurCommentaire;
+        const QByteArray champs = f.read(variable);
+        if (champs.size() != variable) {
+            Erreur = 1;
+            return;
+        }
+        e.FileName = texteEntree(champs.left(longueurNom), e.Flags, e.VersionMadeBy);
+        e.ExtraField = champs.mid(longueurNom, longueurExtra);
+        e.FileComment = texteEntree(champs.mid(longueurNom + longueurExtra), e.Flags, e.VersionMadeBy);
+        pos += variable;
         entrees.push_back(std::move(e));
     }
     m_entrees = std::move(entrees);
@@ -194,9 +200,135 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
     m_commentaire = Codec1252::decode(commentaire);
 }
 
+namespace {
+// What became of one entry: its messages, and whether the file was put in place.
+struct BilanEntree {
+    bool bon = true;
+    bool ecritureEchouee = false; // the file could not be created or written: another key would not help
+    QStringList messages;
+};
+
+// Reads `n` bytes at `pos` of the archive; false when they are not all there.
+bool litA(QFile &f, qint64 pos, char *octets, qint64 n)
+{
+    return f.seek(pos) && f.read(octets, n) == n;
+}
+
+// The name of a method in the report, where the property has none.
+QString nomMethodeRapport(int methode, const QString &nom)
+{
+    switch (methode) {
+    case 14: return QStringLiteral("LZMA");
+    case 93: return QStringLiteral("Zstandard");
+    case 95: return QStringLiteral("XZ");
+    case 98: return QStringLiteral("PPMd");
+    case 99: return QStringLiteral("AES");
+    default: break;
+    }
+    return nom == QLatin1String("Unknown") ? QStringLiteral("n° %1").arg(methode) : nom;
+}
+
+// Unpacks one entry whose data begin at debutDonnees (encryption header included), decrypting with
+// the password's bytes when given. The archive's data and the output both pass through fixed
+// buffers: the memory used does not depend on the entry's sizes.
+BilanEntree deballeEntree(QFile &f, const EntreeZip &z, qint64 debutDonnees, const QByteArray *motDePasse,
+                          const QString &dossier, DecodeurInflate &decodeur, std::unique_ptr<unsigned char[]> &tamponCopie)
+{
+    BilanEntree b;
+    qint64 reste = z.CompressedSize;
+    bool lectureBonne = f.seek(debutDonnees);
+    Cls_Encrypt cles;
+    if (motDePasse && lectureBonne) {
+        unsigned char enTete[Cls_Encrypt::TailleEnTete];
+        lectureBonne = f.read(reinterpret_cast<char *>(enTete), Cls_Encrypt::TailleEnTete) == Cls_Encrypt::TailleEnTete;
+        cles.ZipPrepareKey(enTete, *motDePasse);
+        reste -= Cls_Encrypt::TailleEnTete;
+    }
+    const DecodeurInflate::Source lit = [&](unsigned char *o, size_t n) -> size_t {
+        const qint64 voulu = qMin(qint64(n), reste);
+        if (voulu <= 0 || !lectureBonne)
+            return 0;
+        if (f.read(reinterpret_cast<char *>(o), voulu) != voulu) {
+            lectureBonne = false;
+            return 0;
+        }
+        reste -= voulu;
+        if (motDePasse)
+            cles.ZipDecryptArray(o, voulu);
+        return size_t(voulu);
+    };
+
+    FichierArchiveEnCours sortie;
+    if (sortie.ouvre(z.FileName, dossier) != 0) {
+        b.messages << QStringLiteral("error writing file");
+        b.bon = false;
+        b.ecritureEchouee = true;
+        return b;
+    }
+    Cls_CRC32Init crc;
+    quint64 produits = 0;
+    bool ecritureBonne = true;
+    const DecodeurInflate::Sortie recoit = [&](const unsigned char *o, size_t n) {
+        crc.CalcCRC32Bloc(o, qint64(n));
+        produits += n;
+        ecritureBonne = sortie.ecrit(reinterpret_cast<const char *>(o), qint64(n));
+        return ecritureBonne;
+    };
+    int r = InflateTermine;
+    if (z.Method == 0) {
+        if (!tamponCopie)
+            tamponCopie.reset(new unsigned char[TRANCHE_COPIE]);
+        while (ecritureBonne) {
+            const size_t n = lit(tamponCopie.get(), TRANCHE_COPIE);
+            if (n == 0)
+                break;
+            recoit(tamponCopie.get(), n);
+        }
+    } else {
+        r = decodeur.decode(lit, z.Method == 9, z.UncompressedSize, recoit);
+        if (decodeur.tableRefusee())
+            b.messages << DecodeurInflate::texteErreurTable();
+    }
+
+    if (!ecritureBonne) {
+        b.messages << QStringLiteral("error writing file");
+        b.ecritureEchouee = true;
+        b.bon = false;
+    } else if (!lectureBonne) {
+        b.messages << QStringLiteral("Error in zipfile");
+        b.bon = false;
+    } else {
+        if (produits == 0 && z.CRC32 != 0) {
+            b.messages << QStringLiteral("CRC error");
+            b.bon = false;
+        } else if (crc.CRC32() != z.CRC32) {
+            b.messages << QStringLiteral("CRC calculation failed");
+            b.bon = false;
+        }
+        if (produits != z.UncompressedSize) {
+            b.messages << QStringLiteral("Error in decompressed size");
+            b.bon = false;
+        }
+        if (b.bon && r != InflateTermine) {
+            b.messages << QStringLiteral("Error in compressed data");
+            b.bon = false;
+        }
+    }
+    if (b.bon && sortie.termine(z.FileDate, z.FileTime) != 0) {
+        b.messages << QStringLiteral("error writing file");
+        b.ecritureEchouee = true;
+        b.bon = false;
+    }
+    if (!b.bon)
+        sortie.abandonne();
+    return b;
+}
+}
+
 void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &Resultat)
 {
     Resultat = UnPackTermine;
+    m_lignesRapport.clear();
     if (!m_lu || ZippedFile.size() != m_nombre) {
         Resultat = UnPackImpossible;
         return;
@@ -212,30 +344,28 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
         return;
     }
     const qint64 taille = f.size();
-    // The archive is read one entry at a time into one buffer (a mapping of the whole archive would
-    // hold its pages as the unpacking goes), so the memory held is that of the largest entry.
-    QByteArray tampon;
-    const auto lit = [&](qint64 pos, qint64 n) -> const unsigned char * {
-        if (pos < 0 || n < 0 || pos > taille || n > taille - pos)
-            return nullptr;
-        tampon.resize(qsizetype(n));
-        if (!f.seek(pos) || f.read(tampon.data(), n) != n)
-            return nullptr;
-        return reinterpret_cast<const unsigned char *>(tampon.constData());
-    };
 
     QString dossier = ToPath;
     if (!dossier.endsWith(QLatin1Char('\\')) && !dossier.endsWith(QLatin1Char('/')))
         dossier += SeparateurChemin();
-    QString motDePasse;
     bool motDePasseSaisi = false;
+    // The typed password as bytes: in the Windows code page, then in UTF-8 (what packers on Linux
+    // use); the form that opened an entry is tried first for the next ones.
+    QList<QByteArray> formesMotDePasse;
+    qsizetype formePreferee = 0;
+    std::unique_ptr<unsigned char[]> tamponCopie;
+    // An attempt with the wrong form of the password must not show the decoder's message.
+    m_decodeur.afficheErreurTable(false);
 
     for (int i = 0; i < m_nombre; ++i) {
         if (!ZippedFile[i])
             continue;
         const EntreeZip &z = m_entrees[size_t(i)];
         if (!CheminArchiveSur(z.FileName)) {
-            message(QStringLiteral("Unsafe path in zipfile: ") + z.FileName);
+            MsgBox(QStringLiteral("Le fichier « %1 » de l'archive ZIP n'a pas été décompressé : son chemin sortirait "
+                                  "du dossier de destination.")
+                       .arg(z.FileName),
+                   IconeMessage::Exclamation);
             echec(UnPackEntreeEnEchec);
             continue;
         }
@@ -244,112 +374,90 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
                 echec(UnPackEntreeEnEchec);
             continue;
         }
-        const unsigned char *local = lit(z.LocalHeaderOffset, TAILLE_LOCALE);
-        if (!local || lit32(reinterpret_cast<const char *>(local)) != SIGNATURE_LOCALE) {
+        char local[TAILLE_LOCALE];
+        if (!litA(f, z.LocalHeaderOffset, local, TAILLE_LOCALE) || lit32(local) != SIGNATURE_LOCALE) {
             message(QStringLiteral("Error in zipfile"));
             echec(UnPackEntreeEnEchec);
             continue;
         }
-        const qint64 debutDonnees = qint64(z.LocalHeaderOffset) + TAILLE_LOCALE
-                                  + lit16(reinterpret_cast<const char *>(local) + 26)
-                                  + lit16(reinterpret_cast<const char *>(local) + 28);
+        const qint64 debutDonnees = qint64(z.LocalHeaderOffset) + TAILLE_LOCALE + lit16(local + 26) + lit16(local + 28);
         const bool chiffre = z.Flags & 1;
-        const unsigned char *donnees = lit(debutDonnees, z.CompressedSize);
-        if (!donnees || (chiffre && z.CompressedSize < quint32(Cls_Encrypt::TailleEnTete))) {
+        // The sizes are checked against the archive itself before anything is read or kept.
+        if (debutDonnees > taille || qint64(z.CompressedSize) > taille - debutDonnees
+            || (chiffre && z.CompressedSize < quint32(Cls_Encrypt::TailleEnTete))) {
             message(QStringLiteral("Error in zipfile"));
             echec(UnPackEntreeEnEchec);
             continue;
         }
         if (z.Method != 0 && z.Method != 8 && z.Method != 9) {
-            echec(UnPackImpossible);
+            // Not a method this reader knows: the entry is left out and the report says so.
+            m_lignesRapport << QStringLiteral("[Attention] %1 non décompressé : méthode de compression %2 non prise en "
+                                              "charge")
+                                   .arg(z.FileName, nomMethodeRapport(z.Method, Method(i + 1)));
+            if (z.Method == 6 || z.Method == 7 || z.Method == 10)
+                echec(UnPackImpossible);
             continue;
         }
-        qint64 taillDonnees = z.CompressedSize;
+
+        // With a password, the forms whose check byte fits, in the order they are tried.
+        QList<qsizetype> formes;
         if (chiffre) {
             if (!motDePasseSaisi) {
-                motDePasse = InputBox(QStringLiteral("Give Password"), QStringLiteral("Password requered"));
+                const QString motDePasse =
+                    InputBox(QStringLiteral("Give Password"), QStringLiteral("Password requered"));
                 motDePasseSaisi = true;
-            }
-            bool bon = !motDePasse.isEmpty();
-            if (bon) {
-                if (donnees != reinterpret_cast<const unsigned char *>(tampon.constData()))
-                    tampon = QByteArray(reinterpret_cast<const char *>(donnees), taillDonnees);
-                auto *clair = reinterpret_cast<unsigned char *>(tampon.data());
-                Cls_Encrypt chiffrement;
-                chiffrement.ZipPrepareKey(clair, motDePasse);
-                // The last header byte repeats the high byte of the CRC, or of the DOS time when the sizes
-                // and CRC follow the data (flag bit 3), as the packers write it.
-                const unsigned char attendu = (z.Flags & 0x0008) ? (z.FileTime >> 8) & 0xFF : z.CRC32 >> 24;
-                bon = clair[Cls_Encrypt::TailleEnTete - 1] == attendu;
-                if (bon) {
-                    chiffrement.ZipDecryptArray(clair + Cls_Encrypt::TailleEnTete,
-                                                taillDonnees - Cls_Encrypt::TailleEnTete);
-                    donnees = clair + Cls_Encrypt::TailleEnTete;
-                    taillDonnees -= Cls_Encrypt::TailleEnTete;
+                if (!motDePasse.isEmpty()) {
+                    formesMotDePasse << Codec1252::encode(motDePasse);
+                    const QByteArray utf8 = motDePasse.toUtf8();
+                    if (utf8 != formesMotDePasse.front())
+                        formesMotDePasse << utf8;
                 }
             }
-            if (!bon) {
+            unsigned char enTete[Cls_Encrypt::TailleEnTete];
+            if (!litA(f, debutDonnees, reinterpret_cast<char *>(enTete), Cls_Encrypt::TailleEnTete)) {
+                message(QStringLiteral("Error in zipfile"));
+                echec(UnPackEntreeEnEchec);
+                continue;
+            }
+            // The last header byte repeats the high byte of the CRC, or of the DOS time when the sizes
+            // and CRC follow the data (flag bit 3), as the packers write it.
+            const unsigned char attendu = (z.Flags & 0x0008) ? (z.FileTime >> 8) & 0xFF : z.CRC32 >> 24;
+            for (qsizetype k = 0; k < formesMotDePasse.size(); ++k) {
+                const qsizetype forme = (formePreferee + k) % formesMotDePasse.size();
+                unsigned char essai[Cls_Encrypt::TailleEnTete];
+                std::memcpy(essai, enTete, sizeof essai);
+                Cls_Encrypt cles;
+                cles.ZipPrepareKey(essai, formesMotDePasse[forme]);
+                if (essai[Cls_Encrypt::TailleEnTete - 1] == attendu)
+                    formes << forme;
+            }
+            if (formes.isEmpty()) {
                 message(QStringLiteral("Password is incorrect"));
                 Resultat = UnPackMotDePasseRefuse;
                 break;
             }
         }
 
-        FichierArchiveEnCours sortie;
-        if (sortie.ouvre(z.FileName, dossier) != 0) {
-            message(QStringLiteral("error writing file"));
+        // A wrong key passes the one-byte check once in 256: the data's own check decides, and the
+        // other form is tried when they do not check out.
+        BilanEntree bilan;
+        for (qsizetype essai = 0;; ++essai) {
+            const QByteArray *cle = chiffre ? &formesMotDePasse[formes[essai]] : nullptr;
+            bilan = deballeEntree(f, z, debutDonnees, cle, dossier, m_decodeur, tamponCopie);
+            if (bilan.bon && chiffre)
+                formePreferee = formes[essai];
+            if (bilan.bon || bilan.ecritureEchouee || !chiffre || essai + 1 >= formes.size())
+                break;
+        }
+        for (const QString &m : std::as_const(bilan.messages))
+            message(m);
+        if (!bilan.bon)
             echec(UnPackEntreeEnEchec);
-            continue;
-        }
-        Cls_CRC32Init crc;
-        quint64 produits = 0;
-        bool ecritureBonne = true;
-        const DecodeurInflate::Sortie recoit = [&](const unsigned char *o, size_t n) {
-            crc.CalcCRC32Bloc(o, qint64(n));
-            produits += n;
-            ecritureBonne = sortie.ecrit(reinterpret_cast<const char *>(o), qint64(n));
-            return ecritureBonne;
-        };
-        int r = InflateTermine;
-        if (z.Method == 0) {
-            for (qint64 pos = 0; pos < taillDonnees && ecritureBonne; pos += TRANCHE_COPIE)
-                recoit(donnees + pos, size_t(qMin(TRANCHE_COPIE, taillDonnees - pos)));
-        } else {
-            r = m_decodeur.decode(donnees, size_t(taillDonnees), z.Method == 9, z.UncompressedSize, recoit);
-        }
-
-        bool bon = true;
-        if (!ecritureBonne) {
-            message(QStringLiteral("error writing file"));
-            bon = false;
-        } else {
-            if (produits == 0 && z.CRC32 != 0) {
-                message(QStringLiteral("CRC error"));
-                bon = false;
-            } else if (crc.CRC32() != z.CRC32) {
-                message(QStringLiteral("CRC calculation failed"));
-                bon = false;
-            }
-            if (produits != z.UncompressedSize) {
-                message(QStringLiteral("Error in decompressed size"));
-                bon = false;
-            }
-            if (bon && r != InflateTermine) {
-                message(QStringLiteral("Error in compressed data"));
-                bon = false;
-            }
-        }
-        if (bon && sortie.termine(z.FileDate, z.FileTime) != 0) {
-            message(QStringLiteral("error writing file"));
-            bon = false;
-        }
-        if (!bon) {
-            sortie.abandonne();
-            echec(UnPackEntreeEnEchec);
-        }
     }
     f.close();
 }
+
+QStringList Cls_Zip::LignesRapport() const { return m_lignesRapport; }
 
 void Cls_Zip::Pack(const QString &, const QStringList &, int, int, bool, int &Resultat)
 {
@@ -374,8 +482,9 @@ QString Cls_Zip::CommentsFile(int FileNum) const
 
 bool Cls_Zip::IsDir(int FileNum) const
 {
+    // A folder has nothing to unpack, whatever its compressed body (an empty Deflate stream is 2 bytes).
     const EntreeZip *e = entree(FileNum);
-    return e && e->CompressedSize == 0 && e->FileName.endsWith(QLatin1Char('/'));
+    return e && e->UncompressedSize == 0 && e->FileName.endsWith(QLatin1Char('/'));
 }
 
 QString Cls_Zip::Method(int FileNum) const

@@ -25,7 +25,7 @@ struct EntreeZip {
     quint16 InternalAttributes = 0;
     quint32 ExternalAttributes = 0;
     quint32 LocalHeaderOffset = 0;
-    QString FileName;               // UTF-8 when flag bit 11 is set, else Windows-1252
+    QString FileName;               // UTF-8 with flag bit 11, or valid UTF-8 from a Unix host; else Windows-1252
     QByteArray ExtraField;
     QString FileComment;
 };
@@ -35,7 +35,7 @@ enum : int {
     UnPackTermine = 0,
     UnPackMotDePasseRefuse = -1, // no password or a wrong one: the unpacking stopped
     UnPackEntreeEnEchec = -2,    // an entry could not be unpacked (its message was shown; no file left for it)
-    UnPackImpossible = -10,      // no directory read, a flag list of the wrong size, or an unsupported method
+    UnPackImpossible = -10,      // no directory read, a flag list of the wrong size, or an imploded or tokenized entry
 };
 
 class Cls_Zip {
@@ -48,8 +48,12 @@ public:
     // 1 when the file cannot be read or is not a ZIP archive.
     void Get_Contents(const QString &ZipName, int &Erreur);
     // Unpacks the entries whose flag is true (ZippedFile[i] stands for entry i + 1; its size must be
-    // FileCount()) into ToPath. Resultat: see UnPackTermine and the following codes.
+    // FileCount()) into ToPath. Resultat: see UnPackTermine and the following codes. An entry of a
+    // method this reader does not know is left out with a line for the report; the others are unpacked.
+    // The memory used stays the same whatever the entries' sizes.
     void UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &Resultat);
+    // Lines for the download report left by the last UnPack (entries left out), in entry order.
+    QStringList LignesRapport() const;
     // The program never packs: does nothing, Resultat 0.
     void Pack(const QString &ZipName, const QStringList &Files, int CompType, int CompLevel, bool IncludeDir,
               int &Resultat);
@@ -83,5 +87,6 @@ private:
     int m_nombre = 0;
     bool m_lu = false;
     std::vector<EntreeZip> m_entrees;
+    QStringList m_lignesRapport;
     DecodeurInflate m_decodeur;
 };

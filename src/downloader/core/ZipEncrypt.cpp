@@ -15,25 +15,29 @@ unsigned char Cls_Encrypt::octetCle() const
     return (unsigned char)((t * (t ^ 1u)) >> 8);
 }
 
-void Cls_Encrypt::initialise(const QString &PassWord)
+void Cls_Encrypt::initialise(const QByteArray &octetsMotDePasse)
 {
     m_cles[0] = 0x12345678u;
     m_cles[1] = 0x23456789u;
     m_cles[2] = 0x34567890u;
-    const QByteArray octets = Codec1252::encode(PassWord);
-    for (const char c : octets)
+    for (const char c : octetsMotDePasse)
         metAJour((unsigned char)c);
+}
+
+void Cls_Encrypt::ZipPrepareKey(unsigned char *EnTete, const QByteArray &OctetsMotDePasse)
+{
+    initialise(OctetsMotDePasse);
+    ZipDecryptArray(EnTete, TailleEnTete);
 }
 
 void Cls_Encrypt::ZipPrepareKey(unsigned char *EnTete, const QString &PassWord)
 {
-    initialise(PassWord);
-    ZipDecryptArray(EnTete, TailleEnTete);
+    ZipPrepareKey(EnTete, Codec1252::encode(PassWord));
 }
 
 void Cls_Encrypt::ZipPrepareKey(QByteArray &Data, const QString &PassWord)
 {
-    initialise(PassWord);
+    initialise(Codec1252::encode(PassWord));
     if (Data.size() >= TailleEnTete)
         ZipDecryptArray(reinterpret_cast<unsigned char *>(Data.data()), TailleEnTete);
 }

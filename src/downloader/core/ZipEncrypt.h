@@ -15,12 +15,14 @@ public:
     // first 12 bytes of Data in place (Data must hold at least 12 bytes).
     void ZipPrepareKey(QByteArray &Data, const QString &PassWord);
     void ZipPrepareKey(unsigned char *EnTete, const QString &PassWord);
+    // The same with the password's bytes as given (a packer may have used another encoding).
+    void ZipPrepareKey(unsigned char *EnTete, const QByteArray &OctetsMotDePasse);
     // Decrypts in place with the current keys.
     void ZipDecryptArray(QByteArray &Data);
     void ZipDecryptArray(unsigned char *Data, qint64 Taille);
 
 private:
-    void initialise(const QString &PassWord);
+    void initialise(const QByteArray &octetsMotDePasse);
     void metAJour(unsigned char clair);
     unsigned char octetCle() const;
 
