@@ -252,13 +252,16 @@ bool CalculeQuantite(const QString &phraseDonnee, int numIngredient, double &qua
         if (tab >= 0 && !mesures.isEmpty())
             poids = EvalueExpression(calculPoids);
     }
-    if (poids) {
+    const bool pieces = tab >= 0 && !mesures.isEmpty();
+    if (pieces) {
         unite = mesures.size() >= 2 ? ExtraitChamp(mesures[mesures.size() - 2], 1, QStringLiteral("\t"))
                                     : QStringLiteral("u");
+        if (!poids)
+            unite2.clear(); // a weight that cannot be computed is no weight
     }
     if (quantite == 0)
         quantite = 1;
-    quantite2 = poids ? facteur * *poids : facteur * quantite;
+    quantite2 = pieces ? (poids ? facteur * *poids : 0) : facteur * quantite;
     if (unite.isEmpty())
         unite = unite2.isEmpty() ? QStringLiteral("u") : unite2;
     if (unite2 == unite && quantite == quantite2) {

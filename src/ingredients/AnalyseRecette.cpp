@@ -505,9 +505,11 @@ void Analyseur::quantites()
         QString phrase = MilieuTexte(ref, s, qMax(e2 - s + 1, 0));
         // A synonym that begins with a dose of its ingredient ("noix de beurre") leaves the dose and its
         // "de" in the phrase, so that the quantity is counted in that dose.
-        const int debutNom = o.enregistrementTrouve != o.enregistrement
-                                 ? longueurDoseEnTete(MilieuTexte(ref, p, o.longueur), o.enregistrement)
-                                 : 0;
+        int debutNom = o.enregistrementTrouve != o.enregistrement
+                           ? longueurDoseEnTete(MilieuTexte(ref, p, o.longueur), o.enregistrement)
+                           : 0;
+        if (debutNom >= o.longueur)
+            debutNom = 0;
         phrase = MilieuTexte(phrase, 1, qMax(p + debutNom - s, 0)) + QStringLiteral("<INGREDIENT>") +
                  MilieuTexte(phrase, qsizetype(q) - s + 1);
         RemplaceMotsQuantite(phrase);

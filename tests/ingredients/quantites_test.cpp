@@ -217,6 +217,15 @@ TEST(Quantites, CountedPiecesWithTheirWeight)
     EXPECT_EQ(r.q, 1);
     EXPECT_EQ(boites.textes(),
               QStringList{QStringLiteral("L'expression de calcul de la quantité est erronée : 2\t<QTE3>")});
+    // A weight that cannot be computed: the pieces without a weight.
+    ecrit(CheminsFichiers.CheminQteStructurePhrase,
+          QStringLiteral("<QUANTITE> <INGREDIENT> de <QUANTITE> <MESURE>\r\n<QTE1>\t<QTE2>/0\r\n"));
+    const Quantite z = calcule(QStringLiteral("2 <INGREDIENT> de 1 kg"), 2);
+    EXPECT_TRUE(z.trouve);
+    EXPECT_EQ(z.q, 2);
+    EXPECT_EQ(z.unite, QStringLiteral("u"));
+    EXPECT_EQ(z.q2, 0);
+    EXPECT_EQ(z.unite2, QString());
 
     // Through the analysis, the written weight is the one the dietetic values count.
     ecrit(CheminsFichiers.CheminQteStructurePhrase,
