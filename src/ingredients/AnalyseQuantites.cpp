@@ -8,6 +8,7 @@
 #include "shared/Evaluateur.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
+#include <optional>
 
 namespace {
 const QString kBlanc = QStringLiteral(" ");
@@ -204,6 +205,7 @@ bool CalculeQuantite(const QString &phraseDonnee, int numIngredient, double &qua
     QString unite, nomDose, unite2;
     double perte = tauxPerte, cal = calories, lip = lipides, pro = proteines, glu = glucides;
     int compteur = 0;
+    QStringList mesures; // the measure lines of the span, in position order
     for (const MarqueQuantite &m : marques) {
         if (!(m.position >= position && m.position + m.longueur <= position + longueur))
             continue;
@@ -212,6 +214,7 @@ bool CalculeQuantite(const QString &phraseDonnee, int numIngredient, double &qua
             remplaceMarqueur(calcul, QStringLiteral("<QTE") + NombreEnTexte(compteur) + QLatin1Char('>'),
                              LitNombre(m.valeur));
         } else if (m.genre == QLatin1String("MESURE")) {
+            mesures.append(m.valeur);
             facteur = donnees::ValeurNombre(ExtraitChamp(m.valeur, 2, QStringLiteral("\t")));
             unite2 = ExtraitChamp(m.valeur, 3, QStringLiteral("\t"));
             unite = ExtraitChamp(m.valeur, 1, QStringLiteral("\t"));
@@ -229,25 +232,44 @@ bool CalculeQuantite(const QString &phraseDonnee, int numIngredient, double &qua
             }
         }
     }
-    if (calcul.contains(QLatin1Char('<'))) {
-        MsgBox(kMessageCalcul + calcul, IconeMessage::Exclamation);
+    // A calculation followed by a TAB and a second one counts pieces and gives their weight: "1 canard
+    // d'environ 2 kg" is 1 piece (or 1 dose, or 1 of the measure written before the weight's) weighing
+    // the second calculation times the factor of the last measure, which then is the weight's unit.
+    const qsizetype tab = calcul.indexOf(QLatin1Char('\t'));
+    const QString calculPoids = tab >= 0 ? calcul.mid(tab + 1) : QString();
+    if (tab >= 0)
+        calcul.truncate(tab);
+    std::optional<double> poids;
+    if (calcul.contains(QLatin1Char('<')) || calculPoids.contains(QLatin1Char('<'))) {
+        MsgBox(kMessageCalcul + calcul + (tab >= 0 ? QStringLiteral("\t") + calculPoids : QString()),
+               IconeMessage::Exclamation);
         quantite = 0;
     } else {
         const auto v = EvalueExpression(calcul);
         if (!v)
             return false; // division by zero, not a finite number, not a number: no quantity found
         quantite = *v;
+        if (tab >= 0 && !mesures.isEmpty())
+            poids = EvalueExpression(calculPoids);
+    }
+    const bool pieces = tab >= 0 && !mesures.isEmpty();
+    if (pieces) {
+        unite = mesures.size() >= 2 ? ExtraitChamp(mesures[mesures.size() - 2], 1, QStringLiteral("\t"))
+                                    : QStringLiteral("u");
+        if (!poids)
+            unite2.clear(); // a weight that cannot be computed is no weight
     }
     if (quantite == 0)
         quantite = 1;
-    quantite2 = facteur * quantite;
+    quantite2 = pieces ? (poids ? facteur * *poids : 0) : facteur * quantite;
     if (unite.isEmpty())
         unite = unite2.isEmpty() ? QStringLiteral("u") : unite2;
     if (unite2 == unite && quantite == quantite2) {
         unite2.clear();
         quantite2 = 0;
     }
-    if (unite == QLatin1String("u") && !nomDose.isEmpty()) {
+    // The weight written in the recipe stands before the dose's own weight.
+    if (unite == QLatin1String("u") && !nomDose.isEmpty() && !(poids && quantite2 != 0)) {
         if (poidsDose == -1.0) {
             if (volumeDose != -1.0) {
                 quantite2 = volumeDose * quantite;

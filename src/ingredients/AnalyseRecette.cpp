@@ -236,6 +236,27 @@ void journal(const QString &ligne, bool vider = false)
 
 QString nombreParam(double v) { return NombreEnTexte(v); }
 
+// The length of a dose name of the record followed by " de " or " d'" at the start of a found name
+// (case ignored), 0 when the name does not begin with one of its doses.
+int longueurDoseEnTete(const QString &nomTrouve, int enregistrement)
+{
+    ListeAuto doses;
+    ListeDosesIngredient(enregistrement, doses, false);
+    for (int i = 0; i < doses.NbElementsListe(); ++i) {
+        const EnregIngredient d = LitIngredient(doses.RenvoieElement(i).trimmed().toInt());
+        for (const QString &nom : {d.NOMSING, d.NOMPLUR}) {
+            if (nom.trimmed().isEmpty() || !nomTrouve.startsWith(nom, Qt::CaseInsensitive))
+                continue;
+            const QString suite = nomTrouve.mid(nom.size());
+            if (suite.startsWith(QLatin1String(" de "), Qt::CaseInsensitive))
+                return int(nom.size()) + 4;
+            if (suite.startsWith(QLatin1String(" d'"), Qt::CaseInsensitive))
+                return int(nom.size()) + 3;
+        }
+    }
+    return 0;
+}
+
 // ---- The analysis ----
 
 class Analyseur {
@@ -482,7 +503,14 @@ void Analyseur::quantites()
         if (q < e2)
             e2 = FinSegment(MilieuTexte(ref, q, e2 - q), 1) + q - 1;
         QString phrase = MilieuTexte(ref, s, qMax(e2 - s + 1, 0));
-        phrase = MilieuTexte(phrase, 1, qMax(p - s, 0)) + QStringLiteral("<INGREDIENT>") +
+        // A synonym that begins with a dose of its ingredient ("noix de beurre") leaves the dose and its
+        // "de" in the phrase, so that the quantity is counted in that dose.
+        int debutNom = o.enregistrementTrouve != o.enregistrement
+                           ? longueurDoseEnTete(MilieuTexte(ref, p, o.longueur), o.enregistrement)
+                           : 0;
+        if (debutNom >= o.longueur)
+            debutNom = 0;
+        phrase = MilieuTexte(phrase, 1, qMax(p + debutNom - s, 0)) + QStringLiteral("<INGREDIENT>") +
                  MilieuTexte(phrase, qsizetype(q) - s + 1);
         RemplaceMotsQuantite(phrase);
         for (QChar &c : phrase)

@@ -166,6 +166,110 @@ TEST(Quantites, FaultyCalculations)
     EXPECT_EQ(boites.textes(), QStringList{QStringLiteral("L'expression de calcul de la quantité est erronée : 1+<QTE2>")});
 }
 
+// A calculation, a TAB and a second calculation: the first counts the pieces, the second gives their
+// weight in the last measure of the span, which then stands before the dose's own weight.
+TEST(Quantites, CountedPiecesWithTheirWeight)
+{
+    DossierProgramme d;
+    d.copieRegles();
+    ecritBase(baseDoses());
+    RepondeurScripte boites;
+    ecrit(CheminsFichiers.CheminQteStructurePhrase,
+          QStringLiteral("<QUANTITE> <INGREDIENT> de <QUANTITE> <MESURE>\r\n<QTE1>\t<QTE1>*<QTE2>\r\n"
+                         "<QUANTITE> <DOSE> de <INGREDIENT> de <QUANTITE> <MESURE>\r\n<QTE1>\t<QTE1>*<QTE2>\r\n"
+                         "<QUANTITE> <MESURE> de <INGREDIENT> ( <QUANTITE> <MESURE> )\r\n<QTE1>\t<QTE2>\r\n"
+                         "<QUANTITE> <INGREDIENT>\r\n<QTE1>\t<QTE1>*2\r\n"));
+    struct Cas {
+        const char *phrase;
+        int ingredient;
+        double q;
+        const char *unite, *dose;
+        double q2;
+        const char *unite2;
+    };
+    const Cas cas[] = {
+        // One measure: it is the weight's; the count is in pieces.
+        {"2 <INGREDIENT> de 1,5 kg", 1, 2, "u", "", 3000, "g"},
+        // The written weight stands before the gousse's 5 g.
+        {"4 gousses de <INGREDIENT> de 8 g", 1, 4, "u", "gousse", 32, "g"},
+        // Two measures: the count is in the first, the weight in the last.
+        {"2 litres de <INGREDIENT> (2,1 kg)", 2, 2, "litres", "", 2100, "g"},
+        // No measure in the span: the count alone, as a plain calculation gives it.
+        {"3 <INGREDIENT>", 2, 3, "u", "", 0, ""},
+        {"3 <INGREDIENT>", 1, 3, "u", "", 0, ""},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.phrase);
+        const Quantite r = calcule(QString::fromUtf8(c.phrase), c.ingredient);
+        ASSERT_TRUE(r.trouve);
+        EXPECT_DOUBLE_EQ(r.q, c.q);
+        EXPECT_EQ(r.unite, QString::fromUtf8(c.unite));
+        EXPECT_EQ(r.dose, QString::fromUtf8(c.dose));
+        EXPECT_DOUBLE_EQ(r.q2, c.q2);
+        EXPECT_EQ(r.unite2, QString::fromUtf8(c.unite2));
+    }
+    EXPECT_TRUE(boites.vues.empty());
+    // A placeholder left over in the weight: the message shows the whole line, the count counts as 1.
+    ecrit(CheminsFichiers.CheminQteStructurePhrase,
+          QStringLiteral("<QUANTITE> <INGREDIENT> de <QUANTITE> <MESURE>\r\n<QTE1>\t<QTE3>\r\n"));
+    const Quantite r = calcule(QStringLiteral("2 <INGREDIENT> de 1 kg"), 2);
+    EXPECT_TRUE(r.trouve);
+    EXPECT_EQ(r.q, 1);
+    EXPECT_EQ(boites.textes(),
+              QStringList{QStringLiteral("L'expression de calcul de la quantité est erronée : 2\t<QTE3>")});
+    // A weight that cannot be computed: the pieces without a weight.
+    ecrit(CheminsFichiers.CheminQteStructurePhrase,
+          QStringLiteral("<QUANTITE> <INGREDIENT> de <QUANTITE> <MESURE>\r\n<QTE1>\t<QTE2>/0\r\n"));
+    const Quantite z = calcule(QStringLiteral("2 <INGREDIENT> de 1 kg"), 2);
+    EXPECT_TRUE(z.trouve);
+    EXPECT_EQ(z.q, 2);
+    EXPECT_EQ(z.unite, QStringLiteral("u"));
+    EXPECT_EQ(z.q2, 0);
+    EXPECT_EQ(z.unite2, QString());
+
+    // Through the analysis, the written weight is the one the dietetic values count.
+    ecrit(CheminsFichiers.CheminQteStructurePhrase,
+          QStringLiteral("<QUANTITE> <DOSE> d' <INGREDIENT> de <QUANTITE> <MESURE>\r\n<QTE1>\t<QTE1>*<QTE2>\r\n"));
+    OptionsAnalyse o;
+    o.chercherQuantites = true;
+    const ResultatAnalyse a = AnalyseRecette(QStringLiteral("4 gousses d'ail de 8 g"), o);
+    ASSERT_EQ(a.quantites.size(), 1u);
+    EXPECT_EQ(a.quantites[0].detail, QStringLiteral("4 u (gousse)"));
+    EXPECT_EQ(a.quantites[0].grammes, QStringLiteral("32"));
+}
+
+// A synonym that begins with a dose of its ingredient ("noix de beurre") is counted in that dose; one
+// that does not ("blanc de poireau") keeps the whole name out of the phrase.
+TEST(Quantites, DoseAtTheStartOfASynonym)
+{
+    DossierProgramme d;
+    d.copieRegles();
+    // 1 Beurre (10 g a piece)  2 Poireau  3 noix de beurre  4 noisettes de beurre  5 blanc de poireau
+    // 6 noix of Beurre (10 g)  7 noisette of Beurre (5 g)
+    ecritBase({ingredient(QStringLiteral("Beurre"), QString(), 0, 740, 82, 0.7, 0.6, 10),
+               ingredient(QStringLiteral("Poireau"), QStringLiteral("poireaux"), 0, 27, 0.3, 1.5, 4.2, 150),
+               synonyme(QStringLiteral("noix de beurre"), QString(), 1),
+               synonyme(QStringLiteral("noisette de beurre"), QStringLiteral("noisettes de beurre"), 1),
+               synonyme(QStringLiteral("blanc de poireau"), QStringLiteral("blancs de poireaux"), 2),
+               dose(QStringLiteral("noix"), QString(), 1, 10), dose(QStringLiteral("noisette"), QStringLiteral("noisettes"), 1, 5)});
+    ecrit(CheminsFichiers.CheminQteStructurePhrase,
+          QStringLiteral("<QUANTITE> <INGREDIENT>\r\n<QTE1>\r\n<QUANTITE> <DOSE> de <INGREDIENT>\r\n<QTE1>\r\n"));
+    OptionsAnalyse o;
+    o.chercherQuantites = true;
+    const struct {
+        const char *texte, *detail, *grammes;
+    } cas[] = {{"une noix de beurre", "1 u (noix)", "10"},
+               {"3 NOISETTES DE BEURRE", "3 u (noisette)", "15"},
+               {"2 blancs de poireaux", "2 u", "300"}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.texte);
+        const ResultatAnalyse r = AnalyseRecette(QString::fromUtf8(c.texte), o);
+        ASSERT_EQ(r.quantites.size(), 1u);
+        EXPECT_EQ(r.quantites[0].detail, QString::fromUtf8(c.detail));
+        EXPECT_EQ(r.quantites[0].grammes, QString::fromUtf8(c.grammes));
+    }
+}
+
 TEST(Quantites, StructureArbitration)
 {
     DossierProgramme d;

@@ -140,13 +140,23 @@ TEST(ReglesDuDossier, TypicalQuantitiesAreUnderstood) {
         {"1/2 litre de <INGREDIENT>", 2, 0.5, "litre", "", 500, "ml"},
         {"1 litre 1/2 de <INGREDIENT>", 2, 1.5, "litre", "", 1500, "ml"},
         {"20 cl de <INGREDIENT>", 2, 20, "cl", "", 200, "ml"},
-        {"un demi-litre de <INGREDIENT>", 2, 1, "demi-litre", "", 500, "ml"},
+        {"un demi-litre de <INGREDIENT>", 2, 0.5, "litre", "", 500, "ml"},
+        {"1/2 de litre de <INGREDIENT>", 2, 0.5, "litre", "", 500, "ml"},
+        {"1 litre et demi de <INGREDIENT>", 2, 1.5, "litre", "", 1500, "ml"},
+        {"20cl de <INGREDIENT>", 2, 20, "cl", "", 200, "ml"},
+        {"2 c à s de <INGREDIENT>", 1, 2, "c. à s.", "", 30, "ml"},
+        {"2 pots de yaourt de <INGREDIENT>", 1, 2, "pots de yaourt", "", 250, "ml"},
         {"2 gousses de <INGREDIENT>", 3, 2, "u", "gousse", 10, "g"},
         {"une pincée de <INGREDIENT>", 4, 1, "u", "pincée", 0.5, "g"},
         {"1 kg 500 de <INGREDIENT>", 5, 1.5, "kg", "", 1500, "g"},
+        {"1kg500 de <INGREDIENT>", 5, 1.5, "kg", "", 1500, "g"},
         {"3 grosses <INGREDIENT>", 5, 3, "u", "", 0, ""},
         {"2 à 3 <INGREDIENT>", 5, 2.5, "u", "", 0, ""},
-        {"1 <INGREDIENT> de 1,6 kg", 6, 1.6, "kg", "", 1600, "g"},
+        // Pieces and, for the dietetic values, the weight written for them.
+        {"1 <INGREDIENT> de 1,6 kg", 6, 1, "u", "", 1600, "g"},
+        {"1 <INGREDIENT> de environ 1,6 kg", 6, 1, "u", "", 1600, "g"},
+        {"1 <INGREDIENT> (1,6 kg environ)", 6, 1, "u", "", 1600, "g"},
+        {"4 gousses de <INGREDIENT> de 6 g", 3, 4, "u", "gousse", 24, "g"},
     };
     for (const auto &c : cas) {
         double q = 0, q2 = 0, perte = 0, cal = -1, lip = -1, pro = -1, glu = -1;
