@@ -30,6 +30,8 @@
 #include "windows/ServicesFenetres.h"
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLayout>
@@ -189,6 +191,38 @@ public:
         MontreFenetre(f);
     }
 
+    void afficheAjoutRecette() override
+    {
+        MasqueFenetre(fenetre(QStringLiteral("frmCommentaireRecette")));
+        frmAjoutRecette *a = qobject_cast<frmAjoutRecette *>(fenetreCreee(QStringLiteral("frmAjoutRecette")));
+        // Category 1 preset from the category tree's selected category, else from the shown recipe's.
+        QString categorie;
+        Noeud choisi = frmRechParCategories::existe() ? frmRechParCategories::instance()->ListeCat->SelectedItem() : Noeud();
+        if (choisi && choisi.Key().startsWith(QLatin1String("R-")))
+            categorie = choisi.Text();
+        else if (frmListeRecettes::existe() && frmListeRecettes::instance()->Text2[0]->isVisible())
+            categorie = frmListeRecettes::instance()->Text2[0]->text();
+        a->AfficheTitreLogiciel = [] { AfficheTitreLogiciel(); };
+        a->MenuCopie = [](const QPoint &ecran) {
+            if (frmPrincipal *p = frmPrincipal::existante())
+                p->menu(QStringLiteral("MenuCopie"))->popup(ecran);
+        };
+        a->Combo1[0]->setCurrentText(categorie);
+        a->Combo1[1]->setCurrentText(QString());
+        a->Text2[0]->clear();
+        a->TexteNouvelleRecette->setText(QString());
+        MontreFenetre(a);
+        a->Text2[0]->setFocus();
+    }
+
+    void afficheListeCommissions() override
+    {
+        frmCommissions *c = qobject_cast<frmCommissions *>(fenetreCreee(QStringLiteral("frmCommissions")));
+        c->ChargeArbreCommissions(-1);
+        MontreFenetre(c);
+        c->TreeviewCommissions->setFocus();
+    }
+
     void disposeCadres() override { frmListeRecettes::instance()->DisposeCadres(); }
     void afficheFavorites() override { AfficheFavorites(); }
 
@@ -289,6 +323,14 @@ void InstalleFenetresMijotin()
     LiensFenetres.ActiveMenuGenreListe = [](bool actif) {
         if (frmPrincipal *p = frmPrincipal::existante())
             p->action(QStringLiteral("MenuSpecial_GenreListe"))->setEnabled(actif);
+    };
+    // The shopping-list window: its activation box, and its tree kept in step with the recipe's ticks.
+    LiensFenetres.AjoutIngredientCommeCommi = [] {
+        return frmCommissions::existe() && frmCommissions::instance()->AjoutIngredientCommeCommi->isChecked();
+    };
+    LiensFenetres.ChargeArbreCommissions = [](int numero) {
+        if (frmCommissions::existe())
+            frmCommissions::instance()->ChargeArbreCommissions(numero);
     };
     LiensFenetres.MenuOptionsSauveChangements = [] { return coche("MenuOptions_SauveChangements"); };
     LiensFenetres.OptionColoreIngredients = [] {

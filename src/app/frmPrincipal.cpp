@@ -1,6 +1,7 @@
 #include "app/frmPrincipal.h"
 #include "windows/AffichageRecette.h"
 #include "windows/CommandesRecette.h"
+#include "windows/FenetreAjoutRecette.h"
 #include "windows/FenetreListeRecettes.h"
 #include "windows/ServicesFenetres.h"
 #include "app/Demarrage.h"
@@ -334,6 +335,17 @@ void frmPrincipal::construitMenus()
     for (const auto &[nom, commande] : commandesRecette)
         connect(action(QString::fromLatin1(nom)), &QAction::triggered, this,
                 [commande] { commande(*frmListeRecettes::instance()); });
+    // The edit popup works on the new-recipe window's text.
+    const std::pair<const char *, void (frmAjoutRecette::*)()> commandesCopie[] = {
+        {"Copier", &frmAjoutRecette::Copier_Click},
+        {"Couper", &frmAjoutRecette::Couper_Click},
+        {"Coller", &frmAjoutRecette::Coller_Click},
+    };
+    for (const auto &[nom, commande] : commandesCopie)
+        connect(action(QString::fromLatin1(nom)), &QAction::triggered, this, [commande] {
+            if (frmAjoutRecette::existe())
+                (frmAjoutRecette::instance()->*commande)();
+        });
     QAction *base = action(QStringLiteral("MenuReserve_RecettesBaseUnique"));
     connect(base, &QAction::triggered, this, [base] { MenuReserve_RecettesBaseUnique_Click(*frmListeRecettes::instance(), *base); });
     QAction *perso = action(QStringLiteral("MenuReserve_RecettesPersoUnique"));

@@ -4,6 +4,7 @@
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
 #include <QFileInfo>
+#include <algorithm>
 
 using namespace donnees;
 
@@ -118,6 +119,37 @@ std::vector<EntreeCommissions> LitCommissions()
     std::vector<EntreeCommissions> v;
     litEntrees(v);
     return v;
+}
+
+bool SupprimeEntreeCommissions(int ordinal, int &numero)
+{
+    std::vector<EntreeCommissions> v;
+    if (!litEntrees(v) || ordinal < 1 || size_t(ordinal) > v.size())
+        return false;
+    numero = int(ValeurNombre(v[size_t(ordinal) - 1].NumeroRecette));
+    v.erase(v.begin() + (ordinal - 1));
+    return ecritEntrees(v);
+}
+
+bool SupprimeEntreesRecetteCommissions(int numero)
+{
+    std::vector<EntreeCommissions> v;
+    if (!litEntrees(v))
+        return true;
+    const size_t avant = v.size();
+    std::erase_if(v, [numero](const EntreeCommissions &e) { return ValeurNombre(e.NumeroRecette) == numero; });
+    return v.size() == avant || ecritEntrees(v);
+}
+
+std::vector<int> NumerosRecettesCommissions()
+{
+    std::vector<int> numeros;
+    for (const EntreeCommissions &e : LitCommissions()) {
+        const int n = int(ValeurNombre(e.NumeroRecette));
+        if (std::find(numeros.begin(), numeros.end(), n) == numeros.end())
+            numeros.push_back(n);
+    }
+    return numeros;
 }
 
 std::vector<NoeudCommissions> NoeudsArbreCommissions(int numeroADeplier)

@@ -26,6 +26,14 @@ bool SupprimeRecetteCommissions(int n);
 // The entries in file order (empty when the file does not exist).
 std::vector<EntreeCommissions> LitCommissions();
 
+// Removes the entry of that 1-based ordinal (its place in the file); numero receives its recipe number.
+// False when there is no such entry or the file could not be rewritten.
+bool SupprimeEntreeCommissions(int ordinal, int &numero);
+// Removes every entry of recipe n, in one rewrite of the file. False when the file could not be rewritten.
+bool SupprimeEntreesRecetteCommissions(int numero);
+// The recipe numbers of the list (Val of line 1), in order of first appearance.
+std::vector<int> NumerosRecettesCommissions();
+
 // A node of the shopping-list tree.
 struct NoeudCommissions {
     QString cle;        // "R-" + line 1 for a recipe, "I-" + the entry's ordinal (1, 2, ...) for an ingredient
