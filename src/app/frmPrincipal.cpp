@@ -2,6 +2,10 @@
 #include "windows/AffichageRecette.h"
 #include "windows/CommandesRecette.h"
 #include "windows/FenetreAjoutRecette.h"
+#include "windows/FenetreImportRecette.h"
+#include "recipes/ExportRecettes.h"
+#include "recipes/FichierBrut.h"
+#include "app/frmTraitementEnCours.h"
 #include "windows/FenetreListeRecettes.h"
 #include "windows/ServicesFenetres.h"
 #include "app/Demarrage.h"
@@ -26,6 +30,7 @@
 #include "shared/TableOptions.h"
 #include <QAction>
 #include <QCloseEvent>
+#include <cmath>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -309,6 +314,8 @@ void frmPrincipal::construitMenus()
     relie(QStringLiteral("MenuAjout_AjoutIngredient"), &frmPrincipal::MenuAjout_AjoutIngredient_Click);
     relie(QStringLiteral("MenuCommission_AfficheListeCommissions"), &frmPrincipal::MenuCommission_AfficheListeCommissions_Click);
     relie(QStringLiteral("MenuListesPratiques_AfficherFavorites"), &frmPrincipal::MenuListesPratiques_AfficherFavorites_Click);
+    relie(QStringLiteral("MenuSpecial_Import"), &frmPrincipal::MenuSpecial_Import_Click);
+    relie(QStringLiteral("MenuSpecial_Export"), &frmPrincipal::MenuSpecial_Export_Click);
     relie(QStringLiteral("MenuSpecial_GenreListe"), &frmPrincipal::MenuSpecial_GenreListe_Click);
     relie(QStringLiteral("MenuReserve_Aleatoirement"), &frmPrincipal::MenuReserve_Aleatoirement_Click);
     relie(QStringLiteral("MenuOptions_RechercheAuto"), &frmPrincipal::MenuOptions_RechercheAuto_Click);
@@ -667,6 +674,76 @@ void frmPrincipal::MenuCommission_AfficheListeCommissions_Click()
 void frmPrincipal::MenuListesPratiques_AfficherFavorites_Click()
 {
     Fenetres().afficheFavorites();
+}
+
+void frmPrincipal::MenuSpecial_Import_Click()
+{
+    auto *f = qobject_cast<frmImportRecette *>(Fenetres().fenetreCreee(QStringLiteral("frmImportRecette")));
+    if (!f)
+        return;
+    f->AfficheTitreLogiciel = [] { AfficheTitreLogiciel(); };
+    // The analysis of the recipes just imported, listed in the hit tree.
+    f->IndexeRecettesListees = [] {
+        ListeAuto liste;
+        if (frmListeRecettes::existe())
+            for (int n : frmListeRecettes::instance()->NumerosAffiches())
+                liste.AjoutElement(QString::number(n));
+        if (liste.NbElementsListe() == 0) {
+            MsgBox(QStringLiteral("Pas de recette listée !"), IconeMessage::Exclamation);
+            return;
+        }
+        IndexeRecettes(liste, true);
+    };
+    MontreFenetre(f);
+}
+
+void frmPrincipal::MenuSpecial_Export_Click()
+{
+    bool annule = false;
+    const QString fichier = InputBox(
+        QStringLiteral("Cette fonction permet d'exporter vos recettes personnelles (celles ajoutées) dans un fichier "
+                       "texte. Vous pourrez utiliser la fonction d'importation sur un fichier exporté.\r\n"
+                       "Entrez le nom du fichier destination."),
+        QStringLiteral("Exportation des recettes personnelles"), FichierRecettesParDefaut(), &annule);
+    if (annule || fichier.isEmpty())
+        return;
+    if (FichierExiste(fichier)
+        && MsgBox(QStringLiteral("Ce fichier existe déjà ! Désirez-vous l'écraser ?"), IconeMessage::Question,
+                  BoutonsMessage::OuiNon) != ReponseMessage::Oui)
+        return;
+    // The markers the import window holds, so that it reads the file back as it stands.
+    const ReglagesImport marques = frmImportRecette::existe() ? frmImportRecette::instance()->Reglages() : ReglagesImport();
+    QVector<TypePlatImport> types;
+    for (int k = 1; k <= TableTypesPlats.Nb; ++k)
+        types.append({TableTypesPlats.Lignes[size_t(k)].Nom, TableTypesPlats.Lignes[size_t(k)].Cle});
+    DebutTraitement();
+    AfficheStatut(QStringLiteral("Exportation des recettes personnelles..."), QString(), true);
+    AfficheJaugeTraitement(0);
+    frmTraitementEnCours::instance()->AfficheTraitement(QString(), QString());
+    int affiche = -1;
+    const int total = NbRecettes;
+    const int nb = ExporteRecettesPersonnelles(fichier, marques, types, [&](int i) {
+        // The gauge moves by whole percents: at most a hundred repaints.
+        int p = total > 0 ? int(std::lround(double(i) / total * 100)) : 100;
+        if (p != affiche) {
+            affiche = p;
+            AfficheStatut(TexteSelonNombre(i, QStringLiteral("# recette scannée"), QStringLiteral("# recettes scannées")),
+                          QString(), true);
+            AfficheJaugeTraitement(p);
+        }
+    });
+    AfficheJaugeTraitement(100);
+    if (nb > 0)
+        MsgBox(QStringLiteral("Le fichier a été créé et contient ")
+                   + TexteSelonNombre(nb, QStringLiteral("# recette."), QStringLiteral("# recettes.")),
+               IconeMessage::Information);
+    else if (nb == 0)
+        MsgBox(QStringLiteral("Aucune recette personnelle trouvée ! Le fichier n'a pas été créé."), IconeMessage::Information);
+    else
+        donnees::SignaleEchecEcriture(fichier);
+    FinTraitement();
+    show();
+    frmTraitementEnCours::decharge();
 }
 
 void frmPrincipal::MenuSpecial_GenreListe_Click()

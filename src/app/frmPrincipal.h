@@ -95,6 +95,10 @@ public:
     void MenuAjout_AjoutIngredient_Click();
     void MenuCommission_AfficheListeCommissions_Click();
     void MenuListesPratiques_AfficherFavorites_Click();
+    // Shows the import window.
+    void MenuSpecial_Import_Click();
+    // Writes every personal recipe to a file in the import format, with the import window's markers.
+    void MenuSpecial_Export_Click();
     // Gives the dish type chosen in the recipe list window to every recipe of the selected hit's group.
     void MenuSpecial_GenreListe_Click();
     void MenuReserve_Aleatoirement_Click();

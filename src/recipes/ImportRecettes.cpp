@@ -1,10 +1,14 @@
 #include "recipes/ImportRecettes.h"
 
 #include "platform/Codec1252.h"
+#include "recipes/EntreeRecette.h"
+#include "recipes/MagasinRecettes.h"
+#include "recipes/MiseAJourRecette.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -14,6 +18,31 @@ constexpr int NbRecettesDecrites = 50;
 
 const QString TypeParDefaut = QStringLiteral("Autre");
 const QString CleParDefaut = QStringLiteral("T-9");
+
+// At most this many skipped lines are listed one by one; the closing count covers them all.
+constexpr int NbLignesIgnoreesDecrites = 100;
+// Texts quoted by the report are cut to this length, so a huge line never floods the list.
+constexpr int LongueurCitee = 200;
+
+QString cite(const QString &texte)
+{
+    return texte.size() > LongueurCitee ? texte.left(LongueurCitee) + QStringLiteral("...") : texte;
+}
+
+// Replaces each character Windows-1252 cannot hold by "?"; true when one was replaced.
+bool remplaceNonEnregistrables(QString &texte)
+{
+    bool remplace = false;
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        if (Codec1252::fromUnicode(texte[i]) >= 0)
+            continue;
+        // A character outside the basic plane is two UTF-16 units and becomes one "?".
+        const qsizetype n = texte[i].isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate() ? 2 : 1;
+        texte.replace(i, n, QLatin1Char('?'));
+        remplace = true;
+    }
+    return remplace;
+}
 
 // The state of one reading: which kind of line is awaited and what has been gathered so far.
 class LecteurImport {
@@ -34,7 +63,8 @@ public:
                 etat_ = 2;
                 return;
             } else {
-                return;  // skipped until a type line comes
+                ignore(texte);  // skipped until a type line comes
+                return;
             }
         }
         if (etat_ == 2) {
@@ -48,6 +78,7 @@ public:
                 etat_ = 3;
                 return;
             } else {
+                ignore(texte);
                 return;
             }
         }
@@ -61,6 +92,7 @@ public:
                 etat_ = 4;
                 return;
             } else {
+                ignore(texte);
                 return;
             }
         }
@@ -71,13 +103,14 @@ public:
             etat_ = 5;
             return;
         }
-        // State 5: text lines up to the delimiter. A delimiter met before any text line is dropped:
-        // the recipe keeps waiting for its text instead of taking the delimiter as its first line.
+        // State 5: text lines up to the delimiter. A delimiter always ends the recipe: one without any
+        // text line is dropped and reported, so that it never takes the next recipe's lines as its text.
         if (texte == reglages_.delimiteur) {
-            if (!texteRecette_.isEmpty()) {
+            if (!texteRecette_.isEmpty())
                 ecritRecette();
-                etat_ = 1;
-            }
+            else
+                rejetteSansTexte();
+            etat_ = 1;
             return;
         }
         if (texteRecette_.isEmpty())
@@ -90,11 +123,32 @@ public:
     void fin() {
         if (!texteRecette_.isEmpty())
             ecritRecette();
+        else if (etat_ == 5)
+            rejetteSansTexte();
+        if (resultat_.nbLignesIgnorees > 0)
+            rapport(TexteSelonNombre(resultat_.nbLignesIgnorees, QStringLiteral("  ! # ligne ignorée"),
+                                     QStringLiteral("  ! # lignes ignorées")));
+        if (resultat_.nbRecettesSansTexte > 0)
+            rapport(TexteSelonNombre(resultat_.nbRecettesSansTexte, QStringLiteral("  ! # recette sans texte ignorée"),
+                                     QStringLiteral("  ! # recettes sans texte ignorées")));
     }
 
 private:
     bool decrit() const { return resultat_.recettes.size() <= NbRecettesDecrites; }
     void rapport(const QString &texte) { resultat_.rapport.append(texte); }
+
+    // A line the awaited state cannot use: listed while the report describes recipes, counted always.
+    void ignore(const QString &texte) {
+        if (++resultat_.nbLignesIgnorees <= NbLignesIgnoreesDecrites && decrit())
+            rapport(QStringLiteral("  ! Ligne ignorée : ") + cite(texte));
+    }
+
+    void rejetteSansTexte() {
+        ++resultat_.nbRecettesSansTexte;
+        if (decrit())
+            rapport(QStringLiteral("  ! Recette sans texte ignorée : ") + cite(titre_));
+        titre_.clear();
+    }
 
     void ligneType(const QString &texte) {
         const QString nom = Minuscules(texte.mid(1));
@@ -116,7 +170,7 @@ private:
         }
         ++resultat_.nbErreurs;
         if (decrit())
-            rapport(QStringLiteral("  ! Type de recette inconnu : ") + nom);
+            rapport(QStringLiteral("  ! Type de recette inconnu : ") + cite(nom));
         if (!typesListes_) {
             if (decrit()) {
                 rapport(QStringLiteral("    Les types sont :"));
@@ -133,6 +187,17 @@ private:
     void ecritRecette() {
         if (categorie1_.isEmpty())
             categorie1_ = QStringLiteral("Inconnue");  // and it stays so until a category-1 line
+        // The fixed default type must exist, or its recipes would belong to no dish type.
+        if (cleType_ == CleParDefaut && !defautVerifie_) {
+            defautVerifie_ = true;
+            bool existe = false;
+            for (const TypePlatImport &type : types_)
+                existe = existe || type.cle == CleParDefaut;
+            if (!existe) {
+                ++resultat_.nbErreurs;
+                rapport(QStringLiteral("  ! Type de recette par défaut inexistant : ") + TypeParDefaut);
+            }
+        }
         RecetteImportee recette;
         recette.titre = titre_;
         recette.nomType = nomType_;
@@ -140,16 +205,31 @@ private:
         recette.categorie1 = categorie1_;
         recette.categorie2 = categorie2_;
         recette.texte = texteRecette_;
+        // The store holds Windows-1252 only: what it cannot hold becomes "?", and the report says so.
+        bool remplace = false;
+        for (QString *champ : {&recette.titre, &recette.categorie1, &recette.categorie2, &recette.texte})
+            remplace = remplaceNonEnregistrables(*champ) || remplace;
         resultat_.recettes.append(recette);
         const int n = resultat_.recettes.size();
         if (n <= NbRecettesDecrites) {
             const QString numero = QStringLiteral("  - ") + QString::number(n);
             rapport(QString());
-            rapport(numero + QStringLiteral(". Titre : ") + titre_);
-            rapport(numero + QStringLiteral(". Catégorie 1 : ") + categorie1_);
-            rapport(numero + QStringLiteral(". Catégorie 2 : ") + categorie2_);
+            rapport(numero + QStringLiteral(". Titre : ") + cite(titre_));
+            rapport(numero + QStringLiteral(". Catégorie 1 : ") + cite(categorie1_));
+            rapport(numero + QStringLiteral(". Catégorie 2 : ") + cite(categorie2_));
             rapport(numero + QStringLiteral(". Type : ") + nomType_);
             rapport(numero + QStringLiteral(". Recette : ") + texteRecette_.left(45) + QStringLiteral("..."));
+        }
+        if (remplace) {
+            ++resultat_.nbRecettesModifiees;
+            if (n <= NbRecettesDecrites)
+                rapport(QStringLiteral("  ! Caractères remplacés par « ? » dans la recette : ") + cite(recette.titre));
+        }
+        if (recette.texte.size() > TailleMaxiRecette) {
+            ++resultat_.nbRecettesLongues;
+            if (n <= NbRecettesDecrites)
+                rapport(QStringLiteral("  ! Recette de plus de %1 caractères, gardée entière : ").arg(TailleMaxiRecette)
+                        + cite(recette.titre));
         }
         // The type and the categories stay for the following recipes.
         titre_.clear();
@@ -167,6 +247,7 @@ private:
     QString titre_;
     QString texteRecette_;
     bool typesListes_ = false;
+    bool defautVerifie_ = false;
 };
 
 }  // namespace
@@ -198,7 +279,7 @@ ResultatImport AnalyseImportRecettes(const QStringList &lignes, const QString &n
 ResultatImport LitImportRecettes(const QString &chemin, const ReglagesImport &reglages,
                                  const QVector<TypePlatImport> &types) {
     QFile fichier(chemin);
-    if (!FichierExiste(chemin) || !fichier.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(chemin).isFile() || !fichier.open(QIODevice::ReadOnly)) {
         ResultatImport absent;
         absent.fichierTrouve = false;
         absent.rapport.append(QStringLiteral("Fichier inexistant !"));
@@ -251,4 +332,27 @@ QVector<RecetteImportee> LitTravailImport(const QString &chemin) {
         recettes.append(recette);
     }
     return recettes;
+}
+
+int AjouteRecettesImportees(const QString &cheminTravail,
+                            const std::function<void(int numero, const EntreeRecette &entree)> &ajoutee,
+                            const std::function<bool(const QString &texte, const QString &titre)> &compare) {
+    if (!FichierExiste(cheminTravail))
+        return 0;
+    bool compareEncore = bool(compare);
+    int importees = 0;
+    for (const RecetteImportee &r : LitTravailImport(cheminTravail)) {
+        if (compareEncore) {
+            QString t = r.texte;
+            t.replace(QLatin1Char('#'), QStringLiteral("\r\n"));
+            compareEncore = compare(t, r.titre);
+        }
+        const EntreeRecette entree{r.titre, QString(), r.categorie1, r.categorie2, QStringLiteral("0"), r.numeroType()};
+        if (!AjouteRecetteMagasin(entree, r.texteStocke(), true))
+            break;
+        ++importees;
+        if (ajoutee)
+            ajoutee(NbRecettes, entree);
+    }
+    return importees;
 }

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
+
+struct EntreeRecette;
 
 // One dish type the reader can match: its name and its key ("T-" followed by the type number).
 struct TypePlatImport {
@@ -41,13 +44,17 @@ struct RecetteImportee {
     QString texteStocke() const { return QStringLiteral("[Perso]") + texte; }
 };
 
-// What one reading gives: the recipes, the number of unknown dish types (the only errors of the
-// format) and the report lines, in the order the import window lists them.
+// What one reading gives: the recipes, the errors (unknown dish types, a missing default type) and
+// the report lines, in the order the import window lists them, with the counts of what was not taken.
 struct ResultatImport {
     bool fichierTrouve = true;
     QVector<RecetteImportee> recettes;
     int nbErreurs = 0;
     QStringList rapport;
+    int nbLignesIgnorees = 0;     // lines the awaited state could not use (listed, then counted)
+    int nbRecettesSansTexte = 0;  // titles ended by a delimiter or the file's end without any text line
+    int nbRecettesModifiees = 0;  // recipes where characters Windows-1252 cannot hold became "?"
+    int nbRecettesLongues = 0;    // recipes whose text is longer than TailleMaxiRecette (kept whole)
 };
 
 // The lines of a file's bytes: valid UTF-8 (with or without BOM) is read as UTF-8, anything else as
@@ -60,8 +67,8 @@ QStringList DecoupeLignesImport(const QByteArray &contenu);
 ResultatImport AnalyseImportRecettes(const QStringList &lignes, const QString &nomFichier,
                                      const ReglagesImport &reglages, const QVector<TypePlatImport> &types);
 
-// Reads the file at `chemin`. A missing file gives fichierTrouve false and the single report line
-// "Fichier inexistant !", nothing else.
+// Reads the file at `chemin`. A missing file, a folder or an unreadable file gives fichierTrouve false
+// and the single report line "Fichier inexistant !", nothing else.
 ResultatImport LitImportRecettes(const QString &chemin, const ReglagesImport &reglages,
                                  const QVector<TypePlatImport> &types);
 
@@ -73,3 +80,11 @@ bool EcritTravailImport(const QString &chemin, const QVector<RecetteImportee> &r
 
 // Reads back the work file in groups of five lines; an incomplete last group is ignored.
 QVector<RecetteImportee> LitTravailImport(const QString &chemin);
+
+// Adds the recipes of the work file to the store as personal recipes, in file order: entry and text of
+// each together (AjouteRecetteMagasin), then ajoutee(number, entry). compare (optional) is asked before
+// each recipe with its text (line breaks as CR LF) and title while it keeps answering true. Stops at
+// the first recipe the store refuses. Returns the number of recipes added.
+int AjouteRecettesImportees(const QString &cheminTravail,
+                            const std::function<void(int numero, const EntreeRecette &entree)> &ajoutee,
+                            const std::function<bool(const QString &texte, const QString &titre)> &compare = {});

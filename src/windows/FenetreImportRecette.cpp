@@ -1,14 +1,72 @@
 #include "windows/FenetreImportRecette.h"
+#include "platform/CheminsFichiers.h"
+#include "platform/Dialogues.h"
 #include "platform/Twips.h"
+#include "platform/widgets/TexteRiche.h"
+#include "recipes/EtatLogiciel.h"
+#include "recipes/FichierBrut.h"
+#include "recipes/MagasinRecettes.h"
+#include "recipes/TitresResultats.h"
+#include "shared/FonctionsChaine.h"
+#include "shared/FonctionsFichier.h"
+#include "shared/LanceFichier.h"
+#include "windows/FenetreListeRecettes.h"
 #include "windows/GeometrieTwips.h"
+#include "windows/ServicesFenetres.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 
 using namespace twips;
 
 namespace {
 QPointer<frmImportRecette> g_instance;
+
+QLabel *libelle(QWidget *parent, const QString &texte, double l, double t, double w, double h = 255)
+{
+    auto *label = new QLabel(texte, parent);
+    label->setWordWrap(true);
+    place(label, l, t, w, h);
+    return label;
+}
+
+QCheckBox *caseACocher(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w)
+{
+    auto *c = new QCheckBox(texte, parent);
+    c->setObjectName(QString::fromLatin1(nom));
+    c->setChecked(true);
+    place(c, l, t, w, 285);
+    return c;
+}
+
+QLineEdit *champ(QWidget *parent, const QString &nom, const QString &texte, double l, double t, double w)
+{
+    auto *e = new QLineEdit(texte, parent);
+    e->setObjectName(nom);
+    place(e, l, t, w, 315);
+    return e;
+}
+
+void masque(QWidget *w)
+{
+    w->hide();
+    if (w->parentWidget() && w->parentWidget()->inherits("QMdiSubWindow"))
+        w->parentWidget()->hide();
+}
+}
+
+QString FichierRecettesParDefaut()
+{
+    return QDir::home().filePath(QStringLiteral("recettes.txt"));
 }
 
 frmImportRecette *frmImportRecette::instance()
@@ -33,14 +91,66 @@ frmImportRecette::frmImportRecette(QWidget *parent) : QWidget(parent)
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     for (const char *onglet : {"Paramètres", "Exemple", "Importer"})
         TabStrip1->addTab(QString::fromUtf8(onglet));
-    place(TabStrip1, 120, 420, 7800, 360);
+    place(TabStrip1, 120, 120, 7800, 360);
     for (int i = 0; i < 3; ++i) {
         Frame1[i] = new QGroupBox(this);
         Frame1[i]->setObjectName(QStringLiteral("Frame1_%1").arg(i));
-        place(Frame1[i], 120, 780, 7800, 5400);
+        place(Frame1[i], 120, 480, 7800, 5700);
     }
+
+    // Paramètres.
+    QGroupBox *p = Frame1[0];
+    libelle(p, QStringLiteral("Types de recettes :"), 120, 180, 3000);
+    Check1 = caseACocher(p, "Check1", QStringLiteral("Types présents"), 240, 480, 2400);
+    libelle(p, QStringLiteral("Indicateur de types :"), 2760, 510, 1800);
+    Text3 = champ(p, QStringLiteral("Text3"), QStringLiteral("#"), 4600, 480, 600);
+    libelle(p, QStringLiteral("Sans type au début du fichier ou si un type n'existe pas, le type choisi sera 'Autre'."),
+            240, 840, 7300, 285);
+    libelle(p, QStringLiteral("Catégories des recettes :"), 120, 1260, 3000);
+    Check3 = caseACocher(p, "Check3", QStringLiteral("Catégories présentes"), 240, 1560, 2400);
+    libelle(p, QStringLiteral("Indicateur de catégorie 1 :"), 2760, 1590, 1800);
+    Text2[0] = champ(p, QStringLiteral("Text2_0"), QStringLiteral(">1"), 4600, 1560, 600);
+    libelle(p, QStringLiteral("Indicateur de catégorie 2 :"), 2760, 1950, 1800);
+    Text2[1] = champ(p, QStringLiteral("Text2_1"), QStringLiteral(">2"), 4600, 1920, 600);
+    libelle(p, QStringLiteral("Sans catégorie ou si une catégorie n'existe pas, la catégorie choisie sera 'Inconnue'."),
+            240, 2340, 7300, 285);
+    libelle(p, QStringLiteral("Recettes :"), 120, 2760, 3000);
+    libelle(p, QStringLiteral("Délimiteur de recettes :"), 240, 3090, 2400);
+    Text4 = champ(p, QStringLiteral("Text4"), QStringLiteral("-"), 2760, 3060, 600);
+    libelle(p, QStringLiteral("Titre des recettes :"), 120, 3540, 3000);
+    Check2 = caseACocher(p, "Check2", QStringLiteral("Convertir automatiquement en majusules/minuscules"), 240, 3840, 6000);
+    libelle(p, QStringLiteral("Un type ou une catégorie de recettes sont appliqués sur les recettes qui suivent."), 120,
+            4380, 7300, 285);
+
+    // Exemple.
+    RichTextBox1 = new TexteRiche(Frame1[1]);
+    RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
+    RichTextBox1->setReadOnly(true);
+    place(RichTextBox1, 120, 180, 7560, 5400);
+
+    // Importer.
+    QGroupBox *i = Frame1[2];
+    libelle(i, QStringLiteral("Fichier à importer :"), 120, 210, 1800);
+    Text1 = champ(i, QStringLiteral("Text1"), FichierRecettesParDefaut(), 1920, 180, 5200);
+    Parcourir = new QPushButton(QStringLiteral("..."), i);
+    Parcourir->setObjectName(QStringLiteral("Parcourir"));
+    place(Parcourir, 7200, 180, 480, 315);
+    const char *boutons[] = {"Tester", "Importer"};
+    for (int k = 0; k < 2; ++k) {
+        Command2[k] = new QPushButton(QString::fromLatin1(boutons[k]), i);
+        Command2[k]->setObjectName(QStringLiteral("Command2_%1").arg(k));
+        place(Command2[k], 1920 + k * 1800, 600, 1600, 400);
+        connect(Command2[k], &QPushButton::clicked, this, [this, k] { Command2_Click(k); });
+    }
+    List1 = new QListWidget(i);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setUniformItemSizes(true);
+    place(List1, 120, 1140, 7560, 4440);
+
     resize(TwipsVersPixels(8100), TwipsVersPixels(6400));
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { Montre_Exemple(); });
+    connect(Parcourir, &QPushButton::clicked, this, [this] { Parcourir_Click(); });
     // Form_Load: the "Importer" page first.
     TabStrip1->setCurrentIndex(2);
     TabStrip1_Click();
@@ -51,4 +161,192 @@ void frmImportRecette::TabStrip1_Click()
     const int choisi = TabStrip1->currentIndex();
     for (int i = 0; i < 3; ++i)
         Frame1[i]->setVisible(i == choisi);
+    if (choisi == 1)
+        Montre_Exemple();
+}
+
+ReglagesImport frmImportRecette::Reglages() const
+{
+    ReglagesImport r;
+    r.marqueType = Text3->text();
+    r.marqueCategorie1 = Text2[0]->text();
+    r.marqueCategorie2 = Text2[1]->text();
+    r.delimiteur = Text4->text();
+    r.typesPresents = Check1->isChecked();
+    r.categoriesPresentes = Check3->isChecked();
+    r.convertirCasse = Check2->isChecked();
+    return r;
+}
+
+void frmImportRecette::Montre_Exemple()
+{
+    RichTextBox1->setText(QString());
+    const bool types = Check1->isChecked() && !Text3->text().isEmpty();
+    const bool categories = Check3->isChecked();
+    const QString delimiteur = Text4->text();
+    QString s;
+    auto ligne = [&s](const QString &texte) { s += texte + QStringLiteral("\r\n"); };
+    auto categorie = [&](const char *nom) {
+        if (categories)
+            ligne(Text2[0]->text() + QStringLiteral("{4}") + QString::fromUtf8(nom));
+    };
+    const char *typesExemple[] = {"Type de recette", "Sauce", "Dessert"};
+    struct Recette {
+        const char *categorie, *titre, *texte;
+    };
+    const std::vector<std::vector<Recette>> groupes = {
+        {{"Catégorie une de la recette", "Nom de la recette", "Texte de la recette"}},
+        {{"Tomate", "Sauce tomate", "Pelez et épépinez 8 tomates..."},
+         {"Sauce froide", "Sauce à la crème", "Il suffit de mélanger la crème..."}},
+        {{"Entremet", "Ile flottante", "Séparez les blancs d'oeufs..."},
+         {"Abricot", "Oeufs au nid", "Délayer les jaunes d'oeufs..."}},
+    };
+    for (size_t g = 0; g < groupes.size(); ++g) {
+        if (types)
+            ligne(Text3->text() + QStringLiteral("{1}") + QString::fromUtf8(typesExemple[g]));
+        else if (!s.isEmpty())
+            ligne(delimiteur);
+        const std::vector<Recette> &recettes = groupes[g];
+        for (size_t k = 0; k < recettes.size(); ++k) {
+            if (k > 0)
+                ligne(delimiteur);
+            categorie(recettes[k].categorie);
+            ligne(QStringLiteral("{2}") + QString::fromUtf8(recettes[k].titre));
+            ligne(QStringLiteral("{3}") + QString::fromUtf8(recettes[k].texte));
+        }
+        if (g == 0)
+            ligne(delimiteur);
+    }
+    RichTextBox1->setText(s);
+    // Each tag goes, and the rest of its line takes the tag's colour.
+    const int couleurs[] = {0xFFFF00, 0x0000FF, 0xFF0000, 0x00FFFF};
+    for (int k = 1; k <= 4; ++k) {
+        const QString tag = QStringLiteral("{%1}").arg(k);
+        for (qsizetype p = RichTextBox1->Text().indexOf(tag); p >= 0; p = RichTextBox1->Text().indexOf(tag)) {
+            RichTextBox1->setSelStart(int(p));
+            RichTextBox1->setSelLength(int(tag.size()));
+            RichTextBox1->setSelText(QString());
+            const QString texte = RichTextBox1->Text();
+            qsizetype fin = texte.indexOf(QLatin1Char('\r'), p);
+            if (fin < 0)
+                fin = texte.size();
+            RichTextBox1->setSelStart(int(p));
+            RichTextBox1->setSelLength(int(fin - p));
+            RichTextBox1->setSelColor(couleurs[k - 1]);
+        }
+    }
+    RichTextBox1->setSelStart(0);
+    RichTextBox1->setSelLength(0);
+    RichTextBox1->setSelColor(0);
+}
+
+void frmImportRecette::Attend()
+{
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void frmImportRecette::Pret()
+{
+    setEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
+void frmImportRecette::Parcourir_Click()
+{
+    const QString nom = DialogueFichierOuvrir(QStringLiteral("Choisissez un fichier"),
+                                              QStringLiteral("Fichier texte (*.txt)"), DossierLogiciel);
+    if (!nom.isEmpty())
+        Text1->setText(nom);
+}
+
+void frmImportRecette::Command2_Click(int index)
+{
+    bool similaires = false;
+    if (index == 1 && ModeAdministrateur)
+        similaires = MsgBox(QStringLiteral("Rechercher les textes de recettes similaires dans la base après l'importation ?"),
+                            IconeMessage::Question, BoutonsMessage::OuiNon) == ReponseMessage::Oui;
+    List1->clear();
+    const QString fichier = Text1->text();
+    // A folder or a file that cannot be read is refused like a missing one.
+    if (!QFileInfo(fichier).isFile() || !QFileInfo(fichier).isReadable()) {
+        List1->addItem(QStringLiteral("Fichier inexistant !"));
+        return;
+    }
+    Attend();
+    QVector<TypePlatImport> types;
+    for (int k = 1; k <= TableTypesPlats.Nb; ++k)
+        types.append({TableTypesPlats.Lignes[size_t(k)].Nom, TableTypesPlats.Lignes[size_t(k)].Cle});
+    const ResultatImport r = LitImportRecettes(fichier, Reglages(), types);
+    List1->addItems(r.rapport);
+    const QString travail = CheminsFichiers.CheminImportRecettes;
+    bool ecrit = r.fichierTrouve && EcritTravailImport(travail, r.recettes);
+    const int nb = int(r.recettes.size());
+    if (!r.fichierTrouve) {
+        // Vanished or unreadable between the check and the reading: the report says so already.
+    } else if (!ecrit) {
+        donnees::SignaleEchecEcriture(travail);
+    } else if (r.nbErreurs == 0 && index == 1) {
+        ImporterRecettes(similaires);
+        masque(this);
+        if (nb > 0 && frmListeRecettes::existe())
+            frmListeRecettes::instance()->MemoriseRecherche(
+                QStringLiteral("Importation à ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                nb, 4);
+        if (MsgBox(TexteSelonNombre(nb, QStringLiteral("# recette ajoutée"), QStringLiteral("# recettes ajoutées"))
+                       + QStringLiteral(" avec succès. Souhaitez-vous déclencher la recherche des ingrédients ?"),
+                   IconeMessage::Question, BoutonsMessage::OuiNon) == ReponseMessage::Oui
+            && IndexeRecettesListees)
+            IndexeRecettesListees();
+    } else if (r.nbErreurs == 0) {
+        MsgBox(TexteSelonNombre(nb, QStringLiteral("# recette testée"), QStringLiteral("# recettes testées"))
+                   + QStringLiteral(" avec succès."),
+               IconeMessage::Information);
+    } else if (index == 1) {
+        MsgBox(TexteSelonNombre(r.nbErreurs, QStringLiteral("# erreur"), QStringLiteral("# erreurs"))
+                   + QStringLiteral(". Les recettes n'ont pas été ajoutées."),
+               IconeMessage::Exclamation);
+    } else {
+        MsgBox(TexteSelonNombre(r.nbErreurs, QStringLiteral("# erreur"), QStringLiteral("# erreurs"))
+                   + QStringLiteral(". Il est déconseillé d'ajouter les recettes."),
+               IconeMessage::Exclamation);
+    }
+    SupprimeFichier(travail);
+    Pret();
+}
+
+void frmImportRecette::ImporterRecettes(bool rechTextesSimilaires)
+{
+    const QString travail = CheminsFichiers.CheminImportRecettes;
+    if (!FichierExiste(travail))
+        return;
+    frmListeRecettes *f = frmListeRecettes::instance();
+    f->RemplitArbreTypes();
+    std::function<bool(const QString &, const QString &)> compare;
+    if (rechTextesSimilaires) {
+        if (RechercheRecettesSimilaires) {
+            compare = [this](const QString &texte, const QString &titre) {
+                liens::AfficheStatut(QString(), QStringLiteral("Recherche similitudes avec \"") + titre + QLatin1Char('"'), true);
+                return RechercheRecettesSimilaires(texte, titre);
+            };
+        } else {
+            MsgBox(QStringLiteral("La comparaison avec les textes de la base n'est pas encore disponible : "
+                                  "les recettes sont importées sans cette recherche."),
+                   IconeMessage::Information);
+        }
+    }
+    SuiteTitres titres;
+    const int importees = AjouteRecettesImportees(travail, [&](int numero, const EntreeRecette &e) {
+        f->AjouteResultat(numero, e, titres);
+    }, compare);
+    if (AfficheTitreLogiciel)
+        AfficheTitreLogiciel();
+    f->CompteRecettesAffichees();
+    f->ListeRecettesAffichees->show();
+    liens::AfficheStatut(QString(),
+                         TexteSelonNombre(importees, QStringLiteral("# recette importée"), QStringLiteral("# recettes importées")),
+                         true);
+    if (rechTextesSimilaires && compare && FichierExiste(CheminsFichiers.CheminRecettesSimilaires))
+        LanceFichier(QLatin1Char('"') + CheminsFichiers.CheminRecettesSimilaires + QLatin1Char('"'), true,
+                     QStringLiteral("open"), QString(), QString(), QStringLiteral("2"));
 }

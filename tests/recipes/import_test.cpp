@@ -2,6 +2,7 @@
 #include "recipes/ImportRecettes.h"
 
 #include "platform/Codec1252.h"
+#include "recipes/MiseAJourRecette.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>
@@ -72,6 +73,11 @@ TEST(ImportRecettes, ExportedLayoutComesBackWhole) {
 TEST(ImportRecettes, LinesBeforeTheFirstTypeLineAreSkipped) {
     const ResultatImport r = lit({"Un titre perdu", "du texte", "-", "#Sauce", ">1A", ">2B", "Titre", "texte"});
     ASSERT_EQ(r.recettes.size(), 1);
+    // Skipped, but listed and counted.
+    EXPECT_EQ(r.nbLignesIgnorees, 3);
+    EXPECT_EQ(r.rapport.mid(1, 3), (QStringList{"  ! Ligne ignorée : Un titre perdu", "  ! Ligne ignorée : du texte",
+                                                "  ! Ligne ignorée : -"}));
+    EXPECT_EQ(r.rapport.at(r.rapport.size() - 2), "  ! 3 lignes ignorées");
     EXPECT_EQ(r.recettes[0].titre, "Titre");
     EXPECT_EQ(r.recettes[0].nomType, "Sauce");
     // Without any type line nothing is read.
@@ -100,13 +106,20 @@ TEST(ImportRecettes, WithoutTypesAndCategoriesEveryRecipeGetsTheDefaults) {
         EXPECT_EQ(recette.categorie2, "");
     }
     EXPECT_EQ(r.recettes[1].texte, "ligne 2#ligne 3");
+    // With a dish type of key T-9 the default is sound: no error.
+    EXPECT_EQ(r.nbErreurs, 1);
+    QVector<TypePlatImport> avecAutre = typesEssai();
+    avecAutre.append({QStringLiteral("Autre"), QStringLiteral("T-9")});
+    EXPECT_EQ(AnalyseImportRecettes({"T", "x"}, "f", reglages, avecAutre).nbErreurs, 0);
 }
 
 TEST(ImportRecettes, UnknownTypeCountsAsErrorAndListsTheTypesOnce) {
     const ResultatImport r = lit({"#Poisson", ">1A", ">2B", "Sole", "texte", "-", "#Viande", ">1A", ">2B", "Rôti",
                                   "texte", "-"});
     ASSERT_EQ(r.recettes.size(), 2);
-    EXPECT_EQ(r.nbErreurs, 2);
+    // Two unknown types, and the default type "Autre" (T-9) these recipes fall back on is not in the table.
+    EXPECT_EQ(r.nbErreurs, 3);
+    EXPECT_EQ(r.rapport.count("  ! Type de recette par défaut inexistant : Autre"), 1);
     EXPECT_EQ(r.recettes[0].nomType, "Autre");
     EXPECT_EQ(r.recettes[0].cleType, "T-9");
     EXPECT_EQ(r.rapport.at(1), "  ! Type de recette inconnu : poisson");
@@ -140,14 +153,21 @@ TEST(ImportRecettes, MarkersThatCanNeverOrAlwaysMatch) {
 
 TEST(ImportRecettes, BlankLinesTrailingBlanksAndDelimiters) {
     const ResultatImport r = lit({"#Sauce   ", ">1A", ">2B", "Titre", "a", "", "   ", "b  ", "-   ", "#Sauce", ">1C",
-                                  ">2D", "Sans texte", "-", "-", "vrai texte"});
+                                  ">2D", "Sans texte", "-", "#Sauce", ">1E", ">2F", "Suivante", "son texte"});
     ASSERT_EQ(r.recettes.size(), 2);
     EXPECT_EQ(r.recettes[0].texte, "a#b");
-    // A delimiter met before any text line is dropped: the recipe waits for its text.
-    EXPECT_EQ(r.recettes[1].titre, "Sans texte");
-    EXPECT_EQ(r.recettes[1].texte, "vrai texte");
-    // A title left without text at the end of the file is not written.
-    EXPECT_EQ(lit({"#Sauce", ">1A", ">2B", "Titre seul"}).recettes.size(), 0);
+    // A delimiter always ends the recipe: one without text is dropped and reported, and the next recipe
+    // keeps its own title and text.
+    EXPECT_EQ(r.recettes[1].titre, "Suivante");
+    EXPECT_EQ(r.recettes[1].texte, "son texte");
+    EXPECT_EQ(r.recettes[1].categorie1, "E");
+    EXPECT_EQ(r.nbRecettesSansTexte, 1);
+    EXPECT_TRUE(r.rapport.contains("  ! Recette sans texte ignorée : Sans texte"));
+    EXPECT_TRUE(r.rapport.contains("  ! 1 recette sans texte ignorée"));
+    // A title left without text at the end of the file is not written, and is reported.
+    const ResultatImport seul = lit({"#Sauce", ">1A", ">2B", "Titre seul"});
+    EXPECT_EQ(seul.recettes.size(), 0);
+    EXPECT_EQ(seul.nbRecettesSansTexte, 1);
 }
 
 TEST(ImportRecettes, TypeAndCategoriesStayForTheFollowingRecipes) {
@@ -235,4 +255,54 @@ TEST(ImportRecettes, FileIsReadAndWorkFileRoundTrips) {
     etrangere.texte = "t";
     ASSERT_TRUE(EcritTravailImport(travail, {etrangere}, &sansPerte));
     EXPECT_FALSE(sansPerte);
+}
+
+TEST(ImportRecettes, WhatTheStoreCannotHoldIsReplacedOrReported) {
+    // Characters outside Windows-1252 become "?", told per recipe; a text beyond the new-recipe limit is
+    // kept whole and told; TABs, quotes and "/" in a title stay as they are; a huge line is quoted cut.
+    const QString longue(TailleMaxiRecette + 5, QLatin1Char('y'));
+    const QString enorme(3'000'000, QLatin1Char('z'));
+    const ResultatImport r = lit({"#Sauce", ">1A \u4e2d", ">2B", "Soupe \U0001F336 piquante", "Texte \u2603.", "-",
+                                  "#Sauce", ">1A", ">2B", "Titre\t\"cité\" 1/2", "x", "-", "#Sauce", ">1A", ">2B", "Longue", longue, "-",
+                                  enorme});
+    ASSERT_EQ(r.recettes.size(), 3);
+    EXPECT_EQ(r.recettes[0].titre, "Soupe ? piquante");
+    EXPECT_EQ(r.recettes[0].categorie1, "A ?");
+    EXPECT_EQ(r.recettes[0].texte, "Texte ?.");
+    EXPECT_EQ(r.recettes[1].titre, "Titre\t\"cité\" 1/2");
+    EXPECT_EQ(r.recettes[2].texte.size(), longue.size());
+    EXPECT_EQ(r.nbRecettesModifiees, 1);
+    EXPECT_EQ(r.nbRecettesLongues, 1);
+    EXPECT_TRUE(r.rapport.contains("  ! Caractères remplacés par « ? » dans la recette : Soupe ? piquante"));
+    EXPECT_TRUE(r.rapport.contains("  ! Recette de plus de 32000 caractères, gardée entière : Longue"));
+    EXPECT_EQ(r.nbLignesIgnorees, 1);
+    EXPECT_TRUE(r.rapport.contains("  ! Ligne ignorée : " + enorme.left(200) + "..."));
+    // The work file then holds every character.
+    QTemporaryDir dossier;
+    bool sansPerte = false;
+    ASSERT_TRUE(EcritTravailImport(dossier.filePath("t.tmp"), r.recettes, &sansPerte));
+    EXPECT_TRUE(sansPerte);
+}
+
+TEST(ImportRecettes, FolderEmptyOrBinaryFiles) {
+    QTemporaryDir dossier;
+    // A folder is refused like a missing file.
+    const ResultatImport d = LitImportRecettes(dossier.path(), ReglagesImport(), typesEssai());
+    EXPECT_FALSE(d.fichierTrouve);
+    EXPECT_EQ(d.rapport, QStringList({"Fichier inexistant !"}));
+    // Empty: opened and closed, nothing found.
+    ASSERT_TRUE(testsupport::writeBytes(dossier.filePath("vide.txt"), QByteArray()));
+    const ResultatImport v = LitImportRecettes(dossier.filePath("vide.txt"), ReglagesImport(), typesEssai());
+    EXPECT_TRUE(v.fichierTrouve);
+    EXPECT_EQ(v.rapport.size(), 2);
+    EXPECT_TRUE(v.recettes.isEmpty());
+    // Binary bytes: read as Windows-1252, no type line, every line skipped and counted.
+    QByteArray binaire;
+    for (int i = 0; i < 4096; ++i)
+        binaire += char((i * 37) & 0xFF);
+    ASSERT_TRUE(testsupport::writeBytes(dossier.filePath("binaire.txt"), binaire));
+    const ResultatImport b = LitImportRecettes(dossier.filePath("binaire.txt"), ReglagesImport(), typesEssai());
+    EXPECT_TRUE(b.recettes.isEmpty());
+    EXPECT_GT(b.nbLignesIgnorees, 0);
+    EXPECT_LE(b.rapport.size(), 2 + 100 + 1);
 }
