@@ -72,26 +72,26 @@ frmCommissions::frmCommissions(QWidget *parent) : QWidget(parent)
         this);
     LabelInfos->setObjectName(QStringLiteral("LabelInfos"));
     LabelInfos->setWordWrap(true);
-    place(LabelInfos, 120, 60, 5360, 800);
+    place(LabelInfos, 120, 60, 5760, 1020);
     AjoutIngredientCommeCommi =
         new QCheckBox(QStringLiteral("Activer l'ajout d'ingrédients en tant que commissions"), this);
     AjoutIngredientCommeCommi->setObjectName(QStringLiteral("AjoutIngredientCommeCommi"));
     AjoutIngredientCommeCommi->setChecked(false);
-    place(AjoutIngredientCommeCommi, 120, 900, 5360, 300);
+    place(AjoutIngredientCommeCommi, 120, 1140, 5760, 300);
     TreeviewCommissions = new ArbreCles(this);
     TreeviewCommissions->setObjectName(QStringLiteral("TreeviewCommissions"));
     TreeviewCommissions->setCheckboxes(true);
-    place(TreeviewCommissions, 120, 1260, 5360, 4980);
+    place(TreeviewCommissions, 120, 1500, 5760, 4740);
     AfficheRecettes = new QPushButton(QStringLiteral("Afficher les recettes"), this);
     AfficheRecettes->setObjectName(QStringLiteral("AfficheRecettes"));
-    place(AfficheRecettes, 120, 6330, 1700, 400);
+    place(AfficheRecettes, 120, 6330, 1900, 400);
     EditeCommissions = new QPushButton(QStringLiteral("Editer la liste"), this);
     EditeCommissions->setObjectName(QStringLiteral("EditeCommissions"));
-    place(EditeCommissions, 1950, 6330, 1600, 400);
+    place(EditeCommissions, 2130, 6330, 1700, 400);
     Supprimer = new QPushButton(QStringLiteral("Effacer tout la liste"), this);
     Supprimer->setObjectName(QStringLiteral("Supprimer"));
-    place(Supprimer, 3680, 6330, 1800, 400);
-    resize(TwipsVersPixels(5600), TwipsVersPixels(6850));
+    place(Supprimer, 3940, 6330, 1940, 400);
+    resize(TwipsVersPixels(6000), TwipsVersPixels(6850));
 
     connect(AjoutIngredientCommeCommi, &QCheckBox::clicked, this, [this] { AjoutIngredientCommeCommi_Click(); });
     connect(AfficheRecettes, &QPushButton::clicked, this, [this] { AfficheRecettes_Click(); });
