@@ -26,6 +26,7 @@ protected:
         f->RemplitComboTypes();
         f->RemplitArbreTypes();
         InstalleAffichageRecette();
+        RecetteAffichee = {};
         a = frmAjoutRecette::instance();
         a->AfficheTitreLogiciel = [this] { ++titres; };
         a->show();

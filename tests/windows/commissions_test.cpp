@@ -41,6 +41,7 @@ protected:
         f->RemplitComboTypes();
         f->RemplitArbreTypes();
         InstalleAffichageRecette();
+        RecetteAffichee = {};
         c = frmCommissions::instance();
         LiensFenetres.AjoutIngredientCommeCommi = [this] { return c->AjoutIngredientCommeCommi->isChecked(); };
         LiensFenetres.ChargeArbreCommissions = [this](int n) { c->ChargeArbreCommissions(n); };
