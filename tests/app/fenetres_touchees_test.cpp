@@ -10,7 +10,14 @@
 #include "windows/FenetreListeRecettes.h"
 #include "windows/FenetreRechParMots.h"
 #include "windows/FenetreStatistiques.h"
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include "platform/widgets/TexteRiche.h"
+#include "recipes/MagasinRecettes.h"
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMdiArea>
@@ -144,4 +151,52 @@ TEST_F(FenetresTouchees, CommissionsSansAjoutDIngredients)
     EXPECT_EQ(f->AjoutIngredientCommeCommi->text(),
               QStringLiteral("Activer l'ajout d'ingrédients en tant que commissions"));
     EXPECT_FALSE(f->AjoutIngredientCommeCommi->isChecked());
+}
+
+TEST_F(FenetresTouchees, MenusAjoutExportImportEtCommissions)
+{
+    // A new recipe through the main window's command: the dialog shown empty, the recipe stored, the
+    // caption counting it.
+    const int avant = NbRecettes;
+    p->action(QStringLiteral("MenuAjout_AjoutRecette"))->trigger();
+    frmAjoutRecette *a = frmAjoutRecette::instance();
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_TRUE(a->Text2[0]->text().isEmpty());
+    EXPECT_TRUE(a->TexteNouvelleRecette->Text().isEmpty());
+    a->Text2[0]->setText(QStringLiteral("Soupe de ma grand-mère"));
+    a->TexteNouvelleRecette->setText(QStringLiteral("Faire chauffer."));
+    // The edit popup's "Copier" works on the dialog's text.
+    a->TexteNouvelleRecette->setSelStart(0);
+    a->TexteNouvelleRecette->setSelLength(5);
+    p->action(QStringLiteral("Copier"))->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Faire"));
+    a->Command10->click();
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_EQ(NbRecettes, avant + 1);
+    EXPECT_EQ(p->windowTitle(), TitreLogiciel(NbRecettes));
+
+    // Export: Cancel does nothing; a name writes the personal recipes; an existing file is kept on No.
+    const QString fichier = dossier + QStringLiteral("/export.txt");
+    repondeur.vues.clear();
+    repondeur.prevoitSaisie(std::nullopt);
+    p->action(QStringLiteral("MenuSpecial_Export"))->trigger();
+    ASSERT_EQ(repondeur.vues.size(), 1u);
+    EXPECT_EQ(repondeur.vues[0].titre, QStringLiteral("Exportation des recettes personnelles"));
+    EXPECT_FALSE(QFile::exists(fichier));
+    repondeur.prevoitSaisie(fichier);
+    p->action(QStringLiteral("MenuSpecial_Export"))->trigger();
+    EXPECT_EQ(repondeur.textes().last(), QStringLiteral("Le fichier a été créé et contient 1 recette."));
+    EXPECT_TRUE(testsupport::readBytes(fichier).contains("\r\nSoupe de ma grand-m\xe8re\r\nFaire chauffer.\r\n-\r\n"));
+    ASSERT_TRUE(testsupport::writeBytes(fichier, "garde"));
+    repondeur.prevoitSaisie(fichier);
+    repondeur.prevoitReponse(ReponseMessage::Non);
+    p->action(QStringLiteral("MenuSpecial_Export"))->trigger();
+    EXPECT_EQ(repondeur.textes().last(), QStringLiteral("Ce fichier existe déjà ! Désirez-vous l'écraser ?"));
+    EXPECT_EQ(testsupport::readBytes(fichier), QByteArray("garde"));
+    EXPECT_TRUE(p->isEnabled());
+
+    p->action(QStringLiteral("MenuSpecial_Import"))->trigger();
+    EXPECT_TRUE(frmImportRecette::instance()->isVisible());
+    p->action(QStringLiteral("MenuCommission_AfficheListeCommissions"))->trigger();
+    EXPECT_TRUE(frmCommissions::instance()->isVisible());
 }

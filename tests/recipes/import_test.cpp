@@ -306,3 +306,15 @@ TEST(ImportRecettes, FolderEmptyOrBinaryFiles) {
     EXPECT_GT(b.nbLignesIgnorees, 0);
     EXPECT_LE(b.rapport.size(), 2 + 100 + 1);
 }
+
+TEST(ImportRecettes, HundredThousandRecipesAreAllCounted) {
+    // Beyond the 16-bit counts of the format's first readers: every recipe is taken and counted.
+    QByteArray contenu;
+    for (int i = 1; i <= 100000; ++i)
+        contenu += "#Sauce\r\n>1A\r\n>2B\r\nR " + QByteArray::number(i) + "\r\nt\r\n-\r\n";
+    const ResultatImport r = lit(DecoupeLignesImport(contenu));
+    ASSERT_EQ(r.recettes.size(), 100000);
+    EXPECT_EQ(r.recettes.last().titre, "R 100000");
+    EXPECT_EQ(r.nbErreurs, 0);
+    EXPECT_EQ(r.rapport.last(), "Fermeture du fichier essai.txt");
+}
