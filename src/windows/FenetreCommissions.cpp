@@ -156,7 +156,7 @@ void frmCommissions::AfficheRecettes_Click()
     liens::AfficheJaugeTraitement(cent);
     f->ListeRecettesAffichees->show();
     f->CompteRecettesAffichees();
-    liens::AfficheStatut(QStringLiteral("Recettes de la liste des commissions"), QString(), true);
+    liens::AfficheStatut(QString(), QStringLiteral("Recettes de la liste des commissions"), true);
     liens::FinTraitement();
 }
 

@@ -287,13 +287,17 @@ void frmImportRecette::Command2_Click(int index)
     } else if (!ecrit) {
         donnees::SignaleEchecEcriture(travail);
     } else if (r.nbErreurs == 0 && index == 1) {
-        ImporterRecettes(similaires);
+        // What the store took: a recipe it refused (a write error, told already) ends the import there.
+        const int ajoutees = ImporterRecettes(similaires);
+        if (ajoutees < nb)
+            List1->addItem(TexteSelonNombre(nb - ajoutees, QStringLiteral("  ! # recette non ajoutée"),
+                                            QStringLiteral("  ! # recettes non ajoutées")));
         masque(this);
-        if (nb > 0 && frmListeRecettes::existe())
+        if (ajoutees > 0 && frmListeRecettes::existe())
             frmListeRecettes::instance()->MemoriseRecherche(
                 QStringLiteral("Importation à ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-                nb, 4);
-        if (MsgBox(TexteSelonNombre(nb, QStringLiteral("# recette ajoutée"), QStringLiteral("# recettes ajoutées"))
+                ajoutees, 4);
+        if (MsgBox(TexteSelonNombre(ajoutees, QStringLiteral("# recette ajoutée"), QStringLiteral("# recettes ajoutées"))
                        + QStringLiteral(" avec succès. Souhaitez-vous déclencher la recherche des ingrédients ?"),
                    IconeMessage::Question, BoutonsMessage::OuiNon) == ReponseMessage::Oui
             && IndexeRecettesListees)
@@ -315,11 +319,11 @@ void frmImportRecette::Command2_Click(int index)
     Pret();
 }
 
-void frmImportRecette::ImporterRecettes(bool rechTextesSimilaires)
+int frmImportRecette::ImporterRecettes(bool rechTextesSimilaires)
 {
     const QString travail = CheminsFichiers.CheminImportRecettes;
     if (!FichierExiste(travail))
-        return;
+        return 0;
     frmListeRecettes *f = frmListeRecettes::instance();
     f->RemplitArbreTypes();
     std::function<bool(const QString &, const QString &)> compare;
@@ -349,4 +353,5 @@ void frmImportRecette::ImporterRecettes(bool rechTextesSimilaires)
     if (rechTextesSimilaires && compare && FichierExiste(CheminsFichiers.CheminRecettesSimilaires))
         LanceFichier(QLatin1Char('"') + CheminsFichiers.CheminRecettesSimilaires + QLatin1Char('"'), true,
                      QStringLiteral("open"), QString(), QString(), QStringLiteral("2"));
+    return importees;
 }

@@ -65,8 +65,8 @@ public:
     // Tester (0) or Importer (1).
     void Command2_Click(int index);
     // Adds the recipes of the work file to the store and lists them; rechTextesSimilaires also compares
-    // each new text with the stored ones.
-    void ImporterRecettes(bool rechTextesSimilaires);
+    // each new text with the stored ones. Returns the number of recipes added.
+    int ImporterRecettes(bool rechTextesSimilaires);
     // The file dialog: Text1 takes the chosen file; Cancel keeps it.
     void Parcourir_Click();
 

@@ -144,8 +144,13 @@ TEST_F(Commissions, RecettesListeesDansLArbreDesResultats)
     frmListeRecettes *f = frmListeRecettes::instance();
     EXPECT_EQ(f->NumerosAffiches(), (std::vector<int>{12, 7}));
     EXPECT_EQ(f->ListeRecettesAffichees->SelectedItem().Key(), QStringLiteral("R-7"));
+    EXPECT_EQ(statuts.last(), QStringLiteral("Recettes de la liste des commissions"));
     EXPECT_EQ(debuts, 1);
     EXPECT_EQ(fins, 1);
+    // A number the store does not hold is left out.
+    ASSERT_TRUE(AjouteIngredientCommissions(QStringLiteral("Sel"), QString(), QStringLiteral("Disparue"), 40));
+    c->AfficheRecettes->click();
+    EXPECT_EQ(f->NumerosAffiches(), (std::vector<int>{12, 7}));
 }
 
 TEST_F(Commissions, EffacerToutApresConfirmation)
