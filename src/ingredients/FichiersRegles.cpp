@@ -273,8 +273,10 @@ private:
 };
 
 // A pair applied again and again stops after this many rounds: rules such as "ab" -> "ba" may go on
-// changing the text for a long time.
+// changing the text for a long time. The whole pass makes at most kAppelsMax replacement calls, so
+// that thousands of such pairs cannot hold the program for minutes; the shipped rules need a few dozen.
 constexpr int kToursMax = 100;
+constexpr int kAppelsMax = 2000;
 
 // One replacement of a pair, ignoring case, that never grows the text past `limite`: successive pairs
 // feed each other ("a" -> 20 "b", then "b" -> 20 "c"...), so a few lines would otherwise multiply a
@@ -358,20 +360,26 @@ bool RemplaceMotsRecette(QString &texte)
 {
     bool modifie = false;
     TexteMaj maj(texte);
-    for (const PaireRegle &p : ReglesMotsARemplacer()) {
-        if (!maj.contient(p.chercheMaj))
-            continue;
+    int appels = 0;
+    const auto remplace = [&](const PaireRegle &p) {
+        ++appels;
         if (!remplaceBorne(texte, p.cherche, p.remplacement, TailleMaxiTexteRegles))
+            return false;
+        maj.change();
+        return true;
+    };
+    for (const PaireRegle &p : ReglesMotsARemplacer()) {
+        if (appels >= kAppelsMax)
+            break;
+        if (!maj.contient(p.chercheMaj) || !remplace(p))
             continue;
         modifie = true;
-        maj.change();
         // A replacement that holds its own sought text would be found again for ever: applied once.
         if (p.contientCherche)
             continue;
-        for (int tour = 0; tour < kToursMax; ++tour) {
-            if (!maj.contient(p.chercheMaj) || !remplaceBorne(texte, p.cherche, p.remplacement, TailleMaxiTexteRegles))
+        for (int tour = 0; tour < kToursMax && appels < kAppelsMax; ++tour) {
+            if (!maj.contient(p.chercheMaj) || !remplace(p))
                 break;
-            maj.change();
         }
     }
     return modifie;

@@ -46,7 +46,7 @@ struct MotConvives {
 // so are a file holding a NUL byte (not a text file) and, in the TAB-field files (QTE-TermeUnite,
 // QTE-TermeQte, QTE-TermeFractions, RCT-NbConvives), a rule line without a TAB. The report is one
 // French message box naming the file and the first faulty line, shown once for each version of the file.
-inline constexpr qint64 TailleMaxiFichierRegles = 256 * 1024;
+inline constexpr qint64 TailleMaxiFichierRegles = 64 * 1024;
 inline constexpr int LongueurMaxiLigneRegles = 1000;
 // The word replacements never grow a text past the longest text the store keeps; the quantity
 // replacements never grow their phrase (a few words around one ingredient) past this size.
@@ -66,8 +66,9 @@ const std::vector<StructureCalcul> &StructuresPhrase();    // QTE-StructurePhras
 const std::vector<StructureCalcul> &FusionsQuantite();     // QTE-FusionQte.dat
 
 // Applies the word replacements of RCT-MotsARemplacer.dat (ignoring case), each pair again and again
-// until it replaces nothing (a pair whose replacement holds its sought text: once). A replacement never
-// grows the text past TailleMaxiTexteRegles: past it, the places left are not replaced. True when the
+// until it replaces nothing (a pair whose replacement holds its sought text: once; a pair that keeps
+// replacing: 100 times at most; the whole pass: 2,000 replacements at most). A replacement never grows
+// the text past TailleMaxiTexteRegles: past it, the places left are not replaced. True when the
 // text changed: the display and save paths then mark the recipe as edited; the engine itself sets no
 // window state.
 bool RemplaceMotsRecette(QString &texte);

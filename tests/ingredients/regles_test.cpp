@@ -185,6 +185,19 @@ TEST(FichiersRegles, ReplacementsNeverExplode)
     EXPECT_LE(protege.size(), 1000 + TailleMaxiTexteRegles);
     EXPECT_GT(protege.size(), 1000 + TailleMaxiTexteRegles - 10);
 
+    // A file at the size limit made of pairs that keep changing the text ("ba" -> "ab" moves one letter
+    // a place per round) and thousands of protected phrases found everywhere: the passes end (a
+    // bounded amount of work, not minutes per recipe).
+    ecrit(CheminsFichiers.CheminRctMotsARemplacer, QStringLiteral("ba\r\nab\r\n").repeated(TailleMaxiFichierRegles / 8));
+    ASSERT_GT(ReglesMotsARemplacer().size(), 8000u);
+    QString lent = QString(TailleMaxiTexteRegles - 1, QLatin1Char('b')) + QLatin1Char('a');
+    EXPECT_TRUE(RemplaceMotsRecette(lent));
+    EXPECT_EQ(lent.size(), TailleMaxiTexteRegles);
+    EXPECT_EQ(lent.indexOf(QLatin1Char('a')), TailleMaxiTexteRegles - 1 - 2000); // 2,000 rounds in all
+    ecrit(CheminsFichiers.CheminRctMotsAEviter, QStringLiteral("b\r\n").repeated(TailleMaxiFichierRegles / 3));
+    ProtegeMotsAEviter(lent);
+    EXPECT_LE(lent.size(), 2 * TailleMaxiTexteRegles);
+
     // The whole analysis of a recipe under the exploding rules (the sentence around "riz" too) stays
     // bounded and still finds the ingredient.
     d.copieRegles();
@@ -248,7 +261,7 @@ TEST(FichiersRegles, MalformedFilesReported)
     ASSERT_TRUE(testsupport::writeBytes(c.CheminRctMotsAEviter, QByteArray(3 * 1024 * 1024, 'a')));
     EXPECT_TRUE(ReglesMotsAEviter().empty());
     EXPECT_EQ(repondeur.textes().back(),
-              nom(c.CheminRctMotsAEviter) + QStringLiteral(" est trop volumineux (3145728 octets, 262144 au plus) : il est ignoré."));
+              nom(c.CheminRctMotsAEviter) + QStringLiteral(" est trop volumineux (3145728 octets, 65536 au plus) : il est ignoré."));
 
     // Mended: the rules are read again, without a message.
     const qsizetype vus = repondeur.vues.size();
