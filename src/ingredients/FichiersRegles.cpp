@@ -109,17 +109,21 @@ public:
             QString message;
             if (id.existe)
                 lignes = litFichierRegles(chemin, id, champs_, message);
-            e.valeur = lecture_(lignes);
             // A fault is told once for each version of the file, not at every use of a file that is
             // read again while it is recent.
-            if (!message.isEmpty() && (message != e.message || !(e.id == id)))
-                MsgBox(message, IconeMessage::Exclamation);
+            const bool signale = !message.isEmpty() && (message != e.message || !(e.id == id));
+            e.valeur = lecture_(lignes);
             e.message = message;
             e.id = id;
             e.charge = true;
             // A file changed within the last two seconds may change again without its modification
             // time moving (the clock's grain): it is read again at each use until it is older.
             e.recent = donnees::IdentiteRecente(id);
+            // Told once the entry is complete: the box's own event loop may bring a call back here.
+            if (signale) {
+                MsgBox(message, IconeMessage::Exclamation);
+                return entrees_[chemin].valeur;
+            }
         }
         return e.valeur;
     }
