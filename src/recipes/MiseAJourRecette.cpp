@@ -55,6 +55,17 @@ QString FormeStockee(const QString &texteSaisi)
     return t;
 }
 
+QString TexteSansImages(const QString &texteSaisi)
+{
+    const QChar image = QChar::ObjectReplacementCharacter;
+    if (!texteSaisi.contains(image))
+        return texteSaisi;
+    QString t = texteSaisi;
+    t.replace(QString(image) + QStringLiteral("\r\n"), QString());
+    t.remove(image);
+    return t;
+}
+
 QString FormeAffichee(const QString &texteStocke)
 {
     QString t = texteStocke;
@@ -62,9 +73,10 @@ QString FormeAffichee(const QString &texteStocke)
     return t;
 }
 
-bool MetAJourRecette(const QString &cleNoeud, bool existante, const QString &texteSaisi, bool personnelle,
+bool MetAJourRecette(const QString &cleNoeud, bool existante, const QString &texteBoite, bool personnelle,
                      QString &cleCommentaire)
 {
+    const QString texteSaisi = TexteSansImages(texteBoite);
     if (texteSaisi.size() > TailleMaxiRecette) {
         MsgBox(QStringLiteral("Taille maximale de la recette dépassée !") + QLatin1Char('\r')
                    + QStringLiteral("Enlever ") + QString::number(texteSaisi.size() - TailleMaxiRecette)
