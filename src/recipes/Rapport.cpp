@@ -228,19 +228,14 @@ void RechercheFichiersRecettes(bool &NouveauFichier)
                 entrees += l;
                 entrees += "\r\n";
             }
-            const qint64 avant = IdentiteDe(CheminsFichiers.CheminRecettes).taille;
-            bool ok = AjouteAuFichier(CheminsFichiers.CheminRecettes, entrees);
             AfficheLegendeDemarrage(QStringLiteral("Ajout du fichier recettes '") + NomFichierSansChemin(rec)
                                     + QStringLiteral("'"));
-            if (ok && !AjouteAuFichier(CheminsFichiers.CheminRecettes2, textes)) {
-                // Take the entries back: both files stay in step.
-                FichierBrut f;
-                if (f.ouvreEcriture(CheminsFichiers.CheminRecettes))
-                    f.tronque(avant);
-                ok = false;
-            }
-            if (!ok) {
-                SignaleEchecEcriture(CheminsFichiers.CheminRecettes);
+            // Both files appended together, or neither (even should the program die in between).
+            TransactionMagasin t(QStringLiteral("ajout d'un fichier de recettes"));
+            t.ajoute(CheminsFichiers.CheminRecettes, entrees);
+            t.ajoute(CheminsFichiers.CheminRecettes2, textes);
+            if (!t.valide()) {
+                SignaleEchecEcriture(t.cheminEchec());
                 continue;
             }
         }
