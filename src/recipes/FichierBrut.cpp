@@ -88,7 +88,18 @@ bool FichierBrut::ouvreLecture(const QString &chemin)
 {
     ferme();
     m_chemin = chemin;
-    m_fd = ouvre(chemin, O_RDONLY);
+    // Only a regular file is a data file: a folder or a device in its place is refused, and a named pipe
+    // is never waited on.
+    m_fd = ouvre(chemin, O_RDONLY | O_NONBLOCK);
+    if (m_fd < 0)
+        return false;
+    struct stat st;
+    const int drapeaux = ::fcntl(m_fd, F_GETFL);
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || drapeaux < 0
+        || ::fcntl(m_fd, F_SETFL, drapeaux & ~O_NONBLOCK) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
     return m_fd >= 0;
 }
 
