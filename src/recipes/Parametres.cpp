@@ -100,21 +100,18 @@ bool contenuBinaire(const QByteArray &octets)
     return false;
 }
 
-// Loads list 1 from the definitions file; the reason in French when it cannot be used, else "".
+// Loads list 1 from the definitions file; the reason in French when it cannot be used (the caller then
+// empties the table), else "".
 QString chargeDefinitions()
 {
     const QString &chemin = CheminsFichiers.CheminListeOptions;
     const QString nom = QStringLiteral("Le fichier des options ") + QDir::toNativeSeparators(chemin);
     const LectureFichier etat = EtatLectureFichier(chemin);
     QByteArray octets;
-    if (etat != LectureFichier::Lisible || !LitFichierEntier(chemin, octets)) {
-        SupprimeOptionsListe(0);
+    if (etat != LectureFichier::Lisible || !LitFichierEntier(chemin, octets))
         return DescriptionFichierIllisible(chemin, etat == LectureFichier::Lisible ? LectureFichier::ErreurLecture : etat);
-    }
-    if (contenuBinaire(octets)) {
-        SupprimeOptionsListe(0);
+    if (contenuBinaire(octets))
         return nom + QStringLiteral(" n'est pas un fichier texte : il ne contient pas de définitions d'options.");
-    }
     // A bad line has shown its own message; the definitions read before it are not the whole list.
     if (!ChargeListeOptions(chemin, 1, nullptr, true))
         return nom + QStringLiteral(" est endommagé : une de ses lignes est incorrecte.");
