@@ -857,10 +857,18 @@ bool IndexRecettesConformes()
     QByteArray index;
     if (!LitFichierEntier(CheminsFichiers.CheminIndexTitreRecette, index) || index.size() != n * kEnregTitre)
         return false;
-    chargeCopieTitre(index, idEntrees);
-    for (qint64 i = 0; i < n; ++i)
-        if (g_copieTitre.positions[size_t(i)] != g_debuts.debuts[size_t(i)] + 1)
+    // Each record against the one the start would write: its count and its characters, not the padding.
+    for (qint64 i = 0; i < n; ++i) {
+        char attendu[kEnregTitre];
+        ecritEnregTitre(attendu, g_debuts.debuts[size_t(i)] + 1);
+        if (std::memcmp(index.constData() + i * kEnregTitre, attendu, 2 + qFromLittleEndian<quint16>(attendu)) != 0)
             return false;
+    }
+    g_copieTitre.valide = true;
+    g_copieTitre.donnees = idEntrees;
+    g_copieTitre.positions.resize(size_t(n));
+    for (qint64 i = 0; i < n; ++i)
+        g_copieTitre.positions[size_t(i)] = g_debuts.debuts[size_t(i)] + 1;
 
     // Content index: the texts end to end, then the end record just past the file's last byte.
     if (!LitFichierEntier(CheminsFichiers.CheminIndexTxtRecette, index) || index.size() != (n + 1) * kEnregTexte)
