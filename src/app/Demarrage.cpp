@@ -14,6 +14,7 @@
 #include "platform/widgets/Fenetre.h"
 #include "platform/widgets/ListeImages.h"
 #include "recipes/EtatLogiciel.h"
+#include "recipes/FichierBrut.h"
 #include "recipes/FinProgramme.h"
 #include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
@@ -253,6 +254,18 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
             MsgBox(QStringLiteral("Fichier ") + chemin + QStringLiteral(" absent."), IconeMessage::Critique);
             TermineProgramme(1);
         }
+        // Present but unreadable (a folder in its place, no access): said as such, nothing written.
+        const LectureFichier etat = EtatLectureFichier(chemin);
+        if (etat != LectureFichier::Lisible)
+            donnees::ArretFichierIllisible(chemin, etat);
+    }
+    // The store and the comments, when present: unreadable, they would pass for damaged and be replaced
+    // by their backups.
+    for (const QString &chemin : {CheminsFichiers.CheminRecettes, CheminsFichiers.CheminRecettes2,
+                                  CheminsFichiers.CheminCommentaire}) {
+        const LectureFichier etat = EtatLectureFichier(chemin);
+        if (etat != LectureFichier::Lisible && etat != LectureFichier::Absent)
+            donnees::ArretFichierIllisible(chemin, etat);
     }
     // The settings and the store are rewritten at every start: a read-only one would be half-kept.
     for (const QString &chemin : {CheminsFichiers.CheminInit, CheminsFichiers.CheminRecettes,
@@ -297,6 +310,16 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
     if (QScreen *s = QGuiApplication::primaryScreen())
         ecran = s->availableGeometry();
     bool Reconstruire = ChargeParametres(PixelsVersTwips(ecran.width()), PixelsVersTwips(ecran.height()));
+    if (const QString echec = EchecChargementParametres(); !echec.isEmpty()) {
+        // Without its settings the program cannot run, and nothing may be saved over Init.dat.
+        EcritRapport(QStringLiteral(" - Réglages non chargés : ") + echec, false);
+        MsgBox(echec + QStringLiteral("\r\n\r\nLes réglages enregistrés dans ")
+                   + QDir::toNativeSeparators(CheminsFichiers.CheminInit)
+                   + QStringLiteral(" sont conservés tels quels. Remettez en place un fichier correct, puis relancez "
+                                    "Mijotin.\r\n\r\nMijotin va s'arrêter."),
+               IconeMessage::Critique);
+        TermineProgramme(1);
+    }
     {
         const RectangleTwips &r = ReglagesCharges.principale;
         RedimensionnementEnCours = true;
@@ -375,6 +398,11 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
         RecupereSauvegarde(false);
     }
     rapport(" - Crée index des recettes");
+    // Caches kept from the last run are used only when their records fit the store as counted.
+    if (!Reconstruire && !IndexRecettesConformes()) {
+        rapport(" - Index des recettes non conformes aux fichiers de recettes : reconstruits");
+        Reconstruire = true;
+    }
     if (Reconstruire) {
         legende(QStringLiteral("Indexation des recettes"));
         const int n = CreeIndexRecettes();

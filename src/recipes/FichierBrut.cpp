@@ -88,7 +88,18 @@ bool FichierBrut::ouvreLecture(const QString &chemin)
 {
     ferme();
     m_chemin = chemin;
-    m_fd = ouvre(chemin, O_RDONLY);
+    // Only a regular file is a data file: a folder or a device in its place is refused, and a named pipe
+    // is never waited on.
+    m_fd = ouvre(chemin, O_RDONLY | O_NONBLOCK);
+    if (m_fd < 0)
+        return false;
+    struct stat st;
+    const int drapeaux = ::fcntl(m_fd, F_GETFL);
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || drapeaux < 0
+        || ::fcntl(m_fd, F_SETFL, drapeaux & ~O_NONBLOCK) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
     return m_fd >= 0;
 }
 
@@ -455,6 +466,8 @@ qint64 ValeurEntiere64(const QString &texte)
 } // namespace donnees
 
 #include "platform/Dialogues.h"
+#include "recipes/FinProgramme.h"
+#include "shared/FonctionsFichier.h"
 #include <QDir>
 
 namespace donnees {
@@ -463,6 +476,40 @@ void SignaleEchecEcriture(const QString &chemin)
     MsgBox(QStringLiteral("Le fichier ") + QDir::toNativeSeparators(chemin)
                + QStringLiteral(" n'a pas pu être enregistré : son ancien contenu est conservé."),
            IconeMessage::Critique, BoutonsMessage::Ok);
+}
+
+QString DescriptionFichierIllisible(const QString &chemin, LectureFichier etat)
+{
+    QString cause;
+    switch (etat) {
+    case LectureFichier::Dossier:
+        cause = QStringLiteral("un dossier porte son nom");
+        break;
+    case LectureFichier::NonOrdinaire:
+        cause = QStringLiteral("ce n'est pas un fichier ordinaire");
+        break;
+    case LectureFichier::Refusee:
+        cause = QStringLiteral("les droits d'accès ne permettent pas de l'ouvrir");
+        break;
+    case LectureFichier::Absent:
+        cause = QStringLiteral("il n'existe plus");
+        break;
+    case LectureFichier::ErreurLecture:
+    case LectureFichier::Lisible:
+        cause = QStringLiteral("une erreur de lecture s'est produite");
+        break;
+    }
+    return QStringLiteral("Le fichier ") + QDir::toNativeSeparators(chemin) + QStringLiteral(" est illisible : ")
+           + cause + QLatin1Char('.');
+}
+
+void ArretFichierIllisible(const QString &chemin, LectureFichier etat)
+{
+    MsgBox(DescriptionFichierIllisible(chemin, etat)
+               + QStringLiteral("\r\n\r\nMijotin va s'arrêter sans modifier ce fichier. Rendez-le lisible, puis "
+                                "relancez le logiciel."),
+           IconeMessage::Critique, BoutonsMessage::Ok);
+    TermineProgramme(1);
 }
 
 bool VerifieTexteEnregistrable(const QString &texte)

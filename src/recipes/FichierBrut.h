@@ -232,9 +232,16 @@ bool ParcourtLignes(const FichierBrut &f, Rappel &&rappel, qint64 depart)
 
 } // namespace donnees
 
+enum class LectureFichier; // shared/FonctionsFichier.h
+
 namespace donnees {
 // Shows that a data file could not be written (its old content is kept).
 void SignaleEchecEcriture(const QString &chemin);
+// "Le fichier <chemin> est illisible : <why>." for a file EtatLectureFichier did not find readable.
+QString DescriptionFichierIllisible(const QString &chemin, LectureFichier etat);
+// Says that a data file cannot be read and that the program ends without touching it, then ends it: a
+// file the program cannot read is neither taken for a damaged one nor replaced by a backup.
+[[noreturn]] void ArretFichierIllisible(const QString &chemin, LectureFichier etat);
 // True when every character of the texts can be stored in Windows-1252; otherwise shows which character
 // cannot be stored and returns false, before anything is written.
 bool VerifieTexteEnregistrable(const QString &texte);

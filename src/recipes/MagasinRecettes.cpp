@@ -7,10 +7,12 @@
 #include "recipes/JournalMagasin.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/Rapport.h"
+#include "shared/FonctionsFichier.h"
 #include <QFile>
 #include <QtEndian>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -285,6 +287,10 @@ bool enTeteTexte(const char *d, qint64 n, int &h, qint64 &b)
 
 [[noreturn]] void indexCorrompu()
 {
+    // A text file that cannot be read is not a damaged one: say so, and restore nothing over it.
+    const LectureFichier etat = EtatLectureFichier(CheminsFichiers.CheminRecettes2);
+    if (etat != LectureFichier::Lisible)
+        ArretFichierIllisible(CheminsFichiers.CheminRecettes2, etat);
     MsgBox(QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"),
            IconeMessage::Critique, BoutonsMessage::Ok);
     RecupereSauvegarde(true);
@@ -749,6 +755,9 @@ int CreeIndexRecettes()
     const QString &cheminTextes = CheminsFichiers.CheminRecettes2;
     FichierBrut textes;
     if (!textes.ouvreLecture(cheminTextes)) {
+        const LectureFichier etat = EtatLectureFichier(cheminTextes);
+        if (etat != LectureFichier::Absent)
+            ArretFichierIllisible(cheminTextes, etat);
         // No text file: no texts.
         QByteArray r(kEnregTexte, '\0');
         ecritEnregTexte(r.data(), 1, 0);
@@ -838,6 +847,70 @@ EnregIndexTexte LitEnregIndexTexte(int n)
         return {};
     const CopieIndexTexte &c = copieTexte(IdentiteDe(CheminsFichiers.CheminRecettes2));
     return size_t(n) <= c.enregs.size() ? c.enregs[size_t(n - 1)] : EnregIndexTexte{};
+}
+
+bool IndexRecettesConformes()
+{
+    const qint64 n = NbRecettes;
+    if (n < 0)
+        return false;
+    const IdentiteFichier idEntrees = IdentiteDe(CheminsFichiers.CheminRecettes);
+    const IdentiteFichier idTextes = IdentiteDe(CheminsFichiers.CheminRecettes2);
+
+    // Title index: the entry starts of the count, one record each (without them the entry file changed).
+    if (!g_debuts.valide || !(g_debuts.fichier == idEntrees) || g_debuts.debuts.size() < size_t(n))
+        return false;
+    QByteArray index;
+    if (!LitFichierEntier(CheminsFichiers.CheminIndexTitreRecette, index) || index.size() != n * kEnregTitre)
+        return false;
+    // Each record against the one the start would write: its count and its characters, not the padding.
+    for (qint64 i = 0; i < n; ++i) {
+        char attendu[kEnregTitre];
+        ecritEnregTitre(attendu, g_debuts.debuts[size_t(i)] + 1);
+        if (std::memcmp(index.constData() + i * kEnregTitre, attendu, 2 + qFromLittleEndian<quint16>(attendu)) != 0)
+            return false;
+    }
+    g_copieTitre.valide = true;
+    g_copieTitre.donnees = idEntrees;
+    g_copieTitre.positions.resize(size_t(n));
+    for (qint64 i = 0; i < n; ++i)
+        g_copieTitre.positions[size_t(i)] = g_debuts.debuts[size_t(i)] + 1;
+
+    // Content index: the texts end to end, then the end record just past the file's last byte.
+    if (!LitFichierEntier(CheminsFichiers.CheminIndexTxtRecette, index) || index.size() != (n + 1) * kEnregTexte)
+        return false;
+    chargeCopieTexte(index, idTextes);
+    const std::vector<EnregIndexTexte> &r = g_copieTexte.enregs;
+    double attendue = 1;
+    for (qint64 i = 0; i < n; ++i) {
+        const EnregIndexTexte &e = r[size_t(i)];
+        // Comparisons are false for a NaN, so a record that is not a number fails too.
+        if (!(e.Position == attendue) || !(e.Taille >= 3) || e.Taille != std::floor(e.Taille)
+            || !(e.Taille <= double(idTextes.taille)))
+            return false;
+        attendue += e.Taille;
+    }
+    if (!(attendue == double(idTextes.taille) + 1) || !(r[size_t(n)].Position == attendue)
+        || !(r[size_t(n)].Taille == (n > 0 ? r[size_t(n - 1)].Taille : 0.0)))
+        return false;
+
+    // The first and the last text framed as their records say.
+    if (n > 0) {
+        FichierBrut textes;
+        if (!textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
+            return false;
+        for (const qint64 i : {qint64(0), n - 1}) {
+            const EnregIndexTexte &e = r[size_t(i)];
+            char tete[8];
+            const qint64 voulus = std::min<qint64>(8, qint64(e.Taille));
+            int h;
+            qint64 b;
+            if (textes.litA(qint64(e.Position) - 1, tete, voulus) != voulus || !enTeteTexte(tete, voulus, h, b)
+                || h + b != qint64(e.Taille))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel)

@@ -73,6 +73,12 @@ bool ComptabiliseRecettes();
 int CreeIndexRecettes();
 // Record n of the content index ({0, 0} when it cannot be read).
 EnregIndexTexte LitEnregIndexTexte(int n);
+// Start-up check of the index caches kept from the last run, after ComptabiliseRecettes: true when the
+// title index holds exactly one record per entry, each the start that count found, and the content index
+// exactly one record per entry and the end record, the texts following one another from byte 1 to the
+// end of the text file, the first and last framed as their sizes say. Reads both caches (they stay in
+// memory for the run) and a few bytes of the text file. False: they must be rebuilt.
+bool IndexRecettesConformes();
 
 // ---- Whole-recipe services built on the routines above ----
 
