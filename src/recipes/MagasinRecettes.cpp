@@ -11,6 +11,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace donnees;
@@ -834,27 +835,42 @@ EnregIndexTexte LitEnregIndexTexte(int n)
     return size_t(n) <= c.enregs.size() ? c.enregs[size_t(n - 1)] : EnregIndexTexte{};
 }
 
-bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel)
+bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)> &rappel)
 {
     FichierBrut f;
     if (!f.ouvreLecture(CheminsFichiers.CheminRecettes))
         return false;
     if (NbRecettes <= 0)
         return true;
-    EntreeRecette e;
-    QString *champs[6] = {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2, &e.NbIngredientsRecette,
-                          &e.TypePlat};
+    // The lines of one entry may straddle two blocks of the walk: each field is kept as its own copy
+    // of the bytes (capacity reused from entry to entry, so the scan allocates almost nothing).
+    std::string champs[6];
+    EntreeBrute e;
     int k = 0;
     int n = 0;
     return ParcourtLignes(f, [&](qint64 d, qint64 fin, qint64, const char *octets) {
-        *champs[k] = Codec1252::decode(QByteArray::fromRawData(octets, fin - d));
+        champs[k].assign(octets, size_t(fin - d));
         if (++k < 6)
             return true;
         k = 0;
         ++n;
-        if (e.TypePlat.isEmpty())
-            e.TypePlat = QStringLiteral("2");
+        for (int i = 0; i < 6; ++i)
+            e.champs[i] = champs[i];
+        if (e.champs[5].empty())
+            e.champs[5] = "2";
         return rappel(n, e) && n < NbRecettes;
+    });
+}
+
+bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel)
+{
+    EntreeRecette e;
+    QString *champs[6] = {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2, &e.NbIngredientsRecette,
+                          &e.TypePlat};
+    return ParcourtEntreesBrutes([&](int n, const EntreeBrute &b) {
+        for (int i = 0; i < 6; ++i)
+            *champs[i] = Codec1252::decode(QByteArray::fromRawData(b.champs[i].data(), qsizetype(b.champs[i].size())));
+        return rappel(n, e);
     });
 }
 
