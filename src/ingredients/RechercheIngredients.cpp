@@ -130,19 +130,6 @@ QString CollecteSelection(SelectionIngredients &s, bool avecTermes)
 namespace {
 using Octets = std::string_view;
 
-std::vector<std::string> encode(const QStringList &l, const char *avant = "", const char *apres = "")
-{
-    std::vector<std::string> r;
-    for (const QString &t : l)
-        r.push_back(avant + Codec1252::encode(t).toStdString() + apres);
-    return r;
-}
-
-bool contient(Octets texte, const std::string &cle)
-{
-    return ::memmem(texte.data(), texte.size(), cle.data(), cle.size()) != nullptr;
-}
-
 // Non-overlapping occurrences, as the count of a substring in a text.
 int occurrences(Octets texte, const std::string &cle)
 {
@@ -158,35 +145,162 @@ int occurrences(Octets texte, const std::string &cle)
     return n;
 }
 
-// A group stands in the codes as "(g)" inside an ingredient's item or as "[g]" on its own.
-struct CleGroupe {
-    std::string parentheses, crochets;
-    bool dans(Octets codes) const { return contient(codes, parentheses) || contient(codes, crochets); }
-};
-std::vector<CleGroupe> clesGroupes(const QStringList &noms)
-{
-    std::vector<CleGroupe> r;
-    for (const QString &g : noms) {
-        const std::string nom = Codec1252::encode(g).toStdString();
-        r.push_back({"(" + nom + ")", "[" + nom + "]"});
+enum Genre { Voulu, Obligatoire, Interdit };
+
+// The choice prepared for the scan. The codes are "/"-separated items: an ingredient key "/X/" whose X
+// holds no "/" occurs exactly where an item equals X, so one pass over the items, each compared with the
+// keys of its length, counts every such key; a group "(g)" or "[g]" can only start at a "(" or a "[", which are few.
+// Keys with a "/" inside are counted by a plain substring search.
+class Comptage {
+public:
+    explicit Comptage(const SelectionIngredients &s)
+    {
+        ajouteIngredients(s.IngredientsVoulus, Voulu);
+        ajouteIngredients(s.IngredientsObligatoires, Obligatoire);
+        ajouteIngredients(s.IngredientsInterdits, Interdit);
+        ajouteGroupes(s.GroupesVoulus, Voulu);
+        ajouteGroupes(s.GroupesObligatoires, Obligatoire);
+        ajouteGroupes(s.GroupesInterdits, Interdit);
+        nIngredients_.resize(ingredients_.size());
+        finIngredients_.resize(ingredients_.size());
+        nParentheses_.resize(groupes_.size());
+        nCrochets_.resize(groupes_.size());
+        finParentheses_.resize(groupes_.size());
+        finCrochets_.resize(groupes_.size());
     }
-    return r;
-}
+
+    // Counts every key in the codes of one recipe.
+    void compte(Octets codes)
+    {
+        std::fill(nIngredients_.begin(), nIngredients_.end(), 0);
+        std::fill(nParentheses_.begin(), nParentheses_.end(), 0);
+        std::fill(nCrochets_.begin(), nCrochets_.end(), 0);
+        const char *c = codes.data();
+        const size_t longueur = codes.size();
+        if (!milieux_.empty()) {
+            // A counted occurrence takes its closing "/" with it: the same key cannot start there.
+            std::fill(finIngredients_.begin(), finIngredients_.end(), 0);
+            const char *precedent = static_cast<const char *>(std::memchr(c, '/', longueur));
+            while (precedent) {
+                const size_t reste = longueur - size_t(precedent + 1 - c);
+                const char *barre = static_cast<const char *>(std::memchr(precedent + 1, '/', reste));
+                if (!barre)
+                    break;
+                const size_t taille = size_t(barre - precedent - 1);
+                // Only the keys of the item's length are compared (most items have none).
+                for (int k : parLongueur_[std::min<size_t>(taille, 63)]) {
+                    const std::string &m = milieux_[size_t(k)].first;
+                    const int cle = milieux_[size_t(k)].second;
+                    if (m.size() == taille && std::memcmp(m.data(), precedent + 1, taille) == 0
+                        && precedent - c >= finIngredients_[size_t(cle)]) {
+                        ++nIngredients_[size_t(cle)];
+                        finIngredients_[size_t(cle)] = barre + 1 - c;
+                    }
+                }
+                precedent = barre;
+            }
+        }
+        for (int k : lents_)
+            nIngredients_[size_t(k)] = occurrences(codes, ingredients_[size_t(k)].cle);
+        if (!groupes_.empty()) {
+            std::fill(finParentheses_.begin(), finParentheses_.end(), 0);
+            std::fill(finCrochets_.begin(), finCrochets_.end(), 0);
+            for (size_t p = 0; p < longueur; ++p) {
+                const char x = c[p];
+                if (x != '(' && x != '[')
+                    continue;
+                const char fermant = x == '(' ? ')' : ']';
+                std::vector<int> &n = x == '(' ? nParentheses_ : nCrochets_;
+                std::vector<qint64> &fin = x == '(' ? finParentheses_ : finCrochets_;
+                for (size_t k = 0; k < groupes_.size(); ++k) {
+                    const std::string &nom = groupes_[k].nom;
+                    if (p + nom.size() + 2 <= longueur && c[p + nom.size() + 1] == fermant && qint64(p) >= fin[k]
+                        && std::memcmp(c + p + 1, nom.data(), nom.size()) == 0) {
+                        ++n[k];
+                        fin[k] = qint64(p + nom.size() + 2);
+                    }
+                }
+            }
+        }
+    }
+
+    bool exclue() const
+    {
+        for (size_t k = 0; k < ingredients_.size(); ++k)
+            if (ingredients_[k].genre == Interdit ? nIngredients_[k] > 0
+                                                  : ingredients_[k].genre == Obligatoire && nIngredients_[k] == 0)
+                return true;
+        for (size_t k = 0; k < groupes_.size(); ++k) {
+            const bool present = nParentheses_[k] > 0 || nCrochets_[k] > 0;
+            if (groupes_[k].genre == Interdit ? present : groupes_[k].genre == Obligatoire && !present)
+                return true;
+        }
+        return false;
+    }
+
+    // Required items count once each; a wanted ingredient by its occurrences; a wanted group by its
+    // "(g)" occurrences, or its "[g]" ones when there are none.
+    qint64 score() const
+    {
+        qint64 s = 0;
+        for (size_t k = 0; k < ingredients_.size(); ++k)
+            s += ingredients_[k].genre == Obligatoire ? 1 : ingredients_[k].genre == Voulu ? nIngredients_[k] : 0;
+        for (size_t k = 0; k < groupes_.size(); ++k)
+            s += groupes_[k].genre == Obligatoire ? 1
+                 : groupes_[k].genre == Voulu     ? (nParentheses_[k] > 0 ? nParentheses_[k] : nCrochets_[k])
+                                                  : 0;
+        return s;
+    }
+
+private:
+    struct Cle {
+        std::string cle;
+        Genre genre;
+    };
+    struct Groupe {
+        std::string nom;
+        Genre genre;
+    };
+    void ajouteIngredients(const QStringList &cles, Genre genre)
+    {
+        for (const QString &cle : cles) {
+            const int k = int(ingredients_.size());
+            ingredients_.push_back({Codec1252::encode(cle).toStdString(), genre});
+            const std::string &c = ingredients_.back().cle;
+            const bool simple = c.size() >= 2 && c.front() == '/' && c.back() == '/'
+                                && c.find('/', 1) == c.size() - 1;
+            if (simple)
+                milieux_.push_back({c.substr(1, c.size() - 2), k});
+            else
+                lents_.push_back(k);
+        }
+        for (auto &l : parLongueur_)
+            l.clear();
+        for (size_t i = 0; i < milieux_.size(); ++i)
+            parLongueur_[std::min<size_t>(milieux_[i].first.size(), 63)].push_back(int(i));
+    }
+    void ajouteGroupes(const QStringList &noms, Genre genre)
+    {
+        for (const QString &nom : noms)
+            groupes_.push_back({Codec1252::encode(nom).toStdString(), genre});
+    }
+
+    std::vector<Cle> ingredients_;
+    std::vector<Groupe> groupes_;
+    std::vector<std::pair<std::string, int>> milieux_;
+    std::vector<int> parLongueur_[64]; // indexes into milieux_ by X's length (63: 63 or more)
+    std::vector<int> lents_;
+    std::vector<int> nIngredients_, nParentheses_, nCrochets_;
+    std::vector<qint64> finIngredients_, finParentheses_, finCrochets_;
+};
 }
 
 bool ScoreRecettes(const SelectionIngredients &s, const std::vector<bool> &typesVoulus, bool seLimiter,
                    std::vector<ResultatIngredients> &resultats, const std::function<void(int r)> &avancement)
 {
     resultats.clear();
-    const std::vector<std::string> voulus = encode(s.IngredientsVoulus);
-    const std::vector<std::string> obligatoires = encode(s.IngredientsObligatoires);
-    const std::vector<std::string> interdits = encode(s.IngredientsInterdits);
-    const std::vector<CleGroupe> gVoulus = clesGroupes(s.GroupesVoulus);
-    const std::vector<CleGroupe> gObligatoires = clesGroupes(s.GroupesObligatoires);
-    const std::vector<CleGroupe> gInterdits = clesGroupes(s.GroupesInterdits);
-    const int base = int(obligatoires.size() + gObligatoires.size());
+    Comptage comptage(s);
     const bool sansPositif = s.NbSelectionsPositives() == 0;
-
     int dernier = 0;
     const bool lu = ParcourtEntreesBrutes([&](int r, const EntreeBrute &e) {
         dernier = r;
@@ -203,26 +317,10 @@ bool ScoreRecettes(const SelectionIngredients &s, const std::vector<bool> &types
         const int type = TypePlatValide(donnees::ValeurNombre(typeTexte.data(), qsizetype(typeTexte.size())));
         if (type == 0 || size_t(type) >= typesVoulus.size() || !typesVoulus[size_t(type)])
             return true;
-        const Octets codes = e.CodesIngredients();
-        for (const std::string &c : interdits)
-            if (contient(codes, c))
-                return true;
-        for (const CleGroupe &g : gInterdits)
-            if (g.dans(codes))
-                return true;
-        for (const std::string &c : obligatoires)
-            if (!contient(codes, c))
-                return true;
-        for (const CleGroupe &g : gObligatoires)
-            if (!g.dans(codes))
-                return true;
-        qint64 score = base;
-        for (const std::string &c : voulus)
-            score += occurrences(codes, c);
-        for (const CleGroupe &g : gVoulus) {
-            const int p = occurrences(codes, g.parentheses);
-            score += p > 0 ? p : occurrences(codes, g.crochets);
-        }
+        comptage.compte(e.CodesIngredients());
+        if (comptage.exclue())
+            return true;
+        const qint64 score = comptage.score();
         if (seLimiter && nbValeur != double(score))
             return true;
         if (score >= 1 || (score == 0 && sansPositif)) {

@@ -404,18 +404,29 @@ double valeurNombre(qsizetype n, Caractere c)
     }
     bool point = false;
     bool unChiffre = false;
+    // A whole number of up to 18 digits is exact as an integer and converts to the nearest double, as
+    // the general conversion would round it: the bulk scans read their counts this way.
+    quint64 entier = 0;
+    int chiffresEntiers = 0;
     for (; i < n; ++i) {
         const char16_t x = c(i);
-        if (x >= u'0' && x <= u'9')
+        if (x >= u'0' && x <= u'9') {
             unChiffre = true;
-        else if (x == u'.' && !point)
+            if (!point && chiffresEntiers < 19) {
+                entier = entier * 10 + (x - u'0');
+                ++chiffresEntiers;
+            }
+        } else if (x == u'.' && !point) {
             point = true;
-        else
+        } else {
             break;
+        }
         chiffres += char(x);
     }
     if (!unChiffre)
         return 0.0;
+    if (!point && chiffresEntiers <= 18)
+        return !chiffres.empty() && chiffres[0] == '-' ? -double(entier) : double(entier);
     bool ok = false;
     const double v = QByteArray::fromRawData(chiffres.data(), qsizetype(chiffres.size())).toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0.0;
