@@ -8,6 +8,7 @@
 #include <cmath>
 #include <climits>
 #include <ctime>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -411,36 +412,59 @@ QByteArray AssembleLignes(const QStringList &lignes)
     return b;
 }
 
-double ValeurNombre(const QString &texte)
+namespace {
+// The reading shared by text and stored bytes: only ASCII blanks, signs, digits and "." matter, so a
+// Windows-1252 byte reads as the character it stands for.
+template <class Caractere>
+double valeurNombre(qsizetype n, Caractere c)
 {
     qsizetype i = 0;
-    const qsizetype n = texte.size();
-    while (i < n && (texte[i] == QLatin1Char(' ') || texte[i] == QLatin1Char('\t')))
+    while (i < n && (c(i) == u' ' || c(i) == u'\t'))
         ++i;
-    QByteArray chiffres;
-    if (i < n && (texte[i] == QLatin1Char('-') || texte[i] == QLatin1Char('+'))) {
-        chiffres += char(texte[i].unicode());
+    std::string chiffres; // short numbers stay inside the string itself
+    if (i < n && (c(i) == u'-' || c(i) == u'+')) {
+        chiffres += char(c(i));
         ++i;
     }
     bool point = false;
     bool unChiffre = false;
+    // A whole number of up to 18 digits is exact as an integer and converts to the nearest double, as
+    // the general conversion would round it: the bulk scans read their counts this way.
+    quint64 entier = 0;
+    int chiffresEntiers = 0;
     for (; i < n; ++i) {
-        const QChar c = texte[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            chiffres += char(c.unicode());
+        const char16_t x = c(i);
+        if (x >= u'0' && x <= u'9') {
             unChiffre = true;
-        } else if (c == QLatin1Char('.') && !point) {
-            chiffres += '.';
+            if (!point && chiffresEntiers < 19) {
+                entier = entier * 10 + (x - u'0');
+                ++chiffresEntiers;
+            }
+        } else if (x == u'.' && !point) {
             point = true;
         } else {
             break;
         }
+        chiffres += char(x);
     }
     if (!unChiffre)
         return 0.0;
+    if (!point && chiffresEntiers <= 18)
+        return !chiffres.empty() && chiffres[0] == '-' ? -double(entier) : double(entier);
     bool ok = false;
-    const double v = chiffres.toDouble(&ok);
+    const double v = QByteArray::fromRawData(chiffres.data(), qsizetype(chiffres.size())).toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0.0;
+}
+}
+
+double ValeurNombre(const QString &texte)
+{
+    return valeurNombre(texte.size(), [&texte](qsizetype i) { return char16_t(texte[i].unicode()); });
+}
+
+double ValeurNombre(const char *octets, qsizetype n)
+{
+    return valeurNombre(n, [octets](qsizetype i) { return char16_t(uchar(octets[i])); });
 }
 
 int ValeurEntiere(const QString &texte)

@@ -180,6 +180,8 @@ QByteArray AssembleLignes(const QStringList &lignes);
 // optional sign, digits with one "." as decimal point; reading stops at the first character that cannot
 // continue the number; 0 when there is none.
 double ValeurNombre(const QString &texte);
+// The same on stored Windows-1252 bytes (the bulk scans read numbers without decoding the line).
+double ValeurNombre(const char *octets, qsizetype n);
 // The same, rounded to the nearest whole number (halves to the even neighbour), clamped to 32 bits.
 int ValeurEntiere(const QString &texte);
 // A 64-bit whole value for byte positions.

@@ -10,10 +10,15 @@
 #include "shared/FonctionsFichier.h"
 #include <QFile>
 #include <QtEndian>
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace donnees;
@@ -913,27 +918,152 @@ bool IndexRecettesConformes()
     return true;
 }
 
-bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel)
+namespace {
+// The line ends of a buffer found 64 bytes at a time: one mask of the CR and LF bytes per 64-byte
+// block, walked bit by bit, so that the short lines of the entry file cost a few instructions each.
+class FinsDeLigne {
+public:
+    FinsDeLigne(const char *d, qint64 fin) : d_(d), fin_(fin) {}
+    // The first CR or LF at or after p; fin when none.
+    qint64 suivante(qint64 p)
+    {
+        while (p < fin_) {
+            const qint64 b = p & ~qint64(63);
+            if (b != bloc_) {
+                bloc_ = b;
+                masque_ = calcule(b);
+            }
+            const quint64 m = masque_ & (~quint64(0) << (p - b));
+            if (m)
+                return std::min(b + std::countr_zero(m), fin_);
+            p = b + 64;
+        }
+        return fin_;
+    }
+
+private:
+    quint64 calcule(qint64 b) const
+    {
+        quint64 m = 0;
+        if (b + 64 <= fin_) {
+#if defined(__SSE2__)
+            const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+            for (int k = 0; k < 4; ++k) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d_ + b + 16 * k));
+                const __m128i t = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+                m |= quint64(quint32(_mm_movemask_epi8(t)) & 0xFFFFu) << (16 * k);
+            }
+            return m;
+#endif
+        }
+        const qint64 n = std::min<qint64>(64, fin_ - b);
+        for (qint64 i = 0; i < n; ++i)
+            if (d_[b + i] == '\n' || d_[b + i] == '\r')
+                m |= quint64(1) << i;
+        return m;
+    }
+
+    const char *d_;
+    qint64 fin_;
+    qint64 bloc_ = -1;
+    quint64 masque_ = 0;
+};
+}
+
+bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)> &rappel)
 {
     FichierBrut f;
     if (!f.ouvreLecture(CheminsFichiers.CheminRecettes))
         return false;
     if (NbRecettes <= 0)
         return true;
+    const qint64 taille = f.taille();
+    if (taille < 0)
+        return false;
+    // Entries are cut out of large blocks in place; an entry that runs past the end of a block is moved
+    // to the front before the next block is read behind it. Lines end as ParcourtLignes ends them.
+    QByteArray tampon(qint64(4) << 20, Qt::Uninitialized);
+    qint64 lu = 0;  // bytes of the file read so far
+    qint64 fin = 0; // valid bytes in the buffer
+    qint64 i = 0;   // start of the next entry in the buffer
+    int n = 0;
+    EntreeBrute e;
+    for (;;) {
+        const char *d = tampon.constData();
+        FinsDeLigne fins(d, fin);
+        const bool finFichier = lu >= taille;
+        bool incomplete = false;
+        while (!incomplete) {
+            qint64 p = i;
+            for (int k = 0; k < 6; ++k) {
+                if (p >= fin) {
+                    // Nothing left: at the end of the file the entry is cut short and the walk ends.
+                    if (finFichier)
+                        return true;
+                    incomplete = true;
+                    break;
+                }
+                const qint64 j = fins.suivante(p);
+                qint64 suivant;
+                if (j >= fin) {
+                    if (!finFichier) {
+                        incomplete = true;
+                        break;
+                    }
+                    suivant = fin;
+                } else if (d[j] == '\r') {
+                    if (j + 1 < fin)
+                        suivant = d[j + 1] == '\n' ? j + 2 : j + 1;
+                    else if (finFichier)
+                        suivant = j + 1;
+                    else {
+                        incomplete = true;
+                        break;
+                    }
+                } else {
+                    suivant = j + 1;
+                }
+                e.champs[k] = std::string_view(d + p, size_t(j - p));
+                p = suivant;
+            }
+            if (incomplete)
+                break;
+            ++n;
+            if (e.champs[5].empty())
+                e.champs[5] = "2";
+            if (!rappel(n, e) || n >= NbRecettes)
+                return true;
+            i = p;
+        }
+        // Keep the unfinished entry, read the next block behind it.
+        const qint64 reste = fin - i;
+        if (reste == tampon.size())
+            tampon.resize(tampon.size() * 2);
+        char *w = tampon.data();
+        std::memmove(w, w + i, size_t(reste));
+        fin = reste;
+        i = 0;
+        const qint64 aLire = std::min<qint64>(tampon.size() - fin, taille - lu);
+        if (aLire > 0) {
+            if (f.litA(lu, w + fin, aLire) != aLire)
+                return false;
+            lu += aLire;
+            fin += aLire;
+        } else if (finFichier) {
+            return true;
+        }
+    }
+}
+
+bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel)
+{
     EntreeRecette e;
     QString *champs[6] = {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2, &e.NbIngredientsRecette,
                           &e.TypePlat};
-    int k = 0;
-    int n = 0;
-    return ParcourtLignes(f, [&](qint64 d, qint64 fin, qint64, const char *octets) {
-        *champs[k] = Codec1252::decode(QByteArray::fromRawData(octets, fin - d));
-        if (++k < 6)
-            return true;
-        k = 0;
-        ++n;
-        if (e.TypePlat.isEmpty())
-            e.TypePlat = QStringLiteral("2");
-        return rappel(n, e) && n < NbRecettes;
+    return ParcourtEntreesBrutes([&](int n, const EntreeBrute &b) {
+        for (int i = 0; i < 6; ++i)
+            *champs[i] = Codec1252::decode(QByteArray::fromRawData(b.champs[i].data(), qsizetype(b.champs[i].size())));
+        return rappel(n, e);
     });
 }
 

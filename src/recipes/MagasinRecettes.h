@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <string_view>
 
 class TransactionMagasin;
 
@@ -86,6 +87,18 @@ bool IndexRecettesConformes();
 // in order (an empty TypePlat reads as "2"); the callback returns false to stop. The same entries as
 // LitFicheRecette(n, true, true) for every n, read in one pass. False when the file cannot be read.
 bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel);
+// One entry as stored: the six lines' Windows-1252 bytes, in EntreeRecette's order, valid during the call
+// (an empty TypePlat reads as "2").
+struct EntreeBrute {
+    std::string_view champs[6];
+    std::string_view Titre() const { return champs[0]; }
+    std::string_view CodesIngredients() const { return champs[1]; }
+    std::string_view NbIngredientsRecette() const { return champs[4]; }
+    std::string_view TypePlat() const { return champs[5]; }
+};
+// ParcourtEntrees without decoding: the searches that only test bytes of the entries (the ingredient
+// codes are ASCII and Windows-1252 names) read the whole store this way.
+bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)> &rappel);
 
 // Reads entry and text of recipe n (text in stored form, "#" for line breaks). False when either part
 // cannot be read.

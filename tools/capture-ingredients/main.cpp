@@ -1,0 +1,142 @@
+// Screenshot of a search by ingredients for reviewers: runs the start-up sequence on a fresh copy of the
+// built default folder, opens the ingredient search window, ticks ingredients there as a user does (the
+// most common one required, the next three wanted, a rarer one forbidden), presses "Proposer" and saves
+// the main window with the ranked hits as a PNG.
+//   capture-ingredients <default folder> <image.png>
+#include "app/Demarrage.h"
+#include "app/DossierProgramme.h"
+#include "app/FenetresMijotin.h"
+#include "app/FenetresRecettes.h"
+#include "app/FinMijotin.h"
+#include "app/frmPrincipal.h"
+#include "ingredients/BaseIngredients.h"
+#include "platform/widgets/DialoguesGraphiques.h"
+#include "recipes/MagasinRecettes.h"
+#include "windows/FenetreListeRecettes.h"
+#include "windows/FenetreRechParIngredients.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+
+namespace {
+void erreur(const QString &texte)
+{
+    std::fprintf(stderr, "capture-ingredients : %s\n", qPrintable(texte));
+}
+
+void laisseTourner(int ms)
+{
+    const QDeadlineTimer fin(ms);
+    while (!fin.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// The display names of the ingredients found in most recipes, most common first.
+QStringList ingredientsCourants()
+{
+    QHash<QString, int> frequence;
+    ParcourtEntrees([&](int, const EntreeRecette &e) {
+        for (const QString &item : e.CodesIngredients.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+            if (!item.startsWith(QLatin1Char('[')))
+                ++frequence[item.mid(item.lastIndexOf(QLatin1Char(')')) + 1)];
+        return true;
+    });
+    std::vector<std::pair<int, QString>> rang;
+    for (auto it = frequence.begin(); it != frequence.end(); ++it)
+        rang.push_back({-it.value(), it.key()});
+    std::sort(rang.begin(), rang.end());
+    QStringList noms;
+    for (const auto &r : rang)
+        noms << r.second;
+    return noms;
+}
+
+// Finds the ingredient in its tab as typing its name does, ticks it, and makes it required or forbidden
+// with the window's boxes (etat 2 or 3).
+bool coche(frmRechParIngredients *f, const QString &nom, int etat)
+{
+    f->NomIngredientASelectionner.clear();
+    f->ChercheIngredientSaisi(nom);
+    Noeud n = f->ListeIngredients->SelectedItem();
+    if (!n)
+        return false;
+    n.setChecked(true);
+    f->ListeIngredients_NodeCheck(n);
+    f->ListeIngredients_NodeClick(n);
+    if (etat == 2 || etat == 3) {
+        f->Check2[etat - 2]->setChecked(true);
+        f->Check2_Click(etat - 2);
+    }
+    return true;
+}
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("Mijotin"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 3) {
+        erreur(QStringLiteral("usage : capture-ingredients <dossier par défaut> <image.png>"));
+        return 2;
+    }
+    InstalleDialoguesGraphiques();
+    InstalleFinMijotin();
+    InstalleFenetresMijotin();
+
+    QTemporaryDir racine;
+    ParametresDemarrage parametres;
+    parametres.dossier = racine.path() + QStringLiteral("/Mijotin");
+    parametres.dossierDefaut = args[1];
+    if (!racine.isValid() || !CopieDossierParDefaut(args[1], parametres.dossier)) {
+        erreur(QStringLiteral("copie du dossier par défaut impossible"));
+        return 1;
+    }
+    IssueDemarrage issue = IssueDemarrage::AutreInstance;
+    if (ExecuteAvecFin([&] { issue = SequenceDemarrage(parametres); }) >= 0 || issue != IssueDemarrage::Demarre) {
+        erreur(QStringLiteral("démarrage interrompu"));
+        return 1;
+    }
+    frmPrincipal *principale = frmPrincipal::existante();
+    principale->resize(1280, 800);
+    principale->move(0, 0);
+    laisseTourner(500);
+
+    const QStringList noms = ingredientsCourants();
+    if (noms.size() < 12) {
+        erreur(QStringLiteral("trop peu de recettes analysées"));
+        return 1;
+    }
+    Fenetres().afficheRechParIngredients();
+    frmRechParIngredients *f = frmRechParIngredients::instance();
+    bool ok = true;
+    ExecuteAvecFin([&] {
+        f->ToutDecocher_Click();
+        ok = coche(f, noms[0], 2) && coche(f, noms[1], 1) && coche(f, noms[2], 1) && coche(f, noms[3], 1)
+             && coche(f, noms[10], 3);
+        if (ok)
+            f->Command1_Click();
+    });
+    if (!ok) {
+        erreur(QStringLiteral("ingrédient introuvable dans l'arbre"));
+        return 1;
+    }
+    laisseTourner(1500);
+    const bool ecrit = principale->grab().save(args[2], "PNG");
+    frmPrincipal::detruit();
+    VerrouDossier().libere();
+    if (!ecrit) {
+        erreur(QStringLiteral("image non écrite : ") + args[2]);
+        return 1;
+    }
+    std::printf("%s (obligatoire), %s, %s, %s ; %s interdit : %s\n", qPrintable(noms[0]), qPrintable(noms[1]),
+                qPrintable(noms[2]), qPrintable(noms[3]), qPrintable(noms[10]), qPrintable(args[2]));
+    return 0;
+}
