@@ -9,14 +9,11 @@
 #include "recipes/MiseAJourRecette.h"
 #include "recipes/Photos.h"
 #include "recipes/EtatLogiciel.h"
-#if __has_include("recipes/ReecritureMagasin.h")
 #include "recipes/ReecritureMagasin.h"
-#else
-#define TEMPORAIRE_SANS_REECRITURE
-#endif
 #include "shared/ClsCRC32.h"
 #include "shared/FonctionsChaine.h"
 #include <QHash>
+#include <map>
 #include <cstring>
 #include <optional>
 #if defined(__SSE2__)
@@ -637,7 +634,6 @@ BilanRemplacement AppliqueRemplacements(ResultatRechercheMots &resultat)
     BilanRemplacement bilan;
     if (resultat.changements.empty())
         return bilan;
-#ifndef TEMPORAIRE_SANS_REECRITURE
     std::map<int, ModificationRecette> modifications;
     for (const ChangementMots &c : resultat.changements) {
         ModificationRecette m;
@@ -671,7 +667,6 @@ BilanRemplacement AppliqueRemplacements(ResultatRechercheMots &resultat)
     }
     if (bilan.categoriesChangees)
         EcritIndexCategories();
-#endif
     return bilan;
 }
 
