@@ -19,6 +19,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 using namespace donnees;
 
@@ -107,6 +110,36 @@ inline bool egalReplie(const unsigned char *d, const unsigned char *r, qint64 n,
     return true;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same filter as below, 32 candidate starts at a time, on processors that have AVX2 (checked once at
+// run time). Returns the offset found, or -1 with *suite set to the first start not yet examined.
+__attribute__((target("avx2"))) qint64 chercheAvx2(const unsigned char *d, qint64 n, const TermesCompiles::Motif &m,
+                                                 qint64 i, const unsigned char *r, const unsigned char *pliage,
+                                                 qint64 *suite)
+{
+    const qint64 l = m.replie.size();
+    const __m256i p0 = _mm256_set1_epi8(char(m.premier[0])), p1 = _mm256_set1_epi8(char(m.premier[1]));
+    const __m256i d0 = _mm256_set1_epi8(char(m.dernier[0])), d1 = _mm256_set1_epi8(char(m.dernier[1]));
+    while (i + 32 + l - 1 <= n) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + i + l - 1));
+        const __m256i ea = _mm256_or_si256(_mm256_cmpeq_epi8(a, p0), _mm256_cmpeq_epi8(a, p1));
+        const __m256i eb = _mm256_or_si256(_mm256_cmpeq_epi8(b, d0), _mm256_cmpeq_epi8(b, d1));
+        unsigned masque = unsigned(_mm256_movemask_epi8(_mm256_and_si256(ea, eb)));
+        while (masque) {
+            const int j = __builtin_ctz(masque);
+            if (l <= 2 || egalReplie(d + i + j + 1, r + 1, l - 2, pliage))
+                return i + j;
+            masque &= masque - 1;
+        }
+        i += 32;
+    }
+    *suite = i;
+    return -1;
+}
+const bool kAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 // First offset >= depart of the folded term in the folded bytes, -1 when absent.
 qint64 chercheMotif(const char *donnees, qint64 n, const TermesCompiles::Motif &m, qint64 depart)
 {
@@ -117,6 +150,13 @@ qint64 chercheMotif(const char *donnees, qint64 n, const TermesCompiles::Motif &
     const unsigned char *r = reinterpret_cast<const unsigned char *>(m.replie.constData());
     const unsigned char *pliage = tables().pliage.data();
     qint64 i = depart;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (m.vectoriel && kAvx2) {
+        const qint64 p = chercheAvx2(d, n, m, i, r, pliage, &i);
+        if (p >= 0)
+            return p;
+    }
+#endif
 #if defined(__SSE2__)
     if (m.vectoriel) {
         // Sixteen candidate starts at a time: the first and the last byte of the term must match (in

@@ -359,7 +359,8 @@ void frmRechParMots::cmdRechMot_Click()
 
     // The changes found are written in one rewrite of the store.
     BilanRemplacement bilan;
-    if (!r.changements.empty()) {
+    const bool aEcrire = !r.changements.empty();
+    if (aEcrire) {
         liens::AfficheStatut(QStringLiteral("Mise à jour des index après remplacement..."), QString(), true);
         bilan = AppliqueRemplacements(r);
         if (bilan.categoriesChangees && frmRechParCategories::existe())
@@ -389,7 +390,8 @@ void frmRechParMots::cmdRechMot_Click()
     if (nbHits > 0) {
         liste->MemoriseRecherche(QStringLiteral("Recherche sur \"") + cherche + QLatin1Char('"'), nbHits,
                                  RechercheParMots);
-        const QString termes = remplacer && bilan.ecrit ? TxtRemplace->text() : cherche;
+        // After a replacement the hits hold the new text (unless the rewrite was refused).
+        const QString termes = remplacer && (bilan.ecrit || !aEcrire) ? TxtRemplace->text() : cherche;
         MarquesRecherche.TermesRecherche = termes;
         if (!termes.isEmpty()) {
             EffaceMarquesRecherche();
