@@ -129,12 +129,12 @@ frmRechParMots::frmRechParMots(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < 4; ++i) {
         Check1[i] = new QCheckBox(QString::fromUtf8(zones[i]), Frame3);
         nomme(Check1[i], QStringLiteral("Check1_") + QString::number(i));
-        place(Check1[i], 240, hauts[i], i == 1 ? 2100 : 4200, 255);
+        place(Check1[i], 240, hauts[i], i == 1 ? 2300 : 4200, 255);
     }
     Check1[0]->setChecked(true);
     cmboNbIngredients = new QComboBox(Frame3);
     nomme(cmboNbIngredients, QStringLiteral("cmboNbIngredients"));
-    place(cmboNbIngredients, 2400, 1200, 2000, 315);
+    place(cmboNbIngredients, 2600, 1200, 1800, 315);
     // Shown only while the ingredient-count filter is ticked, which it is not on creation.
     cmboNbIngredients->setVisible(false);
     place(Label2[3], 120, 1600, 2600, 240);
