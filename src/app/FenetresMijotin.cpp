@@ -260,6 +260,7 @@ void InstalleFenetresMijotin()
             p->show();
         frmTraitementEnCours::decharge();
     };
+    LiensFenetres.ArretTraitementDemande = [] { return ArretTraitementDemande; };
     LiensFenetres.MenuOptionsRechPhotos = [] { return coche("MenuOptions_RechPhotos"); };
     LiensFenetres.MenuOptionsRechercheAuto = [] { return coche("MenuOptions_RechercheAuto"); };
     LiensFenetres.MenuReserveLegendePhoto = [] { return coche("MenuReserve_LegendePhoto"); };
