@@ -3,39 +3,22 @@
 // most common one required, the next three wanted, a rarer one forbidden), presses "Proposer" and saves
 // the main window with the ranked hits as a PNG.
 //   capture-ingredients <default folder> <image.png>
-#include "app/Demarrage.h"
-#include "app/DossierProgramme.h"
-#include "app/FenetresMijotin.h"
 #include "app/FenetresRecettes.h"
+#include "CaptureMijotin.h"
 #include "app/FinMijotin.h"
 #include "app/frmPrincipal.h"
 #include "ingredients/BaseIngredients.h"
-#include "platform/widgets/DialoguesGraphiques.h"
 #include "recipes/MagasinRecettes.h"
 #include "windows/FenetreListeRecettes.h"
 #include "windows/FenetreRechParIngredients.h"
 #include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QHash>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
 
 namespace {
-void erreur(const QString &texte)
-{
-    std::fprintf(stderr, "capture-ingredients : %s\n", qPrintable(texte));
-}
-
-void laisseTourner(int ms)
-{
-    const QDeadlineTimer fin(ms);
-    while (!fin.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
 // The display names of the ingredients found in most recipes, most common first.
 QStringList ingredientsCourants()
 {
@@ -83,35 +66,19 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Mijotin"));
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QCoreApplication::arguments();
+    CaptureMijotin capture("capture-ingredients");
     if (args.size() != 3) {
-        erreur(QStringLiteral("usage : capture-ingredients <dossier par défaut> <image.png>"));
+        capture.erreur(QStringLiteral("usage : capture-ingredients <dossier par défaut> <image.png>"));
         return 2;
     }
-    InstalleDialoguesGraphiques();
-    InstalleFinMijotin();
-    InstalleFenetresMijotin();
-
-    QTemporaryDir racine;
-    ParametresDemarrage parametres;
-    parametres.dossier = racine.path() + QStringLiteral("/Mijotin");
-    parametres.dossierDefaut = args[1];
-    if (!racine.isValid() || !CopieDossierParDefaut(args[1], parametres.dossier)) {
-        erreur(QStringLiteral("copie du dossier par défaut impossible"));
+    frmPrincipal *principale = capture.demarre(args[1], 1280, 800);
+    if (!principale)
         return 1;
-    }
-    IssueDemarrage issue = IssueDemarrage::AutreInstance;
-    if (ExecuteAvecFin([&] { issue = SequenceDemarrage(parametres); }) >= 0 || issue != IssueDemarrage::Demarre) {
-        erreur(QStringLiteral("démarrage interrompu"));
-        return 1;
-    }
-    frmPrincipal *principale = frmPrincipal::existante();
-    principale->resize(1280, 800);
-    principale->move(0, 0);
-    laisseTourner(500);
+    CaptureMijotin::laisseTourner(500);
 
     const QStringList noms = ingredientsCourants();
     if (noms.size() < 12) {
-        erreur(QStringLiteral("trop peu de recettes analysées"));
+        capture.erreur(QStringLiteral("trop peu de recettes analysées"));
         return 1;
     }
     Fenetres().afficheRechParIngredients();
@@ -125,17 +92,12 @@ int main(int argc, char *argv[])
             f->Command1_Click();
     });
     if (!ok) {
-        erreur(QStringLiteral("ingrédient introuvable dans l'arbre"));
+        capture.erreur(QStringLiteral("ingrédient introuvable dans l'arbre"));
         return 1;
     }
-    laisseTourner(1500);
-    const bool ecrit = principale->grab().save(args[2], "PNG");
-    frmPrincipal::detruit();
-    VerrouDossier().libere();
-    if (!ecrit) {
-        erreur(QStringLiteral("image non écrite : ") + args[2]);
+    CaptureMijotin::laisseTourner(1500);
+    if (!capture.enregistre(args[2]))
         return 1;
-    }
     std::printf("%s (obligatoire), %s, %s, %s ; %s interdit : %s\n", qPrintable(noms[0]), qPrintable(noms[1]),
                 qPrintable(noms[2]), qPrintable(noms[3]), qPrintable(noms[10]), qPrintable(args[2]));
     return 0;
