@@ -5,10 +5,18 @@
 #include "app/FinMijotin.h"
 #include "app/frmPrincipal.h"
 #include "platform/widgets/DialoguesGraphiques.h"
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QPixmap>
+#include <clocale>
 #include <cstdio>
+
+CaptureMijotin::CaptureMijotin(const char *outil) : m_outil(outil)
+{
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("Mijotin"));
+    QApplication::setQuitOnLastWindowClosed(false);
+}
 
 void CaptureMijotin::erreur(const QString &texte) const
 {

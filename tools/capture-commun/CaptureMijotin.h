@@ -9,8 +9,9 @@ struct ParametresDemarrage;
 
 class CaptureMijotin {
 public:
-    // outil: the tool's name, put before its error lines.
-    explicit CaptureMijotin(const char *outil) : m_outil(outil) {}
+    // outil: the tool's name, put before its error lines. Made right after the QApplication: sets the
+    // application up as Mijotin's main() does.
+    explicit CaptureMijotin(const char *outil);
     // Copies the default folder into a temporary folder and runs the start-up there; the main window is
     // placed at the top left with the given size. Null (after an error line) when it did not start.
     frmPrincipal *demarre(const QString &dossierDefaut, int largeur, int hauteur);

@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QHash>
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 
 namespace {
@@ -62,11 +61,8 @@ bool coche(frmRechParIngredients *f, const QString &nom, int etat)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QStringLiteral("Mijotin"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    const QStringList args = QCoreApplication::arguments();
     CaptureMijotin capture("capture-ingredients");
+    const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3) {
         capture.erreur(QStringLiteral("usage : capture-ingredients <dossier par défaut> <image.png>"));
         return 2;

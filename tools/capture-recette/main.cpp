@@ -18,7 +18,6 @@
 #include <QPixmap>
 #include <QRadialGradient>
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 
 namespace {
@@ -58,11 +57,8 @@ QImage assiette()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QStringLiteral("Mijotin"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    const QStringList args = QCoreApplication::arguments();
     CaptureMijotin capture("capture-recette");
+    const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3) {
         capture.erreur(QStringLiteral("usage : capture-recette <dossier par défaut> <image.png>"));
         return 2;

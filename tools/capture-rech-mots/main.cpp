@@ -13,17 +13,13 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <clocale>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QStringLiteral("Mijotin"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    const QStringList args = QCoreApplication::arguments();
     CaptureMijotin capture("capture-rech-mots");
+    const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3 || args.size() > 4) {
         capture.erreur(QStringLiteral("usage : capture-rech-mots <dossier par défaut> <image.png> [mots]"));
         return 2;
