@@ -18,13 +18,9 @@
 #include <chrono>
 #include <fcntl.h>
 #include <random>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 using Horloge = std::chrono::steady_clock;
@@ -48,27 +44,6 @@ bool prepare(int n, MagasinGenere &m)
     ConstruitIndexTitre(false);
     CreeIndexRecettes();
     return NbRecettes == n;
-}
-
-// Runs a command with its output thrown away; the time it took in seconds.
-double lanceCommande(std::vector<std::string> args)
-{
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto t0 = Horloge::now();
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int statut = 0;
-    waitpid(pid, &statut, 0);
-    const double t = secondesDepuis(t0);
-    posix_spawn_file_actions_destroy(&actions);
-    return t;
 }
 
 void IndexationContreWc(benchmark::State &state)

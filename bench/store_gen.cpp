@@ -7,7 +7,13 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <random>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace {
 // Added to some titles so that the 184 shipped titles give many different ones.
@@ -267,6 +273,28 @@ bool MagasinDeBanc(int nbRecettes, MagasinGenere &resultat)
         return false;
     QFile f(marque);
     return f.open(QIODevice::WriteOnly);
+}
+
+double lanceCommande(std::vector<std::string> args)
+{
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return -1;
+    }
+    int statut = 0;
+    waitpid(pid, &statut, 0);
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    posix_spawn_file_actions_destroy(&actions);
+    return t;
 }
 
 double mediane(std::vector<double> v)

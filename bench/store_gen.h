@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <string>
 #include <vector>
 
 struct MagasinGenere {
@@ -44,6 +45,9 @@ const VocabulaireDonnees &Vocabulaire();
 // The source tree's data/Structure folder (the shipped rule files).
 QString DossierStructureDonnees();
 
+// Runs a command (looked up in PATH) with its output thrown away: the seconds it took, -1 when it could
+// not be started. The references of the benchmarks (`wc -l`, `grep`) run this way.
+double lanceCommande(std::vector<std::string> args);
 // Median of a sample of timings (0 for none).
 double mediane(std::vector<double> v);
 // Number of recipes of the large synthetic store: MIJOTIN_BENCH_RECETTES when set, else 250,000.

@@ -14,7 +14,9 @@
 #include "platform/widgets/Fenetre.h"
 #include "platform/widgets/ListeImages.h"
 #include "recipes/EtatLogiciel.h"
+#include "recipes/FichierBrut.h"
 #include "recipes/FinProgramme.h"
+#include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Parametres.h"
 #include "recipes/Rapport.h"
@@ -252,6 +254,18 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
             MsgBox(QStringLiteral("Fichier ") + chemin + QStringLiteral(" absent."), IconeMessage::Critique);
             TermineProgramme(1);
         }
+        // Present but unreadable (a folder in its place, no access): said as such, nothing written.
+        const LectureFichier etat = EtatLectureFichier(chemin);
+        if (etat != LectureFichier::Lisible)
+            donnees::ArretFichierIllisible(chemin, etat);
+    }
+    // The store and the comments, when present: unreadable, they would pass for damaged and be replaced
+    // by their backups.
+    for (const QString &chemin : {CheminsFichiers.CheminRecettes, CheminsFichiers.CheminRecettes2,
+                                  CheminsFichiers.CheminCommentaire}) {
+        const LectureFichier etat = EtatLectureFichier(chemin);
+        if (etat != LectureFichier::Lisible && etat != LectureFichier::Absent)
+            donnees::ArretFichierIllisible(chemin, etat);
     }
     // The settings and the store are rewritten at every start: a read-only one would be half-kept.
     for (const QString &chemin : {CheminsFichiers.CheminInit, CheminsFichiers.CheminRecettes,
@@ -267,6 +281,10 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
         if (f.open(QIODevice::ReadOnly))
             ModeAdministrateur = Codec1252::decode(f.readAll()) == PhraseAccesAdministrateur();
     }
+
+    // A change of several data files that a crash interrupted is finished or undone before anything reads
+    // the recipes; its report line follows the first one, which starts the report afresh.
+    const QString journalRattrape = RattrapeJournalMagasin();
 
     // 10. Empty recipe files when missing.
     for (const QString &chemin : {CheminsFichiers.CheminRecettes, CheminsFichiers.CheminRecettes2})
@@ -284,12 +302,24 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
     // 13 to 17. Settings.
     Fenetres().oublieNoeudIngredientCourant();
     rapport(" - Chargement", true);
+    if (!journalRattrape.isEmpty())
+        EcritRapport(journalRattrape, false);
     legende(QStringLiteral("Ouverture fichier initialisation"));
     rapport(" - Ouverture fichier ini");
     QRect ecran(0, 0, 1024, 768);
     if (QScreen *s = QGuiApplication::primaryScreen())
         ecran = s->availableGeometry();
     bool Reconstruire = ChargeParametres(PixelsVersTwips(ecran.width()), PixelsVersTwips(ecran.height()));
+    if (const QString echec = EchecChargementParametres(); !echec.isEmpty()) {
+        // Without its settings the program cannot run, and nothing may be saved over Init.dat.
+        EcritRapport(QStringLiteral(" - Réglages non chargés : ") + echec, false);
+        MsgBox(echec + QStringLiteral("\r\n\r\nLes réglages enregistrés dans ")
+                   + QDir::toNativeSeparators(CheminsFichiers.CheminInit)
+                   + QStringLiteral(" sont conservés tels quels. Remettez en place un fichier correct, puis relancez "
+                                    "Mijotin.\r\n\r\nMijotin va s'arrêter."),
+               IconeMessage::Critique);
+        TermineProgramme(1);
+    }
     {
         const RectangleTwips &r = ReglagesCharges.principale;
         RedimensionnementEnCours = true;
@@ -368,6 +398,11 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
         RecupereSauvegarde(false);
     }
     rapport(" - Crée index des recettes");
+    // Caches kept from the last run are used only when their records fit the store as counted.
+    if (!Reconstruire && !IndexRecettesConformes()) {
+        rapport(" - Index des recettes non conformes aux fichiers de recettes : reconstruits");
+        Reconstruire = true;
+    }
     if (Reconstruire) {
         legende(QStringLiteral("Indexation des recettes"));
         const int n = CreeIndexRecettes();

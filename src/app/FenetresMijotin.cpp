@@ -225,6 +225,9 @@ public:
 
     void disposeCadres() override { frmListeRecettes::instance()->DisposeCadres(); }
     void afficheFavorites() override { AfficheFavorites(); }
+    void sauveSelectionIngredients() override { frmRechParIngredients::instance()->SauveSelection(); }
+    void chargeSelectionIngredients() override { frmRechParIngredients::instance()->ChargeSelection(); }
+    void retrouveIngredientSelection() override { frmRechParIngredients::instance()->RetrouveIngredientCourant(); }
 
     // The shown recipe's pending edits are saved, or given up when the user says so, before the end.
     bool fermetureAcceptee() override { return !frmListeRecettes::existe() || QuitteRecetteAffichee(); }
@@ -291,6 +294,7 @@ void InstalleFenetresMijotin()
             p->show();
         frmTraitementEnCours::decharge();
     };
+    LiensFenetres.ArretTraitementDemande = [] { return ArretTraitementDemande; };
     LiensFenetres.MenuOptionsRechPhotos = [] { return coche("MenuOptions_RechPhotos"); };
     LiensFenetres.MenuOptionsRechercheAuto = [] { return coche("MenuOptions_RechercheAuto"); };
     LiensFenetres.MenuReserveLegendePhoto = [] { return coche("MenuReserve_LegendePhoto"); };

@@ -93,6 +93,11 @@ public:
     virtual void afficheRechParMots();
     // MenuRech_RechIngredients_Click: frmRechParIngredients shown, IngredientRech focused.
     virtual void afficheRechParIngredients();
+    // The popup menu MenuSelection of frmRechParIngredients: save the choice to a selection file, load
+    // one, find the current ingredient in its tab.
+    virtual void sauveSelectionIngredients() {}
+    virtual void chargeSelectionIngredients() {}
+    virtual void retrouveIngredientSelection() {}
     // AfficheFavorites.
     virtual void afficheFavorites() {}
     // MenuCommission_AfficheListeCommissions_Click: ChargeArbreCommissions(True), frmCommissions shown,

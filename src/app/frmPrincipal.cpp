@@ -310,6 +310,9 @@ void frmPrincipal::construitMenus()
     relie(QStringLiteral("MenuRech_RechMot"), &frmPrincipal::MenuRech_RechMot_Click);
     relie(QStringLiteral("MenuRech_RechCateg"), &frmPrincipal::MenuRech_RechCateg_Click);
     relie(QStringLiteral("MenuRech_RechIngredients"), &frmPrincipal::MenuRech_RechIngredients_Click);
+    relie(QStringLiteral("MenuSelection_SauveSelection"), &frmPrincipal::MenuSelection_SauveSelection_Click);
+    relie(QStringLiteral("MenuSelection_ChargeSelection"), &frmPrincipal::MenuSelection_ChargeSelection_Click);
+    relie(QStringLiteral("MenuSelection_ChercheIngredient"), &frmPrincipal::MenuSelection_ChercheIngredient_Click);
     relie(QStringLiteral("MenuAjout_AjoutRecette"), &frmPrincipal::MenuAjout_AjoutRecette_Click);
     relie(QStringLiteral("MenuAjout_AjoutIngredient"), &frmPrincipal::MenuAjout_AjoutIngredient_Click);
     relie(QStringLiteral("MenuCommission_AfficheListeCommissions"), &frmPrincipal::MenuCommission_AfficheListeCommissions_Click);
@@ -641,6 +644,21 @@ void frmPrincipal::MenuRech_RechCateg_Click()
 void frmPrincipal::MenuRech_RechIngredients_Click()
 {
     Fenetres().afficheRechParIngredients();
+}
+
+void frmPrincipal::MenuSelection_SauveSelection_Click()
+{
+    Fenetres().sauveSelectionIngredients();
+}
+
+void frmPrincipal::MenuSelection_ChargeSelection_Click()
+{
+    Fenetres().chargeSelectionIngredients();
+}
+
+void frmPrincipal::MenuSelection_ChercheIngredient_Click()
+{
+    Fenetres().retrouveIngredientSelection();
 }
 
 void frmPrincipal::MenuRech_HasardType_Click(int index)

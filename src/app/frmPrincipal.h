@@ -91,6 +91,10 @@ public:
     void MenuRech_RechCateg_Click();
     void MenuRech_RechIngredients_Click();
     void MenuRech_HasardType_Click(int index);
+    // The popup menu of the ingredient choice tree: selection files and finding the clicked ingredient.
+    void MenuSelection_SauveSelection_Click();
+    void MenuSelection_ChargeSelection_Click();
+    void MenuSelection_ChercheIngredient_Click();
     void MenuAjout_AjoutRecette_Click();
     void MenuAjout_AjoutIngredient_Click();
     void MenuCommission_AfficheListeCommissions_Click();

@@ -618,14 +618,9 @@ void Analyseur::listeIngredientsTrouves()
             if (passe == 0) {
                 code = QLatin1Char('[') + nom + QLatin1Char(']');
             } else {
-                code = nom;
-                if (e.GROUPE > 0) {
-                    ListeAuto chaine;
-                    GroupeLePlusEleve(e.GROUPE, &chaine);
-                    for (int c = 0; c < chaine.NbElementsListe(); ++c)
-                        code = QLatin1Char('(') + enreg(chaine.RenvoieElement(c).toInt()).NOMAFFICHE +
-                               QLatin1Char(')') + code;
-                }
+                // The analysis runs inside a batch: the key's group names come from the same copy.
+                const QString cle = CleIngredient(e);
+                code = cle.mid(1, cle.size() - 2);
             }
             items.AjoutElement(SansAccents(Minuscules(nom), true) + QLatin1Char('\t') + code);
             numeros.AjoutElement(numero);

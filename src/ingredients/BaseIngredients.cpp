@@ -20,6 +20,7 @@ namespace {
 std::unique_ptr<InstantaneIngredients> g_instantane;
 int g_profondeurLot = 0;
 quint64 g_generation = 1;
+quint64 g_ecritures = 0;
 
 QString cheminBase() { return CheminsFichiers.CheminIngredIndex; }
 
@@ -237,6 +238,7 @@ int placeUneFois(BaseEnTravail &b, int n, bool renumeroteGroupes, float groupeSu
 
 void marqueEcriture()
 {
+    ++g_ecritures;
     ++g_generation;
     if (g_instantane)
         g_instantane->generation = g_generation;
@@ -581,6 +583,20 @@ int GroupeLePlusEleve(float groupe, ListeAuto *liste)
     return -1;
 }
 
+QString CleIngredient(const EnregIngredient &e)
+{
+    QString groupes;
+    if (e.GROUPE > 0) {
+        ListeAuto chaine;
+        GroupeLePlusEleve(e.GROUPE, &chaine);
+        AccesEnregs acces;
+        for (int c = 0; c < chaine.NbElementsListe(); ++c)
+            groupes = QLatin1Char('(') + acces.lit(chaine.RenvoieElement(c).toInt()).NOMAFFICHE + QLatin1Char(')')
+                      + groupes;
+    }
+    return QLatin1Char('/') + groupes + e.NOMAFFICHE + QLatin1Char('/');
+}
+
 namespace {
 void listeGroupe(int g, ListeAuto &liste, bool inclureInactifs, bool selectionnes, bool defaut, bool membres)
 {
@@ -667,3 +683,4 @@ LotIngredients::~LotIngredients()
 const InstantaneIngredients *InstantaneActif() { return g_instantane.get(); }
 
 quint64 GenerationBaseIngredients() { return g_generation; }
+quint64 EcrituresBaseIngredients() { return g_ecritures; }

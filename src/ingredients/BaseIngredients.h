@@ -60,6 +60,11 @@ void ListeSousGroupes(int g, ListeAuto &liste, bool inclureInactifs);
 // The top-level group above the group, appending each group's record number ("12", no blank) to the
 // list when one is given; "Groupe le plus élevé non trouvé !" and -1 when the chain breaks or loops.
 int GroupeLePlusEleve(float groupe, ListeAuto *liste = nullptr);
+// The item of an ingredient in CodesIngredients, between its two "/": "/" + the display names of its
+// groups, each between "(" and ")", from the top group down to its own group, + its display name + "/"
+// ("/(Légumes)(Racines)Carotte/"); no group part for an ingredient in no group. The analysis writes the
+// item without its two "/", the search by ingredients looks the whole key up in the codes.
+QString CleIngredient(const EnregIngredient &e);
 void ListeIngredientsGroupe(int g, ListeAuto &liste, bool inclureInactifs, bool selectionnesSeulement,
                             bool defautSeulement);
 void ListeMembresGroupe(int g, ListeAuto &liste, bool inclureInactifs, bool selectionnesSeulement,
@@ -88,5 +93,9 @@ public:
 };
 // The copy in memory while a LotIngredients exists, else nullptr.
 const InstantaneIngredients *InstantaneActif();
-// Changes at every write of the base by this program (lets caches built on the base know they are stale).
+// Changes at every write of the base by this program and at every new copy in memory (lets caches built
+// on a copy know they are stale).
 quint64 GenerationBaseIngredients();
+// Counts the writes of the base by this program (records written or moved), and nothing else: what was
+// built from the records stays valid while it does not change.
+quint64 EcrituresBaseIngredients();

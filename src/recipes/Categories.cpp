@@ -110,7 +110,11 @@ QString ChercheNumeroType(const QString &typePlat)
 
 int TypePlatValide(const QString &typePlat)
 {
-    const double v = ValeurNombre(typePlat);
+    return TypePlatValide(ValeurNombre(typePlat));
+}
+
+int TypePlatValide(double v)
+{
     if (v < 1 || v > TableTypesPlats.Nb || v != double(int(v)))
         return 0;
     return int(v);

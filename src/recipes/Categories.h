@@ -41,6 +41,8 @@ QString ChercheNumeroType(const QString &typePlat);
 // The dish type of a TypePlat text when it is a row of TableTypesPlats (1..count); 0 otherwise: such a
 // recipe has no node in the hit tree and the fillers leave it out instead of failing.
 int TypePlatValide(const QString &typePlat);
+// The same for a dish-type number already read (a bulk scan reads it from the stored bytes).
+int TypePlatValide(double valeur);
 
 // Stores new categories and a new dish type (the key "T-" + number chosen in the window) into entry n.
 // typeChange is set when the number differs from the entry's TypePlat (compared as text): the window

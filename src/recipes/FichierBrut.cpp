@@ -8,6 +8,7 @@
 #include <cmath>
 #include <climits>
 #include <ctime>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,7 +89,18 @@ bool FichierBrut::ouvreLecture(const QString &chemin)
 {
     ferme();
     m_chemin = chemin;
-    m_fd = ouvre(chemin, O_RDONLY);
+    // Only a regular file is a data file: a folder or a device in its place is refused, and a named pipe
+    // is never waited on.
+    m_fd = ouvre(chemin, O_RDONLY | O_NONBLOCK);
+    if (m_fd < 0)
+        return false;
+    struct stat st;
+    const int drapeaux = ::fcntl(m_fd, F_GETFL);
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || drapeaux < 0
+        || ::fcntl(m_fd, F_SETFL, drapeaux & ~O_NONBLOCK) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
     return m_fd >= 0;
 }
 
@@ -288,13 +300,26 @@ bool EcritureSure::valide()
         return false;
     }
     // Make the rename itself durable.
-    const int dir = ouvre(QFileInfo(m_cible).absolutePath(), O_RDONLY | O_DIRECTORY);
+    SynchroniseDossier(QFileInfo(m_cible).absolutePath());
+    m_fini = true;
+    return true;
+}
+
+QString EcritureSure::libere()
+{
+    if (!m_prete || m_fini)
+        return QString();
+    m_fini = true;
+    return m_temp;
+}
+
+void SynchroniseDossier(const QString &dossier)
+{
+    const int dir = ouvre(dossier, O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-    m_fini = true;
-    return true;
 }
 
 void EcritureSure::abandonne()
@@ -387,36 +412,59 @@ QByteArray AssembleLignes(const QStringList &lignes)
     return b;
 }
 
-double ValeurNombre(const QString &texte)
+namespace {
+// The reading shared by text and stored bytes: only ASCII blanks, signs, digits and "." matter, so a
+// Windows-1252 byte reads as the character it stands for.
+template <class Caractere>
+double valeurNombre(qsizetype n, Caractere c)
 {
     qsizetype i = 0;
-    const qsizetype n = texte.size();
-    while (i < n && (texte[i] == QLatin1Char(' ') || texte[i] == QLatin1Char('\t')))
+    while (i < n && (c(i) == u' ' || c(i) == u'\t'))
         ++i;
-    QByteArray chiffres;
-    if (i < n && (texte[i] == QLatin1Char('-') || texte[i] == QLatin1Char('+'))) {
-        chiffres += char(texte[i].unicode());
+    std::string chiffres; // short numbers stay inside the string itself
+    if (i < n && (c(i) == u'-' || c(i) == u'+')) {
+        chiffres += char(c(i));
         ++i;
     }
     bool point = false;
     bool unChiffre = false;
+    // A whole number of up to 18 digits is exact as an integer and converts to the nearest double, as
+    // the general conversion would round it: the bulk scans read their counts this way.
+    quint64 entier = 0;
+    int chiffresEntiers = 0;
     for (; i < n; ++i) {
-        const QChar c = texte[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            chiffres += char(c.unicode());
+        const char16_t x = c(i);
+        if (x >= u'0' && x <= u'9') {
             unChiffre = true;
-        } else if (c == QLatin1Char('.') && !point) {
-            chiffres += '.';
+            if (!point && chiffresEntiers < 19) {
+                entier = entier * 10 + (x - u'0');
+                ++chiffresEntiers;
+            }
+        } else if (x == u'.' && !point) {
             point = true;
         } else {
             break;
         }
+        chiffres += char(x);
     }
     if (!unChiffre)
         return 0.0;
+    if (!point && chiffresEntiers <= 18)
+        return !chiffres.empty() && chiffres[0] == '-' ? -double(entier) : double(entier);
     bool ok = false;
-    const double v = chiffres.toDouble(&ok);
+    const double v = QByteArray::fromRawData(chiffres.data(), qsizetype(chiffres.size())).toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0.0;
+}
+}
+
+double ValeurNombre(const QString &texte)
+{
+    return valeurNombre(texte.size(), [&texte](qsizetype i) { return char16_t(texte[i].unicode()); });
+}
+
+double ValeurNombre(const char *octets, qsizetype n)
+{
+    return valeurNombre(n, [octets](qsizetype i) { return char16_t(uchar(octets[i])); });
 }
 
 int ValeurEntiere(const QString &texte)
@@ -442,6 +490,8 @@ qint64 ValeurEntiere64(const QString &texte)
 } // namespace donnees
 
 #include "platform/Dialogues.h"
+#include "recipes/FinProgramme.h"
+#include "shared/FonctionsFichier.h"
 #include <QDir>
 
 namespace donnees {
@@ -450,6 +500,40 @@ void SignaleEchecEcriture(const QString &chemin)
     MsgBox(QStringLiteral("Le fichier ") + QDir::toNativeSeparators(chemin)
                + QStringLiteral(" n'a pas pu être enregistré : son ancien contenu est conservé."),
            IconeMessage::Critique, BoutonsMessage::Ok);
+}
+
+QString DescriptionFichierIllisible(const QString &chemin, LectureFichier etat)
+{
+    QString cause;
+    switch (etat) {
+    case LectureFichier::Dossier:
+        cause = QStringLiteral("un dossier porte son nom");
+        break;
+    case LectureFichier::NonOrdinaire:
+        cause = QStringLiteral("ce n'est pas un fichier ordinaire");
+        break;
+    case LectureFichier::Refusee:
+        cause = QStringLiteral("les droits d'accès ne permettent pas de l'ouvrir");
+        break;
+    case LectureFichier::Absent:
+        cause = QStringLiteral("il n'existe plus");
+        break;
+    case LectureFichier::ErreurLecture:
+    case LectureFichier::Lisible:
+        cause = QStringLiteral("une erreur de lecture s'est produite");
+        break;
+    }
+    return QStringLiteral("Le fichier ") + QDir::toNativeSeparators(chemin) + QStringLiteral(" est illisible : ")
+           + cause + QLatin1Char('.');
+}
+
+void ArretFichierIllisible(const QString &chemin, LectureFichier etat)
+{
+    MsgBox(DescriptionFichierIllisible(chemin, etat)
+               + QStringLiteral("\r\n\r\nMijotin va s'arrêter sans modifier ce fichier. Rendez-le lisible, puis "
+                                "relancez le logiciel."),
+           IconeMessage::Critique, BoutonsMessage::Ok);
+    TermineProgramme(1);
 }
 
 bool VerifieTexteEnregistrable(const QString &texte)

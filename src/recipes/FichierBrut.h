@@ -108,6 +108,11 @@ public:
     // Flush, sync, rename. False (target untouched, work file removed) on any failure.
     bool valide();
     void abandonne();
+    // After prepare(): hands the complete work file over to the caller, who renames it (several files
+    // replaced together); this object no longer removes it. Returns the work file's path.
+    QString libere();
+    const QString &cible() const { return m_cible; }
+    const QString &temporaire() const { return m_temp; }
 
 private:
     bool vide();
@@ -120,6 +125,9 @@ private:
     bool m_prete = false;
     bool m_fini = false;
 };
+
+// Flushes a folder's entries to disk, so that a rename or a removal made in it is durable.
+void SynchroniseDossier(const QString &dossier);
 
 // Writes a whole file through EcritureSure.
 bool RemplaceContenuFichier(const QString &cible, const QByteArray &contenu, const QString &temporaire = QString());
@@ -172,6 +180,8 @@ QByteArray AssembleLignes(const QStringList &lignes);
 // optional sign, digits with one "." as decimal point; reading stops at the first character that cannot
 // continue the number; 0 when there is none.
 double ValeurNombre(const QString &texte);
+// The same on stored Windows-1252 bytes (the bulk scans read numbers without decoding the line).
+double ValeurNombre(const char *octets, qsizetype n);
 // The same, rounded to the nearest whole number (halves to the even neighbour), clamped to 32 bits.
 int ValeurEntiere(const QString &texte);
 // A 64-bit whole value for byte positions.
@@ -224,9 +234,16 @@ bool ParcourtLignes(const FichierBrut &f, Rappel &&rappel, qint64 depart)
 
 } // namespace donnees
 
+enum class LectureFichier; // shared/FonctionsFichier.h
+
 namespace donnees {
 // Shows that a data file could not be written (its old content is kept).
 void SignaleEchecEcriture(const QString &chemin);
+// "Le fichier <chemin> est illisible : <why>." for a file EtatLectureFichier did not find readable.
+QString DescriptionFichierIllisible(const QString &chemin, LectureFichier etat);
+// Says that a data file cannot be read and that the program ends without touching it, then ends it: a
+// file the program cannot read is neither taken for a damaged one nor replaced by a backup.
+[[noreturn]] void ArretFichierIllisible(const QString &chemin, LectureFichier etat);
 // True when every character of the texts can be stored in Windows-1252; otherwise shows which character
 // cannot be stored and returns false, before anything is written.
 bool VerifieTexteEnregistrable(const QString &texte);

@@ -4,13 +4,21 @@
 #include "platform/Dialogues.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/FinProgramme.h"
+#include "recipes/JournalMagasin.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/Rapport.h"
+#include "shared/FonctionsFichier.h"
 #include <QFile>
 #include <QtEndian>
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace donnees;
@@ -284,6 +292,10 @@ bool enTeteTexte(const char *d, qint64 n, int &h, qint64 &b)
 
 [[noreturn]] void indexCorrompu()
 {
+    // A text file that cannot be read is not a damaged one: say so, and restore nothing over it.
+    const LectureFichier etat = EtatLectureFichier(CheminsFichiers.CheminRecettes2);
+    if (etat != LectureFichier::Lisible)
+        ArretFichierIllisible(CheminsFichiers.CheminRecettes2, etat);
     MsgBox(QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"),
            IconeMessage::Critique, BoutonsMessage::Ok);
     RecupereSauvegarde(true);
@@ -563,7 +575,7 @@ bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool a
         if (!ConstruitIndexTitre(true))
             return false;
         const bool suivie = g_copieTitre.valide;
-        if (!AjouteAuFichier(chemin, octetsEntree(entree))) {
+        if (!AjouteAuFichier(chemin, OctetsEntreeRecette(entree))) {
             g_copieTitre = {};
             SignaleEchecEcriture(chemin);
             return false;
@@ -582,7 +594,7 @@ bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool a
         return false;
     const qint64 longueur = source.taille();
     const qint64 ancienne = fin - debut;
-    const QByteArray nouvelle = supprime ? QByteArray() : octetsEntree(entree);
+    const QByteArray nouvelle = supprime ? QByteArray() : OctetsEntreeRecette(entree);
     EcritureSure e(chemin);
     e.copie(source, 0, debut);
     e.ecrit(nouvelle);
@@ -604,7 +616,7 @@ bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool a
 }
 
 bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, bool personnelle, bool remplace,
-                       double position, double &suivant)
+                       double position, double &suivant, TransactionMagasin *transaction)
 {
     fait = false;
     if (remplace && (position == 0 || suivant == 0)) {
@@ -614,11 +626,7 @@ bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, 
     }
     if (!VerifieTexteEnregistrable(texte))
         return false;
-    QString corps = texte;
-    if (personnelle && !corps.startsWith(kPerso))
-        corps = kPerso + corps;
-    QByteArray item = "(" + QByteArray::number(corps.size()) + ")";
-    item += Codec1252::encode(corps);
+    const QByteArray item = OctetsTexteRecette(texte, personnelle);
 
     const bool magasin = chemin == CheminsFichiers.CheminRecettes2;
     if (!remplace) {
@@ -657,6 +665,15 @@ bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, 
         MsgBox(QStringLiteral("Paramètres de position de recette obligatoires !"), IconeMessage::Exclamation,
                BoutonsMessage::Ok);
         return false;
+    }
+    if (transaction) {
+        EcritureSure &e = transaction->remplace(chemin);
+        e.copie(source, 0, p - 1);
+        e.ecrit(item);
+        if (s > 0)
+            e.copie(source, s - 1, longueur - (s - 1));
+        fait = true;
+        return true;
     }
     EcritureSure e(chemin);
     e.copie(source, 0, p - 1);
@@ -743,6 +760,9 @@ int CreeIndexRecettes()
     const QString &cheminTextes = CheminsFichiers.CheminRecettes2;
     FichierBrut textes;
     if (!textes.ouvreLecture(cheminTextes)) {
+        const LectureFichier etat = EtatLectureFichier(cheminTextes);
+        if (etat != LectureFichier::Absent)
+            ArretFichierIllisible(cheminTextes, etat);
         // No text file: no texts.
         QByteArray r(kEnregTexte, '\0');
         ecritEnregTexte(r.data(), 1, 0);
@@ -834,27 +854,216 @@ EnregIndexTexte LitEnregIndexTexte(int n)
     return size_t(n) <= c.enregs.size() ? c.enregs[size_t(n - 1)] : EnregIndexTexte{};
 }
 
-bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel)
+bool IndexRecettesConformes()
+{
+    const qint64 n = NbRecettes;
+    if (n < 0)
+        return false;
+    const IdentiteFichier idEntrees = IdentiteDe(CheminsFichiers.CheminRecettes);
+    const IdentiteFichier idTextes = IdentiteDe(CheminsFichiers.CheminRecettes2);
+
+    // Title index: the entry starts of the count, one record each (without them the entry file changed).
+    if (!g_debuts.valide || !(g_debuts.fichier == idEntrees) || g_debuts.debuts.size() < size_t(n))
+        return false;
+    QByteArray index;
+    if (!LitFichierEntier(CheminsFichiers.CheminIndexTitreRecette, index) || index.size() != n * kEnregTitre)
+        return false;
+    // Each record against the one the start would write: its count and its characters, not the padding.
+    for (qint64 i = 0; i < n; ++i) {
+        char attendu[kEnregTitre];
+        ecritEnregTitre(attendu, g_debuts.debuts[size_t(i)] + 1);
+        if (std::memcmp(index.constData() + i * kEnregTitre, attendu, 2 + qFromLittleEndian<quint16>(attendu)) != 0)
+            return false;
+    }
+    g_copieTitre.valide = true;
+    g_copieTitre.donnees = idEntrees;
+    g_copieTitre.positions.resize(size_t(n));
+    for (qint64 i = 0; i < n; ++i)
+        g_copieTitre.positions[size_t(i)] = g_debuts.debuts[size_t(i)] + 1;
+
+    // Content index: the texts end to end, then the end record just past the file's last byte.
+    if (!LitFichierEntier(CheminsFichiers.CheminIndexTxtRecette, index) || index.size() != (n + 1) * kEnregTexte)
+        return false;
+    chargeCopieTexte(index, idTextes);
+    const std::vector<EnregIndexTexte> &r = g_copieTexte.enregs;
+    double attendue = 1;
+    for (qint64 i = 0; i < n; ++i) {
+        const EnregIndexTexte &e = r[size_t(i)];
+        // Comparisons are false for a NaN, so a record that is not a number fails too.
+        if (!(e.Position == attendue) || !(e.Taille >= 3) || e.Taille != std::floor(e.Taille)
+            || !(e.Taille <= double(idTextes.taille)))
+            return false;
+        attendue += e.Taille;
+    }
+    if (!(attendue == double(idTextes.taille) + 1) || !(r[size_t(n)].Position == attendue)
+        || !(r[size_t(n)].Taille == (n > 0 ? r[size_t(n - 1)].Taille : 0.0)))
+        return false;
+
+    // The first and the last text framed as their records say.
+    if (n > 0) {
+        FichierBrut textes;
+        if (!textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
+            return false;
+        for (const qint64 i : {qint64(0), n - 1}) {
+            const EnregIndexTexte &e = r[size_t(i)];
+            char tete[8];
+            const qint64 voulus = std::min<qint64>(8, qint64(e.Taille));
+            int h;
+            qint64 b;
+            if (textes.litA(qint64(e.Position) - 1, tete, voulus) != voulus || !enTeteTexte(tete, voulus, h, b)
+                || h + b != qint64(e.Taille))
+                return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+// The line ends of a buffer found 64 bytes at a time: one mask of the CR and LF bytes per 64-byte
+// block, walked bit by bit, so that the short lines of the entry file cost a few instructions each.
+class FinsDeLigne {
+public:
+    FinsDeLigne(const char *d, qint64 fin) : d_(d), fin_(fin) {}
+    // The first CR or LF at or after p; fin when none.
+    qint64 suivante(qint64 p)
+    {
+        while (p < fin_) {
+            const qint64 b = p & ~qint64(63);
+            if (b != bloc_) {
+                bloc_ = b;
+                masque_ = calcule(b);
+            }
+            const quint64 m = masque_ & (~quint64(0) << (p - b));
+            if (m)
+                return std::min(b + std::countr_zero(m), fin_);
+            p = b + 64;
+        }
+        return fin_;
+    }
+
+private:
+    quint64 calcule(qint64 b) const
+    {
+        quint64 m = 0;
+        if (b + 64 <= fin_) {
+#if defined(__SSE2__)
+            const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+            for (int k = 0; k < 4; ++k) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d_ + b + 16 * k));
+                const __m128i t = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+                m |= quint64(quint32(_mm_movemask_epi8(t)) & 0xFFFFu) << (16 * k);
+            }
+            return m;
+#endif
+        }
+        const qint64 n = std::min<qint64>(64, fin_ - b);
+        for (qint64 i = 0; i < n; ++i)
+            if (d_[b + i] == '\n' || d_[b + i] == '\r')
+                m |= quint64(1) << i;
+        return m;
+    }
+
+    const char *d_;
+    qint64 fin_;
+    qint64 bloc_ = -1;
+    quint64 masque_ = 0;
+};
+}
+
+bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)> &rappel)
 {
     FichierBrut f;
     if (!f.ouvreLecture(CheminsFichiers.CheminRecettes))
         return false;
     if (NbRecettes <= 0)
         return true;
+    const qint64 taille = f.taille();
+    if (taille < 0)
+        return false;
+    // Entries are cut out of large blocks in place; an entry that runs past the end of a block is moved
+    // to the front before the next block is read behind it. Lines end as ParcourtLignes ends them.
+    QByteArray tampon(qint64(4) << 20, Qt::Uninitialized);
+    qint64 lu = 0;  // bytes of the file read so far
+    qint64 fin = 0; // valid bytes in the buffer
+    qint64 i = 0;   // start of the next entry in the buffer
+    int n = 0;
+    EntreeBrute e;
+    for (;;) {
+        const char *d = tampon.constData();
+        FinsDeLigne fins(d, fin);
+        const bool finFichier = lu >= taille;
+        bool incomplete = false;
+        while (!incomplete) {
+            qint64 p = i;
+            for (int k = 0; k < 6; ++k) {
+                if (p >= fin) {
+                    // Nothing left: at the end of the file the entry is cut short and the walk ends.
+                    if (finFichier)
+                        return true;
+                    incomplete = true;
+                    break;
+                }
+                const qint64 j = fins.suivante(p);
+                qint64 suivant;
+                if (j >= fin) {
+                    if (!finFichier) {
+                        incomplete = true;
+                        break;
+                    }
+                    suivant = fin;
+                } else if (d[j] == '\r') {
+                    if (j + 1 < fin)
+                        suivant = d[j + 1] == '\n' ? j + 2 : j + 1;
+                    else if (finFichier)
+                        suivant = j + 1;
+                    else {
+                        incomplete = true;
+                        break;
+                    }
+                } else {
+                    suivant = j + 1;
+                }
+                e.champs[k] = std::string_view(d + p, size_t(j - p));
+                p = suivant;
+            }
+            if (incomplete)
+                break;
+            ++n;
+            if (e.champs[5].empty())
+                e.champs[5] = "2";
+            if (!rappel(n, e) || n >= NbRecettes)
+                return true;
+            i = p;
+        }
+        // Keep the unfinished entry, read the next block behind it.
+        const qint64 reste = fin - i;
+        if (reste == tampon.size())
+            tampon.resize(tampon.size() * 2);
+        char *w = tampon.data();
+        std::memmove(w, w + i, size_t(reste));
+        fin = reste;
+        i = 0;
+        const qint64 aLire = std::min<qint64>(tampon.size() - fin, taille - lu);
+        if (aLire > 0) {
+            if (f.litA(lu, w + fin, aLire) != aLire)
+                return false;
+            lu += aLire;
+            fin += aLire;
+        } else if (finFichier) {
+            return true;
+        }
+    }
+}
+
+bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel)
+{
     EntreeRecette e;
     QString *champs[6] = {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2, &e.NbIngredientsRecette,
                           &e.TypePlat};
-    int k = 0;
-    int n = 0;
-    return ParcourtLignes(f, [&](qint64 d, qint64 fin, qint64, const char *octets) {
-        *champs[k] = Codec1252::decode(QByteArray::fromRawData(octets, fin - d));
-        if (++k < 6)
-            return true;
-        k = 0;
-        ++n;
-        if (e.TypePlat.isEmpty())
-            e.TypePlat = QStringLiteral("2");
-        return rappel(n, e) && n < NbRecettes;
+    return ParcourtEntreesBrutes([&](int n, const EntreeBrute &b) {
+        for (int i = 0; i < 6; ++i)
+            *champs[i] = Codec1252::decode(QByteArray::fromRawData(b.champs[i].data(), qsizetype(b.champs[i].size())));
+        return rappel(n, e);
     });
 }
 
@@ -875,29 +1084,81 @@ bool LitRecette(int n, EntreeRecette &entree, QString &texteStocke, bool &person
     return true;
 }
 
+QByteArray OctetsEntreeRecette(const EntreeRecette &entree)
+{
+    return octetsEntree(entree);
+}
+
+QByteArray OctetsTexteRecette(const QString &texteStocke, bool personnelle)
+{
+    QString corps = texteStocke;
+    if (personnelle && !corps.startsWith(kPerso))
+        corps = kPerso + corps;
+    QByteArray item = "(" + QByteArray::number(corps.size()) + ")";
+    item += Codec1252::encode(corps);
+    return item;
+}
+
+bool EntreeEnregistrable(const EntreeRecette &entree)
+{
+    return entreeEnregistrable(entree);
+}
+
+bool ParcourtTextesRecettes(const QString &chemin, const std::function<void(qint64 position, qint64 taille)> &rappel)
+{
+    FichierBrut f;
+    if (!f.ouvreLecture(chemin))
+        return false;
+    const qint64 longueur = f.taille();
+    return longueur >= 0 && parcourtTextes(f, 0, longueur, rappel);
+}
+
 bool AjouteRecetteMagasin(const EntreeRecette &entree, const QString &texteStocke, bool personnelle)
 {
     if (!entreeEnregistrable(entree) || !VerifieTexteEnregistrable(texteStocke))
         return false;
-    const qint64 avant = IdentiteDe(CheminsFichiers.CheminRecettes).taille;
-    if (!EcritFicheRecette(entree, 0, false, true))
+    const QString &cheminEntrees = CheminsFichiers.CheminRecettes;
+    const QString &cheminTextes = CheminsFichiers.CheminRecettes2;
+    // The title-index record of the new entry first (the position it will take).
+    if (!ConstruitIndexTitre(true))
         return false;
-    bool fait = false;
-    double suivant = 0;
-    if (!EcritTexteRecette(texteStocke, CheminsFichiers.CheminRecettes2, fait, personnelle, false, 0, suivant)) {
-        // Take the entry back so both files stay in step.
-        FichierBrut f;
-        if (f.ouvreEcriture(CheminsFichiers.CheminRecettes))
-            f.tronque(avant);
+    const IdentiteFichier avantEntrees = IdentiteDe(cheminEntrees);
+    const IdentiteFichier avantTextes = IdentiteDe(cheminTextes);
+    const bool titreSuivi = g_copieTitre.valide && g_copieTitre.donnees == avantEntrees;
+    const bool indexSuivi = g_etatIndex.valide && avantTextes == g_etatIndex.textes;
+    const bool copieSuivie = g_copieTexte.valide && avantTextes == g_copieTexte.donnees;
+    // Both appends or neither: a journal cuts both back should the program die between them.
+    TransactionMagasin t(QStringLiteral("ajout"));
+    t.ajoute(cheminEntrees, octetsEntree(entree));
+    t.ajoute(cheminTextes, OctetsTexteRecette(texteStocke, personnelle));
+    if (!t.valide()) {
+        g_copieTitre = {};
+        oublieEtatIndex();
+        g_copieTexte = {};
+        SignaleEchecEcriture(t.cheminEchec());
         return false;
     }
+    // What the caches say of the recipes already there still holds: nothing before the ends moved.
+    if (titreSuivi)
+        g_copieTitre.donnees = IdentiteDe(cheminEntrees);
+    else
+        g_copieTitre = {};
+    const IdentiteFichier apresTextes = IdentiteDe(cheminTextes);
+    if (indexSuivi)
+        g_etatIndex.textes = apresTextes;
+    else
+        oublieEtatIndex();
+    if (copieSuivie)
+        g_copieTexte.donnees = apresTextes;
+    else
+        g_copieTexte = {};
     ++NbRecettes;
     RecetteSauveeAvant = true;
     CreeIndexRecettes();
     return true;
 }
 
-bool SupprimeRecetteMagasin(int n)
+bool SupprimeRecetteMagasin(int n, const std::function<bool(TransactionMagasin &)> &complements)
 {
     if (n < 1 || n > NbRecettes)
         return false;
@@ -923,26 +1184,19 @@ bool SupprimeRecetteMagasin(int n)
                IconeMessage::Exclamation, BoutonsMessage::Ok);
         return false;
     }
-    // Both work files complete and on disk before either takes its file's place.
-    EcritureSure e1(cheminEntrees);
+    // Entry, text and the files that refer to the recipe replace their files together.
+    TransactionMagasin transaction(QStringLiteral("suppression"));
+    EcritureSure &e1 = transaction.remplace(cheminEntrees);
     e1.copie(entrees, 0, debut);
     e1.copie(entrees, fin, entrees.taille() - fin);
-    EcritureSure e2(cheminTextes);
+    EcritureSure &e2 = transaction.remplace(cheminTextes);
     e2.copie(textes, 0, p);
     e2.copie(textes, p + t, longueurTextes - (p + t));
-    if (!e1.prepare() || !e2.prepare()) {
-        SignaleEchecEcriture(cheminEntrees);
+    if (complements && !complements(transaction))
         return false;
-    }
     oublieEtatIndex();
-    if (!e1.valide()) {
-        SignaleEchecEcriture(cheminEntrees);
-        return false;
-    }
-    if (!e2.valide()) {
-        // Out of step: entries without this text's removal. Leave a trace for the start-up check.
-        SignaleEchecEcriture(cheminTextes);
-        RecetteSauveeAvant = true;
+    if (!transaction.valide()) {
+        SignaleEchecEcriture(transaction.cheminEchec());
         return false;
     }
     entrees.ferme();

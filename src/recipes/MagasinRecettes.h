@@ -11,6 +11,9 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <string_view>
+
+class TransactionMagasin;
 
 // Number of recipes; every scan runs 1..NbRecettes. Callers add 1 after appending a recipe and subtract
 // 1 after removing one (AjouteRecetteMagasin and SupprimeRecetteMagasin do it themselves).
@@ -51,8 +54,10 @@ bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool a
 // remplace = true: replaces the item occupying bytes position..suivant-1 (both required, else the message
 // "Paramètres de position de recette obligatoires !"). personnelle puts "[Perso]" in front unless the text
 // already begins with it. fait tells whether the item was written; it is also the result.
+// transaction (replacing only): the rewritten file joins that change instead of replacing the file at once;
+// fait then means the item is ready in the change.
 bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, bool personnelle, bool remplace,
-                       double position, double &suivant);
+                       double position, double &suivant, TransactionMagasin *transaction = nullptr);
 // The body of the item of that size at that position of Recettes\Recettes2.dat, without its frame and
 // without "[Perso]" (personnelle then true). stocke is always set true. An unreadable item shows
 // "Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière sauvegarde." and ends
@@ -69,6 +74,12 @@ bool ComptabiliseRecettes();
 int CreeIndexRecettes();
 // Record n of the content index ({0, 0} when it cannot be read).
 EnregIndexTexte LitEnregIndexTexte(int n);
+// Start-up check of the index caches kept from the last run, after ComptabiliseRecettes: true when the
+// title index holds exactly one record per entry, each the start that count found, and the content index
+// exactly one record per entry and the end record, the texts following one another from byte 1 to the
+// end of the text file, the first and last framed as their sizes say. Reads both caches (they stay in
+// memory for the run) and a few bytes of the text file. False: they must be rebuilt.
+bool IndexRecettesConformes();
 
 // ---- Whole-recipe services built on the routines above ----
 
@@ -76,17 +87,40 @@ EnregIndexTexte LitEnregIndexTexte(int n);
 // in order (an empty TypePlat reads as "2"); the callback returns false to stop. The same entries as
 // LitFicheRecette(n, true, true) for every n, read in one pass. False when the file cannot be read.
 bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel);
+// One entry as stored: the six lines' Windows-1252 bytes, in EntreeRecette's order, valid during the call
+// (an empty TypePlat reads as "2").
+struct EntreeBrute {
+    std::string_view champs[6];
+    std::string_view Titre() const { return champs[0]; }
+    std::string_view CodesIngredients() const { return champs[1]; }
+    std::string_view NbIngredientsRecette() const { return champs[4]; }
+    std::string_view TypePlat() const { return champs[5]; }
+};
+// ParcourtEntrees without decoding: the searches that only test bytes of the entries (the ingredient
+// codes are ASCII and Windows-1252 names) read the whole store this way.
+bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)> &rappel);
 
 // Reads entry and text of recipe n (text in stored form, "#" for line breaks). False when either part
 // cannot be read.
 bool LitRecette(int n, EntreeRecette &entree, QString &texteStocke, bool &personnelle);
-// Adds a recipe: entry appended, text appended (stored form), NbRecettes + 1, content index brought up
-// to date. When the text cannot be written the entry is taken back, so both files stay in step.
+// Adds a recipe: entry and text appended together (a journal cuts both back should the program die
+// between them), NbRecettes + 1, content index brought up to date.
 bool AjouteRecetteMagasin(const EntreeRecette &entree, const QString &texteStocke, bool personnelle);
-// Removes recipe n: its entry and its text are both prepared in work files before either replaces its
-// file, then NbRecettes - 1, the title index shifted and the content index rebuilt. Comments, favourites,
-// shopping list and memorised searches are the caller's.
-bool SupprimeRecetteMagasin(int n);
+// Removes recipe n: its entry and its text are both prepared in work files, with whatever `complements`
+// adds to the same change (the comment, favourites and shopping-list files the removal rewrites; false
+// from it cancels), and all replace their files together; then NbRecettes - 1, the title index shifted and
+// the content index rebuilt. Memorised searches are the caller's.
+bool SupprimeRecetteMagasin(int n, const std::function<bool(TransactionMagasin &)> &complements = {});
+
+// The bytes of an entry in the entry file (six lines, CR LF after each; a line break inside a field
+// becomes a blank) and of a framed text item ("[Perso]" put in front of a personal text).
+QByteArray OctetsEntreeRecette(const EntreeRecette &entree);
+QByteArray OctetsTexteRecette(const QString &texteStocke, bool personnelle);
+// True when every field can be stored (else the message is shown).
+bool EntreeEnregistrable(const EntreeRecette &entree);
+// The items of a text file: 0-based offset and size of each, in order. False at a corrupt frame or a read
+// error.
+bool ParcourtTextesRecettes(const QString &chemin, const std::function<void(qint64 position, qint64 taille)> &rappel);
 
 // Start-up check after CreeIndexRecettes: the number of texts against NbRecettes. Equal: true.
 // Different in either direction: with both backups present, the message "Le logiciel a détecté un

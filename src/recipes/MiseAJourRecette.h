@@ -11,13 +11,16 @@ inline constexpr int TailleMaxiRecette = 32000;
 // and "#" trimmed at both ends; the word-replacement rules applied; double blanks reduced; a blank put
 // before a colon written straight after a word; no blank on either side of a "#"; blanks trimmed.
 QString FormeStockee(const QString &texteSaisi);
+// The text box's text without the pictures shown in it (U+FFFC each, with the line break the embedding
+// of a photo puts after it): a recipe's photo is shown with its text, never stored in it.
+QString TexteSansImages(const QString &texteSaisi);
 // Turns a stored text back into the text box's form ("#" -> CR LF).
 QString FormeAffichee(const QString &texteStocke);
 
 // Stores texteSaisi as the text of recipe n of the key "R-" + n: existante replaces its text (the comment
 // follows the text: cleCommentaire moves to the key of the new text), otherwise the text is appended
-// (its entry written before by the caller). personnelle: the text box's tag is not empty.
-// A text longer than 32000 characters shows "Taille maximale de la recette dépassée !" / "Enlever n
+// (its entry written before by the caller). personnelle: the text box's tag is not empty. The pictures
+// of the box are left out (TexteSansImages). A text longer than 32000 characters shows "Taille maximale de la recette dépassée !" / "Enlever n
 // caractères" and returns false: nothing is stored. RecetteSauveeAvant becomes true; the content index
 // is rebuilt. True when the text was stored.
 bool MetAJourRecette(const QString &cleNoeud, bool existante, const QString &texteSaisi, bool personnelle,

@@ -7,6 +7,7 @@
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/TableOptions.h"
+#include <QDir>
 #include <cmath>
 
 using namespace donnees;
@@ -15,6 +16,24 @@ std::function<std::optional<EtatFenetrePrincipale>()> EtatPrincipalePourSauvegar
 ReglagesFenetres ReglagesCharges;
 
 namespace {
+QString g_echecChargement;
+
+// The settings the program itself reads and writes. Definitions that do not declare every one of them
+// are not the program's (a truncated or foreign file): loading them would show a box per missing name,
+// and saving them would drop every value they do not declare.
+const char *const kReglagesProgramme[] = {
+    "LOGICIEL_HAUTEUR", "LOGICIEL_LARGEUR", "LOGICIEL_POS_GAUCHE", "LOGICIEL_POS_HAUT",
+    "LISTERECETTE_HAUTEUR", "LISTERECETTE_LARGEUR", "LISTERECETTE_POS_GAUCHE", "LISTERECETTE_POS_HAUT",
+    "COMMENTAIRE_POS_HAUT", "COMMENTAIRE_POS_GAUCHE", "PHOTO_HAUTEUR", "PHOTO_LARGEUR", "PHOTO_POS_GAUCHE",
+    "PHOTO_POS_HAUT", "TAILLE_POLICE_ECRAN_MAXI", "NB_RESULTATS_RECH_INGR", "NB_RESULTATS_RECH_MOT",
+    "INCRUSTER_PHOTO_DANS_TEXTE", "RECHERCHE_INGREDIENT_AUTO", "AFFICHER_PHOTOS",
+    "DERNIERE_CATEGORIE_SELECTIONNEE", "TYPE_AFFICHAGE_AU_DEMARRAGE", "SAUVE_MODIF_RECETTE_AUTO",
+    "SE_LIMITER_INGREDIENTS_RECHERCHES", "COLORE_INGREDIENT_TEMPORISEE", "RECHERCHE_QUANTITES",
+    "NBRE_INGREDIENTS", "MEMORISE_RECHERCHES", "EFFACER_RECHERCHES_EN_QUITTANT", "PHOTO_LEGENDE",
+    "TAILLE_FICHIER_INGREDIENTS", "TAILLE_FICHIER_CONTENU_RECETTES", "TAILLE_FICHIER_TITRE_RECETTES",
+    "DERNIER_ARRET_NORMAL", "RECETTE_SAUVEE_AVANT", "NB_DEMARRAGES",
+};
+
 int arrondi(double v)
 {
     return int(std::nearbyint(v));
@@ -59,6 +78,49 @@ void repriseValeurs(const QString &chemin)
     }
 }
 
+// The first setting of the program that list 1 does not declare; "" when it declares them all.
+QString reglageNonDeclare()
+{
+    for (const char *cle : kReglagesProgramme) {
+        const QString nom = QString::fromLatin1(cle);
+        if (rangListe1(nom) <= 0)
+            return nom;
+    }
+    return QString();
+}
+
+// Control characters never occur in a definitions file: such a file is binary, not definitions.
+bool contenuBinaire(const QByteArray &octets)
+{
+    for (const char c : octets) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && u != '\t' && u != '\r' && u != '\n')
+            return true;
+    }
+    return false;
+}
+
+// Loads list 1 from the definitions file; the reason in French when it cannot be used (the caller then
+// empties the table), else "".
+QString chargeDefinitions()
+{
+    const QString &chemin = CheminsFichiers.CheminListeOptions;
+    const QString nom = QStringLiteral("Le fichier des options ") + QDir::toNativeSeparators(chemin);
+    const LectureFichier etat = EtatLectureFichier(chemin);
+    QByteArray octets;
+    if (etat != LectureFichier::Lisible || !LitFichierEntier(chemin, octets))
+        return DescriptionFichierIllisible(chemin, etat == LectureFichier::Lisible ? LectureFichier::ErreurLecture : etat);
+    if (contenuBinaire(octets))
+        return nom + QStringLiteral(" n'est pas un fichier texte : il ne contient pas de définitions d'options.");
+    // A bad line has shown its own message; the definitions read before it are not the whole list.
+    if (!ChargeListeOptions(chemin, 1, nullptr, true))
+        return nom + QStringLiteral(" est endommagé : une de ses lignes est incorrecte.");
+    const QString manquant = reglageNonDeclare();
+    if (!manquant.isEmpty())
+        return nom + QStringLiteral(" est incomplet : la variable ") + manquant + QStringLiteral(" n'y est pas définie.");
+    return QString();
+}
+
 // A stored size against the file's size now; true when a size is stored and differs.
 bool tailleChangee(const char *cle, const QString &chemin)
 {
@@ -70,7 +132,18 @@ bool tailleChangee(const char *cle, const QString &chemin)
 bool ChargeParametres(int largeurEcran, int hauteurEcran)
 {
     ReglagesFenetres r;
-    ChargeListeOptions(CheminsFichiers.CheminListeOptions, 1, nullptr, true);
+    g_echecChargement = chargeDefinitions();
+    if (g_echecChargement.isEmpty()) {
+        // Values that exist but cannot be read must not be replaced by defaults at the next save.
+        const LectureFichier etat = EtatLectureFichier(CheminsFichiers.CheminInit);
+        if (etat != LectureFichier::Lisible && etat != LectureFichier::Absent)
+            g_echecChargement = DescriptionFichierIllisible(CheminsFichiers.CheminInit, etat);
+    }
+    if (!g_echecChargement.isEmpty()) {
+        // An empty table: nothing can be saved from it.
+        SupprimeOptionsListe(0);
+        return false;
+    }
     if (!ChargeValeursOptions(CheminsFichiers.CheminInit, 1) && FichierExiste(CheminsFichiers.CheminInit))
         repriseValeurs(CheminsFichiers.CheminInit);
 
@@ -146,8 +219,16 @@ bool ChargeParametres(int largeurEcran, int hauteurEcran)
     return arret == QLatin1String("N") || oui("RECETTE_SAUVEE_AVANT");
 }
 
+QString EchecChargementParametres()
+{
+    return g_echecChargement;
+}
+
 void SauveParametres()
 {
+    // Definitions that failed to load would write an Init.dat without the values they do not declare.
+    if (!reglageNonDeclare().isEmpty())
+        return;
     ModifieValeurOption(QStringLiteral("NBRE_INGREDIENTS"), NombreEnTexte(NbIngredients));
     ModifieValeurOption(QStringLiteral("RECETTE_SAUVEE_AVANT"),
                         RecetteSauveeAvant ? QStringLiteral("O") : QStringLiteral("N"));

@@ -52,7 +52,13 @@ extern ReglagesFenetres ReglagesCharges;
 // rebuilt: DERNIER_ARRET_NORMAL is "N" or RECETTE_SAUVEE_AVANT is "O".
 // A values file holding a line without "=" or an unknown name gets the settings table's message; the
 // values of its other lines are loaded all the same, so the next save loses none of them.
+// When the settings cannot be loaded (the option definitions missing, unreadable, binary, stopped at a bad
+// line or lacking a setting the program uses; Init.dat unreadable), nothing is applied, the table is left
+// empty and EchecChargementParametres tells why; the result is then false.
 bool ChargeParametres(int largeurEcran, int hauteurEcran);
+// Why the last ChargeParametres could not load the settings, in French; "" when it could.
+QString EchecChargementParametres();
 // Writes the counters, flags, file sizes and (normal state only) the main-window geometry into the
-// table and saves list 1 to Parametres\Init.dat.
+// table and saves list 1 to Parametres\Init.dat. Writes nothing while the table lacks a setting the
+// program uses (definitions that failed to load): Init.dat keeps the user's values until they are mended.
 void SauveParametres();

@@ -5,7 +5,10 @@
 #include "platform/NomsSansCasse.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <array>
 #include <QImageReader>
 
 namespace {
@@ -26,32 +29,99 @@ QString TitrePhoto(const QString &titre)
     return accolade >= 0 ? titre.left(accolade) : titre;
 }
 
-FichierPhoto ChercheFichierPhoto(const QString &titre)
+namespace {
+// The three names a photo of that title may have, in the order they are tried: the title + ".jpg"
+// without the characters a file name cannot hold; the same with blanks as "_" and without accents; that
+// name with ".CRY" (enciphered).
+std::array<QString, 3> nomsPhoto(const QString &titre)
+{
+    QString nom = TitrePhoto(titre) + QStringLiteral(".jpg");
+    NomFichierValide(nom, QString());
+    QString simple = nom;
+    simple.replace(QLatin1Char(' '), QLatin1Char('_'));
+    simple = SansAccents(simple, true);
+    return {nom, simple, NomFichierSansExtension(simple) + QStringLiteral(".CRY")};
+}
+
+template <class Cherche>
+FichierPhoto cherchePhoto(const QString &titre, Cherche &&fichier)
 {
     FichierPhoto r;
-    const QString t = TitrePhoto(titre);
-
-    QString nom = t + QStringLiteral(".jpg");
-    NomFichierValide(nom, QString());
-    r.chemin = fichierPhotos(nom);
-    if (r.chemin.isEmpty()) {
-        nom.replace(QLatin1Char(' '), QLatin1Char('_'));
-        nom = SansAccents(nom, true);
-        r.chemin = fichierPhotos(nom);
-        if (r.chemin.isEmpty()) {
-            nom = NomFichierSansExtension(nom) + QStringLiteral(".CRY");
-            r.chemin = fichierPhotos(nom);
-            r.crypte = !r.chemin.isEmpty();
+    const std::array<QString, 3> noms = nomsPhoto(titre);
+    for (int i = 0; i < 3; ++i) {
+        r.chemin = fichier(noms[size_t(i)]);
+        if (!r.chemin.isEmpty()) {
+            r.trouve = true;
+            r.crypte = i == 2;
+            r.nomFichier = noms[size_t(i)];
+            return r;
         }
     }
-    if (r.chemin.isEmpty()) {
-        r.nomFichier = SansAccents(t, true) + QStringLiteral(".jpg");
-        r.nomFichier.replace(QLatin1Char(' '), QLatin1Char('_'));
-        return r;
-    }
-    r.trouve = true;
-    r.nomFichier = nom;
+    r.nomFichier = SansAccents(TitrePhoto(titre), true) + QStringLiteral(".jpg");
+    r.nomFichier.replace(QLatin1Char(' '), QLatin1Char('_'));
     return r;
+}
+}
+
+FichierPhoto ChercheFichierPhoto(const QString &titre)
+{
+    return cherchePhoto(titre, fichierPhotos);
+}
+
+CataloguePhotos::CataloguePhotos()
+{
+    m_dossier = TrouveNomSansCasse(DossierLogiciel, QStringLiteral("Photos"));
+    if (m_dossier.isEmpty())
+        return;
+    const QFileInfoList entrees =
+        QDir(m_dossier).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &e : entrees) {
+        const QString nom = e.fileName();
+        m_exacts.insert(nom, e.isFile());
+        const QString cle = Majuscules(nom);
+        if (!m_replies.contains(cle))
+            m_replies.insert(cle, nom);
+    }
+}
+
+QString CataloguePhotos::fichier(const QString &nom) const
+{
+    if (m_dossier.isEmpty() || nom.isEmpty())
+        return {};
+    const QString base = m_dossier.endsWith(QLatin1Char('/')) ? m_dossier : m_dossier + QLatin1Char('/');
+    auto exact = m_exacts.constFind(nom);
+    if (exact != m_exacts.constEnd())
+        return exact.value() ? base + nom : QString();
+    auto replie = m_replies.constFind(Majuscules(nom));
+    if (replie == m_replies.constEnd())
+        return {};
+    return m_exacts.value(replie.value()) ? base + replie.value() : QString();
+}
+
+FichierPhoto ChercheFichierPhoto(const QString &titre, const CataloguePhotos &catalogue)
+{
+    return cherchePhoto(titre, [&](const QString &nom) { return catalogue.fichier(nom); });
+}
+
+QStringList RenommePhotosTitre(const QString &ancien, const QString &nouveau)
+{
+    QStringList laissees;
+    const std::array<QString, 3> anciens = nomsPhoto(ancien);
+    const std::array<QString, 3> nouveaux = nomsPhoto(nouveau);
+    for (size_t i = 0; i < 3; ++i) {
+        const QString source = fichierPhotos(anciens[i]);
+        if (source.isEmpty() || anciens[i] == nouveaux[i])
+            continue;
+        // Two kinds of name may be the same file (a title without blanks or accents): renamed once.
+        if (i == 1 && anciens[1] == anciens[0])
+            continue;
+        const QString cible = QFileInfo(source).absolutePath() + QLatin1Char('/') + nouveaux[i];
+        const bool prise = !fichierPhotos(nouveaux[i]).isEmpty()
+                           && Majuscules(nouveaux[i]) != Majuscules(QFileInfo(source).fileName());
+        if (prise || !QFile::rename(source, cible))
+            laissees << QFileInfo(source).fileName();
+    }
+    return laissees;
 }
 
 bool LitPhotoCryptee(QString &auteur, const QString &motDePasse, const QString &source, const QString &sortie,

@@ -5,8 +5,10 @@
 // JPEG file; the whole is enciphered by CrypteFichier under the photo password, one block in four.
 #pragma once
 #include "shared/CrypteFichier.h"
+#include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 // The password of every photo file.
 inline const QString MotDePassePhotos = QStringLiteral("Glazik Moru !");
@@ -36,6 +38,27 @@ QString TitrePhoto(const QString &titre);
 // then tried as: title + ".jpg" without the characters a file name cannot hold; the same with
 // blanks as "_" and without accents; that name with ".CRY" in place of its extension (enciphered).
 FichierPhoto ChercheFichierPhoto(const QString &titre);
+
+// The Photos folder listed once, for a job that looks up the photos of many titles (the photo filter of
+// a search): the same answers as looking each name up on disk, without a listing per title.
+class CataloguePhotos {
+public:
+    CataloguePhotos();
+    // Real path of the file of that name in the folder, matched exactly when it exists as written,
+    // otherwise regardless of case (the first such name in sorted order); "" when none or not a file.
+    QString fichier(const QString &nom) const;
+
+private:
+    QString m_dossier;
+    QHash<QString, bool> m_exacts;     // name -> is a file
+    QHash<QString, QString> m_replies; // capitals of a name -> first such name in sorted order
+};
+FichierPhoto ChercheFichierPhoto(const QString &titre, const CataloguePhotos &catalogue);
+
+// After a recipe's title changed from ancien to nouveau: each photo file found under the old title (its
+// ".jpg" names and its ".CRY" name) is renamed to the same kind of name made from the new title. Returns
+// the names of the photos left behind (the new name already taken, or the rename refused).
+QStringList RenommePhotosTitre(const QString &ancien, const QString &nouveau);
 
 // Deciphers a ".CRY" file into `sortie` and strips its author header, so that `sortie` holds the bare
 // JPEG; the author's name goes to `auteur`. When the first 150 deciphered bytes hold no "#" (wrong

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -153,6 +155,33 @@ bool RetireDroitsExecution(const QString &chemin)
     if (!(droits & execution))
         return true;
     return QFile::setPermissions(chemin, droits & ~execution);
+}
+
+LectureFichier EtatLectureFichier(const QString &chemin)
+{
+    if (chemin.isEmpty())
+        return LectureFichier::Absent;
+    const QByteArray natif = QFile::encodeName(chemin);
+    struct stat st;
+    if (::stat(natif.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? LectureFichier::Absent : LectureFichier::Refusee;
+    if (S_ISDIR(st.st_mode))
+        return LectureFichier::Dossier;
+    if (!S_ISREG(st.st_mode))
+        return LectureFichier::NonOrdinaire;
+    int fd;
+    do {
+        fd = ::open(natif.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return LectureFichier::Refusee;
+    char octet;
+    ssize_t lu;
+    do {
+        lu = ::read(fd, &octet, 1);
+    } while (lu < 0 && errno == EINTR);
+    ::close(fd);
+    return lu < 0 ? LectureFichier::ErreurLecture : LectureFichier::Lisible;
 }
 
 bool RemplaceParFichierTemporaire(const QString &cheminTemporaire, const QString &cible)

@@ -33,6 +33,19 @@ bool VideFichier(const QString &chemin);
 // Length in bytes of an existing file; 0 when it is missing, a folder, or cannot be opened.
 qint64 TailleFichier(const QString &chemin);
 
+// Whether a data file can be read, and if not, why: so that a file the program cannot read is never
+// taken for a damaged one (and replaced).
+enum class LectureFichier {
+    Lisible,       // a regular file, opened and read
+    Absent,        // nothing at the path
+    Dossier,       // a folder in the file's place
+    NonOrdinaire,  // a named pipe, a device or a socket in the file's place
+    Refusee,       // the system refuses to open it (access rights)
+    ErreurLecture, // opened, but reading fails
+};
+// Looks at the path without blocking (a named pipe is never opened) and reads at most one byte.
+LectureFichier EtatLectureFichier(const QString &chemin);
+
 // ---- Directory search ----
 
 // Attribute bits of an entry, as the Windows file search gave them.

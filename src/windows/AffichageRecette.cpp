@@ -600,12 +600,13 @@ bool MetAJourRecette(const QString &cleNoeud, bool existante)
     TexteRiche *t = boite(f);
     const QString texte = t->Text();
     const bool personnelle = !t->Tag().isEmpty();
-    if (texte.size() <= TailleMaxiRecette) {
+    const bool tropLong = TexteSansImages(texte).size() > TailleMaxiRecette;
+    if (!tropLong) {
         liens::AfficheStatut(QString(), QStringLiteral("Mise à jour de la recette..."), true);
         liens::DebutTraitement();
     }
     const bool fait = ::MetAJourRecette(cleNoeud, existante, texte, personnelle, RecetteAffichee.CleCommentaire);
-    if (texte.size() > TailleMaxiRecette)
+    if (tropLong)
         return false;
     if (fait) {
         RecetteAffichee.TexteAffiche = texte;

@@ -5,6 +5,7 @@
 #include "recipes/Photos.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/TableOptions.h"
+#include "windows/AffichageRecette.h"
 #include "windows/ChargeurImage.h"
 #include "windows/FenetreListeRecettes.h"
 #include "windows/GeometrieTwips.h"
@@ -194,9 +195,14 @@ void DessinePhotoRecette(const QImage &photo, const QString &auteur, const QStri
     const QString police = f->PictureTmp->font().family();
 
     if (ValeurOption(QStringLiteral("INCRUSTER_PHOTO_DANS_TEXTE")) == QLatin1String("O")) {
-        // Embedded: the photo spans the text box's width and goes in at the caret.
-        if (auto *texte = qobject_cast<TexteRiche *>(frmListeRecettes::instance()->TexteRecette1))
+        // Embedded: the photo spans the text box's width and goes in at the caret. It is shown with the
+        // recipe, not an edit of its text: the box's change is the program's own.
+        if (auto *texte = qobject_cast<TexteRiche *>(frmListeRecettes::instance()->TexteRecette1)) {
+            const bool enCours = RecetteAffichee.MiseAJourTexteEnCours;
+            RecetteAffichee.MiseAJourTexteEnCours = true;
             IncrustePhotoRecette(texte, photo, auteur);
+            RecetteAffichee.MiseAJourTexteEnCours = enCours;
+        }
         return;
     }
 

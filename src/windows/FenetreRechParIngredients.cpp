@@ -1,6 +1,8 @@
 #include "windows/FenetreRechParIngredients.h"
 #include "ingredients/BaseIngredients.h"
 #include "ingredients/CategoriesIngredients.h"
+#include "ingredients/FichierSelection.h"
+#include "ingredients/RechercheIngredients.h"
 #include "ingredients/SelectionIngredients.h"
 #include "platform/Couleurs.h"
 #include "platform/Dialogues.h"
@@ -9,6 +11,10 @@
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/FinProgramme.h"
+#include "recipes/MagasinRecettes.h"
+#include "recipes/RecherchesMemorisees.h"
+#include "recipes/TitresResultats.h"
+#include "shared/TableOptions.h"
 #include "shared/FonctionsChaine.h"
 #include "windows/FenetreInfoIngredient.h"
 #include "windows/FenetreListeRecettes.h"
@@ -16,12 +22,16 @@
 #include "windows/ServicesFenetres.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTimer>
 
@@ -129,6 +139,7 @@ frmRechParIngredients::frmRechParIngredients(QWidget *parent) : QWidget(parent)
             [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { ListeIngredients_MouseDown(b, p); });
     for (int i = 0; i < 2; ++i)
         connect(Check2[i], &QCheckBox::clicked, this, [this, i] { Check2_Click(i); });
+    connect(Command1, &QPushButton::clicked, this, &frmRechParIngredients::Command1_Click);
     connect(FiltrePlat, &QCheckBox::clicked, this, &frmRechParIngredients::FiltrePlat_Click);
     connect(ToutDecocher, &QPushButton::clicked, this, &frmRechParIngredients::ToutDecocher_Click);
     connect(FenetreFerme, &QPushButton::clicked, this, [this] { cadre(this)->hide(); });
@@ -212,6 +223,7 @@ Noeud frmRechParIngredients::ajouteNoeud(const Noeud &parent, const QString &cle
                      : ListeIngredients->Add(cle, texte);
     if (!n)
         return n;
+    m_nomsNoeuds.insert(cle, e.NOMAFFICHE);
     if (e.EtatIngredient > 0) {
         n.setChecked(true);
         MarqueNoeudIngredient(e, n.Index());
@@ -225,6 +237,8 @@ void frmRechParIngredients::ConstruitArbreSelection(const QString &nom)
 {
     ListeIngredients->hide();
     ListeIngredients->Clear();
+    m_nomsNoeuds.clear();
+    m_generationArbre = EcrituresBaseIngredients();
     NoeudIngredientCourant = -1;
     Check2[0]->setEnabled(false);
     Check2[1]->setEnabled(false);
@@ -335,6 +349,8 @@ void frmRechParIngredients::AfficheIngredientDansArbre(const EnregIngredient &en
 
 void frmRechParIngredients::CocheTousIngredients(bool coche)
 {
+    if (!arbreAJour())
+        ConstruitArbreSelection(QString());
     LotIngredients lot;
     ListeIngredients->hide();
     NoeudIngredientCourant = -1;
@@ -352,6 +368,7 @@ void frmRechParIngredients::CocheTousIngredients(bool coche)
         EcritIngredient(IngredientCourant, e);
         MarqueNoeudIngredient(e, i);
     }
+    noteEcriture();
     ListeIngredients->show();
 }
 
@@ -406,6 +423,13 @@ void frmRechParIngredients::ListeIngredients_NodeCheck(Noeud noeud)
 {
     if (!noeud || ListeIngredients->isHidden())
         return;
+    if (!arbreAJour()) {
+        const bool coche = noeud.Checked();
+        noeud = retrouveApresReconstruction(noeud.Key());
+        if (!noeud)
+            return;
+        noeud.setChecked(coche);
+    }
     ListeIngredients->hide();
     courantDepuis(noeud);
     EnregIngredient e = LitIngredient(IngredientCourant);
@@ -415,6 +439,7 @@ void frmRechParIngredients::ListeIngredients_NodeCheck(Noeud noeud)
     }
     e.EtatIngredient = noeud.Checked() ? 1 : 0;
     EcritIngredient(IngredientCourant, e);
+    noteEcriture();
     MarqueNoeudIngredient(e, noeud.Index());
     ListeIngredients->show();
 }
@@ -423,6 +448,17 @@ void frmRechParIngredients::Check2_Click(int index)
 {
     if (ListeIngredients->isHidden() || !ListeIngredients->SelectedItem() || NoeudIngredientCourant == -1)
         return;
+    if (!arbreAJour()) {
+        const bool coche = Check2[index]->isChecked();
+        Noeud n = retrouveApresReconstruction(ListeIngredients->Item(NoeudIngredientCourant).Key());
+        if (!n || !n.Checked())
+            return;
+        n.setSelected(true);
+        courantDepuis(n);
+        for (QCheckBox *c : Check2)
+            c->setEnabled(true);
+        Check2[index]->setChecked(coche);
+    }
     ListeIngredients->hide();
     EnregIngredient e = LitIngredient(IngredientCourant);
     if (Check2[index]->isChecked()) {
@@ -432,6 +468,7 @@ void frmRechParIngredients::Check2_Click(int index)
         e.EtatIngredient = 1;
     }
     EcritIngredient(IngredientCourant, e);
+    noteEcriture();
     MarqueNoeudIngredient(e, NoeudIngredientCourant);
     ListeIngredients->show();
 }
@@ -484,6 +521,186 @@ void frmRechParIngredients::FiltrePlat_Click()
 void frmRechParIngredients::ToutDecocher_Click()
 {
     CocheTousIngredients(false);
+}
+
+bool frmRechParIngredients::arbreAJour() const
+{
+    return m_generationArbre == EcrituresBaseIngredients();
+}
+
+void frmRechParIngredients::noteEcriture()
+{
+    m_generationArbre = EcrituresBaseIngredients();
+}
+
+Noeud frmRechParIngredients::retrouveApresReconstruction(const QString &cle)
+{
+    const QString nom = m_nomsNoeuds.value(cle);
+    const QString prefixe = cle.left(2);
+    ConstruitArbreSelection(QString());
+    if (nom.isEmpty())
+        return {};
+    for (int i = 1; i <= ListeIngredients->Count(); ++i) {
+        Noeud n = ListeIngredients->Item(i);
+        if (n.Key().startsWith(prefixe) && m_nomsNoeuds.value(n.Key()) == nom)
+            return n;
+    }
+    return {};
+}
+
+// ---- The search ----
+
+void frmRechParIngredients::Command1_Click()
+{
+    if (m_rechercheEnCours)
+        return;
+    const QScopedValueRollback<bool> garde(m_rechercheEnCours, true);
+    frmListeRecettes *liste = frmListeRecettes::instance();
+    liens::SauveModifRecette(true);
+    liste->AfficheCadreListe();
+    int pourcentage = 0;
+    liens::AfficheJaugeTraitement(pourcentage);
+    QElapsedTimer chrono;
+    chrono.start();
+
+    // Dish types: every node counts unless the filter is ticked, then only the ticked ones.
+    std::vector<bool> typesVoulus(size_t(std::max(TableTypesPlats.Nb, 0)) + 1, false);
+    bool unType = false;
+    for (int i = 1; i <= ChoixTypePlat->Count(); ++i) {
+        Noeud n = ChoixTypePlat->Item(i);
+        if (FiltrePlat->isChecked() && !n.Checked())
+            continue;
+        unType = true;
+        const int t = donnees::ValeurEntiere(n.Key().mid(2));
+        if (t >= 0 && size_t(t) < typesVoulus.size())
+            typesVoulus[size_t(t)] = true;
+    }
+    if (!unType) {
+        MsgBox(QStringLiteral("Aucun type de plat n'est demandé !"), IconeMessage::Exclamation);
+        return;
+    }
+
+    ResoutConflitsGroupes();
+    // The "Sélection" tab, rebuilt once whether or not it was already selected.
+    {
+        const QSignalBlocker bloque(OngletsIngredients);
+        OngletsIngredients->setCurrentIndex(0);
+    }
+    NomIngredientASelectionner.clear();
+    ConstruitArbreSelection(QString());
+
+    const bool colore = LiensFenetres.OptionColoreIngredients && LiensFenetres.OptionColoreIngredients();
+    SelectionIngredients selection;
+    const QString refus = CollecteSelection(selection, colore);
+    if (!refus.isEmpty()) {
+        MsgBox(refus, IconeMessage::Exclamation);
+        return;
+    }
+    if (selection.vide()) {
+        MsgBox(QStringLiteral("Aucun ingrédient sélectionné !"), IconeMessage::Exclamation);
+        return;
+    }
+
+    liens::AfficheTraitement(QString(), QString());
+    liens::AfficheStatut(QStringLiteral("0 %"), QString(), true);
+    qint64 dernierAffichage = QDateTime::currentSecsSinceEpoch();
+    liens::DebutTraitement();
+    OuvreIndexTitre();
+    OuvreFichierTitre();
+
+    const bool seLimiter = ValeurOption(QStringLiteral("SE_LIMITER_INGREDIENTS_RECHERCHES")) == QLatin1String("O");
+    const int total = NbRecettes;
+    std::vector<ResultatIngredients> resultats;
+    ScoreRecettes(selection, typesVoulus, seLimiter, resultats, [&](int r) {
+        const qint64 maintenant = QDateTime::currentSecsSinceEpoch();
+        if (maintenant - dernierAffichage < 1)
+            return;
+        int p = int(std::trunc((double(r) + 1) / (double(total) + 1) * 100));
+        liens::AfficheStatut(QStringLiteral("Analyse des recettes : ") + QString::number(p) + QStringLiteral(" %"),
+                             QString(), true);
+        liens::AfficheJaugeTraitement(p);
+        dernierAffichage = maintenant;
+        QCoreApplication::processEvents();
+    });
+
+    liens::AfficheStatut(QStringLiteral("Tri des recettes"), QString(), true);
+    const int affiches = NombreResultatsAffiches(
+        donnees::ValeurNombre(ValeurOption(QStringLiteral("NB_RESULTATS_RECH_INGR"))), int(resultats.size()));
+    TriMeilleursResultats(resultats, affiches, [](int k) {
+        liens::AfficheStatut(NombreEnTexte(k) + QStringLiteral(" recettes correspondantes."), QString(), true);
+        QCoreApplication::processEvents();
+    });
+
+    ArbreCles *arbre = liste->ListeRecettesAffichees;
+    liste->RemplitArbreTypes();
+    liens::AfficheStatut(QStringLiteral("Recherche des recettes"), QString(), true);
+    SuiteTitres titres;
+    for (int k = 0; k < affiches; ++k) {
+        const ResultatIngredients &r = resultats[size_t(k)];
+        const EntreeRecette entree = LitFicheRecette(r.numero, true, true);
+        liste->AjouteResultat(r.numero, entree, titres,
+                              QStringLiteral("   [") + NombreEnTexte(double(r.pourcentage)) + QStringLiteral(" %]"));
+        QCoreApplication::processEvents();
+    }
+    FermeIndexTitre();
+    FermeFichierTitre();
+    liste->CompteRecettesAffichees();
+    arbre->show();
+
+    liens::AfficheStatut(QString(),
+                         TexteSelonNombre(affiches, QStringLiteral("# recette proposée"), QStringLiteral("# recettes proposées"))
+                             + QStringLiteral(" en ") + QString::number(chrono.elapsed() / 1000) + QStringLiteral(" sec"),
+                         true);
+    if (affiches > 0)
+        liste->MemoriseRecherche(QStringLiteral("Ingrédients : ") + selection.NomsSelection.left(100), affiches,
+                                 RechercheParIngredients);
+    liens::FinTraitement();
+    liens::FermeTraitement();
+    if (!selection.Termes.isEmpty()) {
+        EffaceMarquesRecherche();
+        MarquesRecherche.MarqueIngredients = true;
+        MarquesRecherche.TermesRecherche = selection.Termes + QLatin1Char('/');
+    }
+}
+
+// ---- Selection files ----
+
+namespace {
+const QString kFiltreSelection = QStringLiteral("Fichier de sélection d'ingrédients (*.sel)");
+}
+
+void frmRechParIngredients::SauveSelection()
+{
+    QString chemin = DialogueFichierEnregistrer(QStringLiteral("Choisissez le nom du fichier sélection à sauvegarder"),
+                                                kFiltreSelection, DossierSelections());
+    if (chemin.isEmpty())
+        return;
+    // The default extension of the dialog.
+    if (QFileInfo(chemin).suffix().isEmpty())
+        chemin += QStringLiteral(".sel");
+    if (!EcritFichierSelection(chemin))
+        MsgBox(QStringLiteral("Problème lors de l'écriture du fichier de sélection d'ingrédients."),
+               IconeMessage::Information);
+}
+
+void frmRechParIngredients::ChargeSelection()
+{
+    const QString chemin = DialogueFichierOuvrir(QStringLiteral("Choisissez un fichier de sélection d'ingrédient"),
+                                                 kFiltreSelection, DossierSelections());
+    if (!chemin.isEmpty())
+        ChargeFichierSelection(chemin);
+    // In every case the "Sélection" tab shows the choice as the base now holds it.
+    if (OngletsIngredients->currentIndex() != 0)
+        OngletsIngredients->setCurrentIndex(0); // runs the tab click
+    else
+        OngletsIngredients_Click();
+}
+
+void frmRechParIngredients::RetrouveIngredientCourant()
+{
+    if (!ListeIngredients->SelectedItem() || IngredientCourant == -1)
+        return;
+    ChercheIngredientSaisi(LitIngredient(IngredientCourant).NOMAFFICHE);
 }
 
 // ---- Layout ----

@@ -9,6 +9,7 @@
 #pragma once
 #include "ingredients/EnregIngredient.h"
 #include "platform/widgets/ArbreCles.h"
+#include <QHash>
 #include <QWidget>
 
 class QCheckBox;
@@ -87,6 +88,18 @@ public:
     void ListeIngredients_MouseDown(Qt::MouseButton bouton, QPoint position);
     void FiltrePlat_Click();
     void ToutDecocher_Click();
+    // "Proposer": the search by ingredients. Checks the dish types and the choice (refusals leave the
+    // hit tree as it was), scores every recipe, lists the best NB_RESULTATS_RECH_INGR in the hit tree of
+    // frmListeRecettes with their percentage, memorises the search and marks the searched names.
+    void Command1_Click();
+
+    // The selection-file commands of the popup menu MenuSelection. Save: a file chosen in the save
+    // dialog receives the whole choice. Load: a chosen file replaces the whole choice; in every case the
+    // "Sélection" tab is selected again, which rebuilds the tree. Find: the current ingredient is looked
+    // up by its name and shown in its category tab.
+    void SauveSelection();
+    void ChargeSelection();
+    void RetrouveIngredientCourant();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -97,5 +110,14 @@ private:
     int tagSelectionne() const;
     Noeud ajouteNoeud(const Noeud &parent, const QString &cle, const EnregIngredient &e, const QString &nom);
     void courantDepuis(const Noeud &noeud);
+    // The tree's nodes are record numbers of the base as it was when the tree was built; when the base
+    // was written since by anyone else (an edit, a restructuring that moved records), the tree is
+    // rebuilt before a tick is written, and the tick goes to the same ingredient in the new tree.
+    bool arbreAJour() const;
+    Noeud retrouveApresReconstruction(const QString &cle);
+    void noteEcriture();
+    quint64 m_generationArbre = 0;
+    QHash<QString, QString> m_nomsNoeuds; // node key -> display name, for the tree as built
+    bool m_rechercheEnCours = false;
     bool m_constructionEnCours = false;
 };

@@ -37,6 +37,10 @@ bool SauveModifRecette(bool automatique)
 {
     return LiensFenetres.SauveModifRecette && LiensFenetres.SauveModifRecette(automatique);
 }
+bool ArretTraitementDemande()
+{
+    return LiensFenetres.ArretTraitementDemande && LiensFenetres.ArretTraitementDemande();
+}
 bool MenuOptionsRechPhotos()
 {
     return LiensFenetres.MenuOptionsRechPhotos && LiensFenetres.MenuOptionsRechPhotos();

@@ -18,6 +18,8 @@ struct ServicesFenetres {
     std::function<void(const QString &bouton, const QString &confirmation)> AfficheTraitement;
     std::function<void(int &pourcentage)> AfficheJaugeTraitement;
     std::function<void()> FermeTraitement;
+    // The stop button of the progress window was pressed (the job polls it between two items).
+    std::function<bool()> ArretTraitementDemande;
     // Pending edits of the shown recipe: saved when asked (automatique: only when the automatic-save
     // menu item is checked); true when something was saved.
     std::function<bool(bool automatique)> SauveModifRecette;
@@ -76,6 +78,7 @@ void AfficheStatut(const QString &panneau2, const QString &panneau3, bool rafrai
 void AfficheTraitement(const QString &bouton, const QString &confirmation);
 void AfficheJaugeTraitement(int &pourcentage);
 void FermeTraitement();
+bool ArretTraitementDemande();
 bool SauveModifRecette(bool automatique);
 bool MenuOptionsRechPhotos();
 bool MenuOptionsRechercheAuto();

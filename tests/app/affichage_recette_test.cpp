@@ -9,6 +9,7 @@
 #include "recipes/Commentaires.h"
 #include "recipes/Commissions.h"
 #include "recipes/MiseAJourRecette.h"
+#include "recipes/Photos.h"
 #include "recipes/TitresResultats.h"
 #include "shared/ClsCRC32.h"
 #include "shared/ListeAuto.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -372,6 +374,53 @@ TEST_F(Affichage, TexteTropLongResteEnAttente)
     cliqueSur(autre);
     EXPECT_EQ(RecetteAffichee.CleNoeudAffiche, QStringLiteral("R-%1").arg(autre));
     EXPECT_TRUE(texteStocke(n).endsWith(QStringLiteral("aaaa")));
+}
+
+// With "Incruster la photo de la recette dans le texte" ticked, the photo put in at the head of the text
+// is no edit: going from one recipe to the other and back saves nothing and asks nothing. A real edit
+// of a recipe shown with its photo saves its text without the picture.
+TEST_F(Affichage, PhotoIncrusteeNEstPasUneEdition)
+{
+    const int n = numero(QStringLiteral("Poireaux vinaigrette"));
+    const int autre = numero(QStringLiteral("Œufs mimosa"));
+    ASSERT_TRUE(QDir(dossier).mkpath(QStringLiteral("Photos")));
+    for (int k : {n, autre}) {
+        QImage image(80, 50, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QString titre = LitFicheRecette(k, false, false).Titre;
+        ASSERT_TRUE(image.save(dossier + QStringLiteral("/Photos/") + TitrePhoto(titre) + QStringLiteral(".jpg"), "JPEG"));
+    }
+    p->action(QStringLiteral("MenuOptions_RechPhotos"))->setChecked(true);
+    ModifieValeurOption(QStringLiteral("INCRUSTER_PHOTO_DANS_TEXTE"), QStringLiteral("O"));
+    const QString avant = texteStocke(n), avantAutre = texteStocke(autre);
+    const QString image(QChar::ObjectReplacementCharacter);
+
+    clique({n, autre});
+    EXPECT_TRUE(f->TexteRecette1->Text().startsWith(image + QStringLiteral("\r\n")));
+    EXPECT_FALSE(RecetteAffichee.TexteRecetteModifie);
+    EXPECT_FALSE(f->CmdSauveRecette->isEnabled());
+    for (int k : {autre, n}) {
+        cliqueSur(k);
+        EXPECT_EQ(RecetteAffichee.CleNoeudAffiche, QStringLiteral("R-%1").arg(k));
+        EXPECT_TRUE(f->TexteRecette1->Text().startsWith(image));
+        EXPECT_EQ(f->TexteRecette1->Text().count(image), 1);
+        EXPECT_FALSE(RecetteAffichee.TexteRecetteModifie);
+    }
+    EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(RecetteSauveeAvant);
+    EXPECT_EQ(texteStocke(n), avant);
+    EXPECT_EQ(texteStocke(autre), avantAutre);
+
+    tape(QStringLiteral("\nServir frais."));
+    EXPECT_TRUE(RecetteAffichee.TexteRecetteModifie);
+    f->CmdSauveRecette->click();
+    EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(texteStocke(n), avant + QStringLiteral("#Servir frais."));
+    EXPECT_FALSE(RecetteAffichee.TexteRecetteModifie);
+    EXPECT_TRUE(f->TexteRecette1->Text().startsWith(image)); // the photo stays on screen
+    cliqueSur(autre);
+    EXPECT_EQ(RecetteAffichee.CleNoeudAffiche, QStringLiteral("R-%1").arg(autre));
+    EXPECT_TRUE(repondeur.vues.empty());
 }
 
 TEST_F(Affichage, EditionsEnAttenteALaFermeture)

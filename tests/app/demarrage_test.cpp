@@ -4,9 +4,11 @@
 #include "environnement_demarrage.h"
 #include "app/frmOptions.h"
 #include "platform/widgets/ListeImages.h"
+#include "recipes/FichierBrut.h"
 #include "recipes/Rapport.h"
 #include <QAction>
 #include <QMenu>
+#include <sys/stat.h>
 
 using namespace demarrage_test;
 
@@ -158,6 +160,44 @@ TEST_F(Demarrage, ArretBrutalProposeLaSauvegarde)
     EXPECT_EQ(reglage("DERNIER_ARRET_NORMAL"), QStringLiteral("O"));
 }
 
+// A change of the store that a crash cut in the middle (an add: the entry written, not the text) is undone
+// at the next start, before the recipes are counted, and said in the report; the store is whole again
+// without any repair message.
+TEST_F(Demarrage, ChangementInterrompuRattrapeAvantLeCompte)
+{
+    ASSERT_EQ(demarre(), -1);
+    const QByteArray entrees = testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes.dat")));
+    const int nombre = NbRecettes;
+    ASSERT_TRUE(fermeParUtilisateur());
+    simuleArretBrutal();
+
+    struct Mort {};
+    RemplitCheminsFichiers(dossier);
+    ComptabiliseRecettes();
+    CreeIndexRecettes();
+    SimulationPanneEcriture = [](EtapeEcriture e, const QString &c) {
+        if (e == EtapeEcriture::Ajout && c == CheminsFichiers.CheminRecettes2)
+            throw Mort{};
+        return false;
+    };
+    EntreeRecette e;
+    e.Titre = QStringLiteral("Recette à moitié ajoutée");
+    EXPECT_THROW(AjouteRecetteMagasin(e, QStringLiteral("Texte."), false), Mort);
+    SimulationPanneEcriture = nullptr;
+    ASSERT_NE(testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes.dat"))), entrees);
+    remetAZero();
+
+    repondeur.vues.clear();
+    ASSERT_EQ(demarre(), -1);
+    EXPECT_TRUE(repondeur.textes().isEmpty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(NbRecettes, nombre);
+    EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes.dat"))), entrees);
+    const QByteArray rapport = testsupport::readBytes(chemin(QStringLiteral("Tmp\\Rapport.tmp")));
+    EXPECT_TRUE(rapport.contains(" - Op\xe9ration \xab ajout \xbb interrompue : annul\xe9" "e\r\n")) << rapport.toStdString();
+    EXPECT_LT(rapport.indexOf("interrompue"), rapport.indexOf(" - Compte recettes"));
+    EXPECT_FALSE(QFile::exists(chemin(QStringLiteral("Tmp\\JournalMagasin.tmp"))));
+}
+
 // A folder that cannot be created or written: one clear French message, a clean end, no settings written.
 TEST_F(Demarrage, DossierNonModifiable)
 {
@@ -260,4 +300,151 @@ TEST_F(Demarrage, ListeDesTypesDePlats)
     EXPECT_EQ(ExecuteAvecFin([] { AjouteIconesListePlats(); }), 1);
     ASSERT_EQ(repondeur.vues.size(), 1u);
     EXPECT_EQ(repondeur.vues[0].texte, QStringLiteral("Icône ") + DossierLogiciel + QStringLiteral("Icones/absente.png inexistante !"));
+}
+
+namespace {
+QStringList lignesRapport(const QString &chemin)
+{
+    return Codec1252::decode(testsupport::readBytes(chemin)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+}
+
+// Option definitions that cannot be loaded: the start-up says why, traces it in the report and ends, and
+// Init.dat keeps the user's values byte for byte; mended definitions start with every value kept.
+TEST_F(Demarrage, DefinitionsDOptionsInutilisablesArretentSansToucherAuxReglages)
+{
+    ASSERT_EQ(demarre(), -1);
+    ASSERT_TRUE(fermeParUtilisateur());
+    frmPrincipal::detruit();
+    remetAZero();
+    const QString definitions = chemin(QStringLiteral("Parametres\\ListeOptions.dat"));
+    const QString init = chemin(QStringLiteral("Parametres\\Init.dat"));
+    const QByteArray bonnes = testsupport::readBytes(definitions);
+    const QByteArray valeurs = testsupport::readBytes(init);
+    ASSERT_TRUE(valeurs.contains("DERNIER_ARRET_NORMAL=O\r\n"));
+    for (const char *fixture : {"recipes/ListeOptions-coupe-entre-lignes.dat", "recipes/ListeOptions-binaire.dat",
+                                "recipes/ListeOptions-type-inconnu.dat"}) {
+        SCOPED_TRACE(fixture);
+        ASSERT_TRUE(testsupport::writeBytes(definitions, testsupport::readBytes(testsupport::fixture(QString::fromLatin1(fixture)))));
+        repondeur.vues.clear();
+        EXPECT_EQ(demarre(), 1);
+        ASSERT_FALSE(repondeur.vues.empty());
+        const QString message = repondeur.vues.back().texte;
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Le fichier des options ") + definitions)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("Les réglages enregistrés dans ") + init
+                                     + QStringLiteral(" sont conservés tels quels. Remettez en place un fichier correct, "
+                                                      "puis relancez Mijotin.\r\n\r\nMijotin va s'arrêter.")))
+            << message.toStdString();
+        EXPECT_EQ(repondeur.vues.back().icone, IconeMessage::Critique);
+        EXPECT_EQ(testsupport::readBytes(init), valeurs);
+        const QStringList rapport = lignesRapport(chemin(QStringLiteral("Tmp\\Rapport.tmp")));
+        ASSERT_FALSE(rapport.isEmpty());
+        EXPECT_TRUE(rapport.last().contains(QStringLiteral(" - Réglages non chargés : Le fichier des options ")))
+            << rapport.last().toStdString();
+        EXPECT_FALSE(frmPrincipal::existante() && frmPrincipal::existante()->isVisible());
+        simuleArretBrutal();
+    }
+    ASSERT_TRUE(testsupport::writeBytes(definitions, bonnes));
+    repondeur.vues.clear();
+    ASSERT_EQ(demarre(), -1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+}
+
+// A data file the program cannot read (a folder or a named pipe in its place) is named as unreadable, the
+// start-up ends before writing anything, and the backups are not moved over the store.
+TEST_F(Demarrage, FichierIllisibleNommeSansRestaurerNiEcrire)
+{
+    ASSERT_EQ(demarre(), -1);
+    ASSERT_TRUE(fermeParUtilisateur());
+    frmPrincipal::detruit();
+    remetAZero();
+    const QString sauvegarde2 = chemin(QStringLiteral("Tmp\\Recettes2 (sauvegarde).dat"));
+    const QByteArray copie2 = testsupport::readBytes(sauvegarde2);
+    ASSERT_FALSE(copie2.isEmpty());
+    const QString init = chemin(QStringLiteral("Parametres\\Init.dat"));
+    const QByteArray valeurs = testsupport::readBytes(init);
+    const QString mis = racine.path() + QStringLiteral("/de-cote");
+
+    struct Cas {
+        const char *fichier;
+        bool tube;
+        const char *cause;
+    } const cas[] = {
+        {"Recettes\\Recettes2.dat", false, "un dossier porte son nom"},
+        {"Recettes\\Recettes.dat", true, "ce n'est pas un fichier ordinaire"},
+        {"Structure\\RCT-MotsAEviter.dat", false, "un dossier porte son nom"},
+        {"Parametres\\Init.dat", true, "ce n'est pas un fichier ordinaire"},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.fichier);
+        const QString f = chemin(QString::fromLatin1(c.fichier));
+        ASSERT_TRUE(QFile::rename(f, mis));
+        if (c.tube)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(f).constData(), 0644), 0);
+        else
+            ASSERT_TRUE(QDir().mkdir(f));
+        repondeur.vues.clear();
+        EXPECT_EQ(demarre(), 1);
+        ASSERT_EQ(repondeur.vues.size(), 1u) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(repondeur.vues[0].texte, QStringLiteral("Le fichier ") + f + QStringLiteral(" est illisible : ")
+                                               + QString::fromUtf8(c.cause)
+                                               + QStringLiteral(".\r\n\r\nMijotin va s'arrêter sans modifier ce fichier. "
+                                                                "Rendez-le lisible, puis relancez le logiciel."));
+        EXPECT_EQ(testsupport::readBytes(sauvegarde2), copie2);
+        simuleArretBrutal();
+        if (c.tube)
+            ASSERT_TRUE(QFile::remove(f));
+        else
+            ASSERT_TRUE(QDir().rmdir(f));
+        ASSERT_TRUE(QFile::rename(mis, f));
+        EXPECT_EQ(testsupport::readBytes(init), valeurs);
+    }
+}
+
+// Caches kept from a normal run whose records were swapped (right size, wrong content) are rebuilt at the
+// next start, traced in the report, and the recipes read right.
+TEST_F(Demarrage, CachesDIndexNonConformesReconstruits)
+{
+    ASSERT_EQ(demarre(), -1);
+    ASSERT_TRUE(fermeParUtilisateur());
+    frmPrincipal::detruit();
+    remetAZero();
+    const QString titres = chemin(QStringLiteral("Tmp\\IndexTitreRecette.tmp"));
+    const QString textes = chemin(QStringLiteral("Tmp\\IndexTxtRecette.tmp"));
+    const QByteArray bonTitres = testsupport::readBytes(titres);
+    const QByteArray bonTextes = testsupport::readBytes(textes);
+    ASSERT_GE(bonTitres.size(), 3 * 20);
+    ASSERT_GE(bonTextes.size(), 4 * 16);
+
+    // Records 1 and 2 swapped in one cache, then in the other.
+    const auto echange = [](QByteArray b, int taille) {
+        const QByteArray un = b.mid(0, taille);
+        b.replace(0, taille, b.mid(taille, taille));
+        b.replace(taille, taille, un);
+        return b;
+    };
+    for (const bool titre : {true, false}) {
+        SCOPED_TRACE(titre ? "index des titres" : "index des textes");
+        if (titre)
+            ASSERT_TRUE(testsupport::writeBytes(titres, echange(bonTitres, 20)));
+        else
+            ASSERT_TRUE(testsupport::writeBytes(textes, echange(bonTextes, 16)));
+        repondeur.vues.clear();
+        ASSERT_EQ(demarre(), -1);
+        EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(testsupport::readBytes(titres), bonTitres);
+        EXPECT_EQ(testsupport::readBytes(textes), bonTextes);
+        const QStringList rapport = lignesRapport(chemin(QStringLiteral("Tmp\\Rapport.tmp")));
+        EXPECT_TRUE(rapport.filter(QStringLiteral(" - Index des recettes non conformes")).size() == 1);
+        EntreeRecette e;
+        QString texte;
+        bool perso = false;
+        ASSERT_TRUE(LitRecette(2, e, texte, perso));
+        ASSERT_TRUE(fermeParUtilisateur());
+        frmPrincipal::detruit();
+        remetAZero();
+    }
+    // Caches that fit are taken as they are.
+    ASSERT_EQ(demarre(), -1);
+    EXPECT_TRUE(lignesRapport(chemin(QStringLiteral("Tmp\\Rapport.tmp"))).filter(QStringLiteral("non conformes")).isEmpty());
 }

@@ -364,11 +364,13 @@ TEST(Quantites, OverlappingTermsNeverCutEachOther)
     };
     const Cas cas[] = {
         // The long term contains two later ones: both are dropped.
-        {"cuillère à soupe bien pleine\r\ncuillère\r\npleine\r\n", "1 cuillère à soupe bien pleine de x",
-         "1 <MESURE> de x"},
+        {"cuillère à soupe bien pleine\t15\tml\r\ncuillère\t5\tml\r\npleine\t1\tu\r\n",
+         "1 cuillère à soupe bien pleine de x", "1 <MESURE> de x"},
         // A later term starts first and overlaps partly: the longer one wins.
-        {"soupe bien\r\ncuillère à soupe\r\n", "1 cuillère à soupe bien de x", "1 <MESURE> bien de x"},
-        {"à soupe bien plus\r\ncuillère à\r\n", "1 cuillère à soupe bien plus de x", "1 cuillère <MESURE> de x"},
+        {"soupe bien\t1\tu\r\ncuillère à soupe\t15\tml\r\n", "1 cuillère à soupe bien de x",
+         "1 <MESURE> bien de x"},
+        {"à soupe bien plus\t1\tu\r\ncuillère à\t1\tu\r\n", "1 cuillère à soupe bien plus de x",
+         "1 cuillère <MESURE> de x"},
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.phrase);

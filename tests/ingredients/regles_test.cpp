@@ -1,8 +1,12 @@
 // Rule files of the analysis: their formats, the word rules and the guest count.
 #include "ingredients/FichiersRegles.h"
 #include "outils_ingredients.h"
+#include "ingredients/AnalyseRecette.h"
 #include "platform/Codec1252.h"
+#include "platform/Dialogues.h"
 #include "test_support.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -50,20 +54,25 @@ TEST(FichiersRegles, FormatsReadExactly)
         phrases << t.terme;
     EXPECT_EQ(phrases, (QStringList{QStringLiteral("moule à tarte"), QStringLiteral("feuille de papier")}));
 
-    // TAB fields: a line without a TAB has an empty second field; an empty term is skipped.
+    // TAB fields: an empty term is skipped; a rule line without a TAB is reported and skipped.
+    RepondeurScripte repondeur;
     ecrit(c.CheminRctNbConvives, QStringLiteral(";mot\tnombre\r\nquatre\t4\r\n\r\n\t9\r\ndouzaine\r\n"));
     QStringList convives;
     for (const auto &m : ReglesNbConvives())
         convives << m.mot + QLatin1Char('=') + m.nombre;
-    EXPECT_EQ(convives, (QStringList{QStringLiteral("quatre=4"), QStringLiteral("douzaine=")}));
+    EXPECT_EQ(convives, (QStringList{QStringLiteral("quatre=4")}));
 
     ecrit(c.CheminQteTermeUnite,
-          QStringLiteral("; unités\r\ncuillère à soupe\t15\tml\tx\r\nkg\t1000\tg\r\n\r\nverre\r\n"));
+          QStringLiteral("; unités\r\ncuillère à soupe\t15\tml\tx\r\nkg\t1000\tg\r\n\r\nverre\t250\r\n"));
     QStringList unites;
     for (const auto &t : TermesUnite())
         unites << t.terme + QLatin1Char('|') + t.ligne;
     EXPECT_EQ(unites, (QStringList{QStringLiteral("cuillère à soupe|cuillère à soupe\t15\tml\tx"),
-                                   QStringLiteral("kg|kg\t1000\tg"), QStringLiteral("verre|verre")}));
+                                   QStringLiteral("kg|kg\t1000\tg"), QStringLiteral("verre|verre\t250")}));
+    EXPECT_EQ(repondeur.textes(), QStringList{QStringLiteral("Le fichier de règles ") +
+                                              QDir::toNativeSeparators(c.CheminRctNbConvives) +
+                                              QStringLiteral(", ligne 5 : tabulation manquante entre les champs. "
+                                                             "Cette ligne est ignorée.")});
 
     ecrit(c.CheminQteTermeQte, QStringLiteral("un\t1\r\n;deux\t2\r\ndouzaine\t12\r\n"));
     EXPECT_EQ(termes(TermesQuantite()), (QStringList{QStringLiteral("un=1"), QStringLiteral("douzaine=12")}));
@@ -126,6 +135,139 @@ TEST(FichiersRegles, WordReplacements)
     QString phrase = QStringLiteral("a    b");
     RemplaceMotsQuantite(phrase); // once, no repetition
     EXPECT_EQ(phrase, QStringLiteral("a  b"));
+}
+
+// Successive pairs that each multiply the text (the 174-byte fixture turns "a" into 21 "b", each "b" into
+// 20 "c", and so on: 1.3 billion characters) never grow it past the store's limit; the places left
+// when the room runs out stay as they were. The same file as quantity rules or thousands of protected
+// phrases stay bounded too.
+TEST(FichiersRegles, ReplacementsNeverExplode)
+{
+    DossierProgramme d;
+    const QByteArray explosif = testsupport::readBytes(testsupport::fixture(QStringLiteral("ingredients/regles/MotsARemplacer-explosif.dat")));
+    ASSERT_EQ(explosif.size(), 174);
+    ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminRctMotsARemplacer, explosif));
+    ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminQteMotsARemplacer, explosif));
+    for (const QString &depart : {QStringLiteral("a"), QStringLiteral("Une recette : a, b et c.")}) {
+        QString t = depart;
+        EXPECT_TRUE(RemplaceMotsRecette(t));
+        EXPECT_LE(t.size(), TailleMaxiTexteRegles);
+        EXPECT_GT(t.size(), TailleMaxiTexteRegles - 20); // filled up to the room left
+        EXPECT_FALSE(t.contains(QLatin1Char('a')));      // the first pairs had room: applied everywhere
+
+        QString phrase = depart;
+        RemplaceMotsQuantite(phrase);
+        EXPECT_LE(phrase.size(), TailleMaxiPhraseQuantite);
+        EXPECT_GT(phrase.size(), TailleMaxiPhraseQuantite - 20);
+    }
+    // No room for even one more replacement: unchanged.
+    const QString plein(TailleMaxiTexteRegles - 5, QLatin1Char('a'));
+    QString t = plein;
+    EXPECT_FALSE(RemplaceMotsRecette(t));
+    EXPECT_EQ(t, plein);
+    // A text already past the limit is not grown, and a replacement no longer than its sought text
+    // still applies.
+    ecrit(CheminsFichiers.CheminRctMotsARemplacer, QStringLiteral("x\r\nyy\r\nlongue\r\nlg\r\n"));
+    QString long_ = QString(TailleMaxiTexteRegles, QLatin1Char('x')) + QStringLiteral(" longue");
+    EXPECT_TRUE(RemplaceMotsRecette(long_));
+    EXPECT_TRUE(long_.startsWith(QString(TailleMaxiTexteRegles, QLatin1Char('x')) + QStringLiteral(" lg")));
+
+    // A pair whose replacement holds its sought text is applied once per place, never to its output.
+    ecrit(CheminsFichiers.CheminRctMotsARemplacer, QStringLiteral("a\r\naa\r\n"));
+    t = QStringLiteral("a-a");
+    EXPECT_TRUE(RemplaceMotsRecette(t));
+    EXPECT_EQ(t, QStringLiteral("aa-aa"));
+
+    // Three thousand protected "a" lines around a text of "a": the markers stop at a whole text's worth.
+    ecrit(CheminsFichiers.CheminRctMotsAEviter, QStringLiteral("a\r\n").repeated(3000));
+    QString protege(1000, QLatin1Char('a'));
+    ProtegeMotsAEviter(protege);
+    EXPECT_LE(protege.size(), 1000 + TailleMaxiTexteRegles);
+    EXPECT_GT(protege.size(), 1000 + TailleMaxiTexteRegles - 10);
+
+    // A file at the size limit made of pairs that keep changing the text ("ba" -> "ab" moves one letter
+    // a place per round) and thousands of protected phrases found everywhere: the passes end (a
+    // bounded amount of work, not minutes per recipe).
+    ecrit(CheminsFichiers.CheminRctMotsARemplacer, QStringLiteral("ba\r\nab\r\n").repeated(TailleMaxiFichierRegles / 8));
+    ASSERT_GT(ReglesMotsARemplacer().size(), 8000u);
+    QString lent = QString(TailleMaxiTexteRegles - 1, QLatin1Char('b')) + QLatin1Char('a');
+    EXPECT_TRUE(RemplaceMotsRecette(lent));
+    EXPECT_EQ(lent.size(), TailleMaxiTexteRegles);
+    EXPECT_EQ(lent.indexOf(QLatin1Char('a')), TailleMaxiTexteRegles - 1 - 2000); // 2,000 rounds in all
+    ecrit(CheminsFichiers.CheminRctMotsAEviter, QStringLiteral("b\r\n").repeated(TailleMaxiFichierRegles / 3));
+    ProtegeMotsAEviter(lent);
+    EXPECT_LE(lent.size(), 2 * TailleMaxiTexteRegles);
+
+    // The whole analysis of a recipe under the exploding rules (the sentence around "riz" too) stays
+    // bounded and still finds the ingredient.
+    d.copieRegles();
+    ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminRctMotsARemplacer, explosif));
+    ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminQteMotsARemplacer, explosif));
+    ecritBase({ingredient(QStringLiteral("Riz"), QStringLiteral("riz"), 0, 350, 1, 7, 78)});
+    RepondeurScripte boites;
+    OptionsAnalyse o;
+    o.appliquerRegles = true;
+    o.chercherQuantites = true;
+    const ResultatAnalyse r = AnalyseRecette(QStringLiteral("Pour 4 personnes : 200 g de riz."), o);
+    EXPECT_TRUE(r.texteModifieParRegles);
+    EXPECT_LE(r.texteReference.size(), TailleMaxiTexteRegles);
+    EXPECT_EQ(r.nbIngredients, 1);
+}
+
+// A malformed or oversized rule file: a French message naming the file and the line, shown once for
+// each version of the file; the sound lines are used, a file that is not text at all is ignored.
+TEST(FichiersRegles, MalformedFilesReported)
+{
+    DossierProgramme d;
+    RepondeurScripte repondeur;
+    const auto &c = CheminsFichiers;
+    const auto nom = [](const QString &chemin) {
+        return QStringLiteral("Le fichier de règles ") + QDir::toNativeSeparators(chemin);
+    };
+
+    // A line without its TAB (3), a control character (5), a line of 1,200 characters (6).
+    ASSERT_TRUE(QFile::copy(testsupport::fixture(QStringLiteral("ingredients/regles/TermeUnite-fautes.dat")),
+                            c.CheminQteTermeUnite));
+    QStringList unites;
+    for (const auto &t : TermesUnite())
+        unites << t.terme;
+    EXPECT_EQ(unites, (QStringList{QStringLiteral("cuillère"), QStringLiteral("kg"), QStringLiteral("tasse")}));
+    EXPECT_EQ(repondeur.textes(),
+              QStringList{nom(c.CheminQteTermeUnite) +
+                          QStringLiteral(", ligne 3 : tabulation manquante entre les champs. 2 autres lignes sont "
+                                         "incorrectes. Ces lignes sont ignorées.")});
+    EXPECT_EQ(repondeur.vues.back().icone, IconeMessage::Exclamation);
+    // Read again while the file is recent: not told twice.
+    TermesUnite();
+    TermesUnite();
+    EXPECT_EQ(repondeur.vues.size(), 1u);
+
+    // Pairs: a faulty line takes its pair with it, the pairs after it stay in step.
+    ecrit(c.CheminRctMotsARemplacer, QStringLiteral("oeuf\r\nœuf\r\n") + QString(1001, QLatin1Char('z')) +
+                                         QStringLiteral("\r\nzz\r\ncs\r\nc. à s.\r\n"));
+    EXPECT_EQ(paires(ReglesMotsARemplacer()), (QStringList{QStringLiteral("oeuf>œuf"), QStringLiteral("cs>c. à s.")}));
+    EXPECT_EQ(repondeur.textes().back(),
+              nom(c.CheminRctMotsARemplacer) +
+                  QStringLiteral(", ligne 3 : ligne trop longue (1001 caractères, 1000 au plus). Cette ligne est ignorée."));
+
+    // Not a text file: ignored whole.
+    ASSERT_TRUE(QFile::copy(testsupport::fixture(QStringLiteral("ingredients/regles/binaire.dat")),
+                            c.CheminQteTermeQte));
+    EXPECT_TRUE(TermesQuantite().empty());
+    EXPECT_EQ(repondeur.textes().back(),
+              nom(c.CheminQteTermeQte) + QStringLiteral(" n'est pas un fichier texte (octet nul à la ligne 3) : il est ignoré."));
+
+    // Several megabytes: not read at all.
+    ASSERT_TRUE(testsupport::writeBytes(c.CheminRctMotsAEviter, QByteArray(3 * 1024 * 1024, 'a')));
+    EXPECT_TRUE(ReglesMotsAEviter().empty());
+    EXPECT_EQ(repondeur.textes().back(),
+              nom(c.CheminRctMotsAEviter) + QStringLiteral(" est trop volumineux (3145728 octets, 65536 au plus) : il est ignoré."));
+
+    // Mended: the rules are read again, without a message.
+    const qsizetype vus = repondeur.vues.size();
+    ecrit(c.CheminRctMotsAEviter, QStringLiteral("moule\r\n"));
+    EXPECT_EQ(ReglesMotsAEviter().size(), 1u);
+    EXPECT_EQ(qsizetype(repondeur.vues.size()), vus);
 }
 
 TEST(FichiersRegles, ProtectedPhrases)

@@ -1,9 +1,12 @@
 // The recipe store: formats checked by an independent reader, reading and writing entries and texts,
 // index maintenance, corruption handling and the absence of a 32,767-recipe ceiling.
 #include "environnement_recettes.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <cstring>
+#include <sys/stat.h>
 
 using testsupport::readBytes;
 using testsupport::writeBytes;
@@ -297,4 +300,103 @@ TEST_F(Magasin, AjouteEtSupprimeDesRecettesEntieres)
     EXPECT_EQ(v[1].e.Titre, QStringLiteral("Trois"));
     EXPECT_EQ(v[1].texte, QStringLiteral("texte trois"));
     EXPECT_TRUE(lecteurIndependant()[QStringLiteral("erreurs")].toArray().isEmpty());
+}
+
+// Index caches kept from the last run: the ones written by an outside writer (Python struct) for the
+// store are taken as they are, and equal what the program builds; caches of the right size whose records
+// do not fit the store are refused, so that the start-up rebuilds them.
+TEST_F(Magasin, CachesDIndexVerifiesAvantDEtreCrus)
+{
+    const auto f = [](const char *nom) {
+        return readBytes(testsupport::fixture(QStringLiteral("recipes/caches/") + QString::fromLatin1(nom)));
+    };
+    writeBytes(CheminsFichiers.CheminRecettes, f("Recettes.dat"));
+    writeBytes(CheminsFichiers.CheminRecettes2, f("Recettes2.dat"));
+    struct Cas {
+        const char *nom;
+        const char *titre;
+        const char *texte;
+        bool conformes;
+    };
+    const Cas cas[] = {
+        {"faits pour le magasin", "IndexTitreRecette.tmp", "IndexTxtRecette.tmp", true},
+        {"titres décroissants", "titre-decroissant.tmp", "IndexTxtRecette.tmp", false},
+        {"titre hors du fichier", "titre-hors-fichier.tmp", "IndexTxtRecette.tmp", false},
+        {"titre au milieu d'une entrée", "titre-decale.tmp", "IndexTxtRecette.tmp", false},
+        {"textes décroissants", "IndexTitreRecette.tmp", "texte-decroissant.tmp", false},
+        {"texte hors du fichier", "IndexTitreRecette.tmp", "texte-hors-fichier.tmp", false},
+        {"dernier texte ne finissant pas à la fin du fichier", "IndexTitreRecette.tmp", "texte-fin-decalee.tmp", false},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        writeBytes(CheminsFichiers.CheminIndexTitreRecette, f(c.titre));
+        writeBytes(CheminsFichiers.CheminIndexTxtRecette, f(c.texte));
+        OublieCachesMagasin();
+        ASSERT_TRUE(ComptabiliseRecettes());
+        ASSERT_EQ(NbRecettes, 3);
+        EXPECT_EQ(IndexRecettesConformes(), c.conformes);
+    }
+
+    // Trusted caches serve the reads; a rebuild gives the same bytes.
+    writeBytes(CheminsFichiers.CheminIndexTitreRecette, f("IndexTitreRecette.tmp"));
+    writeBytes(CheminsFichiers.CheminIndexTxtRecette, f("IndexTxtRecette.tmp"));
+    OublieCachesMagasin();
+    ASSERT_TRUE(ComptabiliseRecettes());
+    ASSERT_TRUE(IndexRecettesConformes());
+    EntreeRecette e;
+    QString texte;
+    bool perso = false;
+    ASSERT_TRUE(LitRecette(2, e, texte, perso));
+    EXPECT_EQ(e.Titre, QStringLiteral("Soupe de potiron"));
+    EXPECT_EQ(texte, QStringLiteral("Cuire doucement."));
+    EXPECT_TRUE(perso);
+    EXPECT_EQ(CreeIndexRecettes(), 3);
+    ASSERT_TRUE(ConstruitIndexTitre(false));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminIndexTitreRecette), f("IndexTitreRecette.tmp"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminIndexTxtRecette), f("IndexTxtRecette.tmp"));
+
+    // Good records that no longer cover the store (a recipe added behind their back), or a cache missing.
+    donnees::AjouteAuFichier(CheminsFichiers.CheminRecettes, "Pain\r\n\r\n\r\n\r\n0\r\n2\r\n");
+    donnees::AjouteAuFichier(CheminsFichiers.CheminRecettes2, "(4)Cuit");
+    writeBytes(CheminsFichiers.CheminIndexTitreRecette, f("IndexTitreRecette.tmp"));
+    writeBytes(CheminsFichiers.CheminIndexTxtRecette, f("IndexTxtRecette.tmp"));
+    OublieCachesMagasin();
+    ASSERT_TRUE(ComptabiliseRecettes());
+    EXPECT_FALSE(IndexRecettesConformes());
+    recharge();
+    EXPECT_TRUE(IndexRecettesConformes());
+    QFile::remove(CheminsFichiers.CheminIndexTxtRecette);
+    EXPECT_FALSE(IndexRecettesConformes());
+}
+
+// A text file that cannot be read (a folder or a named pipe in its place) is said to be unreadable, not
+// corrupt, and the backups are not moved over it.
+TEST_F(Magasin, FichierDeTextesIllisibleNiCorrompuNiRemplace)
+{
+    ajoute(entree(QStringLiteral("R")), QStringLiteral("abcdef"));
+    writeBytes(CheminsFichiers.CheminRecettesSauvegarde, "Sauvegarde\r\n\r\n\r\n\r\n0\r\n2\r\n");
+    writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, "(3)abc");
+    const QByteArray entrees = readBytes(CheminsFichiers.CheminRecettes);
+    for (const bool tube : {false, true}) {
+        SCOPED_TRACE(tube ? "tube nommé" : "dossier");
+        QFile::remove(CheminsFichiers.CheminRecettes2);
+        QDir(CheminsFichiers.CheminRecettes2).removeRecursively();
+        if (tube)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(CheminsFichiers.CheminRecettes2).constData(), 0644), 0);
+        else
+            ASSERT_TRUE(QDir().mkdir(CheminsFichiers.CheminRecettes2));
+        OublieCachesMagasin();
+        repondeur.vues.clear();
+        EXPECT_THROW(CreeIndexRecettes(), FinProgrammeDemandee);
+        ASSERT_EQ(repondeur.vues.size(), 1u) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(repondeur.textes()[0].startsWith(QStringLiteral("Le fichier ") + CheminsFichiers.CheminRecettes2
+                                                      + QStringLiteral(" est illisible : ")
+                                                      + (tube ? QStringLiteral("ce n'est pas un fichier ordinaire.")
+                                                              : QStringLiteral("un dossier porte son nom."))))
+            << repondeur.textes()[0].toStdString();
+        EXPECT_EQ(repondeur.vues[0].icone, IconeMessage::Critique);
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), entrees);
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("(3)abc"));
+        EXPECT_TRUE(QFileInfo::exists(CheminsFichiers.CheminRecettesSauvegarde));
+    }
 }

@@ -4,7 +4,10 @@
 #include "ingredients/BaseIngredients.h"
 #include "recipes/Parametres.h"
 #include "shared/FonctionsFichier.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 
 using testsupport::readBytes;
 using testsupport::writeBytes;
@@ -146,4 +149,78 @@ TEST_F(Parametres, InitEndommageSignaleSansRienPerdre)
     EXPECT_TRUE(sauve.contains("NB_RESULTATS_RECH_MOT=150\r\n"));
     EXPECT_TRUE(sauve.contains("MEMORISE_RECHERCHES=N\r\n"));
     EXPECT_FALSE(sauve.contains("CLE_INCONNUE"));
+}
+
+// Option definitions that cannot be loaded (truncated between or inside a line, an unknown type, a binary
+// file, missing, a folder in their place) or values that cannot be read: the load says why and applies
+// nothing, the save writes nothing, and Init.dat keeps every value until the files are mended.
+TEST_F(Parametres, DefinitionsInutilisablesNeVidentJamaisLesReglages)
+{
+    const QByteArray valeurs = "LOGICIEL_HAUTEUR=7000\r\nPHOTO_POS_GAUCHE=555\r\nNB_RESULTATS_RECH_MOT=150\r\n"
+                               "NB_DEMARRAGES=41\r\nDERNIER_ARRET_NORMAL=O\r\n";
+    const QByteArray bonnes = readBytes(testsupport::fixture(QStringLiteral("recipes/ListeOptions.dat")));
+    const QString &definitions = CheminsFichiers.CheminListeOptions;
+    struct Cas {
+        const char *nom;
+        std::function<void()> prepare;
+        QString cause;           // expected end of the reason
+        QStringList boitesAvant; // the loader's own message, when a line stops it
+    };
+    auto fixture = [&](const char *f) {
+        return [&definitions, f] { writeBytes(definitions, readBytes(testsupport::fixture(QString::fromLatin1(f)))); };
+    };
+    const Cas cas[] = {
+        {"coupe entre deux lignes", fixture("recipes/ListeOptions-coupe-entre-lignes.dat"),
+         QStringLiteral(" est incomplet : la variable PHOTO_POS_GAUCHE n'y est pas définie."), {}},
+        {"coupe dans une ligne", fixture("recipes/ListeOptions-coupe-en-ligne.dat"),
+         QStringLiteral(" est endommagé : une de ses lignes est incorrecte."),
+         {QStringLiteral("L'option [PHOTO_PO n'a pas de variable.")}},
+        {"type inconnu", fixture("recipes/ListeOptions-type-inconnu.dat"),
+         QStringLiteral(" est endommagé : une de ses lignes est incorrecte."),
+         {QStringLiteral("L'option xphoto_pos_haut[DATE][PHOTO_POS_HAUT] utilise un type non géré")}},
+        {"binaire", fixture("recipes/ListeOptions-binaire.dat"),
+         QStringLiteral(" n'est pas un fichier texte : il ne contient pas de définitions d'options."), {}},
+        {"absent", [&] { QFile::remove(definitions); }, QStringLiteral(" est illisible : il n'existe plus."), {}},
+        {"dossier à sa place",
+         [&] {
+             QFile::remove(definitions);
+             QDir().mkdir(definitions);
+         },
+         QStringLiteral(" est illisible : un dossier porte son nom."), {}},
+        {"valeurs illisibles",
+         [&] {
+             QFile::remove(CheminsFichiers.CheminInit);
+             QDir().mkdir(CheminsFichiers.CheminInit);
+         },
+         QStringLiteral(" est illisible : un dossier porte son nom."), {}},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        QDir(definitions).removeRecursively();
+        QDir(CheminsFichiers.CheminInit).removeRecursively();
+        writeBytes(definitions, bonnes);
+        init(valeurs);
+        c.prepare();
+        repondeur.vues.clear();
+
+        EXPECT_FALSE(ChargeParametres(kLargeur, kHauteur));
+        EXPECT_TRUE(EchecChargementParametres().endsWith(c.cause)) << EchecChargementParametres().toStdString();
+        // No box per missing variable: only the loader's own message about the bad line.
+        EXPECT_EQ(repondeur.textes(), c.boitesAvant);
+        SauveParametres();
+        EXPECT_TRUE(repondeur.vues.size() == size_t(c.boitesAvant.size()));
+        if (QFileInfo(CheminsFichiers.CheminInit).isFile())
+            EXPECT_EQ(readBytes(CheminsFichiers.CheminInit), valeurs);
+
+        // Mended definitions: the values are all there.
+        QDir(definitions).removeRecursively();
+        QDir(CheminsFichiers.CheminInit).removeRecursively();
+        writeBytes(definitions, bonnes);
+        init(valeurs);
+        ChargeParametres(kLargeur, kHauteur);
+        EXPECT_EQ(EchecChargementParametres(), QString());
+        EXPECT_EQ(valeur("PHOTO_POS_GAUCHE"), QStringLiteral("555"));
+        EXPECT_EQ(valeur("NB_DEMARRAGES"), QStringLiteral("41"));
+        EXPECT_EQ(ReglagesCharges.nbResultatsRechMot, QStringLiteral("150"));
+    }
 }

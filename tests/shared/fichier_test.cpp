@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
+#include <sys/stat.h>
 
 using testsupport::readBytes;
 using testsupport::writeBytes;
@@ -77,6 +78,30 @@ TEST_F(FonctionsFichier, ExistenceTailleEtDossiers)
     EXPECT_TRUE(CreeRepertoire(chemin("Tmp"))); // already there
     EXPECT_FALSE(CreeRepertoire(chemin("a/b/c"))); // one level only
     EXPECT_FALSE(QFileInfo::exists(chemin("a")));
+}
+
+// What stands at a data file's path, as the messages tell it; a named pipe is looked at without waiting.
+TEST_F(FonctionsFichier, EtatLectureDUnFichier)
+{
+    ASSERT_TRUE(writeBytes(chemin("plein.dat"), "x"));
+    ASSERT_TRUE(writeBytes(chemin("vide.dat"), ""));
+    ASSERT_TRUE(QDir().mkdir(chemin("dossier.dat")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(chemin("tube.dat")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(chemin("plein.dat"), chemin("lien.dat")));
+    EXPECT_EQ(EtatLectureFichier(chemin("plein.dat")), LectureFichier::Lisible);
+    EXPECT_EQ(EtatLectureFichier(chemin("vide.dat")), LectureFichier::Lisible);
+    EXPECT_EQ(EtatLectureFichier(chemin("lien.dat")), LectureFichier::Lisible);
+    EXPECT_EQ(EtatLectureFichier(chemin("dossier.dat")), LectureFichier::Dossier);
+    EXPECT_EQ(EtatLectureFichier(chemin("tube.dat")), LectureFichier::NonOrdinaire);
+    EXPECT_EQ(EtatLectureFichier(chemin("absent.dat")), LectureFichier::Absent);
+    EXPECT_EQ(EtatLectureFichier(chemin("plein.dat/sous.dat")), LectureFichier::Absent);
+    EXPECT_EQ(EtatLectureFichier(QString()), LectureFichier::Absent);
+    // Rights only hold for a user the system enforces them on (not root).
+    QFile::setPermissions(chemin("plein.dat"), QFileDevice::Permissions());
+    QFile essai(chemin("plein.dat"));
+    if (!essai.open(QIODevice::ReadOnly))
+        EXPECT_EQ(EtatLectureFichier(chemin("plein.dat")), LectureFichier::Refusee);
+    QFile::setPermissions(chemin("plein.dat"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(FonctionsFichier, CheminReseau)

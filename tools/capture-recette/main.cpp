@@ -2,12 +2,9 @@
 // built default folder, gives the recipe with the most recognised ingredients a drawn photo, lists the
 // richest recipes as hits, clicks that one and saves the main window as a PNG once events have run.
 //   capture-recette <default folder> <image.png>
-#include "app/Demarrage.h"
-#include "app/DossierProgramme.h"
-#include "app/FenetresMijotin.h"
+#include "CaptureMijotin.h"
 #include "app/FinMijotin.h"
 #include "app/frmPrincipal.h"
-#include "platform/widgets/DialoguesGraphiques.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Photos.h"
 #include "recipes/TitresResultats.h"
@@ -15,15 +12,12 @@
 #include "windows/FenetreListeRecettes.h"
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QRadialGradient>
-#include <QTemporaryDir>
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 
 namespace {
@@ -58,44 +52,20 @@ QImage assiette()
     return image;
 }
 
-void erreur(const QString &texte)
-{
-    std::fprintf(stderr, "capture-recette : %s\n", qPrintable(texte));
-}
-
 }  // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QStringLiteral("Mijotin"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    CaptureMijotin capture("capture-recette");
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3) {
-        erreur(QStringLiteral("usage : capture-recette <dossier par défaut> <image.png>"));
+        capture.erreur(QStringLiteral("usage : capture-recette <dossier par défaut> <image.png>"));
         return 2;
     }
-    InstalleDialoguesGraphiques();
-    InstalleFinMijotin();
-    InstalleFenetresMijotin();
-
-    QTemporaryDir racine;
-    ParametresDemarrage parametres;
-    parametres.dossier = racine.path() + QStringLiteral("/Mijotin");
-    parametres.dossierDefaut = args[1];
-    if (!racine.isValid() || !CopieDossierParDefaut(args[1], parametres.dossier)) {
-        erreur(QStringLiteral("copie du dossier par défaut impossible"));
+    frmPrincipal *principale = capture.demarre(args[1], 1280, 1000);
+    if (!principale)
         return 1;
-    }
-    IssueDemarrage issue = IssueDemarrage::AutreInstance;
-    if (ExecuteAvecFin([&] { issue = SequenceDemarrage(parametres); }) >= 0 || issue != IssueDemarrage::Demarre) {
-        erreur(QStringLiteral("démarrage interrompu"));
-        return 1;
-    }
-    frmPrincipal *principale = frmPrincipal::existante();
-    principale->resize(1280, 1000);
-    principale->move(0, 0);
     principale->action(QStringLiteral("MenuOptions_RechPhotos"))->setChecked(true);
     principale->action(QStringLiteral("MenuOptions_RechercheAuto"))->setChecked(true);
 
@@ -108,15 +78,15 @@ int main(int argc, char *argv[])
     std::sort(recettes.begin(), recettes.end());
     recettes.resize(std::min<size_t>(recettes.size(), 12));
     if (recettes.empty()) {
-        erreur(QStringLiteral("aucune recette"));
+        capture.erreur(QStringLiteral("aucune recette"));
         return 1;
     }
     const int choisie = recettes.front().second;
     const EntreeRecette fiche = LitFicheRecette(choisie, false, false);
-    const QString photo = parametres.dossier + QStringLiteral("/Photos/") + ChercheFichierPhoto(fiche.Titre).nomFichier;
-    QDir().mkpath(parametres.dossier + QStringLiteral("/Photos"));
+    const QString photo = capture.dossier() + QStringLiteral("/Photos/") + ChercheFichierPhoto(fiche.Titre).nomFichier;
+    QDir().mkpath(capture.dossier() + QStringLiteral("/Photos"));
     if (!assiette().save(photo, "JPG", 90)) {
-        erreur(QStringLiteral("photo non écrite : ") + photo);
+        capture.erreur(QStringLiteral("photo non écrite : ") + photo);
         return 1;
     }
 
@@ -132,16 +102,9 @@ int main(int argc, char *argv[])
     ExecuteAvecFin([&] { liste->ListeRecettesAffichees_NodeClick(hit); });
 
     // The analysis may run from the window's timer: events run for a while before the picture.
-    const QDeadlineTimer fin(2000);
-    while (!fin.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    const bool ecrit = principale->grab().save(args[2], "PNG");
-    frmPrincipal::detruit();
-    VerrouDossier().libere();
-    if (!ecrit) {
-        erreur(QStringLiteral("image non écrite : ") + args[2]);
+    CaptureMijotin::laisseTourner(2000);
+    if (!capture.enregistre(args[2]))
         return 1;
-    }
     std::printf("%s : %s\n", qPrintable(fiche.Titre), qPrintable(args[2]));
     return 0;
 }

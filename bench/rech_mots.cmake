@@ -1,0 +1,1 @@
+mijotin_bench(rech_mots_bench store_gen donnees)
