@@ -5,6 +5,7 @@
 // shopping-list window (<name>.png).
 //   capture-ajout <default folder> <name.png>
 #include "CaptureMijotin.h"
+#include "app/FenetresRecettes.h"
 #include "app/frmPrincipal.h"
 #include "platform/widgets/ArbreCles.h"
 #include "platform/widgets/ComboImage.h"
@@ -83,6 +84,9 @@ int main(int argc, char *argv[])
         emit ingredients->NodeCheck(n);
         ++coches;
     }
+    // Put where the whole window shows, beside the recipe list window.
+    if (QWidget *cadre = CadreFenetre(frmCommissions::instance()); cadre && cadre->parentWidget())
+        cadre->move(cadre->parentWidget()->width() - cadre->width() - 10, 10);
     CaptureMijotin::laisseTourner(1000);
     if (coches == 0) {
         capture.erreur(QStringLiteral("aucun ingrédient analysé"));
