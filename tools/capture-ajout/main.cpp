@@ -49,6 +49,9 @@ int main(int argc, char *argv[])
     // The new-recipe window, filled in.
     principale->action(QStringLiteral("MenuAjout_AjoutRecette"))->trigger();
     frmAjoutRecette *ajout = frmAjoutRecette::instance();
+    // The start-up centred it in a taller main window: brought back into view.
+    if (QWidget *cadre = CadreFenetre(ajout))
+        cadre->move(cadre->x(), 10);
     ajout->Combo3->setCurrentIndex(std::max(0, ajout->Combo3->findText(QStringLiteral("Accompagnement"))));
     ajout->Text2[0]->setText(QStringLiteral("Gratin de courgettes de ma grand-mère"));
     ajout->Combo1[0]->setCurrentText(QStringLiteral("Gratin"));
