@@ -152,7 +152,19 @@ TEST_F(Zip, WrongOrMissingPasswordStopsTheUnpacking)
     const QString corpus = chemin(QStringLiteral("c"));
     testsupport::writeBytes(corpus + QStringLiteral("/a.txt"), texte(5000, 1));
     testsupport::writeBytes(corpus + QStringLiteral("/b.txt"), texte(5000, 2));
-    ASSERT_EQ(lance(QStringLiteral("zip"), {"-q", "-P", "secret", chemin("p.zip"), "a.txt", "b.txt"}, corpus), 0);
+    // zip draws each entry's encryption header at random, and a wrong password passes its one-byte check
+    // once in 256 entries (the format cannot tell sooner): such an archive is made again.
+    const auto refuseSecret = [&] {
+        RepondeurScripte r;
+        r.prevoitSaisie(QStringLiteral("Secret"));
+        return deballe(chemin("p.zip"), chemin(QStringLiteral("essai"))) == UnPackMotDePasseRefuse;
+    };
+    int essais = 0;
+    do {
+        QFile::remove(chemin("p.zip"));
+        ASSERT_EQ(lance(QStringLiteral("zip"), {"-q", "-P", "secret", chemin("p.zip"), "a.txt", "b.txt"}, corpus), 0);
+    } while (!refuseSecret() && ++essais < 10);
+    ASSERT_LT(essais, 10);
     for (const std::optional<QString> &saisie : {std::optional<QString>(QStringLiteral("Secret")),
                                                  std::optional<QString>(QString()), std::optional<QString>()}) {
         RepondeurScripte r;
