@@ -15,6 +15,7 @@
 #include "platform/widgets/ListeImages.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FinProgramme.h"
+#include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Parametres.h"
 #include "recipes/Rapport.h"
@@ -268,6 +269,10 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
             ModeAdministrateur = Codec1252::decode(f.readAll()) == PhraseAccesAdministrateur();
     }
 
+    // A change of several data files that a crash interrupted is finished or undone before anything reads
+    // the recipes; its report line follows the first one, which starts the report afresh.
+    const QString journalRattrape = RattrapeJournalMagasin();
+
     // 10. Empty recipe files when missing.
     for (const QString &chemin : {CheminsFichiers.CheminRecettes, CheminsFichiers.CheminRecettes2})
         if (!FichierExiste(chemin) && !VideFichier(chemin))
@@ -284,6 +289,8 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
     // 13 to 17. Settings.
     Fenetres().oublieNoeudIngredientCourant();
     rapport(" - Chargement", true);
+    if (!journalRattrape.isEmpty())
+        EcritRapport(journalRattrape, false);
     legende(QStringLiteral("Ouverture fichier initialisation"));
     rapport(" - Ouverture fichier ini");
     QRect ecran(0, 0, 1024, 768);

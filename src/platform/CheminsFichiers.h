@@ -54,6 +54,8 @@ struct TableCheminsFichiers {
     QString CheminCommissions;
     QString CheminCommissions2;
     QString CheminEditionCommissions;
+    // The journal of a change that replaces several data files together (present only while one runs).
+    QString CheminJournalMagasin;
 };
 
 // One row of the table: the member and its relative path as the program names it ("Tmp\\Rapport.tmp").

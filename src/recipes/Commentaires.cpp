@@ -1,6 +1,7 @@
 #include "recipes/Commentaires.h"
 #include "platform/CheminsFichiers.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/JournalMagasin.h"
 #include <QFileInfo>
 #include <QHash>
 
@@ -90,12 +91,38 @@ bool litPaires(std::vector<Paire> &paires)
     return true;
 }
 
-bool ecritPaires(const std::vector<Paire> &paires)
+QByteArray contenuPaires(const std::vector<Paire> &paires)
 {
     QStringList lignes;
     for (const Paire &p : paires)
         lignes << p.cle << p.texte;
-    const QByteArray contenu = AssembleLignes(lignes);
+    return AssembleLignes(lignes);
+}
+
+// Gives each pair keyed by a key of `cles` that key's value, dropping it for an empty value. True when a
+// pair changed.
+bool recle(std::vector<Paire> &paires, const QHash<QString, QString> &cles)
+{
+    bool change = false;
+    std::vector<Paire> resultat;
+    resultat.reserve(paires.size());
+    for (Paire &p : paires) {
+        const auto it = cles.constFind(p.cle);
+        if (it == cles.constEnd() || *it == p.cle) {
+            resultat.push_back(std::move(p));
+            continue;
+        }
+        change = true;
+        if (!it->isEmpty())
+            resultat.push_back({*it, std::move(p.texte)});
+    }
+    paires = std::move(resultat);
+    return change;
+}
+
+bool ecritPaires(const std::vector<Paire> &paires)
+{
+    const QByteArray contenu = contenuPaires(paires);
     // The index follows the file: dropped before the rename, rebuilt from the bytes written after it.
     g_index = {};
     // The work file stays beside the comment file so that the rename replaces it in one step.
@@ -165,11 +192,17 @@ bool RecopieFichier(const QString &ancienne, const QString &nouvelle)
     std::vector<Paire> paires;
     if (!litPaires(paires))
         return false;
-    bool change = false;
-    for (Paire &p : paires)
-        if (p.cle == ancienne) {
-            p.cle = nouvelle;
-            change = true;
-        }
-    return !change || ecritPaires(paires);
+    return !recle(paires, {{ancienne, nouvelle}}) || ecritPaires(paires);
+}
+
+bool RecleCommentaires(TransactionMagasin &transaction, const QHash<QString, QString> &cles)
+{
+    if (cles.isEmpty() || !QFileInfo::exists(CheminsFichiers.CheminCommentaire))
+        return true;
+    std::vector<Paire> paires;
+    if (!litPaires(paires))
+        return false;
+    if (recle(paires, cles))
+        transaction.remplace(CheminsFichiers.CheminCommentaire, contenuPaires(paires));
+    return true;
 }

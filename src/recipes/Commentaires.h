@@ -2,7 +2,10 @@
 // recipe's stored text without "[Perso]", 8 hexadecimal digits) then the comment on one line, "*"
 // standing for each line break. Every rewrite goes through a work file renamed over the file.
 #pragma once
+#include <QHash>
 #include <QString>
+
+class TransactionMagasin;
 
 // The comment of the first pair keyed `cle`; "" when none or when the file does not exist. Answered from
 // an index of the file kept in memory, checked at each call against the file on disk (device, inode, size,
@@ -16,6 +19,10 @@ bool EnregistreCommentaire(const QString &cle, const QString &texte, bool suppri
 // Gives every pair keyed `ancienne` the key `nouvelle` (when a recipe text changed). Nothing happens
 // when the keys are equal or the file does not exist.
 bool RecopieFichier(const QString &ancienne, const QString &nouvelle);
+// Adds to a change of several files the comment file with every pair keyed by a key of `cles` given that
+// key's value (an empty value drops the pair). Nothing is added when no pair changes or the file does
+// not exist. False when the file cannot be read.
+bool RecleCommentaires(TransactionMagasin &transaction, const QHash<QString, QString> &cles);
 
 // The comment window's forms: each line break (CR LF, CR or LF) becomes "*" to be stored, and each "*"
 // becomes CR LF to be shown.

@@ -2,6 +2,7 @@
 #include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include <QFileInfo>
 
@@ -27,12 +28,17 @@ bool litEntrees(std::vector<EntreeCommissions> &v)
     return true;
 }
 
-bool ecritEntrees(const std::vector<EntreeCommissions> &v)
+QByteArray contenuCommissions(const std::vector<EntreeCommissions> &v)
 {
     QStringList l;
     for (const EntreeCommissions &e : v)
         l << e.NumeroRecette << e.TitreRecette << e.Ingredient << e.Quantite;
-    if (!RemplaceContenuFichier(CheminsFichiers.CheminCommissions, AssembleLignes(l),
+    return AssembleLignes(l);
+}
+
+bool ecritEntrees(const std::vector<EntreeCommissions> &v)
+{
+    if (!RemplaceContenuFichier(CheminsFichiers.CheminCommissions, contenuCommissions(v),
                                 CheminsFichiers.CheminCommissions2)) {
         SignaleEchecEcriture(CheminsFichiers.CheminCommissions);
         return false;
@@ -96,21 +102,48 @@ bool SupprimeIngredientCommissions(const QString &ingredient, const QString &tit
     return true;
 }
 
+namespace {
+// The recipe number a deletion of recipe n gives to recipe m (0 for n itself).
+int apresSuppression(int m, int n)
+{
+    return m == n ? 0 : (m > n ? m - 1 : m);
+}
+
+// The shopping list renumbered; false when nothing changes.
+bool commissionsRenumerotees(std::vector<EntreeCommissions> &v, const std::function<int(int)> &nouveauNumero)
+{
+    std::vector<EntreeCommissions> garde;
+    bool change = false;
+    for (EntreeCommissions e : v) {
+        const double m = ValeurNombre(e.NumeroRecette);
+        if (m >= 1 && m <= 2147483647.0 && m == double(qint64(m))) {
+            const int nouveau = nouveauNumero(int(m));
+            if (nouveau == 0) {
+                change = true;
+                continue;
+            }
+            if (nouveau != int(m)) {
+                e.NumeroRecette = QString::number(nouveau);
+                change = true;
+            }
+        }
+        garde.push_back(e);
+    }
+    v = std::move(garde);
+    return change;
+}
+
+// The favourites renumbered; false when nothing changes.
+bool favoritesRenumerotees(QStringList &lignes, const std::function<int(int)> &nouveauNumero);
+}
+
 bool SupprimeRecetteCommissions(int n)
 {
     std::vector<EntreeCommissions> v;
     if (!litEntrees(v))
         return true;
-    std::vector<EntreeCommissions> garde;
-    for (EntreeCommissions e : v) {
-        const double m = ValeurNombre(e.NumeroRecette);
-        if (m == n)
-            continue;
-        if (m > n)
-            e.NumeroRecette = QString::number(qint64(m) - 1);
-        garde.push_back(e);
-    }
-    return ecritEntrees(garde);
+    commissionsRenumerotees(v, [n](int m) { return apresSuppression(m, n); });
+    return ecritEntrees(v);
 }
 
 std::vector<EntreeCommissions> LitCommissions()
@@ -185,19 +218,47 @@ bool MajFavori(bool ajoute, int numero, bool temporaire)
     return true;
 }
 
+namespace {
+bool favoritesRenumerotees(QStringList &lignes, const std::function<int(int)> &nouveauNumero)
+{
+    QStringList sortie;
+    bool change = false;
+    for (const QString &l : lignes) {
+        const int m = numeroDeMarque(l);
+        const int nouveau = m >= 1 ? nouveauNumero(m) : m;
+        if (m >= 1 && nouveau == 0) {
+            change = true;
+            continue;
+        }
+        if (nouveau == m) {
+            sortie << l;
+        } else {
+            sortie << marque(nouveau, false);
+            change = true;
+        }
+    }
+    lignes = std::move(sortie);
+    return change;
+}
+}
+
 bool RenumeroteFavorites(int numero)
 {
     QStringList lignes;
     if (!litFavorites(lignes))
         return true;
-    QStringList sortie;
-    for (const QString &l : lignes) {
-        const int m = numeroDeMarque(l);
-        if (m == numero)
-            continue;
-        sortie << (m < numero ? l : marque(m - 1, false));
-    }
-    return ecritFavorites(sortie);
+    favoritesRenumerotees(lignes, [numero](int m) { return apresSuppression(m, numero); });
+    return ecritFavorites(lignes);
+}
+
+void RenumeroteListesRecettes(TransactionMagasin &transaction, const std::function<int(int)> &nouveauNumero)
+{
+    QStringList lignes;
+    if (litFavorites(lignes) && favoritesRenumerotees(lignes, nouveauNumero))
+        transaction.remplace(CheminsFichiers.CheminFavorites, AssembleLignes(lignes));
+    std::vector<EntreeCommissions> v;
+    if (litEntrees(v) && commissionsRenumerotees(v, nouveauNumero))
+        transaction.remplace(CheminsFichiers.CheminCommissions, contenuCommissions(v), CheminsFichiers.CheminCommissions2);
 }
 
 bool ConvertitMarquesFavorites()

@@ -6,7 +6,10 @@
 #include "recipes/EntreeRecette.h"
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
+
+class TransactionMagasin;
 
 // One shopping-list entry.
 struct EntreeCommissions {
@@ -48,6 +51,10 @@ bool MajFavori(bool ajoute, int numero, bool temporaire = false);
 bool RenumeroteFavorites(int numero);
 // Turns every "[n]" line back into "/n/" (end of the re-sort).
 bool ConvertitMarquesFavorites();
+// Adds to a change of several files the favourites and the shopping list renumbered: nouveauNumero gives
+// the new number of a recipe (0: removed, its marks and entries dropped). Absent files are left alone;
+// a file in which nothing changes is not rewritten.
+void RenumeroteListesRecettes(TransactionMagasin &transaction, const std::function<int(int)> &nouveauNumero);
 // The recipe numbers of the favourites file, in file order (the number between the first and the last
 // character of each line).
 std::vector<int> NumerosFavorites();

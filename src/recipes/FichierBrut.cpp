@@ -288,13 +288,26 @@ bool EcritureSure::valide()
         return false;
     }
     // Make the rename itself durable.
-    const int dir = ouvre(QFileInfo(m_cible).absolutePath(), O_RDONLY | O_DIRECTORY);
+    SynchroniseDossier(QFileInfo(m_cible).absolutePath());
+    m_fini = true;
+    return true;
+}
+
+QString EcritureSure::libere()
+{
+    if (!m_prete || m_fini)
+        return QString();
+    m_fini = true;
+    return m_temp;
+}
+
+void SynchroniseDossier(const QString &dossier)
+{
+    const int dir = ouvre(dossier, O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-    m_fini = true;
-    return true;
 }
 
 void EcritureSure::abandonne()

@@ -108,6 +108,11 @@ public:
     // Flush, sync, rename. False (target untouched, work file removed) on any failure.
     bool valide();
     void abandonne();
+    // After prepare(): hands the complete work file over to the caller, who renames it (several files
+    // replaced together); this object no longer removes it. Returns the work file's path.
+    QString libere();
+    const QString &cible() const { return m_cible; }
+    const QString &temporaire() const { return m_temp; }
 
 private:
     bool vide();
@@ -120,6 +125,9 @@ private:
     bool m_prete = false;
     bool m_fini = false;
 };
+
+// Flushes a folder's entries to disk, so that a rename or a removal made in it is durable.
+void SynchroniseDossier(const QString &dossier);
 
 // Writes a whole file through EcritureSure.
 bool RemplaceContenuFichier(const QString &cible, const QByteArray &contenu, const QString &temporaire = QString());

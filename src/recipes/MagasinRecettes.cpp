@@ -4,6 +4,7 @@
 #include "platform/Dialogues.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/FinProgramme.h"
+#include "recipes/JournalMagasin.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/Rapport.h"
 #include <QFile>
@@ -563,7 +564,7 @@ bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool a
         if (!ConstruitIndexTitre(true))
             return false;
         const bool suivie = g_copieTitre.valide;
-        if (!AjouteAuFichier(chemin, octetsEntree(entree))) {
+        if (!AjouteAuFichier(chemin, OctetsEntreeRecette(entree))) {
             g_copieTitre = {};
             SignaleEchecEcriture(chemin);
             return false;
@@ -582,7 +583,7 @@ bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool a
         return false;
     const qint64 longueur = source.taille();
     const qint64 ancienne = fin - debut;
-    const QByteArray nouvelle = supprime ? QByteArray() : octetsEntree(entree);
+    const QByteArray nouvelle = supprime ? QByteArray() : OctetsEntreeRecette(entree);
     EcritureSure e(chemin);
     e.copie(source, 0, debut);
     e.ecrit(nouvelle);
@@ -604,7 +605,7 @@ bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool a
 }
 
 bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, bool personnelle, bool remplace,
-                       double position, double &suivant)
+                       double position, double &suivant, TransactionMagasin *transaction)
 {
     fait = false;
     if (remplace && (position == 0 || suivant == 0)) {
@@ -614,11 +615,7 @@ bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, 
     }
     if (!VerifieTexteEnregistrable(texte))
         return false;
-    QString corps = texte;
-    if (personnelle && !corps.startsWith(kPerso))
-        corps = kPerso + corps;
-    QByteArray item = "(" + QByteArray::number(corps.size()) + ")";
-    item += Codec1252::encode(corps);
+    const QByteArray item = OctetsTexteRecette(texte, personnelle);
 
     const bool magasin = chemin == CheminsFichiers.CheminRecettes2;
     if (!remplace) {
@@ -657,6 +654,15 @@ bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, 
         MsgBox(QStringLiteral("Paramètres de position de recette obligatoires !"), IconeMessage::Exclamation,
                BoutonsMessage::Ok);
         return false;
+    }
+    if (transaction) {
+        EcritureSure &e = transaction->remplace(chemin);
+        e.copie(source, 0, p - 1);
+        e.ecrit(item);
+        if (s > 0)
+            e.copie(source, s - 1, longueur - (s - 1));
+        fait = true;
+        return true;
     }
     EcritureSure e(chemin);
     e.copie(source, 0, p - 1);
@@ -875,29 +881,81 @@ bool LitRecette(int n, EntreeRecette &entree, QString &texteStocke, bool &person
     return true;
 }
 
+QByteArray OctetsEntreeRecette(const EntreeRecette &entree)
+{
+    return octetsEntree(entree);
+}
+
+QByteArray OctetsTexteRecette(const QString &texteStocke, bool personnelle)
+{
+    QString corps = texteStocke;
+    if (personnelle && !corps.startsWith(kPerso))
+        corps = kPerso + corps;
+    QByteArray item = "(" + QByteArray::number(corps.size()) + ")";
+    item += Codec1252::encode(corps);
+    return item;
+}
+
+bool EntreeEnregistrable(const EntreeRecette &entree)
+{
+    return entreeEnregistrable(entree);
+}
+
+bool ParcourtTextesRecettes(const QString &chemin, const std::function<void(qint64 position, qint64 taille)> &rappel)
+{
+    FichierBrut f;
+    if (!f.ouvreLecture(chemin))
+        return false;
+    const qint64 longueur = f.taille();
+    return longueur >= 0 && parcourtTextes(f, 0, longueur, rappel);
+}
+
 bool AjouteRecetteMagasin(const EntreeRecette &entree, const QString &texteStocke, bool personnelle)
 {
     if (!entreeEnregistrable(entree) || !VerifieTexteEnregistrable(texteStocke))
         return false;
-    const qint64 avant = IdentiteDe(CheminsFichiers.CheminRecettes).taille;
-    if (!EcritFicheRecette(entree, 0, false, true))
+    const QString &cheminEntrees = CheminsFichiers.CheminRecettes;
+    const QString &cheminTextes = CheminsFichiers.CheminRecettes2;
+    // The title-index record of the new entry first (the position it will take).
+    if (!ConstruitIndexTitre(true))
         return false;
-    bool fait = false;
-    double suivant = 0;
-    if (!EcritTexteRecette(texteStocke, CheminsFichiers.CheminRecettes2, fait, personnelle, false, 0, suivant)) {
-        // Take the entry back so both files stay in step.
-        FichierBrut f;
-        if (f.ouvreEcriture(CheminsFichiers.CheminRecettes))
-            f.tronque(avant);
+    const IdentiteFichier avantEntrees = IdentiteDe(cheminEntrees);
+    const IdentiteFichier avantTextes = IdentiteDe(cheminTextes);
+    const bool titreSuivi = g_copieTitre.valide && g_copieTitre.donnees == avantEntrees;
+    const bool indexSuivi = g_etatIndex.valide && avantTextes == g_etatIndex.textes;
+    const bool copieSuivie = g_copieTexte.valide && avantTextes == g_copieTexte.donnees;
+    // Both appends or neither: a journal cuts both back should the program die between them.
+    TransactionMagasin t(QStringLiteral("ajout"));
+    t.ajoute(cheminEntrees, octetsEntree(entree));
+    t.ajoute(cheminTextes, OctetsTexteRecette(texteStocke, personnelle));
+    if (!t.valide()) {
+        g_copieTitre = {};
+        oublieEtatIndex();
+        g_copieTexte = {};
+        SignaleEchecEcriture(t.cheminEchec());
         return false;
     }
+    // What the caches say of the recipes already there still holds: nothing before the ends moved.
+    if (titreSuivi)
+        g_copieTitre.donnees = IdentiteDe(cheminEntrees);
+    else
+        g_copieTitre = {};
+    const IdentiteFichier apresTextes = IdentiteDe(cheminTextes);
+    if (indexSuivi)
+        g_etatIndex.textes = apresTextes;
+    else
+        oublieEtatIndex();
+    if (copieSuivie)
+        g_copieTexte.donnees = apresTextes;
+    else
+        g_copieTexte = {};
     ++NbRecettes;
     RecetteSauveeAvant = true;
     CreeIndexRecettes();
     return true;
 }
 
-bool SupprimeRecetteMagasin(int n)
+bool SupprimeRecetteMagasin(int n, const std::function<bool(TransactionMagasin &)> &complements)
 {
     if (n < 1 || n > NbRecettes)
         return false;
@@ -923,26 +981,19 @@ bool SupprimeRecetteMagasin(int n)
                IconeMessage::Exclamation, BoutonsMessage::Ok);
         return false;
     }
-    // Both work files complete and on disk before either takes its file's place.
-    EcritureSure e1(cheminEntrees);
+    // Entry, text and the files that refer to the recipe replace their files together.
+    TransactionMagasin transaction(QStringLiteral("suppression"));
+    EcritureSure &e1 = transaction.remplace(cheminEntrees);
     e1.copie(entrees, 0, debut);
     e1.copie(entrees, fin, entrees.taille() - fin);
-    EcritureSure e2(cheminTextes);
+    EcritureSure &e2 = transaction.remplace(cheminTextes);
     e2.copie(textes, 0, p);
     e2.copie(textes, p + t, longueurTextes - (p + t));
-    if (!e1.prepare() || !e2.prepare()) {
-        SignaleEchecEcriture(cheminEntrees);
+    if (complements && !complements(transaction))
         return false;
-    }
     oublieEtatIndex();
-    if (!e1.valide()) {
-        SignaleEchecEcriture(cheminEntrees);
-        return false;
-    }
-    if (!e2.valide()) {
-        // Out of step: entries without this text's removal. Leave a trace for the start-up check.
-        SignaleEchecEcriture(cheminTextes);
-        RecetteSauveeAvant = true;
+    if (!transaction.valide()) {
+        SignaleEchecEcriture(transaction.cheminEchec());
         return false;
     }
     entrees.ferme();

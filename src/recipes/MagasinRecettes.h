@@ -12,6 +12,8 @@
 #include <QtGlobal>
 #include <functional>
 
+class TransactionMagasin;
+
 // Number of recipes; every scan runs 1..NbRecettes. Callers add 1 after appending a recipe and subtract
 // 1 after removing one (AjouteRecetteMagasin and SupprimeRecetteMagasin do it themselves).
 extern int NbRecettes;
@@ -51,8 +53,10 @@ bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool a
 // remplace = true: replaces the item occupying bytes position..suivant-1 (both required, else the message
 // "Paramètres de position de recette obligatoires !"). personnelle puts "[Perso]" in front unless the text
 // already begins with it. fait tells whether the item was written; it is also the result.
+// transaction (replacing only): the rewritten file joins that change instead of replacing the file at once;
+// fait then means the item is ready in the change.
 bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, bool personnelle, bool remplace,
-                       double position, double &suivant);
+                       double position, double &suivant, TransactionMagasin *transaction = nullptr);
 // The body of the item of that size at that position of Recettes\Recettes2.dat, without its frame and
 // without "[Perso]" (personnelle then true). stocke is always set true. An unreadable item shows
 // "Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière sauvegarde." and ends
@@ -80,13 +84,24 @@ bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &r
 // Reads entry and text of recipe n (text in stored form, "#" for line breaks). False when either part
 // cannot be read.
 bool LitRecette(int n, EntreeRecette &entree, QString &texteStocke, bool &personnelle);
-// Adds a recipe: entry appended, text appended (stored form), NbRecettes + 1, content index brought up
-// to date. When the text cannot be written the entry is taken back, so both files stay in step.
+// Adds a recipe: entry and text appended together (a journal cuts both back should the program die
+// between them), NbRecettes + 1, content index brought up to date.
 bool AjouteRecetteMagasin(const EntreeRecette &entree, const QString &texteStocke, bool personnelle);
-// Removes recipe n: its entry and its text are both prepared in work files before either replaces its
-// file, then NbRecettes - 1, the title index shifted and the content index rebuilt. Comments, favourites,
-// shopping list and memorised searches are the caller's.
-bool SupprimeRecetteMagasin(int n);
+// Removes recipe n: its entry and its text are both prepared in work files, with whatever `complements`
+// adds to the same change (the comment, favourites and shopping-list files the removal rewrites; false
+// from it cancels), and all replace their files together; then NbRecettes - 1, the title index shifted and
+// the content index rebuilt. Memorised searches are the caller's.
+bool SupprimeRecetteMagasin(int n, const std::function<bool(TransactionMagasin &)> &complements = {});
+
+// The bytes of an entry in the entry file (six lines, CR LF after each; a line break inside a field
+// becomes a blank) and of a framed text item ("[Perso]" put in front of a personal text).
+QByteArray OctetsEntreeRecette(const EntreeRecette &entree);
+QByteArray OctetsTexteRecette(const QString &texteStocke, bool personnelle);
+// True when every field can be stored (else the message is shown).
+bool EntreeEnregistrable(const EntreeRecette &entree);
+// The items of a text file: 0-based offset and size of each, in order. False at a corrupt frame or a read
+// error.
+bool ParcourtTextesRecettes(const QString &chemin, const std::function<void(qint64 position, qint64 taille)> &rappel);
 
 // Start-up check after CreeIndexRecettes: the number of texts against NbRecettes. Equal: true.
 // Different in either direction: with both backups present, the message "Le logiciel a détecté un

@@ -6,6 +6,7 @@
 #include "recipes/Commentaires.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/EtatLogiciel.h"
+#include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/RecettesHasard.h"
 #include "shared/ClsCRC32.h"
@@ -88,15 +89,26 @@ bool MetAJourRecette(const QString &cleNoeud, bool existante, const QString &tex
         suivant = r.Position + r.Taille;
     }
     bool fait = false;
-    EcritTexteRecette(t, CheminsFichiers.CheminRecettes2, fait, personnelle, existante, position, suivant);
+    if (!existante) {
+        EcritTexteRecette(t, CheminsFichiers.CheminRecettes2, fait, personnelle, false, position, suivant);
+        if (!fait)
+            return false;
+        CreeIndexRecettes();
+        return true;
+    }
+    // The comment follows the text it is keyed by: both files are replaced together.
+    TransactionMagasin transaction(QStringLiteral("modification"));
+    EcritTexteRecette(t, CheminsFichiers.CheminRecettes2, fait, personnelle, true, position, suivant, &transaction);
     if (!fait)
         return false;
-    if (existante) {
-        // The comment follows the text it is keyed by.
-        const QString nouvelle = clsCRC32::CRCdeChaine(t);
-        RecopieFichier(cleCommentaire, nouvelle);
-        cleCommentaire = nouvelle;
+    const QString nouvelle = clsCRC32::CRCdeChaine(t);
+    // An unreadable comment file is left as it is; the text is stored all the same.
+    RecleCommentaires(transaction, {{cleCommentaire, nouvelle}});
+    if (!transaction.valide()) {
+        donnees::SignaleEchecEcriture(transaction.cheminEchec());
+        return false;
     }
+    cleCommentaire = nouvelle;
     CreeIndexRecettes();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/FinProgramme.h"
+#include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Parametres.h"
 #include "shared/FonctionsChaine.h"
@@ -41,12 +42,15 @@ void EcritRapport(const QString &texte, bool recommence)
 }
 
 namespace {
-// Moves a backup over its live file in one step (the live file is replaced, never deleted first).
-bool remetEnPlace(const QString &sauvegarde, const QString &fichier)
+// Copies a backup into the work file of its live file; the backup itself stays, so that a crash right
+// after the restore still finds it.
+bool remetEnPlace(TransactionMagasin &t, const QString &sauvegarde, const QString &fichier)
 {
-    if (SimulationPanneEcriture && SimulationPanneEcriture(EtapeEcriture::Renommage, fichier))
+    FichierBrut source;
+    if (!source.ouvreLecture(sauvegarde))
         return false;
-    return std::rename(QFile::encodeName(sauvegarde).constData(), QFile::encodeName(fichier).constData()) == 0;
+    const qint64 n = source.taille();
+    return n >= 0 && t.remplace(fichier).copie(source, 0, n);
 }
 }
 
@@ -62,10 +66,13 @@ void RecupereSauvegarde(bool annonce)
         OublieCachesMagasin();
         SupprimeFichier(c.CheminIndexTxtRecette);
         SupprimeFichier(c.CheminIndexTitreRecette);
-        bool ok = remetEnPlace(c.CheminRecettes2Sauvegarde, c.CheminRecettes2)
-                  && remetEnPlace(c.CheminRecettesSauvegarde, c.CheminRecettes);
+        // The files come back together, or not at all.
+        TransactionMagasin t(QStringLiteral("restauration"));
+        bool ok = remetEnPlace(t, c.CheminRecettes2Sauvegarde, c.CheminRecettes2)
+                  && remetEnPlace(t, c.CheminRecettesSauvegarde, c.CheminRecettes);
         if (ok && FichierExiste(c.CheminCommentaireSauvegarde))
-            ok = remetEnPlace(c.CheminCommentaireSauvegarde, c.CheminCommentaire);
+            ok = remetEnPlace(t, c.CheminCommentaireSauvegarde, c.CheminCommentaire);
+        ok = ok && t.valide();
         if (ok)
             MsgBox(QStringLiteral("Sauvegarde récupérée. Relancez le logiciel"), IconeMessage::Information,
                    BoutonsMessage::Ok);
@@ -221,19 +228,14 @@ void RechercheFichiersRecettes(bool &NouveauFichier)
                 entrees += l;
                 entrees += "\r\n";
             }
-            const qint64 avant = IdentiteDe(CheminsFichiers.CheminRecettes).taille;
-            bool ok = AjouteAuFichier(CheminsFichiers.CheminRecettes, entrees);
             AfficheLegendeDemarrage(QStringLiteral("Ajout du fichier recettes '") + NomFichierSansChemin(rec)
                                     + QStringLiteral("'"));
-            if (ok && !AjouteAuFichier(CheminsFichiers.CheminRecettes2, textes)) {
-                // Take the entries back: both files stay in step.
-                FichierBrut f;
-                if (f.ouvreEcriture(CheminsFichiers.CheminRecettes))
-                    f.tronque(avant);
-                ok = false;
-            }
-            if (!ok) {
-                SignaleEchecEcriture(CheminsFichiers.CheminRecettes);
+            // Both files appended together, or neither (even should the program die in between).
+            TransactionMagasin t(QStringLiteral("ajout d'un fichier de recettes"));
+            t.ajoute(CheminsFichiers.CheminRecettes, entrees);
+            t.ajoute(CheminsFichiers.CheminRecettes2, textes);
+            if (!t.valide()) {
+                SignaleEchecEcriture(t.cheminEchec());
                 continue;
             }
         }

@@ -14,8 +14,9 @@ void EcritRapport(const QString &texte, bool recommence);
 
 // Restores the recipe files from their backup copies and ends the program:
 // DERNIER_ARRET_NORMAL = "O" and the settings saved; when both recipe backups exist, (annonce:
-// "La copie de sauvegarde va être utilisée.") they replace Recettes.dat and Recettes2.dat (and the
-// comment backup Commentaire.dat when present), both index caches are deleted, "Sauvegarde récupérée.
+// "La copie de sauvegarde va être utilisée.") they are copied over Recettes.dat and Recettes2.dat (and the
+// comment backup over Commentaire.dat when present), all together through the journal, the backups
+// themselves kept; both index caches are deleted, "Sauvegarde récupérée.
 // Relancez le logiciel"; otherwise "Fichiers sauvegardes des recettes non trouvé" and nothing is touched.
 [[noreturn]] void RecupereSauvegarde(bool annonce);
 

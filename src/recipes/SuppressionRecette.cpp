@@ -1,6 +1,7 @@
 #include "recipes/SuppressionRecette.h"
 #include "recipes/Commentaires.h"
 #include "recipes/Commissions.h"
+#include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/RecherchesMemorisees.h"
 #include "shared/FonctionsFichier.h"
@@ -21,15 +22,19 @@ bool SupprimeRecette(int n, const QString &cleCommentaire, const StatutSuppressi
         return false;
     SupprimeRecherchesMemorisees();
     annonce(statut, "Suppression de l'entrée de la recette...");
-    if (!SupprimeRecetteMagasin(n))
+    // The favourites, the shopping list and the comment change with the store, in the same change: a
+    // crash never leaves a mark or a comment on the wrong recipe.
+    const auto complements = [&](TransactionMagasin &t) {
+        RenumeroteListesRecettes(t, [n](int m) { return m == n ? 0 : (m > n ? m - 1 : m); });
+        // Without a comment file there is nothing to delete; an unreadable one is left as it is.
+        if (!cleCommentaire.isEmpty())
+            RecleCommentaires(t, {{cleCommentaire, QString()}});
+        return true;
+    };
+    if (!SupprimeRecetteMagasin(n, complements))
         return false;
     annonce(statut, "Mise à jour des recettes favorites...");
-    RenumeroteFavorites(n);
     annonce(statut, "Suppression du commentaire de la recette...");
-    // Without a comment file there is nothing to delete (storing would create one).
-    if (!cleCommentaire.isEmpty() && FichierExiste(CheminsFichiers.CheminCommentaire))
-        EnregistreCommentaire(cleCommentaire, QString(), true);
-    SupprimeRecetteCommissions(n);
     return true;
 }
 

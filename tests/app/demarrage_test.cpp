@@ -4,6 +4,7 @@
 #include "environnement_demarrage.h"
 #include "app/frmOptions.h"
 #include "platform/widgets/ListeImages.h"
+#include "recipes/FichierBrut.h"
 #include "recipes/Rapport.h"
 #include <QAction>
 #include <QMenu>
@@ -156,6 +157,44 @@ TEST_F(Demarrage, ArretBrutalProposeLaSauvegarde)
     EXPECT_EQ(repondeur.textes().last(), QStringLiteral("Sauvegarde récupérée. Relancez le logiciel"));
     EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes.dat"))), sauvegarde);
     EXPECT_EQ(reglage("DERNIER_ARRET_NORMAL"), QStringLiteral("O"));
+}
+
+// A change of the store that a crash cut in the middle (an add: the entry written, not the text) is undone
+// at the next start, before the recipes are counted, and said in the report; the store is whole again
+// without any repair message.
+TEST_F(Demarrage, ChangementInterrompuRattrapeAvantLeCompte)
+{
+    ASSERT_EQ(demarre(), -1);
+    const QByteArray entrees = testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes.dat")));
+    const int nombre = NbRecettes;
+    ASSERT_TRUE(fermeParUtilisateur());
+    simuleArretBrutal();
+
+    struct Mort {};
+    RemplitCheminsFichiers(dossier);
+    ComptabiliseRecettes();
+    CreeIndexRecettes();
+    SimulationPanneEcriture = [](EtapeEcriture e, const QString &c) {
+        if (e == EtapeEcriture::Ajout && c == CheminsFichiers.CheminRecettes2)
+            throw Mort{};
+        return false;
+    };
+    EntreeRecette e;
+    e.Titre = QStringLiteral("Recette à moitié ajoutée");
+    EXPECT_THROW(AjouteRecetteMagasin(e, QStringLiteral("Texte."), false), Mort);
+    SimulationPanneEcriture = nullptr;
+    ASSERT_NE(testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes.dat"))), entrees);
+    remetAZero();
+
+    repondeur.vues.clear();
+    ASSERT_EQ(demarre(), -1);
+    EXPECT_TRUE(repondeur.textes().isEmpty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(NbRecettes, nombre);
+    EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes.dat"))), entrees);
+    const QByteArray rapport = testsupport::readBytes(chemin(QStringLiteral("Tmp\\Rapport.tmp")));
+    EXPECT_TRUE(rapport.contains(" - Op\xe9ration \xab ajout \xbb interrompue : annul\xe9" "e\r\n")) << rapport.toStdString();
+    EXPECT_LT(rapport.indexOf("interrompue"), rapport.indexOf(" - Compte recettes"));
+    EXPECT_FALSE(QFile::exists(chemin(QStringLiteral("Tmp\\JournalMagasin.tmp"))));
 }
 
 // A folder that cannot be created or written: one clear French message, a clean end, no settings written.

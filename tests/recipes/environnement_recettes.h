@@ -6,6 +6,7 @@
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/FinProgramme.h"
+#include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/TableOptions.h"
 #include "test_support.h"
@@ -79,9 +80,11 @@ protected:
         CreeIndexRecettes();
     }
 
-    // What a new start of the program does with the store: count, rebuild both indexes, check.
+    // What a new start of the program does with the store: an interrupted change finished or undone,
+    // count, rebuild both indexes, check.
     static void recharge()
     {
+        RattrapeJournalMagasin();
         OublieCachesMagasin();
         ASSERT_TRUE(ComptabiliseRecettes());
         const int n = CreeIndexRecettes();

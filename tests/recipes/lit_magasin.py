@@ -29,8 +29,8 @@ def lit(chemin):
         return None
 
 
-def main():
-    dossier = sys.argv[1]
+def lit_dossier(dossier):
+    """The store of the program folder, as a dict (the JSON object main prints)."""
     erreurs = []
     entrees_brut = lit(os.path.join(dossier, 'Recettes', 'Recettes.dat')) or b''
     textes_brut = lit(os.path.join(dossier, 'Recettes', 'Recettes2.dat')) or b''
@@ -106,8 +106,12 @@ def main():
         if index_texte != attendu:
             erreurs.append('IndexTxtRecette.tmp différent de %r' % (attendu,))
 
-    json.dump({'entrees': entrees, 'debuts': debuts, 'textes': textes, 'index_titre': index_titre,
-               'index_texte': index_texte, 'erreurs': erreurs}, sys.stdout, ensure_ascii=True)
+    return {'entrees': entrees, 'debuts': debuts, 'textes': textes, 'index_titre': index_titre,
+            'index_texte': index_texte, 'erreurs': erreurs}
+
+
+def main():
+    json.dump(lit_dossier(sys.argv[1]), sys.stdout, ensure_ascii=True)
 
 
 if __name__ == '__main__':

@@ -107,10 +107,40 @@ TEST_F(Sauvegardes, RestaurationDesCopies)
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), QByteArray("copie"));
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("copie2"));
     EXPECT_EQ(readBytes(CheminsFichiers.CheminCommentaire), QByteArray("K\r\nc\r\n"));
-    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesSauvegarde));
-    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettes2Sauvegarde));
-    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminCommentaireSauvegarde));
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminIndexTxtRecette));
+    // The backups are copied, not moved: a crash right after the restore still finds them.
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), QByteArray("copie"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("copie2"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminCommentaireSauvegarde), QByteArray("K\r\nc\r\n"));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
+    writeBytes(CheminsFichiers.CheminRecettes, "abîmé");
+    writeBytes(CheminsFichiers.CheminRecettes2, "abîmé");
+    EXPECT_THROW(RecupereSauvegarde(false), FinProgrammeDemandee);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), QByteArray("copie"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("copie2"));
+
+    // A restore that fails on any of its files leaves every live file as it was.
+    for (const QString &cible : {CheminsFichiers.CheminRecettes2, CheminsFichiers.CheminRecettes,
+                                 CheminsFichiers.CheminCommentaire}) {
+        for (EtapeEcriture etape : {EtapeEcriture::Creation, EtapeEcriture::Synchronisation, EtapeEcriture::Renommage}) {
+            writeBytes(CheminsFichiers.CheminRecettes, "vivant");
+            writeBytes(CheminsFichiers.CheminRecettes2, "vivant2");
+            writeBytes(CheminsFichiers.CheminCommentaire, "vivant3");
+            SimulationPanneEcriture = [&](EtapeEcriture e, const QString &c) { return e == etape && c == cible; };
+            EXPECT_THROW(RecupereSauvegarde(false), FinProgrammeDemandee);
+            SimulationPanneEcriture = nullptr;
+            const bool aucun = readBytes(CheminsFichiers.CheminRecettes) == "vivant"
+                               && readBytes(CheminsFichiers.CheminRecettes2) == "vivant2"
+                               && readBytes(CheminsFichiers.CheminCommentaire) == "vivant3";
+            const bool tous = readBytes(CheminsFichiers.CheminRecettes) == "copie"
+                              && readBytes(CheminsFichiers.CheminRecettes2) == "copie2"
+                              && readBytes(CheminsFichiers.CheminCommentaire) == "K\r\nc\r\n";
+            // A rename refused after the first one is retried: the restore is then whole.
+            EXPECT_TRUE(aucun || tous) << int(etape) << " " << cible.toStdString();
+            EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
+            EXPECT_TRUE(QFile::exists(CheminsFichiers.CheminRecettesSauvegarde));
+        }
+    }
 }
 
 TEST_F(Sauvegardes, PairesLivreesFusionneesUneParDemarrage)
