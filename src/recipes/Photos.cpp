@@ -28,6 +28,11 @@ QString TitrePhoto(const QString &titre)
 
 FichierPhoto ChercheFichierPhoto(const QString &titre)
 {
+    return ChercheFichierPhoto(titre, fichierPhotos);
+}
+
+FichierPhoto ChercheFichierPhoto(const QString &titre, const std::function<QString(const QString &nom)> &fichierPhotos)
+{
     FichierPhoto r;
     const QString t = TitrePhoto(titre);
 

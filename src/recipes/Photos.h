@@ -7,6 +7,7 @@
 #include "shared/CrypteFichier.h"
 #include <QImage>
 #include <QString>
+#include <functional>
 
 // The password of every photo file.
 inline const QString MotDePassePhotos = QStringLiteral("Glazik Moru !");
@@ -36,6 +37,9 @@ QString TitrePhoto(const QString &titre);
 // then tried as: title + ".jpg" without the characters a file name cannot hold; the same with
 // blanks as "_" and without accents; that name with ".CRY" in place of its extension (enciphered).
 FichierPhoto ChercheFichierPhoto(const QString &titre);
+// The same lookup with the folder read beforehand: existe(nom) gives the real path of the Photos file of
+// that name (letter case aside), or "" when there is none.
+FichierPhoto ChercheFichierPhoto(const QString &titre, const std::function<QString(const QString &nom)> &existe);
 
 // Deciphers a ".CRY" file into `sortie` and strips its author header, so that `sortie` holds the bare
 // JPEG; the author's name goes to `auteur`. When the first 150 deciphered bytes hold no "#" (wrong
