@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Kill test of the recipe store.
 
-usage: coupures.py <magasin_coupures> <default folder> [--serie S] [--coupures N] [--ancien]
+usage: coupures.py <magasin_coupures> <default folder> [--serie S] [--coupures N] [--ancien] [--entretien JOB]
 
 Copies what the store needs from the default program folder into a scratch folder, then N times: starts
 the child changing the store at random, kills it with SIGKILL at a random moment, runs the start-up
@@ -83,6 +83,18 @@ def etat(dossier):
     return recettes, erreurs
 
 
+ACCENTS = [('éëèê', 'e'), ('âàä', 'a'), ('ïî', 'i'), ('ôö', 'o'), ('ùüû', 'u'), ('ç', 'c')]
+
+
+def cle_tri(titre):
+    """A title's sort key: blanks around it dropped, accented letters plain (either case), upper-cased."""
+    t = titre.strip(' ')
+    for accents, lettre in ACCENTS:
+        for a in accents:
+            t = t.replace(a, lettre).replace(a.upper(), lettre)
+    return t.upper()
+
+
 def applique(modele, op):
     m = copy.deepcopy(modele)
     genre = op['op']
@@ -109,7 +121,14 @@ def applique(modele, op):
         for mod in sorted(op['mods'], key=lambda x: -x['n']):
             if mod['supprimee']:
                 del m[mod['n'] - 1]
-    else:
+    elif genre == 'tri':
+        m = [r for _, r in sorted(enumerate(m), key=lambda x: (cle_tri(x[1]['titre']), x[0]))]
+        for r in m:
+            r['courses'] = []
+    elif genre == 'perso':
+        for r in m:
+            r['perso'] = False
+    elif genre not in ('resauve', 'indexation'):
         raise ValueError(genre)
     return m
 
@@ -130,12 +149,16 @@ def main():
     p.add_argument('--serie', type=int, default=1)
     p.add_argument('--coupures', type=int, default=100)
     p.add_argument('--ancien', action='store_true')
+    p.add_argument('--entretien', choices=['tri', 'resauve', 'indexation', 'perso'])
     a = p.parse_args()
     alea = random.Random(a.serie)
     env = dict(os.environ)
     env.pop('MIJOTIN_COUPURES_ANCIEN', None)
     if a.ancien:
         env['MIJOTIN_COUPURES_ANCIEN'] = '1'
+    env.pop('MIJOTIN_COUPURES_ENTRETIEN', None)
+    if a.entretien:
+        env['MIJOTIN_COUPURES_ENTRETIEN'] = a.entretien
     racine = tempfile.mkdtemp(prefix='coupures-')
     dossier = os.path.join(racine, 'Mijotin')
     os.makedirs(os.path.join(dossier, 'Tmp'))
@@ -149,7 +172,7 @@ def main():
 
     compte = {'coupures': 0, 'faux': 0, 'nouvelles fautes': 0, 'interrompues appliquées': 0, 'interrompues perdues': 0,
               'sans opération en cours': 0, 'journaux terminés': 0, 'journaux annulés': 0, 'réparations': 0,
-              'opérations': 0}
+              'opérations': 0, 'travaux interrompus': 0}
     code, sortie = recupere()
     modele, erreurs = etat(dossier)
     if code != 0 or erreurs:
@@ -190,6 +213,8 @@ def main():
         lu, erreurs = etat(dossier)
         if code != 0:
             erreurs.append('la récupération a échoué (%d) : %s' % (code, sortie))
+        if en_cours is not None and a.entretien and en_cours['op'] == a.entretien:
+            compte['travaux interrompus'] += 1
         if en_cours is None:
             bon = lu == modele
             compte['sans opération en cours'] += 1
@@ -213,7 +238,8 @@ def main():
         # From here on the files are the reference: one wrong kill does not make every later one wrong.
         modele = lu
     duree = time.monotonic() - debut
-    print('série %d%s : %s en %.0f s' % (a.serie, ' (ancienne suppression)' if a.ancien else '',
+    print('série %d%s : %s en %.0f s' % (a.serie, ' (ancienne suppression)' if a.ancien else
+                                        (' (%s)' % a.entretien if a.entretien else ''),
                                         ', '.join('%s %d' % kv for kv in compte.items()), duree))
     if compte['faux'] or compte['réparations']:
         print('dossier gardé :', racine)
