@@ -163,3 +163,20 @@ TEST_F(CommandesEntretien, PhotosOrphelinesEtChiffrement)
     EXPECT_EQ(repondeur.textes().last(), QStringLiteral("Photo décryptée."));
     EXPECT_EQ(readBytes(d + QStringLiteral("/Creme_brulee.JPG")), jpeg);
 }
+
+// The Help menu opens the manual and the FAQ the default folder ships.
+TEST_F(CommandesEntretien, AideOuvreLeManuelEtLaFaq)
+{
+    ShellEnregistreur shell;
+    ASSERT_TRUE(QFile::exists(CheminsFichiers.CheminManuel));
+    ASSERT_TRUE(QFile::exists(CheminsFichiers.CheminQuestionsFrequentes));
+    lance("MenuAPropos_DocComplete");
+    lance("MenuOptions_FAQ");
+    EXPECT_TRUE(repondeur.vues.empty());
+    ASSERT_EQ(shell.appels.size(), 2u);
+    EXPECT_EQ(shell.appels[0].verbe, QStringLiteral("open"));
+    EXPECT_EQ(QFileInfo(shell.appels[0].cible).canonicalFilePath(), QFileInfo(CheminsFichiers.CheminManuel).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(shell.appels[1].cible).canonicalFilePath(),
+              QFileInfo(CheminsFichiers.CheminQuestionsFrequentes).canonicalFilePath());
+    EXPECT_TRUE(shell.appels[1].cible.endsWith(QStringLiteral("Questions Fréquentes.pdf")));
+}
