@@ -66,7 +66,7 @@ ResultatTri TrieMagasin(const ProgressionEntretien &progression)
         // Nothing moves: the store keeps its bytes; the shopping list goes all the same.
         TransactionMagasin transaction(QStringLiteral("tri"));
         RenumeroteListesRecettes(transaction, [](int m) { return m; }, true);
-        if (!transaction.valide()) {
+        if (!transaction.estVide() && !transaction.valide()) {
             SignaleEchecEcriture(transaction.cheminEchec());
             return r;
         }
