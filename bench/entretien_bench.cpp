@@ -12,10 +12,12 @@
 #include "recipes/Photos.h"
 #include "memoire_processus.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <clocale>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -256,3 +258,13 @@ BENCHMARK(PersonnellesContreCp)->UseManualTime()->Unit(benchmark::kMillisecond)-
 BENCHMARK(GrammaireContreLecture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(StatistiquesContreLecture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PhotosContreParcours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

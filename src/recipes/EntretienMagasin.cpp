@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include "platform/Dialogues.h"
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 using namespace donnees;
 
@@ -89,6 +92,11 @@ ResultatTri TrieMagasin(const ProgressionEntretien &progression)
 // ---- Rewrites of every recipe ----
 
 namespace {
+bool parcourtCorps(const std::function<void(int, const char *, qint64, bool, bool)> &rappel,
+                   const ProgressionEntretien &progression);
+}
+
+namespace {
 QString texteRecette(int n, bool &personnelle)
 {
     const EnregIndexTexte r = LitEnregIndexTexte(n);
@@ -101,11 +109,30 @@ IssueReecriture ResauveToutesRecettes(const ProgressionEntretien &progression)
 {
     if (CreeIndexRecettes() != NbRecettes)
         return IssueReecriture::Echec;
+    // An item already in the plain frame would be written back byte for byte: it is copied.
+    std::vector<bool> aRefaire(size_t(NbRecettes) + 1, false);
+    int nombre = 0;
+    if (!parcourtCorps(
+            [&](int n, const char *, qint64, bool, bool normal) {
+                aRefaire[size_t(n)] = !normal;
+                nombre += normal ? 0 : 1;
+            },
+            {}))
+        return IssueReecriture::Echec;
+    // Every item already as it would be written: the file would come out byte for byte the same.
+    if (nombre == 0) {
+        if (progression)
+            progression(NbRecettes, NbRecettes);
+        RecetteSauveeAvant = true;
+        return IssueReecriture::Faite;
+    }
     ReecritureComplete travail;
     travail.copieEntrees = true;
     travail.textesInchanges = true;
     travail.progression = progression;
-    travail.change = [](int n, ModificationRecette &m) {
+    travail.change = [&aRefaire](int n, ModificationRecette &m) {
+        if (!aRefaire[size_t(n)])
+            return false;
         m.texteStocke = texteRecette(n, m.personnelle);
         return true;
     };
@@ -160,28 +187,30 @@ IssueReecriture BasculeRecettesPersonnelles(int &nombre, const ProgressionEntret
     nombre = 0;
     if (CreeIndexRecettes() != NbRecettes)
         return IssueReecriture::Echec;
+    // Which recipes are personal, found first: without any, nothing is written at all.
+    std::vector<bool> personnelles(size_t(NbRecettes) + 1, false);
+    int compte = 0;
+    if (!parcourtCorps(
+            [&](int n, const char *, qint64, bool perso, bool) {
+                personnelles[size_t(n)] = perso;
+                compte += perso ? 1 : 0;
+            },
+            {}))
+        return IssueReecriture::Echec;
+    if (compte == 0)
+        return IssueReecriture::Faite;
     ReecritureComplete travail;
     travail.copieEntrees = true;
     travail.textesInchanges = true;
     travail.progression = progression;
-    travail.change = [&nombre](int n, ModificationRecette &m) {
-        m.texteStocke = texteRecette(n, m.personnelle);
-        if (!m.personnelle)
+    travail.change = [&](int n, ModificationRecette &m) {
+        if (!personnelles[size_t(n)])
             return false;
+        m.texteStocke = texteRecette(n, m.personnelle);
         m.personnelle = false;
         ++nombre;
         return true;
     };
-    // The first pass only counts: without a personal recipe nothing is written at all.
-    int compte = 0;
-    for (int n = 1; n <= NbRecettes; ++n) {
-        bool perso = false;
-        texteRecette(n, perso);
-        if (perso)
-            ++compte;
-    }
-    if (compte == 0)
-        return IssueReecriture::Faite;
     const IssueReecriture issue = ReecritMagasin(travail, QStringLiteral("recettes personnelles"));
     if (issue != IssueReecriture::Faite)
         nombre = 0;
@@ -190,32 +219,94 @@ IssueReecriture BasculeRecettesPersonnelles(int &nombre, const ProgressionEntret
 
 // ---- Scans ----
 
+namespace {
+// The stored text bytes that are lower-case letters (upper-casing changes them, lower-casing does not).
+const std::array<bool, 256> &minuscules1252()
+{
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const QString c = Codec1252::decode(QByteArray(1, char(i)));
+            t[size_t(i)] = c.size() == 1 && c.at(0).toUpper() != c.at(0) && c.at(0).toLower() == c.at(0);
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool grammaireDouteuse(const char *corps, qint64 taille)
+{
+    if (taille <= 0)
+        return true;
+    const std::array<bool, 256> &minuscule = minuscules1252();
+    // The first character, and the one after each line break, the last line's included.
+    if (minuscule[uchar(corps[0])])
+        return true;
+    const char *fin = corps + taille;
+    for (const char *p = corps; (p = static_cast<const char *>(std::memchr(p, '#', size_t(fin - p)))) != nullptr;) {
+        if (++p == fin)
+            break;
+        if (minuscule[uchar(*p)])
+            return true;
+    }
+    return false;
+}
+
+// Every stored text in store order, read from the text file mapped in memory: rappel(n, body, size,
+// personal, plain frame) with the body after its frame and its "[Perso]" mark. False (after the reading message) when
+// an item does not match the content index.
+bool parcourtCorps(const std::function<void(int, const char *, qint64, bool, bool)> &rappel,
+                   const ProgressionEntretien &progression)
+{
+    const int nb = std::min(CreeIndexRecettes(), NbRecettes);
+    const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
+    QFile f(CheminsFichiers.CheminRecettes2);
+    const qint64 taille = f.open(QIODevice::ReadOnly) ? f.size() : -1;
+    const char *d = taille > 0 ? reinterpret_cast<const char *>(f.map(0, taille)) : nullptr;
+    bool ok = taille >= 0 && (d || taille == 0) && enregs.size() >= size_t(nb);
+    for (int n = 1; ok && n <= nb; ++n) {
+        const qint64 p = qint64(enregs[size_t(n - 1)].Position) - 1, t = qint64(enregs[size_t(n - 1)].Taille);
+        int h = 0;
+        qint64 b = 0;
+        ok = p >= 0 && t >= 3 && p + t <= taille && EnTeteTexteRecette(d + p, t, h, b) && h + b == t;
+        if (!ok)
+            break;
+        // The plain frame as the store writes it: "(" & the body's length & ")".
+        const bool cadreNormal = d[p] == '(' && h == QByteArray::number(b).size() + 2;
+        const char *corps = d + p + h;
+        const bool perso = b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0;
+        if (perso) {
+            corps += 7;
+            b -= 7;
+        }
+        rappel(n, corps, b, perso, cadreNormal);
+        if (progression)
+            progression(n, NbRecettes);
+    }
+    if (!ok)
+        MsgBox(QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
+                              "sauvegarde."),
+               IconeMessage::Exclamation, BoutonsMessage::Ok);
+    return ok;
+}
+}
+
 bool GrammaireDouteuse(const QString &texteStocke)
 {
-    if (texteStocke.isEmpty())
-        return true;
-    const auto minuscule = [](QChar c) { return c.toUpper() != c && c.toLower() == c; };
-    // The first character, and the one after each line break, the last line's included.
-    if (minuscule(texteStocke.at(0)))
-        return true;
-    for (qsizetype p = texteStocke.indexOf(QLatin1Char('#')); p >= 0 && p + 1 < texteStocke.size();
-         p = texteStocke.indexOf(QLatin1Char('#'), p + 1))
-        if (minuscule(texteStocke.at(p + 1)))
-            return true;
-    return false;
+    // Stored texts hold only what Windows-1252 can store.
+    const QByteArray octets = Codec1252::encode(texteStocke);
+    return grammaireDouteuse(octets.constData(), octets.size());
 }
 
 std::vector<int> RecettesGrammaireDouteuse(const ProgressionEntretien &progression)
 {
     std::vector<int> r;
-    const int nb = CreeIndexRecettes();
-    for (int n = 1; n <= nb && n <= NbRecettes; ++n) {
-        bool perso = false;
-        if (GrammaireDouteuse(texteRecette(n, perso)))
-            r.push_back(n);
-        if (progression)
-            progression(n, NbRecettes);
-    }
+    parcourtCorps(
+        [&r](int n, const char *corps, qint64 taille, bool, bool) {
+            if (grammaireDouteuse(corps, taille))
+                r.push_back(n);
+        },
+        progression);
     return r;
 }
 
@@ -229,26 +320,24 @@ QString StatistiquesCompressionTexte(const ProgressionEntretien &progression)
         qint64 tauxMini = -1, tauxMaxi = -1, tailleMini = -1, tailleMaxi = -1;
     } compressees, normales;
     qint64 personnelles = 0;
-    const int nb = std::min(CreeIndexRecettes(), NbRecettes);
-    for (int n = 1; n <= nb; ++n) {
-        bool perso = false;
-        const qint64 taille = texteRecette(n, perso).size();
-        const qint64 taux = -1;
-        Classe &c = taux < 0 ? normales : compressees;
-        ++c.nombre;
-        c.sommeTailles += taille;
-        c.tailleMini = c.tailleMini < 0 ? taille : std::min(c.tailleMini, taille);
-        c.tailleMaxi = std::max(c.tailleMaxi, taille);
-        if (taux >= 0) {
-            c.sommeTaux += taux;
-            c.tauxMini = c.tauxMini < 0 ? taux : std::min(c.tauxMini, taux);
-            c.tauxMaxi = std::max(c.tauxMaxi, taux);
-        }
-        if (perso)
-            ++personnelles;
-        if (progression)
-            progression(n, NbRecettes);
-    }
+    // One byte per character: a text's length is its body's size.
+    parcourtCorps(
+        [&](int, const char *, qint64 taille, bool perso, bool) {
+            const qint64 taux = -1;
+            Classe &c = taux < 0 ? normales : compressees;
+            ++c.nombre;
+            c.sommeTailles += taille;
+            c.tailleMini = c.tailleMini < 0 ? taille : std::min(c.tailleMini, taille);
+            c.tailleMaxi = std::max(c.tailleMaxi, taille);
+            if (taux >= 0) {
+                c.sommeTaux += taux;
+                c.tauxMini = c.tauxMini < 0 ? taux : std::min(c.tauxMini, taux);
+                c.tauxMaxi = std::max(c.tauxMaxi, taux);
+            }
+            if (perso)
+                ++personnelles;
+        },
+        progression);
     const auto nombre = [](qint64 v) { return QString::number(v); };
     const qint64 total = NbRecettes;
     const QString crlf = QStringLiteral("\r\n");

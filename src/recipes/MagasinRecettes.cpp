@@ -840,6 +840,16 @@ EnregIndexTexte LitEnregIndexTexte(int n)
     return size_t(n) <= c.enregs.size() ? c.enregs[size_t(n - 1)] : EnregIndexTexte{};
 }
 
+const std::vector<EnregIndexTexte> &EnregistrementsIndexTexte()
+{
+    return copieTexte(IdentiteDe(CheminsFichiers.CheminRecettes2)).enregs;
+}
+
+bool EnTeteTexteRecette(const char *d, qint64 n, int &h, qint64 &b)
+{
+    return enTeteTexte(d, n, h, b);
+}
+
 bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel)
 {
     FichierBrut f;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <vector>
 
 class TransactionMagasin;
 
@@ -73,6 +74,12 @@ bool ComptabiliseRecettes();
 int CreeIndexRecettes();
 // Record n of the content index ({0, 0} when it cannot be read).
 EnregIndexTexte LitEnregIndexTexte(int n);
+// Every record of the content index at once (bulk jobs: one look at the text file instead of one per
+// record); the end record included.
+const std::vector<EnregIndexTexte> &EnregistrementsIndexTexte();
+// The frame of a stored item at d (n bytes available): h receives the frame's length ("(123)"), b the
+// body's. False when d does not begin with a frame.
+bool EnTeteTexteRecette(const char *d, qint64 n, int &h, qint64 &b);
 
 // ---- Whole-recipe services built on the routines above ----
 

@@ -8,6 +8,7 @@
 #include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/ClsCRC32.h"
+#include <QFile>
 #include <algorithm>
 #include <vector>
 
@@ -52,11 +53,18 @@ bool bornesMagasin(FichierBrut &entrees, FichierBrut &textes, std::vector<qint64
         }
         return true;
     });
+    // The texts' places from the content index, brought up to date first: no second read of the text
+    // file. The records must tile the file exactly.
+    const int nbTextes = CreeIndexRecettes();
+    const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
+    bool textesLus = nbTextes == NbRecettes && enregs.size() >= size_t(NbRecettes);
     qint64 finTextes = 0;
-    const bool textesLus = ParcourtTextesRecettes(CheminsFichiers.CheminRecettes2, [&](qint64 p, qint64 t) {
+    for (int i = 0; textesLus && i < NbRecettes; ++i) {
+        const qint64 p = qint64(enregs[size_t(i)].Position) - 1, t = qint64(enregs[size_t(i)].Taille);
+        textesLus = p == finTextes && t >= 3;
         debutsTextes.push_back(p);
         finTextes = p + t;
-    });
+    }
     debutsTextes.push_back(finTextes);
     if (!entreesLues || !textesLus || debutsEntrees.size() != size_t(NbRecettes) + 1
         || debutsTextes.size() != size_t(NbRecettes) + 1 || finTextes != longueurTextes || entrees.taille() < 0) {
@@ -155,7 +163,10 @@ namespace {
 // Bytes copied from one source file, neighbouring ranges gathered into one copy.
 class CopieGroupee {
 public:
-    CopieGroupee(EcritureSure &e, const FichierBrut &source) : m_e(e), m_source(source) {}
+    // carte: the source file mapped in memory (nullptr: read through the handle).
+    // e: nullptr when the file is not rewritten (nothing is copied).
+    CopieGroupee(EcritureSure *e, const FichierBrut &source, const uchar *carte = nullptr)
+        : m_e(e), m_source(source), m_carte(carte) {}
     void copie(qint64 debut, qint64 fin)
     {
         if (debut == m_fin) {
@@ -168,15 +179,18 @@ public:
     }
     bool vide()
     {
-        if (m_fin > m_debut && !m_e.copie(m_source, m_debut, m_fin - m_debut))
+        if (m_e && m_fin > m_debut
+            && !(m_carte ? m_e->ecrit(reinterpret_cast<const char *>(m_carte) + m_debut, m_fin - m_debut)
+                         : m_e->copie(m_source, m_debut, m_fin - m_debut)))
             m_ok = false;
         m_debut = m_fin = -1;
         return m_ok;
     }
 
 private:
-    EcritureSure &m_e;
+    EcritureSure *m_e;
     const FichierBrut &m_source;
+    const uchar *m_carte;
     qint64 m_debut = -1, m_fin = -1;
     bool m_ok = true;
 };
@@ -207,13 +221,20 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     if (!bornesMagasin(entrees, textes, debutsEntrees, debutsTextes))
         return IssueReecriture::Echec;
 
+    // A file that keeps its place and is only copied stays as it is: it is not rewritten at all.
+    const bool ecritEntrees = !(travail.copieEntrees && travail.ordre.empty());
+    const bool ecritTextes = !(travail.copieTextes && travail.ordre.empty());
     TransactionMagasin transaction(operation);
-    EcritureSure &e1 = transaction.remplace(CheminsFichiers.CheminRecettes);
-    EcritureSure &e2 = transaction.remplace(CheminsFichiers.CheminRecettes2);
-    CopieGroupee c1(e1, entrees), c2(e2, textes);
+    EcritureSure *e1 = ecritEntrees ? &transaction.remplace(CheminsFichiers.CheminRecettes) : nullptr;
+    EcritureSure *e2 = ecritTextes ? &transaction.remplace(CheminsFichiers.CheminRecettes2) : nullptr;
+    // Both sources mapped, so that the many small ranges of a new order are plain memory copies.
+    QFile q1(CheminsFichiers.CheminRecettes), q2(CheminsFichiers.CheminRecettes2);
+    const uchar *carte1 = ecritEntrees && q1.open(QIODevice::ReadOnly) && entrees.taille() > 0 ? q1.map(0, entrees.taille()) : nullptr;
+    const uchar *carte2 = ecritTextes && q2.open(QIODevice::ReadOnly) && textes.taille() > 0 ? q2.map(0, textes.taille()) : nullptr;
+    CopieGroupee c1(e1, entrees, carte1), c2(e2, textes, carte2);
     QHash<QString, QString> cles;
     qint64 ecritesEntrees = 0, ecritsTextes = 0;
-    bool ok = e1.ouverte() && e2.ouverte();
+    bool ok = (!e1 || e1->ouverte()) && (!e2 || e2->ouverte());
     for (int k = 1; ok && k <= total; ++k) {
         if (travail.arret && travail.arret())
             return IssueReecriture::Arretee;
@@ -243,11 +264,11 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
             if (travail.copieEntrees)
                 c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
             else
-                ok = c1.vide() && e1.ecrit(OctetsEntreeRecette(m.entree));
+                ok = c1.vide() && e1->ecrit(OctetsEntreeRecette(m.entree));
             if (travail.copieTextes)
                 c2.copie(debutsTextes[i], debutsTextes[i + 1]);
             else
-                ok = ok && c2.vide() && e2.ecrit(item);
+                ok = ok && c2.vide() && e2->ecrit(item);
         } else {
             c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
             c2.copie(debutsTextes[i], debutsTextes[i + 1]);
@@ -262,7 +283,7 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     ok = ok && c1.vide() && c2.vide();
     // The work files hold exactly one entry and one text per recipe, all written.
     if (!ok || ecritesEntrees != total || ecritsTextes != total) {
-        SignaleEchecEcriture(!e1.ouverte() ? CheminsFichiers.CheminRecettes : CheminsFichiers.CheminRecettes2);
+        SignaleEchecEcriture(e1 && !e1->ouverte() ? CheminsFichiers.CheminRecettes : CheminsFichiers.CheminRecettes2);
         return IssueReecriture::Echec;
     }
     if (!travail.textesInchanges)
@@ -273,14 +294,16 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
                 return m;
             return m >= 1 && size_t(m) < nouveauNumero.size() ? nouveauNumero[size_t(m)] : 0;
         }, travail.videCommissions);
-    if (!transaction.valide()) {
+    if (!transaction.estVide() && !transaction.valide()) {
         SignaleEchecEcriture(transaction.cheminEchec());
         return IssueReecriture::Echec;
     }
     entrees.ferme();
     textes.ferme();
     RecetteSauveeAvant = true;
-    CreeIndexRecettes();
-    ConstruitIndexTitre(false);
+    if (ecritTextes)
+        CreeIndexRecettes();
+    if (ecritEntrees)
+        ConstruitIndexTitre(false);
     return IssueReecriture::Faite;
 }

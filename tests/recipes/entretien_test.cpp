@@ -74,10 +74,9 @@ protected:
                     EXPECT_FALSE(f.endsWith(QLatin1String(".tmp")) && f.startsWith(QLatin1String("Recettes"))) << f.toStdString();
             recharge();
         }
-        // A write refused half-way: the job fails with a message, nothing changes.
-        int ecritures = 0;
-        SimulationPanneEcriture = [&ecritures](EtapeEcriture e, const QString &c) {
-            return e == EtapeEcriture::Ecriture && c.contains(QLatin1String("Recettes")) && ++ecritures > 1;
+        // A write of the store's work files refused: the job fails with a message, nothing changes.
+        SimulationPanneEcriture = [](EtapeEcriture e, const QString &c) {
+            return e == EtapeEcriture::Ecriture && c.contains(QLatin1String("Recettes"));
         };
         const size_t boites = repondeur.vues.size();
         job({});
@@ -174,6 +173,7 @@ TEST_F(Entretien, ResauvegardeGardeLesTextesVides)
     ++NbRecettes;
     recharge();
     const QByteArray entrees = readBytes(CheminsFichiers.CheminRecettes);
+    interrompuLaisseIntact([](const ProgressionEntretien &p) { ResauveToutesRecettes(p); });
     ASSERT_EQ(ResauveToutesRecettes(), IssueReecriture::Faite);
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), entrees);
     const auto v = lu();
@@ -184,7 +184,10 @@ TEST_F(Entretien, ResauvegardeGardeLesTextesVides)
     EXPECT_EQ(v[4], std::make_pair(QStringLiteral("Cinq"), QStringLiteral("Cinq!")));
     EXPECT_TRUE(readBytes(CheminsFichiers.CheminRecettes2).endsWith("(5)Cinq!"));
     EXPECT_EQ(LitCommentaire(cle(QStringLiteral("Texte de Quatre#Deuxième ligne"))), QStringLiteral("Avis sur Quatre"));
-    interrompuLaisseIntact([](const ProgressionEntretien &p) { ResauveToutesRecettes(p); });
+    // Nothing left to put in the plain form: the files keep their bytes.
+    const QByteArray textesApres = readBytes(CheminsFichiers.CheminRecettes2);
+    ASSERT_EQ(ResauveToutesRecettes(), IssueReecriture::Faite);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), textesApres);
 }
 
 TEST_F(Entretien, ReindexationArreteeOuInterrompueNeChangeRien)

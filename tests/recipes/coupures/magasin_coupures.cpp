@@ -128,6 +128,20 @@ int travaille(const QString &dossier, unsigned graine)
             if (job == QLatin1String("tri")) {
                 TrieMagasin();
             } else if (job == QLatin1String("resauve")) {
+                // The items first put in the bracket frame (the same texts), so that the re-save has
+                // every item to write again.
+                QByteArray octets;
+                if (donnees::LitFichierEntier(CheminsFichiers.CheminRecettes2, octets)) {
+                    ParcourtTextesRecettes(CheminsFichiers.CheminRecettes2, [&octets](qint64 p, qint64) {
+                        const qint64 f = octets.indexOf(')', p);
+                        if (octets[p] == '(' && f > p) {
+                            octets[p] = '[';
+                            octets[f] = ']';
+                        }
+                    });
+                    donnees::RemplaceContenuFichier(CheminsFichiers.CheminRecettes2, octets);
+                    CreeIndexRecettes();
+                }
                 ResauveToutesRecettes();
             } else if (job == QLatin1String("indexation")) {
                 ReindexeToutesRecettes();
