@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include "platform/Dialogues.h"
 #include <algorithm>
 #include <array>
@@ -388,16 +389,14 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
         const auto it = photos.constFind(nom.toLower());
         return it == photos.constEnd() ? QString() : dossierPhotos + QLatin1Char('/') + it.value();
     };
-    QString titrePrecedent;
-    bool premier = true;
+    // A title is looked up once, however many recipes carry it.
+    QSet<QString> titresVus;
     ParcourtEntrees([&](int n, const EntreeRecette &e) {
-        // Recipes in a row with one title share one photo: looked up once.
-        if (premier || e.Titre != titrePrecedent) {
+        if (!titresVus.contains(e.Titre)) {
+            titresVus.insert(e.Titre);
             const FichierPhoto p = ChercheFichierPhoto(e.Titre, existe);
             if (p.trouve)
                 utilisees.insert(QFileInfo(p.chemin).fileName().toLower(), true);
-            titrePrecedent = e.Titre;
-            premier = false;
         }
         if (progression)
             progression(n, NbRecettes);
