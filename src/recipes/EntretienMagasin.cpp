@@ -2,6 +2,7 @@
 #include "ingredients/AnalyseRecette.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
+#include "platform/Dialogues.h"
 #include "recipes/Commissions.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include "platform/Dialogues.h"
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -150,7 +150,6 @@ IssueReecriture ReindexeToutesRecettes(const std::function<bool()> &arret, const
     ReecritureComplete travail;
     travail.copieTextes = true;
     travail.textesInchanges = true;
-    travail.arret = arret;
     travail.progression = progression;
     bool lisible = true;
     travail.change = [&](int n, ModificationRecette &m) {
