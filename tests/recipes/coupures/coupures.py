@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Kill test of the recipe store.
 
-usage: coupures.py <magasin_coupures> <default folder> [--serie S] [--coupures N] [--ancien] [--entretien JOB]
+usage: coupures.py <magasin_coupures> <default folder> [--serie S] [--coupures N] [--ancien]
+                   [--entretien JOB [--travaux M]]
 
 Copies what the store needs from the default program folder into a scratch folder, then N times: starts
 the child changing the store at random, kills it with SIGKILL at a random moment, runs the start-up
@@ -150,6 +151,8 @@ def main():
     p.add_argument('--coupures', type=int, default=100)
     p.add_argument('--ancien', action='store_true')
     p.add_argument('--entretien', choices=['tri', 'resauve', 'indexation', 'perso'])
+    p.add_argument('--travaux', type=int, default=0,
+                   help="with --entretien: go on past --coupures until that many kills fell inside the job")
     a = p.parse_args()
     alea = random.Random(a.serie)
     env = dict(os.environ)
@@ -180,7 +183,11 @@ def main():
         return 1
     debut = time.monotonic()
     erreurs_avant = set()
-    for i in range(a.coupures):
+    i = -1
+    while True:
+        i += 1
+        if i >= a.coupures and (compte['travaux interrompus'] >= a.travaux or i >= 20 * max(a.coupures, a.travaux)):
+            break
         open(journal, 'w').close()
         enfant = subprocess.Popen([a.programme, 'travaille', dossier, str(a.serie * 100000 + i)], env=env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -241,7 +248,7 @@ def main():
     print('série %d%s : %s en %.0f s' % (a.serie, ' (ancienne suppression)' if a.ancien else
                                         (' (%s)' % a.entretien if a.entretien else ''),
                                         ', '.join('%s %d' % kv for kv in compte.items()), duree))
-    if compte['faux'] or compte['réparations']:
+    if compte['faux'] or compte['réparations'] or compte['travaux interrompus'] < a.travaux:
         print('dossier gardé :', racine)
         return 1
     shutil.rmtree(racine, ignore_errors=True)
