@@ -330,6 +330,16 @@ void frmPrincipal::construitMenus()
     relie(QStringLiteral("MenuAPropos_DocComplete"), &frmPrincipal::MenuAPropos_DocComplete_Click);
     relie(QStringLiteral("MenuOptions_DerniereVersion"), &frmPrincipal::MenuOptions_DerniereVersion_Click);
     relie(QStringLiteral("MenuSpecial_TelechargePhotos"), &frmPrincipal::MenuSpecial_TelechargePhotos_Click);
+    relie(QStringLiteral("MenuSpecial_TriRecettes"), &frmPrincipal::MenuSpecial_TriRecettes_Click);
+    relie(QStringLiteral("MenuSpecial_Grammaire"), &frmPrincipal::MenuSpecial_Grammaire_Click);
+    relie(QStringLiteral("MenuSpecial_VerifiePhotos"), &frmPrincipal::MenuSpecial_VerifiePhotos_Click);
+    relie(QStringLiteral("MenuSpecial_Import"), &frmPrincipal::MenuSpecial_Import_Click);
+    relie(QStringLiteral("MenuReserve_IndexerTout"), &frmPrincipal::MenuReserve_IndexerTout_Click);
+    relie(QStringLiteral("MenuReserve_SauveTout"), &frmPrincipal::MenuReserve_SauveTout_Click);
+    relie(QStringLiteral("MenuReserve_StatCompression"), &frmPrincipal::MenuReserve_StatCompression_Click);
+    relie(QStringLiteral("MenuReserve_RecettesPerso"), &frmPrincipal::MenuReserve_RecettesPerso_Click);
+    relie(QStringLiteral("MenuReserve_CryptePhoto"), &frmPrincipal::MenuReserve_CryptePhoto_Click);
+    relie(QStringLiteral("MenuReserve_DecryptePhoto"), &frmPrincipal::MenuReserve_DecryptePhoto_Click);
 
     // The recipe popup and the reserved recipe items act on the recipe shown in the recipe list window.
     const std::pair<const char *, void (*)(frmListeRecettes &)> commandesRecette[] = {

@@ -116,6 +116,17 @@ public:
     void MenuAPropos_DocComplete_Click();
     void MenuOptions_DerniereVersion_Click();
     void MenuSpecial_TelechargePhotos_Click();
+    // Whole-collection maintenance (CommandesEntretien.cpp).
+    void MenuSpecial_TriRecettes_Click();
+    void MenuSpecial_Grammaire_Click();
+    void MenuSpecial_VerifiePhotos_Click();
+    void MenuSpecial_Import_Click();
+    void MenuReserve_IndexerTout_Click();
+    void MenuReserve_SauveTout_Click();
+    void MenuReserve_StatCompression_Click();
+    void MenuReserve_RecettesPerso_Click();
+    void MenuReserve_CryptePhoto_Click();
+    void MenuReserve_DecryptePhoto_Click();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -123,6 +134,7 @@ protected:
 
 private:
     frmPrincipal();
+    void StatistiquesCompression();
     ~frmPrincipal() override;
     void construitMenus();
     void construitBarreOutils();

@@ -62,6 +62,14 @@ QString DialogueFichierOuvrir(const QString &titre, const QString &filtre, const
     return repondSaisie(d).value_or(QString());
 }
 
+QString DialogueFichiersOuvrir(const QString &titre, const QString &filtre, const QString &dossier)
+{
+    DemandeDialogue d = demande(GenreDialogue::FichiersOuvrir, titre, titre);
+    d.filtre = filtre;
+    d.defaut = dossier;
+    return repondSaisie(d).value_or(QString());
+}
+
 QString DialogueFichierEnregistrer(const QString &titre, const QString &filtre, const QString &dossierOuNom)
 {
     DemandeDialogue d = demande(GenreDialogue::FichierEnregistrer, titre, titre);

@@ -12,7 +12,7 @@ enum class IconeMessage { Aucune, Critique, Question, Exclamation, Information }
 enum class BoutonsMessage { Ok, OkAnnuler, OuiNon, OuiNonAnnuler };
 enum class ReponseMessage { Ok, Annuler, Oui, Non };
 
-enum class GenreDialogue { Message, Saisie, FichierOuvrir, FichierEnregistrer };
+enum class GenreDialogue { Message, Saisie, FichierOuvrir, FichierEnregistrer, FichiersOuvrir };
 
 // One box as the program asked for it.
 struct DemandeDialogue {
@@ -49,6 +49,9 @@ QString InputBox(const QString &invite, const QString &titre = QString(), const 
 // File dialogs: the chosen path, or "" when cancelled.
 QString DialogueFichierOuvrir(const QString &titre, const QString &filtre, const QString &dossierOuNom = QString());
 QString DialogueFichierEnregistrer(const QString &titre, const QString &filtre, const QString &dossierOuNom = QString());
+// Open dialog with several files chosen at once: one file as its path; several as the folder, then each
+// name, separated by character 0; "" when cancelled.
+QString DialogueFichiersOuvrir(const QString &titre, const QString &filtre, const QString &dossier = QString());
 
 // The name that titles every box ("Mijotin" or "Cueillon").
 QString NomApplication();

@@ -283,12 +283,18 @@ bool RenumeroteFavorites(int numero)
     return ecritFavorites(lignes);
 }
 
-void RenumeroteListesRecettes(TransactionMagasin &transaction, const std::function<int(int)> &nouveauNumero)
+void RenumeroteListesRecettes(TransactionMagasin &transaction, const std::function<int(int)> &nouveauNumero,
+                              bool videCommissions)
 {
     QStringList lignes;
     if (litFavorites(lignes) && favoritesRenumerotees(lignes, nouveauNumero))
         transaction.remplace(CheminsFichiers.CheminFavorites, AssembleLignes(lignes));
     std::vector<EntreeCommissions> v;
+    if (videCommissions) {
+        if (litEntrees(v) && !v.empty())
+            transaction.remplace(CheminsFichiers.CheminCommissions, QByteArray(), CheminsFichiers.CheminCommissions2);
+        return;
+    }
     if (litEntrees(v) && commissionsRenumerotees(v, nouveauNumero))
         transaction.remplace(CheminsFichiers.CheminCommissions, contenuCommissions(v), CheminsFichiers.CheminCommissions2);
 }

@@ -61,8 +61,9 @@ bool RenumeroteFavorites(int numero);
 bool ConvertitMarquesFavorites();
 // Adds to a change of several files the favourites and the shopping list renumbered: nouveauNumero gives
 // the new number of a recipe (0: removed, its marks and entries dropped). Absent files are left alone;
-// a file in which nothing changes is not rewritten.
-void RenumeroteListesRecettes(TransactionMagasin &transaction, const std::function<int(int)> &nouveauNumero);
+// a file in which nothing changes is not rewritten. videCommissions: the shopping list is emptied instead.
+void RenumeroteListesRecettes(TransactionMagasin &transaction, const std::function<int(int)> &nouveauNumero,
+                              bool videCommissions = false);
 // The recipe numbers of the favourites file, in file order (the number between the first and the last
 // character of each line).
 std::vector<int> NumerosFavorites();

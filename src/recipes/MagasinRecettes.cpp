@@ -971,6 +971,17 @@ private:
 }
 
 bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)> &rappel)
+const std::vector<EnregIndexTexte> &EnregistrementsIndexTexte()
+{
+    return copieTexte(IdentiteDe(CheminsFichiers.CheminRecettes2)).enregs;
+}
+
+bool EnTeteTexteRecette(const char *d, qint64 n, int &h, qint64 &b)
+{
+    return enTeteTexte(d, n, h, b);
+}
+
+bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel)
 {
     FichierBrut f;
     if (!f.ouvreLecture(CheminsFichiers.CheminRecettes))

@@ -12,6 +12,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 class TransactionMagasin;
 
@@ -80,6 +81,12 @@ EnregIndexTexte LitEnregIndexTexte(int n);
 // end of the text file, the first and last framed as their sizes say. Reads both caches (they stay in
 // memory for the run) and a few bytes of the text file. False: they must be rebuilt.
 bool IndexRecettesConformes();
+// Every record of the content index at once (bulk jobs: one look at the text file instead of one per
+// record); the end record included.
+const std::vector<EnregIndexTexte> &EnregistrementsIndexTexte();
+// The frame of a stored item at d (n bytes available): h receives the frame's length ("(123)"), b the
+// body's. False when d does not begin with a frame.
+bool EnTeteTexteRecette(const char *d, qint64 n, int &h, qint64 &b);
 
 // ---- Whole-recipe services built on the routines above ----
 

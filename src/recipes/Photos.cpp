@@ -46,6 +46,11 @@ std::array<QString, 3> nomsPhoto(const QString &titre)
 template <class Cherche>
 FichierPhoto cherchePhoto(const QString &titre, Cherche &&fichier)
 {
+    return ChercheFichierPhoto(titre, fichierPhotos);
+}
+
+FichierPhoto ChercheFichierPhoto(const QString &titre, const std::function<QString(const QString &nom)> &fichierPhotos)
+{
     FichierPhoto r;
     const std::array<QString, 3> noms = nomsPhoto(titre);
     for (int i = 0; i < 3; ++i) {

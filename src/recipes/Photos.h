@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The password of every photo file.
 inline const QString MotDePassePhotos = QStringLiteral("Glazik Moru !");
@@ -38,6 +39,9 @@ QString TitrePhoto(const QString &titre);
 // then tried as: title + ".jpg" without the characters a file name cannot hold; the same with
 // blanks as "_" and without accents; that name with ".CRY" in place of its extension (enciphered).
 FichierPhoto ChercheFichierPhoto(const QString &titre);
+// The same lookup with the folder read beforehand: existe(nom) gives the real path of the Photos file of
+// that name (letter case aside), or "" when there is none.
+FichierPhoto ChercheFichierPhoto(const QString &titre, const std::function<QString(const QString &nom)> &existe);
 
 // The Photos folder listed once, for a job that looks up the photos of many titles (the photo filter of
 // a search): the same answers as looking each name up on disk, without a listing per title.

@@ -8,6 +8,7 @@
 #include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/ClsCRC32.h"
+#include <QFile>
 #include <algorithm>
 #include <vector>
 
@@ -22,6 +23,55 @@ void magasinIllisible()
     MsgBox(QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
                           "sauvegarde."),
            IconeMessage::Exclamation, BoutonsMessage::Ok);
+}
+
+// Opens both store files and finds where each recipe's entry and text lie: debuts[k] is recipe k + 1's
+// first byte, the last value the end of the last recipe. False (after the message) when the files do not
+// hold NbRecettes whole recipes.
+bool bornesMagasin(FichierBrut &entrees, FichierBrut &textes, std::vector<qint64> &debutsEntrees,
+                   std::vector<qint64> &debutsTextes)
+{
+    if (!entrees.ouvreLecture(CheminsFichiers.CheminRecettes) || !textes.ouvreLecture(CheminsFichiers.CheminRecettes2)) {
+        magasinIllisible();
+        return false;
+    }
+    const qint64 longueurTextes = textes.taille();
+    debutsEntrees.clear();
+    debutsTextes.clear();
+    debutsEntrees.reserve(size_t(NbRecettes) + 1);
+    debutsTextes.reserve(size_t(NbRecettes) + 1);
+    qint64 ligne = 0;
+    const qint64 lignesVoulues = qint64(NbRecettes) * 6;
+    if (NbRecettes == 0)
+        debutsEntrees.push_back(0);
+    const bool entreesLues = NbRecettes == 0 || ParcourtLignes(entrees, [&](qint64 d, qint64, qint64 suivant, const char *) {
+        if (ligne % 6 == 0)
+            debutsEntrees.push_back(d);
+        if (++ligne == lignesVoulues) {
+            debutsEntrees.push_back(suivant);
+            return false;
+        }
+        return true;
+    });
+    // The texts' places from the content index, brought up to date first: no second read of the text
+    // file. The records must tile the file exactly.
+    const int nbTextes = CreeIndexRecettes();
+    const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
+    bool textesLus = nbTextes == NbRecettes && enregs.size() >= size_t(NbRecettes);
+    qint64 finTextes = 0;
+    for (int i = 0; textesLus && i < NbRecettes; ++i) {
+        const qint64 p = qint64(enregs[size_t(i)].Position) - 1, t = qint64(enregs[size_t(i)].Taille);
+        textesLus = p == finTextes && t >= 3;
+        debutsTextes.push_back(p);
+        finTextes = p + t;
+    }
+    debutsTextes.push_back(finTextes);
+    if (!entreesLues || !textesLus || debutsEntrees.size() != size_t(NbRecettes) + 1
+        || debutsTextes.size() != size_t(NbRecettes) + 1 || finTextes != longueurTextes || entrees.taille() < 0) {
+        magasinIllisible();
+        return false;
+    }
+    return true;
 }
 }
 
@@ -48,43 +98,14 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
         }
     }
 
+    FichierBrut entrees, textes;
+    std::vector<qint64> debutsEntrees, debutsTextes;
+    if (!bornesMagasin(entrees, textes, debutsEntrees, debutsTextes))
+        return false;
+    const qint64 longueurEntrees = entrees.taille();
+    const qint64 longueurTextes = debutsTextes.back();
     const QString &cheminEntrees = CheminsFichiers.CheminRecettes;
     const QString &cheminTextes = CheminsFichiers.CheminRecettes2;
-    FichierBrut entrees, textes;
-    if (!entrees.ouvreLecture(cheminEntrees) || !textes.ouvreLecture(cheminTextes)) {
-        magasinIllisible();
-        return false;
-    }
-    const qint64 longueurEntrees = entrees.taille();
-    const qint64 longueurTextes = textes.taille();
-
-    // Where each recipe's entry and text lie: debuts[k] is recipe k + 1's first byte, the last value the
-    // end of the last recipe.
-    std::vector<qint64> debutsEntrees, debutsTextes;
-    debutsEntrees.reserve(size_t(NbRecettes) + 1);
-    debutsTextes.reserve(size_t(NbRecettes) + 1);
-    qint64 ligne = 0;
-    const qint64 lignesVoulues = qint64(NbRecettes) * 6;
-    const bool entreesLues = ParcourtLignes(entrees, [&](qint64 d, qint64, qint64 suivant, const char *) {
-        if (ligne % 6 == 0)
-            debutsEntrees.push_back(d);
-        if (++ligne == lignesVoulues) {
-            debutsEntrees.push_back(suivant);
-            return false;
-        }
-        return true;
-    });
-    qint64 finTextes = 0;
-    const bool textesLus = ParcourtTextesRecettes(cheminTextes, [&](qint64 p, qint64 t) {
-        debutsTextes.push_back(p);
-        finTextes = p + t;
-    });
-    debutsTextes.push_back(finTextes);
-    if (!entreesLues || !textesLus || debutsEntrees.size() != size_t(NbRecettes) + 1
-        || debutsTextes.size() != size_t(NbRecettes) + 1 || finTextes != longueurTextes || longueurEntrees < 0) {
-        magasinIllisible();
-        return false;
-    }
 
     TransactionMagasin transaction(operation);
     EcritureSure &e1 = transaction.remplace(cheminEntrees);
@@ -136,4 +157,153 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
     CreeIndexRecettes();
     ConstruitIndexTitre(false);
     return true;
+}
+
+namespace {
+// Bytes copied from one source file, neighbouring ranges gathered into one copy.
+class CopieGroupee {
+public:
+    // carte: the source file mapped in memory (nullptr: read through the handle).
+    // e: nullptr when the file is not rewritten (nothing is copied).
+    CopieGroupee(EcritureSure *e, const FichierBrut &source, const uchar *carte = nullptr)
+        : m_e(e), m_source(source), m_carte(carte) {}
+    void copie(qint64 debut, qint64 fin)
+    {
+        if (debut == m_fin) {
+            m_fin = fin;
+            return;
+        }
+        vide();
+        m_debut = debut;
+        m_fin = fin;
+    }
+    bool vide()
+    {
+        if (m_e && m_fin > m_debut
+            && !(m_carte ? m_e->ecrit(reinterpret_cast<const char *>(m_carte) + m_debut, m_fin - m_debut)
+                         : m_e->copie(m_source, m_debut, m_fin - m_debut)))
+            m_ok = false;
+        m_debut = m_fin = -1;
+        return m_ok;
+    }
+
+private:
+    EcritureSure *m_e;
+    const FichierBrut &m_source;
+    const uchar *m_carte;
+    qint64 m_debut = -1, m_fin = -1;
+    bool m_ok = true;
+};
+}
+
+IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString &operation)
+{
+    const int total = travail.ordre.empty() ? NbRecettes : int(travail.ordre.size());
+    // The order must name each recipe once: a recipe can neither be lost nor doubled.
+    std::vector<int> nouveauNumero(size_t(NbRecettes) + 1, 0);
+    if (!travail.ordre.empty()) {
+        if (travail.ordre.size() != size_t(NbRecettes)) {
+            magasinIllisible();
+            return IssueReecriture::Echec;
+        }
+        for (size_t k = 0; k < travail.ordre.size(); ++k) {
+            const int n = travail.ordre[k];
+            if (n < 1 || n > NbRecettes || nouveauNumero[size_t(n)] != 0) {
+                magasinIllisible();
+                return IssueReecriture::Echec;
+            }
+            nouveauNumero[size_t(n)] = int(k) + 1;
+        }
+    }
+
+    FichierBrut entrees, textes;
+    std::vector<qint64> debutsEntrees, debutsTextes;
+    if (!bornesMagasin(entrees, textes, debutsEntrees, debutsTextes))
+        return IssueReecriture::Echec;
+
+    // A file that keeps its place and is only copied stays as it is: it is not rewritten at all.
+    const bool ecritEntrees = !(travail.copieEntrees && travail.ordre.empty());
+    const bool ecritTextes = !(travail.copieTextes && travail.ordre.empty());
+    TransactionMagasin transaction(operation);
+    EcritureSure *e1 = ecritEntrees ? &transaction.remplace(CheminsFichiers.CheminRecettes) : nullptr;
+    EcritureSure *e2 = ecritTextes ? &transaction.remplace(CheminsFichiers.CheminRecettes2) : nullptr;
+    // Both sources mapped, so that the many small ranges of a new order are plain memory copies.
+    QFile q1(CheminsFichiers.CheminRecettes), q2(CheminsFichiers.CheminRecettes2);
+    const uchar *carte1 = ecritEntrees && q1.open(QIODevice::ReadOnly) && entrees.taille() > 0 ? q1.map(0, entrees.taille()) : nullptr;
+    const uchar *carte2 = ecritTextes && q2.open(QIODevice::ReadOnly) && textes.taille() > 0 ? q2.map(0, textes.taille()) : nullptr;
+    CopieGroupee c1(e1, entrees, carte1), c2(e2, textes, carte2);
+    QHash<QString, QString> cles;
+    qint64 ecritesEntrees = 0, ecritsTextes = 0;
+    bool ok = (!e1 || e1->ouverte()) && (!e2 || e2->ouverte());
+    for (int k = 1; ok && k <= total; ++k) {
+        if (travail.arret && travail.arret())
+            return IssueReecriture::Arretee;
+        const int n = travail.ordre.empty() ? k : travail.ordre[size_t(k - 1)];
+        const size_t i = size_t(n - 1);
+        ModificationRecette m;
+        if (travail.change && travail.change(n, m)) {
+            if ((!travail.copieEntrees && !EntreeEnregistrable(m.entree))
+                || (!travail.copieTextes && !VerifieTexteEnregistrable(m.texteStocke)))
+                return IssueReecriture::Echec;
+            const QByteArray item = travail.copieTextes ? QByteArray() : OctetsTexteRecette(m.texteStocke, m.personnelle);
+            if (item.size() > kCorpsMaxi + 8) {
+                MsgBox(QStringLiteral("Le texte de la recette n° ") + QString::number(n)
+                           + QStringLiteral(" est trop long pour être enregistré."),
+                       IconeMessage::Exclamation, BoutonsMessage::Ok);
+                return IssueReecriture::Echec;
+            }
+            if (!travail.textesInchanges && !travail.copieTextes) {
+                bool stocke, perso;
+                const QString ancien = LitTexteRecette(debutsTextes[i] + 1,
+                                                       double(debutsTextes[i + 1] - debutsTextes[i]), stocke, perso);
+                const QString ancienneCle = clsCRC32::CRCdeChaine(ancien);
+                const QString nouvelleCle = clsCRC32::CRCdeChaine(m.texteStocke);
+                if (nouvelleCle != ancienneCle)
+                    cles.insert(ancienneCle, nouvelleCle);
+            }
+            if (travail.copieEntrees)
+                c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
+            else
+                ok = c1.vide() && e1->ecrit(OctetsEntreeRecette(m.entree));
+            if (travail.copieTextes)
+                c2.copie(debutsTextes[i], debutsTextes[i + 1]);
+            else
+                ok = ok && c2.vide() && e2->ecrit(item);
+        } else {
+            c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
+            c2.copie(debutsTextes[i], debutsTextes[i + 1]);
+        }
+        ++ecritesEntrees;
+        ++ecritsTextes;
+        if (travail.progression)
+            travail.progression(k, total);
+    }
+    // Whatever follows the last whole entry (a cut line) stays where it was.
+    c1.copie(debutsEntrees.back(), entrees.taille());
+    ok = ok && c1.vide() && c2.vide();
+    // The work files hold exactly one entry and one text per recipe, all written.
+    if (!ok || ecritesEntrees != total || ecritsTextes != total) {
+        SignaleEchecEcriture(e1 && !e1->ouverte() ? CheminsFichiers.CheminRecettes : CheminsFichiers.CheminRecettes2);
+        return IssueReecriture::Echec;
+    }
+    if (!travail.textesInchanges)
+        RecleCommentaires(transaction, cles);
+    if (!travail.ordre.empty() || travail.videCommissions)
+        RenumeroteListesRecettes(transaction, [&nouveauNumero, &travail](int m) {
+            if (travail.ordre.empty())
+                return m;
+            return m >= 1 && size_t(m) < nouveauNumero.size() ? nouveauNumero[size_t(m)] : 0;
+        }, travail.videCommissions);
+    if (!transaction.estVide() && !transaction.valide()) {
+        SignaleEchecEcriture(transaction.cheminEchec());
+        return IssueReecriture::Echec;
+    }
+    entrees.ferme();
+    textes.ferme();
+    RecetteSauveeAvant = true;
+    if (ecritTextes)
+        CreeIndexRecettes();
+    if (ecritEntrees)
+        ConstruitIndexTitre(false);
+    return IssueReecriture::Faite;
 }

@@ -3,7 +3,9 @@
 #pragma once
 #include "recipes/EntreeRecette.h"
 #include <QString>
+#include <functional>
 #include <map>
+#include <vector>
 
 struct ModificationRecette {
     bool supprimee = false;     // the recipe is removed (later maintenance jobs); false = replaced
@@ -22,3 +24,30 @@ struct ModificationRecette {
 // before anything is written. Returns false (and nothing changed on disk) on any failure, after telling the
 // user through the dialog service.
 bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, const QString &operation);
+
+// A job over the whole store (sort, re-save, re-index, personal to base). The new store holds the recipes
+// `ordre` names (old 1-based numbers, each once; empty: every recipe in its place), in that order.
+// `change` (when set) is asked for each of them with its old number: true and m filled = the recipe is
+// written anew from m; false = its entry and text are copied byte for byte. Runs of recipes that keep
+// their bytes and their neighbours are copied as one block.
+struct ReecritureComplete {
+    std::vector<int> ordre;
+    std::function<bool(int ancien, ModificationRecette &m)> change;
+    // True when `change` never alters a text's words (only entries or the "[Perso]" marker): comment keys stay.
+    bool textesInchanges = false;
+    // The part `change` leaves alone is copied byte for byte from the old store: entries (re-save,
+    // personal to base) or texts (re-index).
+    bool copieEntrees = false;
+    bool copieTextes = false;
+    // Asked before each recipe: true stops the job, nothing is changed.
+    std::function<bool()> arret;
+    // After each recipe: how many are done, out of how many.
+    std::function<void(int fait, int total)> progression;
+    // The shopping list is emptied in the same change (the sort, whose numbers it cannot follow).
+    bool videCommissions = false;
+};
+enum class IssueReecriture { Faite, Arretee, Echec };
+// Work files written whole and checked (one entry and one text per recipe, every write done), then all
+// files replaced together through the journal; the favourites follow their recipes; both indexes rebuilt
+// once. Arretee and Echec leave every file as it was (Echec after telling the user).
+IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString &operation);

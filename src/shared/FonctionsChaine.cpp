@@ -332,14 +332,29 @@ bool CapitaliseMots(QString &texte, const QString &separateur)
 
 QString SansAccents(const QString &texte, bool sansCasse)
 {
-    static const struct {
-        const char16_t *accents;
-        char16_t lettre;
-    } kTable[] = {{u"éëèê", u'e'}, {u"âàä", u'a'}, {u"ïî", u'i'}, {u"ôö", u'o'}, {u"ùüû", u'u'}, {u"ç", u'c'}};
+    // One pass over the text: each accented letter of the list (any case when sansCasse, as a
+    // case-blind replacement compares upper-cased characters) becomes its plain lower-case letter.
+    const auto plate = [](char16_t c) -> char16_t {
+        switch (c) {
+        case u'é': case u'ë': case u'è': case u'ê': return u'e';
+        case u'â': case u'à': case u'ä': return u'a';
+        case u'ï': case u'î': return u'i';
+        case u'ô': case u'ö': return u'o';
+        case u'ù': case u'ü': case u'û': return u'u';
+        case u'ç': return u'c';
+        default: return 0;
+        }
+    };
     QString r = texte;
-    for (const auto &ligne : kTable)
-        for (const char16_t *a = ligne.accents; *a; ++a)
-            RemplaceTexte(r, QString(QChar(*a)), QString(QChar(ligne.lettre)), sansCasse, -1);
+    for (QChar &ch : r) {
+        const char16_t c = ch.unicode();
+        if (c < 0xC0)
+            continue;
+        // Case-blind: a letter whose capital is the capital of a listed letter.
+        const char16_t p = sansCasse ? plate(char16_t(QChar::toLower(QChar::toUpper(c)))) : plate(c);
+        if (p)
+            ch = QChar(p);
+    }
     return r;
 }
 

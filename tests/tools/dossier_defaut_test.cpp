@@ -264,3 +264,38 @@ TEST(DossierDefaut, EveryRuleFileParses) {
     EXPECT_EQ(ChercheNbConvives(QStringLiteral(" Pour 4 personnes ")), QStringLiteral("4"));
     EXPECT_TRUE(copie.repondeur.vues.empty()) << copie.repondeur.textes().join('\n').toStdString();
 }
+
+// The manual and the FAQ are real PDF documents whose text pdftotext reads back, French headings and
+// accents included, and the manual carries its screenshot.
+TEST(DossierDefaut, ManuelEtQuestionsFrequentesEnPdf) {
+    const struct {
+        const char *fichier;
+        QStringList titres;
+    } documents[] = {
+        {"Documents/Manuel_de_la_Mijotin.pdf",
+         {"Manuel de Mijotin", "2. Démarrage et dossier du programme", "4. Rechercher des recettes",
+          "Format du fichier d'importation", "8. Mode administrateur"}},
+        {"Documents/Questions Fréquentes.pdf",
+         {"Questions fréquentes", "Où sont enregistrées mes recettes ?", "Comment importer des recettes d'un fichier texte ?"}},
+    };
+    for (const auto &d : documents) {
+        const QString pdf = Dossier + QLatin1Char('/') + QString::fromUtf8(d.fichier);
+        ASSERT_TRUE(testsupport::readBytes(pdf).startsWith("%PDF-")) << d.fichier;
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        // Ligatures drawn by the layout come back as one character.
+        const QString texte = QString::fromUtf8(p.readAllStandardOutput())
+                                  .replace(QChar(0xFB01), QStringLiteral("fi"))
+                                  .replace(QChar(0xFB02), QStringLiteral("fl"));
+        for (const QString &t : d.titres)
+            EXPECT_TRUE(texte.contains(t)) << d.fichier << " : " << t.toStdString();
+    }
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), Dossier + QStringLiteral("/Documents/Manuel_de_la_Mijotin.pdf")});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    EXPECT_GE(images.readAllStandardOutput().count("image"), 1);
+    // The sources of the documents stay out of the folder.
+    EXPECT_FALSE(QDir(Dossier + QStringLiteral("/documentation")).exists());
+}

@@ -1,4 +1,5 @@
 #include "sources/DossierDefaut.h"
+#include "sources/DocumentsDossier.h"
 
 #include "ingredients/AnalyseRecette.h"
 #include "ingredients/BaseIngredients.h"
@@ -84,6 +85,7 @@ bool copieSources(const QDir &sources, const QDir &cible, QStringList &erreurs) 
         const QString chemin = it.next();
         const QString relatif = sources.relativeFilePath(chemin);
         if (relatif.startsWith(QStringLiteral("recettes/")) || relatif == QStringLiteral("ingredients.tsv") ||
+            relatif.startsWith(DossierSourcesDocumentation + QLatin1Char('/')) ||
             relatif.compare(QStringLiteral("Admin.txt"), Qt::CaseInsensitive) == 0)
             continue;
         const QString destination = cible.filePath(relatif);
@@ -228,7 +230,8 @@ bool ConstruitDossierDefaut(const QString &sources, const QString &cible, QStrin
         }
     }
     RepondeurConstruction repondeur(erreurs);
-    if (!copieSources(src, dossier, erreurs) || !dessineIcones(dossier, erreurs))
+    if (!copieSources(src, dossier, erreurs) || !dessineIcones(dossier, erreurs)
+        || !EcritDocumentsDossier(src, dossier, erreurs))
         return false;
 
     RemplitCheminsFichiers(dossier.absolutePath());

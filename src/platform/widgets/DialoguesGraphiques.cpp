@@ -1,6 +1,7 @@
 #include "DialoguesGraphiques.h"
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -82,6 +83,17 @@ std::optional<QString> RepondeurGraphique::saisie(const DemandeDialogue &d)
         if (f.isEmpty())
             return std::nullopt;
         return f;
+    }
+    case GenreDialogue::FichiersOuvrir: {
+        const QStringList f = QFileDialog::getOpenFileNames(fenetreParente(), titreDe(d), d.defaut, d.filtre);
+        if (f.isEmpty())
+            return std::nullopt;
+        if (f.size() == 1)
+            return f.first();
+        QString r = QFileInfo(f.first()).absolutePath();
+        for (const QString &c : f)
+            r += QChar(0) + QFileInfo(c).fileName();
+        return r;
     }
     case GenreDialogue::FichierEnregistrer: {
         const QString f = QFileDialog::getSaveFileName(fenetreParente(), titreDe(d), d.defaut, d.filtre);

@@ -2,6 +2,7 @@
 """Kill test of the recipe store.
 
 usage: coupures.py <magasin_coupures> <default folder> [--serie S] [--coupures N] [--ancien]
+                   [--entretien JOB [--travaux M]]
 
 Copies what the store needs from the default program folder into a scratch folder, then N times: starts
 the child changing the store at random, kills it with SIGKILL at a random moment, runs the start-up
@@ -83,6 +84,18 @@ def etat(dossier):
     return recettes, erreurs
 
 
+ACCENTS = [('éëèê', 'e'), ('âàä', 'a'), ('ïî', 'i'), ('ôö', 'o'), ('ùüû', 'u'), ('ç', 'c')]
+
+
+def cle_tri(titre):
+    """A title's sort key: blanks around it dropped, accented letters plain (either case), upper-cased."""
+    t = titre.strip(' ')
+    for accents, lettre in ACCENTS:
+        for a in accents:
+            t = t.replace(a, lettre).replace(a.upper(), lettre)
+    return t.upper()
+
+
 def applique(modele, op):
     m = copy.deepcopy(modele)
     genre = op['op']
@@ -109,7 +122,14 @@ def applique(modele, op):
         for mod in sorted(op['mods'], key=lambda x: -x['n']):
             if mod['supprimee']:
                 del m[mod['n'] - 1]
-    else:
+    elif genre == 'tri':
+        m = [r for _, r in sorted(enumerate(m), key=lambda x: (cle_tri(x[1]['titre']), x[0]))]
+        for r in m:
+            r['courses'] = []
+    elif genre == 'perso':
+        for r in m:
+            r['perso'] = False
+    elif genre not in ('resauve', 'indexation'):
         raise ValueError(genre)
     return m
 
@@ -130,12 +150,18 @@ def main():
     p.add_argument('--serie', type=int, default=1)
     p.add_argument('--coupures', type=int, default=100)
     p.add_argument('--ancien', action='store_true')
+    p.add_argument('--entretien', choices=['tri', 'resauve', 'indexation', 'perso'])
+    p.add_argument('--travaux', type=int, default=0,
+                   help="with --entretien: go on past --coupures until that many kills fell inside the job")
     a = p.parse_args()
     alea = random.Random(a.serie)
     env = dict(os.environ)
     env.pop('MIJOTIN_COUPURES_ANCIEN', None)
     if a.ancien:
         env['MIJOTIN_COUPURES_ANCIEN'] = '1'
+    env.pop('MIJOTIN_COUPURES_ENTRETIEN', None)
+    if a.entretien:
+        env['MIJOTIN_COUPURES_ENTRETIEN'] = a.entretien
     racine = tempfile.mkdtemp(prefix='coupures-')
     dossier = os.path.join(racine, 'Mijotin')
     os.makedirs(os.path.join(dossier, 'Tmp'))
@@ -149,7 +175,7 @@ def main():
 
     compte = {'coupures': 0, 'faux': 0, 'nouvelles fautes': 0, 'interrompues appliquées': 0, 'interrompues perdues': 0,
               'sans opération en cours': 0, 'journaux terminés': 0, 'journaux annulés': 0, 'réparations': 0,
-              'opérations': 0}
+              'opérations': 0, 'travaux interrompus': 0}
     code, sortie = recupere()
     modele, erreurs = etat(dossier)
     if code != 0 or erreurs:
@@ -157,7 +183,11 @@ def main():
         return 1
     debut = time.monotonic()
     erreurs_avant = set()
-    for i in range(a.coupures):
+    i = -1
+    while True:
+        i += 1
+        if i >= a.coupures and (compte['travaux interrompus'] >= a.travaux or i >= 20 * max(a.coupures, a.travaux)):
+            break
         open(journal, 'w').close()
         enfant = subprocess.Popen([a.programme, 'travaille', dossier, str(a.serie * 100000 + i)], env=env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -190,6 +220,8 @@ def main():
         lu, erreurs = etat(dossier)
         if code != 0:
             erreurs.append('la récupération a échoué (%d) : %s' % (code, sortie))
+        if en_cours is not None and a.entretien and en_cours['op'] == a.entretien:
+            compte['travaux interrompus'] += 1
         if en_cours is None:
             bon = lu == modele
             compte['sans opération en cours'] += 1
@@ -213,9 +245,10 @@ def main():
         # From here on the files are the reference: one wrong kill does not make every later one wrong.
         modele = lu
     duree = time.monotonic() - debut
-    print('série %d%s : %s en %.0f s' % (a.serie, ' (ancienne suppression)' if a.ancien else '',
+    print('série %d%s : %s en %.0f s' % (a.serie, ' (ancienne suppression)' if a.ancien else
+                                        (' (%s)' % a.entretien if a.entretien else ''),
                                         ', '.join('%s %d' % kv for kv in compte.items()), duree))
-    if compte['faux'] or compte['réparations']:
+    if compte['faux'] or compte['réparations'] or compte['travaux interrompus'] < a.travaux:
         print('dossier gardé :', racine)
         return 1
     shutil.rmtree(racine, ignore_errors=True)

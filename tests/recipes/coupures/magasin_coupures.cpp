@@ -10,11 +10,16 @@
 //       describing it goes into <dossier>/ops.log, and "E" after it, so the checker knows which change
 //       a kill interrupted.
 //
+// With MIJOTIN_COUPURES_ENTRETIEN set to tri, resauve, indexation or perso, every other change is that
+// whole-store job (sort by title, re-save, re-index, personal recipes made base recipes), the others
+// small changes that give it work.
+//
 // With MIJOTIN_COUPURES_ANCIEN set, deletions take the path the program had before the journal: the
 // entry file replaced, then the text file, then favourites, comment and shopping list one by one.
 #include "platform/CheminsFichiers.h"
 #include "recipes/Commentaires.h"
 #include "recipes/Commissions.h"
+#include "recipes/EntretienMagasin.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
@@ -105,10 +110,12 @@ int travaille(const QString &dossier, unsigned graine)
         return 3;
     ConstruitIndexTitre(false);
     const bool ancien = std::getenv("MIJOTIN_COUPURES_ANCIEN") != nullptr;
+    const char *entretien = std::getenv("MIJOTIN_COUPURES_ENTRETIEN");
+    const QString job = entretien ? QString::fromLatin1(entretien) : QString();
     trace("PRET");
     for (int k = 1;; ++k) {
         const QString tag = QStringLiteral("T%1x%2").arg(graine).arg(k);
-        const int choix = alea(0, 99);
+        const int choix = job.isEmpty() ? alea(0, 99) : alea(0, 1) == 0 ? 100 : alea(0, 69);
         const int n = NbRecettes > 0 ? alea(1, NbRecettes) : 0;
         EntreeRecette e;
         QString texte;
@@ -116,7 +123,34 @@ int travaille(const QString &dossier, unsigned graine)
         const bool existe = n > 0 && lit(n, e, texte, perso);
         const QString sienne = existe ? etiquette(e.Titre) : QString();
         QJsonObject op;
-        if (choix < 25 || NbRecettes < 5) {
+        if (choix == 100 && NbRecettes >= 5) {
+            debut({{"op", job}});
+            if (job == QLatin1String("tri")) {
+                TrieMagasin();
+            } else if (job == QLatin1String("resauve")) {
+                // The items first put in the bracket frame (the same texts), so that the re-save has
+                // every item to write again.
+                QByteArray octets;
+                if (donnees::LitFichierEntier(CheminsFichiers.CheminRecettes2, octets)) {
+                    ParcourtTextesRecettes(CheminsFichiers.CheminRecettes2, [&octets](qint64 p, qint64) {
+                        const qint64 f = octets.indexOf(')', p);
+                        if (octets[p] == '(' && f > p) {
+                            octets[p] = '[';
+                            octets[f] = ']';
+                        }
+                    });
+                    donnees::RemplaceContenuFichier(CheminsFichiers.CheminRecettes2, octets);
+                    CreeIndexRecettes();
+                }
+                ResauveToutesRecettes();
+            } else if (job == QLatin1String("indexation")) {
+                ReindexeToutesRecettes();
+            } else {
+                int nombre = 0;
+                BasculeRecettesPersonnelles(nombre);
+            }
+            fin();
+        } else if (choix < 25 || NbRecettes < 5) {
             const QString t = QStringLiteral("Texte ") + tag + QStringLiteral(" v1#avec une seconde ligne");
             const bool p = alea(0, 3) == 0;
             op = {{"op", "ajout"}, {"titre", QStringLiteral("Titre ") + tag + QStringLiteral(" v1")}, {"texte", t}, {"perso", p}};

@@ -1,0 +1,270 @@
+// Whole-collection maintenance on the large synthetic store (250,000 recipes unless
+// MIJOTIN_BENCH_RECETTES says otherwise), each job against a reference timed in the same iteration:
+// - sort by title, re-save all and personal to base (5 % personal recipes), against `cp` of the store
+//   files into the work folder the job then runs on (every job rewrites a fresh copy);
+// - the sort's peak memory growth against the store's size;
+// - grammar check and compression statistics, against one plain read of Recettes2.dat;
+// - the orphan-photo check with 10,000 photos, against one scan of every entry (ParcourtEntrees).
+#include "store_gen.h"
+#include "platform/CheminsFichiers.h"
+#include "recipes/EntretienMagasin.h"
+#include "recipes/MagasinRecettes.h"
+#include "recipes/Photos.h"
+#include "memoire_processus.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <clocale>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+using Horloge = std::chrono::steady_clock;
+
+double secondesDepuis(Horloge::time_point t0)
+{
+    return std::chrono::duration<double>(Horloge::now() - t0).count();
+}
+
+double lance(std::vector<std::string> args)
+{
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto t0 = Horloge::now();
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int statut = 0;
+    waitpid(pid, &statut, 0);
+    return secondesDepuis(t0);
+}
+
+// A work folder holding a fresh copy of the benchmark store; returns the time `cp` took for the two
+// store files (the comment and favourites files are copied apart, untimed).
+double copieDeTravail(const MagasinGenere &m, const QString &travail, bool deuxFichiers)
+{
+    QDir(travail).removeRecursively();
+    for (const char *d : {"Recettes", "Tmp", "Photos"})
+        QDir().mkpath(travail + QLatin1Char('/') + QLatin1String(d));
+    const std::string src = (m.dossier + QStringLiteral("/Recettes/")).toStdString();
+    const std::string dst = (travail + QStringLiteral("/Recettes/")).toStdString();
+    std::vector<std::string> cp = {"cp", src + "Recettes2.dat"};
+    if (deuxFichiers)
+        cp.push_back(src + "Recettes.dat");
+    cp.push_back(dst);
+    const double t = lance(cp);
+    if (!deuxFichiers)
+        lance({"cp", src + "Recettes.dat", dst});
+    lance({"cp", src + "Commentaire.dat", dst});
+    lance({"cp", (m.dossier + QStringLiteral("/Tmp/Favorites.dat")).toStdString(),
+           (travail + QStringLiteral("/Tmp/")).toStdString()});
+    RemplitCheminsFichiers(travail);
+    OublieCachesMagasin();
+    ComptabiliseRecettes();
+    ConstruitIndexTitre(false);
+    CreeIndexRecettes();
+    return t;
+}
+
+QString dossierTravail()
+{
+    return QDir::tempPath() + QStringLiteral("/mijotin-banc-entretien");
+}
+
+template <typename Job>
+void contreCp(benchmark::State &state, bool deuxFichiers, Job job)
+{
+    MagasinGenere m;
+    if (!MagasinDeBanc(nbRecettesBanc(), m)) {
+        state.SkipWithError("magasin de banc impossible");
+        return;
+    }
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double ref = copieDeTravail(m, dossierTravail(), deuxFichiers);
+        const auto t0 = Horloge::now();
+        if (!job()) {
+            state.SkipWithError("le traitement a échoué");
+            break;
+        }
+        const double t = secondesDepuis(t0);
+        state.SetIterationTime(t);
+        ratios.push_back(t / ref);
+    }
+    state.counters["ratio"] = mediane(ratios);
+    state.counters["recettes"] = m.nbRecettes;
+    QDir(dossierTravail()).removeRecursively();
+}
+
+void TriContreCp(benchmark::State &state)
+{
+    contreCp(state, true, [] { return TrieMagasin().issue == IssueReecriture::Faite; });
+}
+
+void ResauvegardeContreCp(benchmark::State &state)
+{
+    contreCp(state, false, [] { return ResauveToutesRecettes() == IssueReecriture::Faite; });
+}
+
+void PersonnellesContreCp(benchmark::State &state)
+{
+    contreCp(state, false, [] {
+        int n = 0;
+        return BasculeRecettesPersonnelles(n) == IssueReecriture::Faite && n > 0;
+    });
+}
+
+void MemoireDuTri(benchmark::State &state)
+{
+    MagasinGenere m;
+    if (!MagasinDeBanc(nbRecettesBanc(), m)) {
+        state.SkipWithError("magasin de banc impossible");
+        return;
+    }
+    qint64 pic = 0, depart = 0;
+    for (auto _ : state) {
+        copieDeTravail(m, dossierTravail(), true);
+        QFile raz(QStringLiteral("/proc/self/clear_refs"));
+        if (raz.open(QIODevice::WriteOnly)) {
+            raz.write("5");
+            raz.close();
+        }
+        depart = lireKo("VmRSS:");
+        TrieMagasin();
+        pic = std::max(pic, lireKo("VmHWM:"));
+    }
+    const double magasinMo = double(m.octetsEntrees + m.octetsTextes) / (1 << 20);
+    state.counters["magasin_Mo"] = magasinMo;
+    state.counters["croissance_Mo"] = double(pic - depart) / 1024;
+    state.counters["ratio"] = double(pic - depart) / 1024 / magasinMo;
+    QDir(dossierTravail()).removeRecursively();
+}
+
+// One plain read of the text file, 1 MiB at a time.
+double lectureSimple(const QString &chemin)
+{
+    const auto t0 = Horloge::now();
+    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY);
+    std::vector<char> tampon(1 << 20);
+    qint64 total = 0;
+    for (ssize_t n; (n = ::read(fd, tampon.data(), tampon.size())) > 0;)
+        total += n;
+    ::close(fd);
+    benchmark::DoNotOptimize(total);
+    return secondesDepuis(t0);
+}
+
+template <typename Job>
+void contreLecture(benchmark::State &state, Job job)
+{
+    MagasinGenere m;
+    if (!MagasinDeBanc(nbRecettesBanc(), m)) {
+        state.SkipWithError("magasin de banc impossible");
+        return;
+    }
+    RemplitCheminsFichiers(m.dossier);
+    OublieCachesMagasin();
+    ComptabiliseRecettes();
+    ConstruitIndexTitre(false);
+    CreeIndexRecettes();
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double ref = lectureSimple(CheminsFichiers.CheminRecettes2);
+        const auto t0 = Horloge::now();
+        job();
+        const double t = secondesDepuis(t0);
+        state.SetIterationTime(t);
+        ratios.push_back(t / ref);
+    }
+    state.counters["ratio"] = mediane(ratios);
+}
+
+void GrammaireContreLecture(benchmark::State &state)
+{
+    contreLecture(state, [] { benchmark::DoNotOptimize(RecettesGrammaireDouteuse().size()); });
+}
+
+void StatistiquesContreLecture(benchmark::State &state)
+{
+    contreLecture(state, [] { benchmark::DoNotOptimize(StatistiquesCompressionTexte().size()); });
+}
+
+// 10,000 photos, one in two named after a recipe; each iteration puts the orphans back first.
+void PhotosContreParcours(benchmark::State &state)
+{
+    MagasinGenere m;
+    if (!MagasinDeBanc(nbRecettesBanc(), m)) {
+        state.SkipWithError("magasin de banc impossible");
+        return;
+    }
+    copieDeTravail(m, dossierTravail(), true);
+    QStringList titres;
+    ParcourtEntrees([&titres](int, const EntreeRecette &e) {
+        titres << e.Titre;
+        return titres.size() < 5000;
+    });
+    const QString photos = dossierTravail() + QStringLiteral("/Photos/");
+    const QString aCote = dossierTravail() + QStringLiteral("/Photos sans recette/");
+    for (int i = 0; i < 10000; ++i) {
+        QString nom = QStringLiteral("Orpheline %1.jpg").arg(i);
+        if (i % 2 == 0 && i / 2 < titres.size()) {
+            const QString n = ChercheFichierPhoto(titres[i / 2], [](const QString &) { return QString(); }).nomFichier;
+            if (!n.contains(QLatin1Char('/')))
+                nom = n;
+        }
+        QFile f(photos + nom);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("x");
+    }
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        for (const QString &n : QDir(aCote).entryList(QDir::Files))
+            QFile::rename(aCote + n, photos + n);
+        const auto t0r = Horloge::now();
+        qint64 total = 0;
+        ParcourtEntrees([&total](int, const EntreeRecette &e) {
+            total += e.Titre.size();
+            return true;
+        });
+        benchmark::DoNotOptimize(total);
+        const double ref = secondesDepuis(t0r);
+        const auto t0 = Horloge::now();
+        QStringList echecs;
+        const QStringList d = DeplacePhotosOrphelines(echecs);
+        const double t = secondesDepuis(t0);
+        state.SetIterationTime(t);
+        ratios.push_back(t / ref);
+        state.counters["orphelines"] = d.size();
+    }
+    state.counters["ratio"] = mediane(ratios);
+    QDir(dossierTravail()).removeRecursively();
+}
+}
+
+BENCHMARK(MemoireDuTri)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(TriContreCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ResauvegardeContreCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PersonnellesContreCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(GrammaireContreLecture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StatistiquesContreLecture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PhotosContreParcours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,316 @@
+// Whole-collection maintenance: sort, re-save, re-index, personal to base, each checked by the independent
+// reader, and each interrupted half-way leaving the store byte for byte; the scans (grammar, compression
+// statistics, orphan photos).
+#include "environnement_recettes.h"
+#include "recipes/Commentaires.h"
+#include "recipes/Commissions.h"
+#include "recipes/EntretienMagasin.h"
+#include "shared/ClsCRC32.h"
+
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+namespace {
+struct Interruption {};
+
+QString cle(const QString &texte)
+{
+    return clsCRC32::CRCdeChaine(texte);
+}
+}
+
+class Entretien : public DossierRecettes {
+protected:
+    // The recipe with title t carries the text "Texte de " + t (and the same comment), so that the
+    // reader can tell that entry and text stayed together.
+    void ajouteRecette(const QString &t, bool perso = false)
+    {
+        const QString texte = QStringLiteral("Texte de ") + t + QStringLiteral("#Deuxième ligne");
+        ajoute(entree(t), texte, perso);
+        ASSERT_TRUE(EnregistreCommentaire(cle(texte), QStringLiteral("Avis sur ") + t, false));
+    }
+
+    std::vector<QByteArray> fichiers() const
+    {
+        std::vector<QByteArray> v;
+        for (const QString *c : {&CheminsFichiers.CheminRecettes, &CheminsFichiers.CheminRecettes2,
+                                 &CheminsFichiers.CheminCommentaire, &CheminsFichiers.CheminFavorites,
+                                 &CheminsFichiers.CheminCommissions})
+            v.push_back(QFile::exists(*c) ? readBytes(*c) : QByteArray("absent"));
+        return v;
+    }
+
+    // Titles and texts (with the personal mark) as the independent reader reads them; no broken rule.
+    std::vector<std::pair<QString, QString>> lu()
+    {
+        const QJsonObject l = lecteurIndependant();
+        EXPECT_TRUE(l.value("erreurs").toArray().isEmpty())
+            << QJsonDocument(l.value("erreurs").toArray()).toJson().toStdString();
+        const QJsonArray entrees = l.value("entrees").toArray();
+        const QJsonArray textes = l.value("textes").toArray();
+        EXPECT_EQ(entrees.size(), textes.size());
+        std::vector<std::pair<QString, QString>> v;
+        for (qsizetype i = 0; i < std::min(entrees.size(), textes.size()); ++i)
+            v.emplace_back(entrees[i].toArray()[0].toString(), textes[i].toObject().value("corps").toString());
+        return v;
+    }
+
+    // Runs a job that is interrupted after k recipes (an exception out of its progress report), for
+    // several k: every time the files keep their bytes and no work file is left in the store's folders.
+    void interrompuLaisseIntact(const std::function<void(const ProgressionEntretien &)> &job)
+    {
+        const std::vector<QByteArray> depart = fichiers();
+        for (int k = 1; k <= NbRecettes; k += 2) {
+            SCOPED_TRACE(k);
+            EXPECT_THROW(job([k](int fait, int) {
+                if (fait == k)
+                    throw Interruption{};
+            }),
+                         Interruption);
+            EXPECT_EQ(fichiers(), depart);
+            EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
+            for (const char *d : {"Recettes", "Tmp"})
+                for (const QString &f : QDir(dossier.path() + QLatin1Char('/') + QLatin1String(d)).entryList(QDir::Files))
+                    EXPECT_FALSE(f.endsWith(QLatin1String(".tmp")) && f.startsWith(QLatin1String("Recettes"))) << f.toStdString();
+            recharge();
+        }
+        // A write of the store's work files refused: the job fails with a message, nothing changes.
+        SimulationPanneEcriture = [](EtapeEcriture e, const QString &c) {
+            return e == EtapeEcriture::Ecriture && c.contains(QLatin1String("Recettes"));
+        };
+        const size_t boites = repondeur.vues.size();
+        job({});
+        SimulationPanneEcriture = nullptr;
+        EXPECT_EQ(fichiers(), depart);
+        EXPECT_GT(repondeur.vues.size(), boites);
+    }
+};
+
+TEST(CleTri, TitresEquivalents)
+{
+    EXPECT_EQ(CleTriTitre(QStringLiteral("  Crème brûlée ")), QStringLiteral("CREME BRULEE"));
+    EXPECT_EQ(CleTriTitre(QStringLiteral("CRÈME ")), CleTriTitre(QStringLiteral("creme")));
+    EXPECT_EQ(CleTriTitre(QStringLiteral("\tTarte")), QStringLiteral("\tTARTE"));
+}
+
+TEST_F(Entretien, TriParTitreLesFavoritesSuivent)
+{
+    const QStringList titres = {QStringLiteral("Tarte aux pommes"), QStringLiteral("Crème "),   QStringLiteral("Abricots"),
+                                QStringLiteral("Tarte"),            QStringLiteral("creme"),    QStringLiteral("Zèbre \"rayé\""),
+                                QStringLiteral("Bœuf\tmode"),       QStringLiteral(" CREME"),   QStringLiteral("Éclair")};
+    for (const QString &t : titres)
+        ajouteRecette(t, t == QStringLiteral("Tarte"));
+    ASSERT_TRUE(MajFavori(true, 7));
+    ASSERT_TRUE(MajFavori(true, 4));
+    ASSERT_TRUE(AjouteIngredientCommissions(QStringLiteral("sel"), QString(), QStringLiteral("Tarte"), 4));
+    const ResultatTri r = TrieMagasin();
+    ASSERT_EQ(r.issue, IssueReecriture::Faite);
+    // Equal keys keep their order; "Tarte" before "Tarte aux pommes"; blanks kept in the stored titles.
+    const QStringList attendus = {QStringLiteral("Abricots"), QStringLiteral("Bœuf\tmode"), QStringLiteral("Crème "),
+                                  QStringLiteral("creme"),    QStringLiteral(" CREME"),     QStringLiteral("Éclair"),
+                                  QStringLiteral("Tarte"),    QStringLiteral("Tarte aux pommes"),
+                                  QStringLiteral("Zèbre \"rayé\"")};
+    const auto v = lu();
+    ASSERT_EQ(v.size(), size_t(attendus.size()));
+    for (size_t i = 0; i < v.size(); ++i) {
+        EXPECT_EQ(v[i].first, attendus[qsizetype(i)]);
+        const QString perso = attendus[qsizetype(i)] == QStringLiteral("Tarte") ? QStringLiteral("[Perso]") : QString();
+        EXPECT_EQ(v[i].second, perso + QStringLiteral("Texte de ") + attendus[qsizetype(i)] + QStringLiteral("#Deuxième ligne"));
+        EXPECT_EQ(LitCommentaire(cle(QStringLiteral("Texte de ") + attendus[qsizetype(i)] + QStringLiteral("#Deuxième ligne"))),
+                  QStringLiteral("Avis sur ") + attendus[qsizetype(i)]);
+    }
+    // Bœuf (7) is now 2, Tarte (4) now 7.
+    EXPECT_EQ(NumerosFavorites(), (std::vector<int>{2, 7}));
+    EXPECT_TRUE(LitCommissions().empty());
+    EXPECT_EQ(r.deplacees, 9);
+    recharge();
+    EXPECT_EQ(NbRecettes, 9);
+
+    // Sorted already: nothing rewritten, the count 0.
+    const QByteArray e = readBytes(CheminsFichiers.CheminRecettes), t = readBytes(CheminsFichiers.CheminRecettes2);
+    ASSERT_TRUE(AjouteIngredientCommissions(QStringLiteral("sel"), QString(), QStringLiteral("Tarte"), 7));
+    const ResultatTri r2 = TrieMagasin();
+    EXPECT_EQ(r2.issue, IssueReecriture::Faite);
+    EXPECT_EQ(r2.deplacees, 0);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), e);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), t);
+    EXPECT_TRUE(LitCommissions().empty());
+}
+
+TEST_F(Entretien, TriIdentiquesGardentLeurOrdre)
+{
+    for (int i = 0; i < 40; ++i)
+        ajoute(entree(QStringLiteral("Même titre")), QStringLiteral("Texte %1").arg(i));
+    ajoute(entree(QStringLiteral("Avant")), QStringLiteral("Texte avant"));
+    ASSERT_EQ(TrieMagasin().deplacees, 41);
+    const auto v = lu();
+    ASSERT_EQ(v.size(), 41u);
+    EXPECT_EQ(v[0].second, QStringLiteral("Texte avant"));
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(v[size_t(i + 1)].second, QStringLiteral("Texte %1").arg(i));
+}
+
+TEST_F(Entretien, TriInterrompuLaisseLeMagasinIntact)
+{
+    for (const char *t : {"Poire", "Abricot", "Melon", "Cerise", "Banane", "Datte"})
+        ajouteRecette(QString::fromUtf8(t));
+    ASSERT_TRUE(MajFavori(true, 2));
+    ASSERT_TRUE(AjouteIngredientCommissions(QStringLiteral("sel"), QString(), QStringLiteral("Melon"), 3));
+    interrompuLaisseIntact([](const ProgressionEntretien &p) { TrieMagasin(p); });
+}
+
+TEST_F(Entretien, ResauvegardeGardeLesTextesVides)
+{
+    ajouteRecette(QStringLiteral("Un"));
+    ajoute(entree(QStringLiteral("Vide")), QString());
+    ajoute(entree(QStringLiteral("Vide perso")), QString(), true);
+    ajouteRecette(QStringLiteral("Quatre"), true);
+    // An item in the bracket frame, as older files hold them, comes back in the plain frame.
+    QByteArray textes = readBytes(CheminsFichiers.CheminRecettes2);
+    textes += "[5]Cinq!";
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes2, textes));
+    ASSERT_TRUE(EcritFicheRecette(entree(QStringLiteral("Cinq")), 0, false, true));
+    ++NbRecettes;
+    recharge();
+    const QByteArray entrees = readBytes(CheminsFichiers.CheminRecettes);
+    interrompuLaisseIntact([](const ProgressionEntretien &p) { ResauveToutesRecettes(p); });
+    ASSERT_EQ(ResauveToutesRecettes(), IssueReecriture::Faite);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), entrees);
+    const auto v = lu();
+    ASSERT_EQ(v.size(), 5u);
+    EXPECT_EQ(v[1], std::make_pair(QStringLiteral("Vide"), QString()));
+    EXPECT_EQ(v[2], std::make_pair(QStringLiteral("Vide perso"), QStringLiteral("[Perso]")));
+    EXPECT_EQ(v[3].second, QStringLiteral("[Perso]Texte de Quatre#Deuxième ligne"));
+    EXPECT_EQ(v[4], std::make_pair(QStringLiteral("Cinq"), QStringLiteral("Cinq!")));
+    EXPECT_TRUE(readBytes(CheminsFichiers.CheminRecettes2).endsWith("(5)Cinq!"));
+    EXPECT_EQ(LitCommentaire(cle(QStringLiteral("Texte de Quatre#Deuxième ligne"))), QStringLiteral("Avis sur Quatre"));
+    // Nothing left to put in the plain form: the files keep their bytes.
+    const QByteArray textesApres = readBytes(CheminsFichiers.CheminRecettes2);
+    ASSERT_EQ(ResauveToutesRecettes(), IssueReecriture::Faite);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), textesApres);
+}
+
+TEST_F(Entretien, ReindexationArreteeOuInterrompueNeChangeRien)
+{
+    for (const char *t : {"Poire", "Abricot", "Melon", "Cerise", "Banane"})
+        ajouteRecette(QString::fromUtf8(t));
+    const QByteArray textes = readBytes(CheminsFichiers.CheminRecettes2);
+    const std::vector<QByteArray> depart = fichiers();
+    int demandes = 0;
+    EXPECT_EQ(ReindexeToutesRecettes([&demandes] { return ++demandes == 3; }), IssueReecriture::Arretee);
+    EXPECT_EQ(fichiers(), depart);
+    interrompuLaisseIntact([](const ProgressionEntretien &p) { ReindexeToutesRecettes({}, p); });
+    // Run to the end: the texts keep their bytes, every count is written with its blank.
+    ASSERT_EQ(ReindexeToutesRecettes(), IssueReecriture::Faite);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), textes);
+    for (int n = 1; n <= NbRecettes; ++n)
+        EXPECT_TRUE(LitFicheRecette(n, false, false).NbIngredientsRecette.startsWith(QLatin1Char(' ')));
+    EXPECT_EQ(lu().size(), 5u);
+}
+
+TEST_F(Entretien, PersonnellesDevenuesRecettesDeBase)
+{
+    for (int i = 1; i <= 6; ++i)
+        ajouteRecette(QStringLiteral("Recette %1").arg(i), i % 2 == 0);
+    ASSERT_TRUE(MajFavori(true, 4));
+    const QByteArray entrees = readBytes(CheminsFichiers.CheminRecettes);
+    interrompuLaisseIntact([](const ProgressionEntretien &p) {
+        int n = 0;
+        BasculeRecettesPersonnelles(n, p);
+    });
+    int nombre = 0;
+    ASSERT_EQ(BasculeRecettesPersonnelles(nombre), IssueReecriture::Faite);
+    EXPECT_EQ(nombre, 3);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), entrees);
+    const auto v = lu();
+    ASSERT_EQ(v.size(), 6u);
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_EQ(v[size_t(i - 1)].second, QStringLiteral("Texte de Recette %1#Deuxième ligne").arg(i));
+        EXPECT_EQ(LitCommentaire(cle(v[size_t(i - 1)].second)), QStringLiteral("Avis sur Recette %1").arg(i));
+    }
+    EXPECT_EQ(NumerosFavorites(), std::vector<int>{4});
+    // None left: nothing is written.
+    const std::vector<QByteArray> apres = fichiers();
+    ASSERT_EQ(BasculeRecettesPersonnelles(nombre), IssueReecriture::Faite);
+    EXPECT_EQ(nombre, 0);
+    EXPECT_EQ(fichiers(), apres);
+}
+
+TEST(Grammaire, DebutsDeLigne)
+{
+    const struct {
+        const char *texte;
+        bool douteuse;
+    } cas[] = {
+        {"", true},
+        {"Première ligne#seconde ligne#Troisième", true},
+        {"Première ligne#Seconde ligne#dernière ligne", true},  // the last line counts
+        {"une seule ligne", true},                                 // no "#" at all
+        {"éclair au café", true},                                  // accented lower case
+        {"début#Suite", true},
+        {"Tout va bien#2 oeufs#  Blancs##  Paragraphe#(note)", false},
+        {"Ligne## avec paragraphe", false},
+        {"Ligne##sans blanc", true},
+        {"Fin avec dièse#", false},
+        {"Œufs#Ça va", false},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(GrammaireDouteuse(QString::fromUtf8(c.texte)), c.douteuse) << c.texte;
+}
+
+TEST_F(Entretien, RecettesALaGrammaireDouteuse)
+{
+    ajoute(entree(QStringLiteral("Bonne")), QStringLiteral("Tout va bien#Oui"));
+    ajoute(entree(QStringLiteral("Vide")), QString());
+    ajoute(entree(QStringLiteral("Fin")), QStringLiteral("Tout va bien#fin en minuscule"), true);
+    EXPECT_EQ(RecettesGrammaireDouteuse(), (std::vector<int>{2, 3}));
+}
+
+TEST_F(Entretien, StatistiquesDeCompression)
+{
+    EXPECT_EQ(StatistiquesCompressionTexte(), QStringLiteral("Aucune recette existante !"));
+    ajoute(entree(QStringLiteral("Un")), QStringLiteral("1234"));
+    ajoute(entree(QStringLiteral("Deux")), QStringLiteral("12345678"), true);
+    ajoute(entree(QStringLiteral("Trois")), QString());
+    EXPECT_EQ(StatistiquesCompressionTexte(),
+              QStringLiteral("Il y a 0 recettes compressées (0 %) et 3 recettes non compressées (100 %).\r\n"
+                             "Il y a 1 recettes personnelles.\r\n"
+                             " avec un minimum de -1 % et un maximum de -1 %.\r\n"
+                             " avec un minimum de -1 et un maximum de -1 caractères.\r\n"
+                             "La taille moyenne d'une recette non compressée est de  4 caractères, avec un minimum de 0 "
+                             "et un maximum de 8 caractères."));
+}
+
+TEST_F(Entretien, PhotosOrphelinesMisesDeCote)
+{
+    ajoute(entree(QStringLiteral("Crème brûlée")), QStringLiteral("T1"));
+    ajoute(entree(QStringLiteral("Tarte")), QStringLiteral("T2"));
+    ajoute(entree(QStringLiteral("Tarte")), QStringLiteral("T3"));
+    ajoute(entree(QStringLiteral("Gâteau{2}")), QStringLiteral("T4"));
+    const QString photos = dossier.path() + QStringLiteral("/Photos/");
+    QDir().mkpath(photos);
+    for (const char *n : {"Creme_brulee.JPG", "tarte.jpg", "Gateau.CRY", "Orpheline.jpg", "Pas une photo.jpg",
+                          "notes.txt", "Autre.cry"})
+        ASSERT_TRUE(writeBytes(photos + QString::fromUtf8(n), "x"));
+    // A name set aside by an earlier run is kept.
+    QDir().mkpath(dossier.path() + QStringLiteral("/Photos sans recette"));
+    ASSERT_TRUE(writeBytes(dossier.path() + QStringLiteral("/Photos sans recette/Orpheline.jpg"), "ancienne"));
+    QStringList echecs;
+    const QStringList d = DeplacePhotosOrphelines(echecs);
+    EXPECT_TRUE(echecs.isEmpty());
+    EXPECT_EQ(d, (QStringList{QStringLiteral("Autre.cry"), QStringLiteral("Orpheline.jpg"), QStringLiteral("Pas une photo.jpg")}));
+    EXPECT_EQ(QDir(photos).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Creme_brulee.JPG"), QStringLiteral("Gateau.CRY"), QStringLiteral("notes.txt"),
+                           QStringLiteral("tarte.jpg")}));
+    const QString aCote = dossier.path() + QStringLiteral("/Photos sans recette/");
+    EXPECT_EQ(readBytes(aCote + QStringLiteral("Orpheline.jpg")), "ancienne");
+    EXPECT_EQ(readBytes(aCote + QStringLiteral("Orpheline (2).jpg")), "x");
+    EXPECT_TRUE(QFile::exists(aCote + QStringLiteral("Autre.cry")));
+    EXPECT_EQ(readBytes(dossier.path() + QStringLiteral("/Photos sans recette.txt")),
+              "Photo ne correspondant \xE0 aucune recette : Autre.cry\r\n"
+              "Photo ne correspondant \xE0 aucune recette : Orpheline.jpg\r\n"
+              "Photo ne correspondant \xE0 aucune recette : Pas une photo.jpg\r\n");
+    // Nothing left to set aside: an empty list.
+    EXPECT_TRUE(DeplacePhotosOrphelines(echecs).isEmpty());
+    EXPECT_EQ(readBytes(dossier.path() + QStringLiteral("/Photos sans recette.txt")), QByteArray());
+}

@@ -1,0 +1,90 @@
+#include "sources/DocumentsDossier.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QUrl>
+
+bool EcritDocumentPdf(const QString &sourceHtml, const QString &pdf, const QString &titre, QStringList &erreurs)
+{
+    QFile f(sourceHtml);
+    if (!f.open(QIODevice::ReadOnly)) {
+        erreurs.append(QStringLiteral("illisible : ") + sourceHtml);
+        return false;
+    }
+    const QString html = QString::fromUtf8(f.readAll());
+    // A picture the text names must exist: a missing one would silently leave a blank in the PDF.
+    const QDir dossier = QFileInfo(sourceHtml).absoluteDir();
+    static const QRegularExpression image(QStringLiteral("<img[^>]*src=\"([^\"]+)\""));
+    bool ok = true;
+    for (auto it = image.globalMatch(html); it.hasNext();) {
+        const QString nom = it.next().captured(1);
+        if (QImage(dossier.filePath(nom)).isNull()) {
+            erreurs.append(QStringLiteral("image illisible : ") + nom + QStringLiteral(" (") + sourceHtml + QLatin1Char(')'));
+            ok = false;
+        }
+    }
+    if (!ok)
+        return false;
+
+    QPdfWriter ecrivain(pdf);
+    ecrivain.setTitle(titre);
+    ecrivain.setCreator(QStringLiteral("Mijotin"));
+    ecrivain.setResolution(300);
+    ecrivain.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
+                                       QPageLayout::Millimeter));
+    QTextDocument document;
+    document.setBaseUrl(QUrl::fromLocalFile(dossier.absolutePath() + QLatin1Char('/')));
+    document.setDefaultStyleSheet(QStringLiteral(
+        "body { font-family: 'DejaVu Sans', sans-serif; font-size: 10pt; }"
+        "h1 { font-size: 20pt; color: #7a2e0e; } h2 { font-size: 14pt; color: #7a2e0e; }"
+        "h3 { font-size: 11pt; } code, pre { font-family: 'DejaVu Sans Mono', monospace; }"
+        "td, th { padding: 3px; }"));
+    document.setHtml(html);
+    document.setMetaInformation(QTextDocument::DocumentTitle, titre);
+    // Laid out at 96 logical pixels to the inch on the page's printable area, then drawn page by page,
+    // scaled to the writer's resolution.
+    const double echelle = ecrivain.resolution() / 96.0;
+    const QRectF zone = ecrivain.pageLayout().paintRectPixels(ecrivain.resolution());
+    const QSizeF page(zone.width() / echelle, zone.height() / echelle);
+    document.setPageSize(page);
+    QPainter peintre(&ecrivain);
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0)
+            ecrivain.newPage();
+        peintre.save();
+        peintre.scale(echelle, echelle);
+        peintre.translate(0, -i * page.height());
+        document.drawContents(&peintre, QRectF(0, i * page.height(), page.width(), page.height()));
+        peintre.restore();
+    }
+    peintre.end();
+    if (QFileInfo(pdf).size() <= 0) {
+        erreurs.append(QStringLiteral("impossible d'écrire ") + pdf);
+        return false;
+    }
+    return true;
+}
+
+bool EcritDocumentsDossier(const QDir &sources, const QDir &cible, QStringList &erreurs)
+{
+    const QDir src(sources.filePath(DossierSourcesDocumentation));
+    if (!cible.mkpath(QStringLiteral("Documents"))) {
+        erreurs.append(QStringLiteral("impossible de créer ") + cible.filePath(QStringLiteral("Documents")));
+        return false;
+    }
+    const QDir documents(cible.filePath(QStringLiteral("Documents")));
+    bool ok = EcritDocumentPdf(src.filePath(QStringLiteral("manuel.html")),
+                               documents.filePath(QStringLiteral("Manuel_de_la_Mijotin.pdf")),
+                               QStringLiteral("Manuel de Mijotin"), erreurs);
+    ok = EcritDocumentPdf(src.filePath(QStringLiteral("questions-frequentes.html")),
+                          documents.filePath(QStringLiteral("Questions Fréquentes.pdf")),
+                          QStringLiteral("Mijotin - Questions fréquentes"), erreurs)
+         && ok;
+    return ok;
+}
