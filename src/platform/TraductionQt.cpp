@@ -4,13 +4,14 @@
 #include <QLocale>
 #include <QTranslator>
 
-bool InstalleTraductionQt()
+QTranslator *InstalleTraductionQt()
 {
     auto *traduction = new QTranslator(QCoreApplication::instance());
     if (!traduction->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(traduction)) {
         delete traduction;
-        return false;
+        return nullptr;
     }
-    return QCoreApplication::installTranslator(traduction);
+    return traduction;
 }
