@@ -4,7 +4,8 @@
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/FonctionsChaine.h"
-#include "shared/ListeAuto.h"
+#include "shared/TriRapide.h"
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,37 +13,46 @@ using namespace donnees;
 
 bool EcritIndexCategories()
 {
-    ListeAuto cles;
-    ListeAuto lignes;
+    // Each distinct "type/category" line is kept once, in order of first appearance, before anything
+    // else is done with it: a large store repeats a few thousand lines hundreds of thousands of times.
+    std::vector<QString> lignes;
+    QSet<QString> vues;
+    const auto retiens = [&](const QString &l) {
+        if (!vues.contains(l)) {
+            vues.insert(l);
+            lignes.push_back(l);
+        }
+    };
     QString p1, p2;
     const bool lu = ParcourtEntrees([&](int, const EntreeRecette &e) {
         const QString t = NombreEnTexte(ValeurNombre(e.TypePlat));
         const QString a = t + QLatin1Char('/') + e.Categorie1;
         const QString b = t + QLatin1Char('/') + e.Categorie2;
         if (a != p1 && a != p2 && !e.Categorie1.isEmpty()) {
-            cles.AjoutElement(SansAccents(a, true));
-            lignes.AjoutElement(a);
+            retiens(a);
             p1 = a;
         }
         if (!e.Categorie2.isEmpty() && b != p2 && b != a && b != p1) {
-            cles.AjoutElement(SansAccents(b, true));
-            lignes.AjoutElement(b);
+            retiens(b);
             p2 = b;
         }
         return true;
     });
     if (!lu)
         return false;
-    cles.TriRapideSuivi(lignes, true);
+    // Sorted on the lines without accents nor case, each comparison form computed once.
+    std::vector<QString> cles(lignes.size());
+    for (size_t i = 0; i < lignes.size(); ++i)
+        cles[i] = Minuscules(SansAccents(lignes[i], true));
+    trirapide::trie(
+        qsizetype(0), qsizetype(lignes.size()) - 1, true, [&](qsizetype k) -> const QString & { return cles[size_t(k)]; },
+        [&](qsizetype a, qsizetype b) {
+            std::swap(cles[size_t(a)], cles[size_t(b)]);
+            std::swap(lignes[size_t(a)], lignes[size_t(b)]);
+        });
     QStringList sortie{QStringLiteral("Version 1")};
-    QString precedente;
-    for (int i = 0; i < lignes.NbElementsListe(); ++i) {
-        const QString l = lignes.RenvoieElement(i);
-        if (i > 0 && l == precedente)
-            continue;
+    for (const QString &l : lignes)
         sortie << l;
-        precedente = l;
-    }
     if (!RemplaceContenuFichier(CheminsFichiers.CheminContenusCategories, AssembleLignes(sortie))) {
         SignaleEchecEcriture(CheminsFichiers.CheminContenusCategories);
         return false;

@@ -345,7 +345,11 @@ TEST_F(Affichage, EditionSauveeRecleLeCommentaire)
     tape(QStringLiteral("\nServir  avec du pain:"));
     EXPECT_TRUE(f->CmdSauveRecette->isEnabled());
     EXPECT_TRUE(RecetteAffichee.TexteRecetteModifie);
+    const QString panneau3 = p->textePanneau(3);
     f->CmdSauveRecette->click();
+    // The save's progress texts are gone once it ended; the hit count stays.
+    EXPECT_EQ(p->textePanneau(2), QStringLiteral("Prêt"));
+    EXPECT_EQ(p->textePanneau(3), panneau3);
 
     const QString stocke = texteStocke(n);
     EXPECT_TRUE(stocke.endsWith(QStringLiteral("#Servir avec du pain :"))) << stocke.toStdString();
