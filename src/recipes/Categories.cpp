@@ -5,7 +5,10 @@
 #include "recipes/MagasinRecettes.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/TriRapide.h"
+#include "platform/Codec1252.h"
 #include <QSet>
+#include <string>
+#include <unordered_set>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,24 +18,34 @@ bool EcritIndexCategories()
 {
     // Each distinct "type/category" line is kept once, in order of first appearance, before anything
     // else is done with it: a large store repeats a few thousand lines hundreds of thousands of times.
-    std::vector<QString> lignes;
-    QSet<QString> vues;
-    const auto retiens = [&](const QString &l) {
-        if (!vues.contains(l)) {
-            vues.insert(l);
-            lignes.push_back(l);
-        }
+    // The entries are compared as stored (the Windows-1252 bytes stand for their characters one for
+    // one) and only the distinct lines are decoded.
+    std::vector<std::string> brutes;
+    std::unordered_set<std::string> vues;
+    const auto retiens = [&](const std::string &l) {
+        if (vues.insert(l).second)
+            brutes.push_back(l);
     };
-    QString p1, p2;
-    const bool lu = ParcourtEntrees([&](int, const EntreeRecette &e) {
-        const QString t = NombreEnTexte(ValeurNombre(e.TypePlat));
-        const QString a = t + QLatin1Char('/') + e.Categorie1;
-        const QString b = t + QLatin1Char('/') + e.Categorie2;
-        if (a != p1 && a != p2 && !e.Categorie1.isEmpty()) {
+    std::string typeBrut, typeTexte, a, b, p1, p2;
+    bool typeConnu = false;
+    const bool lu = ParcourtEntreesBrutes([&](int, const EntreeBrute &e) {
+        // The dish type as a number, written back as text ("02" gives "2").
+        const std::string_view type = e.TypePlat();
+        if (!typeConnu || type != typeBrut) {
+            typeConnu = true;
+            typeBrut.assign(type);
+            const QString t = NombreEnTexte(
+                ValeurNombre(Codec1252::decode(QByteArray::fromRawData(type.data(), qsizetype(type.size())))));
+            typeTexte = Codec1252::encode(t).toStdString();
+        }
+        const std::string_view c1 = e.champs[2], c2 = e.champs[3];
+        a.assign(typeTexte).append(1, '/').append(c1);
+        b.assign(typeTexte).append(1, '/').append(c2);
+        if (a != p1 && a != p2 && !c1.empty()) {
             retiens(a);
             p1 = a;
         }
-        if (!e.Categorie2.isEmpty() && b != p2 && b != a && b != p1) {
+        if (!c2.empty() && b != p2 && b != a && b != p1) {
             retiens(b);
             p2 = b;
         }
@@ -40,6 +53,17 @@ bool EcritIndexCategories()
     });
     if (!lu)
         return false;
+    // Bytes that stand for no character may decode alike: each decoded line is kept once as well.
+    std::vector<QString> lignes;
+    lignes.reserve(brutes.size());
+    QSet<QString> decodees;
+    for (const std::string &l : brutes) {
+        const QString ligne = Codec1252::decode(QByteArray::fromRawData(l.data(), qsizetype(l.size())));
+        if (!decodees.contains(ligne)) {
+            decodees.insert(ligne);
+            lignes.push_back(ligne);
+        }
+    }
     // Sorted on the lines without accents nor case, each comparison form computed once.
     std::vector<QString> cles(lignes.size());
     for (size_t i = 0; i < lignes.size(); ++i)
