@@ -26,18 +26,21 @@ bool EcritIndexCategories()
         if (vues.insert(l).second)
             brutes.push_back(l);
     };
-    std::string typeBrut, typeTexte, a, b, p1, p2;
-    bool typeConnu = false;
+    // The dish type as a number, written back as text ("02" gives "2"): worked out once for each
+    // spelling met (a store holds a handful).
+    std::vector<std::pair<std::string, std::string>> types;
+    const auto texteType = [&](std::string_view type) -> const std::string & {
+        for (const auto &t : types)
+            if (t.first == type)
+                return t.second;
+        const QString t = NombreEnTexte(
+            ValeurNombre(Codec1252::decode(QByteArray::fromRawData(type.data(), qsizetype(type.size())))));
+        types.emplace_back(std::string(type), Codec1252::encode(t).toStdString());
+        return types.back().second;
+    };
+    std::string a, b, p1, p2;
     const bool lu = ParcourtEntreesBrutes([&](int, const EntreeBrute &e) {
-        // The dish type as a number, written back as text ("02" gives "2").
-        const std::string_view type = e.TypePlat();
-        if (!typeConnu || type != typeBrut) {
-            typeConnu = true;
-            typeBrut.assign(type);
-            const QString t = NombreEnTexte(
-                ValeurNombre(Codec1252::decode(QByteArray::fromRawData(type.data(), qsizetype(type.size())))));
-            typeTexte = Codec1252::encode(t).toStdString();
-        }
+        const std::string &typeTexte = texteType(e.TypePlat());
         const std::string_view c1 = e.champs[2], c2 = e.champs[3];
         a.assign(typeTexte).append(1, '/').append(c1);
         b.assign(typeTexte).append(1, '/').append(c2);
