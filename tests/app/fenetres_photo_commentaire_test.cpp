@@ -3,7 +3,10 @@
 #include "environnement_demarrage.h"
 #include "app/FenetresRecettes.h"
 #include "platform/Twips.h"
+#include "platform/Shell.h"
+#include "shared/TableOptions.h"
 #include "windows/FenetreCommentaire.h"
+#include "windows/FenetreListeRecettes.h"
 #include "windows/FenetrePhoto.h"
 #include "windows/ServicesFenetres.h"
 #include <QAction>
@@ -105,6 +108,14 @@ TEST_F(FenetresRecette, PanneauDAccueil)
     EXPECT_EQ(label7->text(), QStringLiteral("Cliquez sur une recette pour l'afficher."));
     EXPECT_EQ(infos->text(), QStringLiteral("Mijotin - %1 recettes").arg(NbRecettes));
     EXPECT_FALSE(image->pixmap().isNull());
+
+    // Its bottom line opens the maker's site in the browser.
+    ModifieValeurOption(QStringLiteral("ADRESSE_SERVEUR_TELECHARGEMENT"), QStringLiteral("http://serveur.example:8080"));
+    ShellEnregistreur shell;
+    frmListeRecettes::instance()->Label7_Click();
+    ASSERT_EQ(shell.appels.size(), 1u);
+    EXPECT_EQ(shell.appels[0].verbe, QStringLiteral("open"));
+    EXPECT_EQ(shell.appels[0].cible, QStringLiteral("http://serveur.example:8080"));
 }
 
 TEST_F(FenetresRecette, RechercheParIngredientsDonneLeFocusALaSaisie)
