@@ -6,7 +6,9 @@
 // then does the same on the large one; the ratio is the median of the per-iteration ratios.
 // - DemarrageCachesValides: the index caches of the previous run are valid (the normal case);
 // - DemarrageCachesAReconstruire: both index caches deleted before each start, so the start-up counts,
-//   rebuilds the content index and the title index.
+//   rebuilds the content index and the title index;
+// - PremierDemarrage: the first start on a fresh copy of the large folder (no caches, no category
+//   index), against a start on the small folder with its caches.
 // The windows live on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "store_gen.h"
 #include "app/Demarrage.h"
@@ -157,10 +159,52 @@ void mesure(benchmark::State &state, bool reconstruire)
     state.counters["recettes"] = nbRecettesBanc();
 }
 
+// The very first start on a new large store (no index caches, no category index, never started),
+// against a start on the default folder with its caches; each iteration uses a fresh copy of the
+// large folder as it was made.
+void PremierDemarrage(benchmark::State &state)
+{
+    Dossiers &d = dossiers();
+    if (!d.valides) {
+        state.SkipWithError("the benchmark folders could not be made");
+        return;
+    }
+    if (demarreEtFerme(d.petit) < 0) {
+        state.SkipWithError("first start failed");
+        return;
+    }
+    std::vector<double> petits, premiers, ratios;
+    int n = 0;
+    for (auto _ : state) {
+        const QString neuf = d.racine.path() + QStringLiteral("/premier-") + QString::number(++n);
+        if (!CopieDossierParDefaut(d.grand, neuf)) {
+            state.SkipWithError("copy of the large folder failed");
+            return;
+        }
+        const double a = demarreEtFerme(d.petit);
+        const double b = demarreEtFerme(neuf);
+        QDir(neuf).removeRecursively();
+        if (a <= 0 || b < 0) {
+            state.SkipWithError("start-up failed");
+            return;
+        }
+        petits.push_back(a);
+        premiers.push_back(b);
+        ratios.push_back(b / a);
+        state.SetIterationTime(b);
+    }
+    state.counters["petit_ms"] = mediane(petits) * 1000.0;
+    state.counters["premier_ms"] = mediane(premiers) * 1000.0;
+    state.counters["ratio"] = mediane(ratios);
+    state.counters["recettes"] = nbRecettesBanc();
+}
+
 void DemarrageCachesValides(benchmark::State &state) { mesure(state, false); }
 void DemarrageCachesAReconstruire(benchmark::State &state) { mesure(state, true); }
 }
 
+// First, while the large folder has never been started.
+BENCHMARK(PremierDemarrage)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(DemarrageCachesValides)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(DemarrageCachesAReconstruire)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

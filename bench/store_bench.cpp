@@ -85,6 +85,34 @@ void IndexationContreWc(benchmark::State &state)
     state.counters["ratio"] = mediane(ratios);
 }
 
+// The category index rebuilt from the entries (the first start on a new store does it), against
+// `wc -l Recettes.dat`.
+void CategoriesContreWc(benchmark::State &state)
+{
+    MagasinGenere m;
+    if (!prepare(nbRecettesBanc(), m)) {
+        state.SkipWithError("magasin de banc impossible");
+        return;
+    }
+    const std::vector<std::string> wc = {"wc", "-l", CheminsFichiers.CheminRecettes.toStdString()};
+    lanceCommande(wc);
+    std::vector<double> ratios, nous, references;
+    for (auto _ : state) {
+        const double r = lanceCommande(wc);
+        const auto t0 = Horloge::now();
+        benchmark::DoNotOptimize(EcritIndexCategories());
+        const double t = secondesDepuis(t0);
+        references.push_back(r);
+        nous.push_back(t);
+        ratios.push_back(t / r);
+        state.SetIterationTime(t);
+    }
+    state.counters["recettes"] = NbRecettes;
+    state.counters["categories_ms"] = mediane(nous) * 1e3;
+    state.counters["wc_ms"] = mediane(references) * 1e3;
+    state.counters["ratio"] = mediane(ratios);
+}
+
 struct Emplacement {
     qint64 entree, longueurEntree, texte, longueurTexte;
 };
@@ -263,6 +291,7 @@ void MemoireDuParcours(benchmark::State &state)
 }
 
 BENCHMARK(MemoireDuParcours)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CategoriesContreWc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(IndexationContreWc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(LectureAleatoireContreLectureBrute)
     ->ArgName("partage")

@@ -101,10 +101,13 @@ public:
             f = frmMaxi::instance();
         if (f && zone_ && !qobject_cast<QMdiSubWindow *>(f->parentWidget())) {
             // A child window of the main window, created hidden; the busy state reaches it too.
-            // The comment window has no caption of its own: its title label drags it.
-            const Qt::WindowFlags cadre = nom == QLatin1String("frmCommentaireRecette")
-                                              ? Qt::SubWindow | Qt::FramelessWindowHint
-                                              : Qt::WindowFlags();
+            // The comment and search windows draw their own title line (a caption label that drags
+            // the window, a close button): no frame title bar around them.
+            const bool titrePropre = nom == QLatin1String("frmCommentaireRecette")
+                                     || nom == QLatin1String("frmRechParCategories")
+                                     || nom == QLatin1String("frmRechParIngredients")
+                                     || nom == QLatin1String("frmRechParMots");
+            const Qt::WindowFlags cadre = titrePropre ? Qt::SubWindow | Qt::FramelessWindowHint : Qt::WindowFlags();
             const QSize taille = f->size();
             QMdiSubWindow *sous = zone_->addSubWindow(f, cadre);
             // The hidden sub-window takes the window's own size plus its frame at once, so that it is
@@ -274,6 +277,8 @@ void InstalleFenetresMijotin()
         g_fenetres.fenetreCreee(QStringLiteral("frmMaxi"));
         frmMaxi::instance()->AfficheAgrandi(frmListeRecettes::instance()->TexteRecette1);
     };
+    LiensCommandes.MasquePhoto = [] { MasqueFenetre(g_fenetres.fenetre(QStringLiteral("frmPhoto"))); };
+    LiensCommandes.AfficheTitreLogiciel = [] { AfficheTitreLogiciel(); };
     LiensCommandes.PhotoIncrusteeDansRecette = [] {
         QCheckBox *c = frmOptions::instance()->chkInclurePhotoDansRecette;
         return c && c->isChecked();

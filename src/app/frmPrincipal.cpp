@@ -514,11 +514,14 @@ void frmPrincipal::MDIForm_Resize()
     const int largeurZone = PixelsVersTwips(zone_->viewport()->width());
     const int hauteur = PixelsVersTwips(barre->geometry().top()) - PixelsVersTwips(barreOutils_->height()) - 200
                         - PixelsVersTwips(zone_->geometry().top() - barreOutils_->geometry().bottom());
+    // A window wider than the one it shares its place with is moved left so that it stays whole
+    // inside the area; one wider than the area starts at its left edge.
     auto place = [&](QWidget *cadre, int gauche) {
         if (!cadre)
             return;
-        cadre->setGeometry(TwipsVersPixels(gauche), TwipsVersPixels(60), cadre->width(),
-                           std::max(1, TwipsVersPixels(hauteur)));
+        const int aDroite = largeurZone - 150 - PixelsVersTwips(cadre->width()) - 120;
+        cadre->setGeometry(TwipsVersPixels(std::max(0, std::min(gauche, aDroite))), TwipsVersPixels(60),
+                           cadre->width(), std::max(1, TwipsVersPixels(hauteur)));
     };
     int gauche = 0;
     if (mots) {
@@ -530,7 +533,7 @@ void frmPrincipal::MDIForm_Resize()
         if (!cadre)
             continue;
         // Without the search by words, each window docks by its own width.
-        place(cadre, mots ? gauche : largeurZone - 150 - PixelsVersTwips(cadre->width()) - 120);
+        place(cadre, mots ? gauche : largeurZone);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/FinMijotin.h"
 #include "app/frmPrincipal.h"
 #include "platform/widgets/DialoguesGraphiques.h"
+#include "platform/TraductionQt.h"
 #include <QApplication>
 #include <QScreen>
 #include <clocale>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     // Numbers written by the program always use "." whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Mijotin"));
+    InstalleTraductionQt();
     // The program ends through its own exit path (settings saved, folder lock released), not when a
     // window happens to be the last one.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -6,6 +6,7 @@
 #include "platform/Dialogues.h"
 #include "platform/widgets/DialoguesGraphiques.h"
 
+#include "platform/TraductionQt.h"
 #include <QApplication>
 #include <QFile>
 #include <clocale>
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cueillon"));
+    InstalleTraductionQt();
     // Numbers written by the program always use "." whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     // The main window's closing ends the program, whatever other window is still open.

@@ -75,14 +75,15 @@ bool estPlain(const EnregIngredient &e) { return !e.ESTDOSE && !e.ESTSYNO && !e.
 bool passeFiltre(const EnregIngredient &e, bool inclureInactifs) { return inclureInactifs || e.ACTIF; }
 QString numeroAvecBlanc(int n) { return QLatin1Char(' ') + QString::number(n); }
 
-// Middle of lo..hi: lo + (hi - lo) / 2 rounded to the nearest whole number, an exact half to the even one.
+// Middle of lo..hi: the whole of lo + (hi - lo) / 2 rounded to the nearest whole number, an exact half
+// to the even one (3..6 gives 4, 2..5 gives 4).
 int milieu(int lo, int hi)
 {
-    const int d = hi - lo;
-    int demi = d / 2;
-    if (d % 2 != 0 && demi % 2 != 0)
-        demi += 1;
-    return lo + demi;
+    const qint64 somme = qint64(lo) + hi; // twice the middle
+    const qint64 k = somme >= 0 ? somme / 2 : (somme - 1) / 2;
+    if (somme % 2 == 0 || k % 2 == 0)
+        return int(k);
+    return int(k + 1);
 }
 
 // Binary search of a zone on a numeric key; -1 when not found or when the zone is empty.

@@ -17,6 +17,37 @@ QString cleTri(const EnregIngredient &e)
 }
 }
 
+namespace {
+// The members of group g, in the order of the sorted group keys: the run of keys that begin with g and
+// "-"; a group among them is followed by its own members, recursively. Each consumed key is blanked,
+// so that no record is placed twice.
+void AjouteMembresGroupe(int g, ListeAuto &clesGroupes, const ListeAuto &numerosGroupes,
+                         const std::vector<EnregIngredient> &enregs, std::vector<ElementArbreSelection> &resultat)
+{
+    const QString prefixe = NumeroCleIngredient(g) + QLatin1Char('-');
+    std::vector<int> suite;
+    for (int i = 0; i < clesGroupes.NbElementsListe(); ++i) {
+        const bool correspond = clesGroupes.RenvoieElement(i).startsWith(prefixe);
+        if (correspond)
+            suite.push_back(i);
+        else if (!suite.empty() && !clesGroupes.RenvoieElement(i).isEmpty())
+            break;
+    }
+    for (int i : suite) {
+        // Consumed before going deeper, so that a group never lists itself twice.
+        clesGroupes.ModifieElement(i, QString());
+        const int n = numerosGroupes.RenvoieElement(i).toInt();
+        const EnregIngredient &e = enregs[size_t(n)];
+        if (e.ESTGROUPE) {
+            resultat.push_back({ElementArbreSelection::Genre::SousGroupe, n, e, g});
+            AjouteMembresGroupe(int(e.GROUPE), clesGroupes, numerosGroupes, enregs, resultat);
+        } else {
+            resultat.push_back({ElementArbreSelection::Genre::Ingredient, n, e, g});
+        }
+    }
+}
+}
+
 std::vector<ElementArbreSelection> ElementsArbreSelection(int tag)
 {
     LotIngredients lot;
@@ -55,35 +86,12 @@ std::vector<ElementArbreSelection> ElementsArbreSelection(int tag)
     clesGroupes.TriRapideSuivi(numerosGroupes, true);
 
     std::vector<ElementArbreSelection> resultat;
-    std::function<void(int)> membres = [&](int g) {
-        const QString prefixe = NumeroCleIngredient(g) + QLatin1Char('-');
-        std::vector<int> suite;
-        for (int i = 0; i < clesGroupes.NbElementsListe(); ++i) {
-            const bool correspond = clesGroupes.RenvoieElement(i).startsWith(prefixe);
-            if (correspond)
-                suite.push_back(i);
-            else if (!suite.empty() && !clesGroupes.RenvoieElement(i).isEmpty())
-                break;
-        }
-        for (int i : suite) {
-            // Consumed before going deeper, so that a group never lists itself twice.
-            clesGroupes.ModifieElement(i, QString());
-            const int n = numerosGroupes.RenvoieElement(i).toInt();
-            const EnregIngredient &e = enregs[size_t(n)];
-            if (e.ESTGROUPE) {
-                resultat.push_back({ElementArbreSelection::Genre::SousGroupe, n, e, g});
-                membres(int(e.GROUPE));
-            } else {
-                resultat.push_back({ElementArbreSelection::Genre::Ingredient, n, e, g});
-            }
-        }
-    };
     for (int i = 0; i < clesHaut.NbElementsListe(); ++i) {
         const int n = numerosHaut.RenvoieElement(i).toInt();
         const EnregIngredient &e = enregs[size_t(n)];
         if (e.ESTGROUPE) {
             resultat.push_back({ElementArbreSelection::Genre::Groupe, n, e, 0});
-            membres(int(e.GROUPE));
+            AjouteMembresGroupe(int(e.GROUPE), clesGroupes, numerosGroupes, enregs, resultat);
         } else {
             resultat.push_back({ElementArbreSelection::Genre::Ingredient, n, e, 0});
         }

@@ -4,7 +4,11 @@
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/FonctionsChaine.h"
-#include "shared/ListeAuto.h"
+#include "shared/TriRapide.h"
+#include "platform/Codec1252.h"
+#include <QSet>
+#include <string>
+#include <unordered_set>
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,37 +16,70 @@ using namespace donnees;
 
 bool EcritIndexCategories()
 {
-    ListeAuto cles;
-    ListeAuto lignes;
-    QString p1, p2;
-    const bool lu = ParcourtEntrees([&](int, const EntreeRecette &e) {
-        const QString t = NombreEnTexte(ValeurNombre(e.TypePlat));
-        const QString a = t + QLatin1Char('/') + e.Categorie1;
-        const QString b = t + QLatin1Char('/') + e.Categorie2;
-        if (a != p1 && a != p2 && !e.Categorie1.isEmpty()) {
-            cles.AjoutElement(SansAccents(a, true));
-            lignes.AjoutElement(a);
+    // Each distinct "type/category" line is kept once, in order of first appearance, before anything
+    // else is done with it: a large store repeats a few thousand lines hundreds of thousands of times.
+    // The entries are compared as stored (the Windows-1252 bytes stand for their characters one for
+    // one) and only the distinct lines are decoded.
+    std::vector<std::string> brutes;
+    std::unordered_set<std::string> vues;
+    const auto retiens = [&](const std::string &l) {
+        if (vues.insert(l).second)
+            brutes.push_back(l);
+    };
+    // The dish type as a number, written back as text ("02" gives "2"): worked out once for each
+    // spelling met (a store holds a handful).
+    std::vector<std::pair<std::string, std::string>> types;
+    const auto texteType = [&](std::string_view type) -> const std::string & {
+        for (const auto &t : types)
+            if (t.first == type)
+                return t.second;
+        const QString t = NombreEnTexte(
+            ValeurNombre(Codec1252::decode(QByteArray::fromRawData(type.data(), qsizetype(type.size())))));
+        types.emplace_back(std::string(type), Codec1252::encode(t).toStdString());
+        return types.back().second;
+    };
+    std::string a, b, p1, p2;
+    const bool lu = ParcourtEntreesBrutes([&](int, const EntreeBrute &e) {
+        const std::string &typeTexte = texteType(e.TypePlat());
+        const std::string_view c1 = e.champs[2], c2 = e.champs[3];
+        a.assign(typeTexte).append(1, '/').append(c1);
+        b.assign(typeTexte).append(1, '/').append(c2);
+        if (a != p1 && a != p2 && !c1.empty()) {
+            retiens(a);
             p1 = a;
         }
-        if (!e.Categorie2.isEmpty() && b != p2 && b != a && b != p1) {
-            cles.AjoutElement(SansAccents(b, true));
-            lignes.AjoutElement(b);
+        if (!c2.empty() && b != p2 && b != a && b != p1) {
+            retiens(b);
             p2 = b;
         }
         return true;
     });
     if (!lu)
         return false;
-    cles.TriRapideSuivi(lignes, true);
-    QStringList sortie{QStringLiteral("Version 1")};
-    QString precedente;
-    for (int i = 0; i < lignes.NbElementsListe(); ++i) {
-        const QString l = lignes.RenvoieElement(i);
-        if (i > 0 && l == precedente)
-            continue;
-        sortie << l;
-        precedente = l;
+    // Bytes that stand for no character may decode alike: each decoded line is kept once as well.
+    std::vector<QString> lignes;
+    lignes.reserve(brutes.size());
+    QSet<QString> decodees;
+    for (const std::string &l : brutes) {
+        const QString ligne = Codec1252::decode(QByteArray::fromRawData(l.data(), qsizetype(l.size())));
+        if (!decodees.contains(ligne)) {
+            decodees.insert(ligne);
+            lignes.push_back(ligne);
+        }
     }
+    // Sorted on the lines without accents nor case, each comparison form computed once.
+    std::vector<QString> cles(lignes.size());
+    for (size_t i = 0; i < lignes.size(); ++i)
+        cles[i] = Minuscules(SansAccents(lignes[i], true));
+    trirapide::trie(
+        qsizetype(0), qsizetype(lignes.size()) - 1, true, [&](qsizetype k) -> const QString & { return cles[size_t(k)]; },
+        [&](qsizetype a, qsizetype b) {
+            std::swap(cles[size_t(a)], cles[size_t(b)]);
+            std::swap(lignes[size_t(a)], lignes[size_t(b)]);
+        });
+    QStringList sortie{QStringLiteral("Version 1")};
+    for (const QString &l : lignes)
+        sortie << l;
     if (!RemplaceContenuFichier(CheminsFichiers.CheminContenusCategories, AssembleLignes(sortie))) {
         SignaleEchecEcriture(CheminsFichiers.CheminContenusCategories);
         return false;

@@ -139,8 +139,10 @@ bool LitPhotoCryptee(QString &auteur, const QString &motDePasse, const QString &
     const qsizetype diese = auteur.indexOf(QLatin1Char('#'));
     if (diese >= 0) {
         auteur = auteur.left(diese);
-        if (SupprimeBlocFichier(sortie, sortie + QLatin1Char('2'), 1, diese + 1))
-            return true;
+        // The output then holds the bare picture; a header with nothing after it leaves an empty
+        // output (the cut answers false), which no picture reader accepts.
+        SupprimeBlocFichier(sortie, sortie + QLatin1Char('2'), 1, diese + 1);
+        return true;
     }
     MsgBox(QStringLiteral("Problème de lecture du fichier photo (") + source + QLatin1Char(')'),
            IconeMessage::Exclamation);

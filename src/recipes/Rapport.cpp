@@ -30,10 +30,8 @@ void AfficheLegendeDemarrage(const QString &texte)
 
 void EcritRapport(const QString &texte, bool recommence)
 {
-    const QDateTime maintenant = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    const QString ligne = locale.toString(maintenant.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                          + maintenant.time().toString(QStringLiteral("HH:mm:ss")) + texte;
+    // The program's French date form, whatever the machine's locale.
+    const QString ligne = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + texte;
     const QByteArray octets = Codec1252::encode(ligne) + "\r\n";
     if (recommence)
         RemplaceContenuFichier(CheminsFichiers.CheminRapport, octets);

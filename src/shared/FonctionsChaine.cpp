@@ -402,8 +402,9 @@ QString NombreEnTexte(double valeur)
         return QString();
     QString r = QString::fromLatin1(tampon, res.ptr - tampon);
     r.replace(QLatin1Char('e'), QLatin1Char('E'));
-    if (r.startsWith(QLatin1Char('.')))
-        r.prepend(QLatin1Char('0'));
+    // The program's number texts: "0.5" for a half, but "-.5" for its negative.
+    if (r.startsWith(QLatin1String("-0.")))
+        r.remove(1, 1);
     return r;
 }
 

@@ -764,8 +764,14 @@ bool SupprimeBlocFichier(const QString &chemin, const QString &cheminTemporaire,
     bool ok = true;
     if (premier > 1)
         ok = CopieBlocFichier(chemin, cheminTemporaire, 1, premier - 1, 1, nullptr, &temp);
-    // A range that reaches or passes the end leaves nothing to copy behind the cut.
-    if (ok && dernier > 0 && dernier < taille)
-        ok = CopieBlocFichier(chemin, cheminTemporaire, dernier + 1, taille, premier, nullptr, &temp);
-    return termineReecriture(temp, ok, chemin);
+    // A range that reaches or passes the end leaves nothing to copy behind the cut: the file is still
+    // cut there, but the answer is false (nothing followed the removed bytes).
+    bool suite = true;
+    if (ok && dernier > 0) {
+        if (dernier < taille)
+            ok = CopieBlocFichier(chemin, cheminTemporaire, dernier + 1, taille, premier, nullptr, &temp);
+        else
+            suite = false;
+    }
+    return termineReecriture(temp, ok, chemin) && suite;
 }

@@ -1,4 +1,5 @@
 #include "windows/AffichageRecette.h"
+#include "windows/FenetreMaxi.h"
 #include "ingredients/AnalyseRecette.h"
 #include "ingredients/BaseIngredients.h"
 #include "ingredients/FichiersRegles.h"
@@ -309,7 +310,11 @@ void AfficheContenuRecette(const QString &cleNoeud, const QString &texteNoeud, i
         QString texte = FormeAffichee(stockee);
         f->CmdSauveRecette->hide();
         f->CmdSauveRecette->setEnabled(false);
-        RemplaceMotsRecette(texte);
+        // Text changed by the word rules: shown as an edit waiting to be saved.
+        if (RemplaceMotsRecette(texte)) {
+            f->CmdSauveRecette->setEnabled(true);
+            R.TexteRecetteModifie = true;
+        }
         while (texte.contains(QLatin1String("  ")))
             texte.replace(QLatin1String("  "), QLatin1String(" "));
 
@@ -425,6 +430,10 @@ void AfficheAnalyseRecette(int indexNoeud, bool appliqueRegles, bool forceArbre,
     t->hide();
     QString texte = t->Text();
     R.TexteAffiche = texte;
+    // The enlarged view shows the same text while it is on screen.
+    const bool maxi = frmMaxi::visible();
+    if (maxi)
+        frmMaxi::instance()->TexteRecetteMaxi->setText(texte);
 
     DonneesDietetiques = kCrLf;
     ListeAuto liste;
@@ -470,6 +479,11 @@ void AfficheAnalyseRecette(int indexNoeud, bool appliqueRegles, bool forceArbre,
 
     MarqueIngredientsArbre();
     t->setSelStart(0);
+    t->setSelLength(0);
+    if (maxi) {
+        frmMaxi::instance()->TexteRecetteMaxi->setSelStart(0);
+        frmMaxi::instance()->TexteRecetteMaxi->setSelLength(0);
+    }
     t->show();
 
     Noeud hit = f->ListeRecettesAffichees->Item(indexNoeud);
@@ -526,6 +540,9 @@ void ColoreAnalyse()
         vide();
     t->setSelStart(0);
     t->FinLot();
+    // The enlarged view takes the coloured text.
+    if (frmMaxi::visible())
+        frmMaxi::instance()->RecopieTexte(t);
 }
 
 void MarqueIngredientsArbre()
@@ -602,7 +619,7 @@ bool MetAJourRecette(const QString &cleNoeud, bool existante)
     const bool personnelle = !t->Tag().isEmpty();
     const bool tropLong = TexteSansImages(texte).size() > TailleMaxiRecette;
     if (!tropLong) {
-        liens::AfficheStatut(QString(), QStringLiteral("Mise à jour de la recette..."), true);
+        liens::AfficheStatut(QStringLiteral("Mise à jour de la recette..."), QString(), true);
         liens::DebutTraitement();
     }
     const bool fait = ::MetAJourRecette(cleNoeud, existante, texte, personnelle, RecetteAffichee.CleCommentaire);
@@ -613,7 +630,7 @@ bool MetAJourRecette(const QString &cleNoeud, bool existante)
         int n = 0;
         DecodeCleNoeud(cleNoeud, n);
         OrigineRecette(personnelle, n);
-        liens::AfficheStatut(QString(), QStringLiteral("Mise à jour des index..."), true);
+        liens::AfficheStatut(QStringLiteral("Mise à jour des index..."), QString(), true);
     }
     liens::FinTraitement();
     if (fait) {
@@ -631,7 +648,7 @@ bool MajCategoriesRecette(const QString &cleType, const QString &cleNoeud, const
     int n = 0;
     DecodeCleNoeud(cleNoeud, n);
     liens::DebutTraitement();
-    liens::AfficheStatut(QString(), QStringLiteral("Mise à jour des catégories..."), true);
+    liens::AfficheStatut(QStringLiteral("Mise à jour des catégories..."), QString(), true);
     bool typeChange = false;
     const bool fait = ::MajCategoriesRecette(n, cleType, f->Text2[0]->text(), f->Text2[1]->text(), typeChange);
     if (typeChange)
@@ -675,7 +692,7 @@ bool SauveModifRecette(bool automatique)
     e.Categorie2 = f->Text2[1]->text();
     e.CleTypeChoisi = f->Combo3->CleSelectionnee();
     e.CleCommentaire = R.CleCommentaire;
-    liens::AfficheStatut(QString(), QStringLiteral("Mise à jour de la recette..."), true);
+    liens::AfficheStatut(QStringLiteral("Mise à jour de la recette..."), QString(), true);
     liens::DebutTraitement();
     const bool sauve = ::SauveModifRecette(false, false, e);
     R.CleCommentaire = e.CleCommentaire;
@@ -696,7 +713,7 @@ bool SauveModifRecette(bool automatique)
     if (texteSauve) {
         R.TexteAffiche = e.TexteAffiche;
         OrigineRecette(e.Personnelle, n);
-        liens::AfficheStatut(QString(), QStringLiteral("Mise à jour des index..."), true);
+        liens::AfficheStatut(QStringLiteral("Mise à jour des index..."), QString(), true);
     }
     liens::FinTraitement();
     if (categoriesSauvees)

@@ -83,6 +83,9 @@ void cmdEffacerRecette_Click(frmListeRecettes &f)
     statut(QStringLiteral("Repositionnement des index..."));
     f.ListeRecettesAffichees->Remove(noeud);
     f.AfficheCadreListe();
+    // The deleted recipe's photo goes with it.
+    if (LiensCommandes.MasquePhoto)
+        LiensCommandes.MasquePhoto();
     for (const auto &[ancien, nouveau] : RenumerotationHits(f.NumerosAffiches(), n)) {
         Noeud h = f.ListeRecettesAffichees->Item(QStringLiteral("R-") + QString::number(ancien));
         if (h)
@@ -91,6 +94,8 @@ void cmdEffacerRecette_Click(frmListeRecettes &f)
     f.CompteRecettesAffichees();
     const int h = f.ListeRecettesAffichees->Count() - f.Combo3->count();
     liens::AfficheStatut(QString(), TexteNombreRecettesProposees(h), true);
+    if (LiensCommandes.AfficheTitreLogiciel)
+        LiensCommandes.AfficheTitreLogiciel();
     liens::FinTraitement();
 }
 

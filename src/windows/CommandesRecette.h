@@ -29,6 +29,9 @@ struct LiensCommandesRecette {
     std::function<void()> OublieModifications;
     // True when the options window's box chkInclurePhotoDansRecette is ticked.
     std::function<bool()> PhotoIncrusteeDansRecette;
+    // Hides the photo window; writes the recipe count into the main window's caption.
+    std::function<void()> MasquePhoto;
+    std::function<void()> AfficheTitreLogiciel;
 };
 extern LiensCommandesRecette LiensCommandes;
 

@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -92,6 +94,11 @@ void frmCommentaireRecette::AfficheCommentaire(const QString &cle, const QString
     show();
     c->show();
     c->raise();
+    // In the main window's area the comment becomes the active window: the click on the recipe list
+    // that showed it would otherwise bring the list back over it.
+    if (auto *sous = qobject_cast<QMdiSubWindow *>(c))
+        if (QMdiArea *zone = sous->mdiArea())
+            zone->setActiveSubWindow(sous);
     Text1->setFocus();
     const double haut = LitNombre(ValeurOption(QStringLiteral("COMMENTAIRE_POS_HAUT")));
     const double gauche = LitNombre(ValeurOption(QStringLiteral("COMMENTAIRE_POS_GAUCHE")));

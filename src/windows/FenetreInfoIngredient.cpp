@@ -40,7 +40,7 @@ frmInfoIngredient::frmInfoIngredient() : QWidget(nullptr, Qt::ToolTip)
         QteIngred[i] = new QLabel(this);
         twips::place(QteIngred[i], 1500, 330 + 270 * i, 1500, 255);
     }
-    InfoIngred = new QLabel(QStringLiteral("Valeurs pour 100 g (crues)"), this);
+    InfoIngred = new QLabel(this);
     twips::place(InfoIngred, 60, 1440, 3000, 255);
     resize(TwipsVersPixels(3120), TwipsVersPixels(1760));
     Timer1 = new QTimer(this);

@@ -9,10 +9,12 @@
 #include "recipes/Categories.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/LancementCueillon.h"
 #include "recipes/RecettesHasard.h"
 #include "recipes/RecherchesMemorisees.h"
 #include "recipes/TitresResultats.h"
 #include "shared/FonctionsChaine.h"
+#include "shared/LanceFichier.h"
 #include "shared/TableOptions.h"
 #include "windows/AffichageRecette.h"
 #include "windows/GeometrieTwips.h"
@@ -24,6 +26,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -36,6 +41,39 @@ QPointer<frmListeRecettes> g_instance;
 
 // Colour of a hit whose title repeats the one before it: blue.
 constexpr int CouleurTitreRepete = 0xFF0000;
+
+// The welcome panel's picture: a cook's hat over a steaming pot, drawn to the label's size.
+QPixmap dessineCuistot(QSize taille)
+{
+    QPixmap image(taille);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(taille.width() / 100.0, taille.height() / 100.0);
+    p.setPen(QPen(QColor(90, 90, 100), 2));
+    // Pot with its handles.
+    p.setBrush(QColor(200, 70, 50));
+    p.drawRoundedRect(QRectF(22, 58, 56, 34), 6, 6);
+    p.drawRect(QRectF(12, 64, 10, 6));
+    p.drawRect(QRectF(78, 64, 10, 6));
+    p.setBrush(QColor(230, 230, 235));
+    p.drawRect(QRectF(18, 54, 64, 6));
+    // Hat: three puffs over a band.
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(24, 12, 24, 24));
+    p.drawEllipse(QRectF(52, 12, 24, 24));
+    p.drawEllipse(QRectF(36, 4, 28, 28));
+    p.drawRect(QRectF(32, 26, 36, 20));
+    // Steam.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(150, 150, 160), 2));
+    for (int x : {14, 86}) {
+        QPainterPath vapeur(QPointF(x, 50));
+        vapeur.cubicTo(x - 5, 42, x + 5, 38, x, 30);
+        p.drawPath(vapeur);
+    }
+    return image;
+}
 }
 
 frmListeRecettes *frmListeRecettes::instance()
@@ -48,6 +86,19 @@ frmListeRecettes *frmListeRecettes::instance()
 bool frmListeRecettes::existe()
 {
     return !g_instance.isNull();
+}
+
+void frmListeRecettes::Label7_Click()
+{
+    OuvreSiteInternet(AdresseServeurTelechargement());
+}
+
+bool frmListeRecettes::eventFilter(QObject *objet, QEvent *event)
+{
+    if (objet == Label7 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        Label7_Click();
+    return QWidget::eventFilter(objet, event);
 }
 
 frmListeRecettes::~frmListeRecettes() = default;
@@ -121,18 +172,25 @@ frmListeRecettes::frmListeRecettes(QWidget *parent) : QWidget(parent)
     FrameCuistot->setObjectName(QStringLiteral("FrameCuistot"));
     place(FrameCuistot, 3700, 0, 6700, 6000);
     ImageCuistot = new QLabel(FrameCuistot);
+    ImageCuistot->setObjectName(QStringLiteral("ImageCuistot"));
     place(ImageCuistot, 4700, 240, 1800, 1800);
+    ImageCuistot->setPixmap(dessineCuistot(ImageCuistot->size()));
     LabelNomLogiciel = new QLabel(FrameCuistot);
+    LabelNomLogiciel->setObjectName(QStringLiteral("LabelNomLogiciel"));
     LabelNomLogiciel->setWordWrap(true);
     place(LabelNomLogiciel, 240, 240, 4000, 1800);
     LabelInfosMijotin = new QLabel(FrameCuistot);
+    LabelInfosMijotin->setObjectName(QStringLiteral("LabelInfosMijotin"));
     LabelInfosMijotin->setWordWrap(true);
     LabelInfosMijotin->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     place(LabelInfosMijotin, 240, 2400, 6200, 1500);
     Label9 = new QLabel(FrameCuistot);
     place(Label9, 240, 2100, 6200, 255);
     Label7 = new QLabel(FrameCuistot);
+    Label7->setObjectName(QStringLiteral("Label7"));
     Label7->setWordWrap(true);
+    Label7->setCursor(Qt::PointingHandCursor);
+    Label7->installEventFilter(this);
     place(Label7, 240, 5400, 6200, 300);
 
     TimerMajRecette = new QTimer(this);
@@ -357,31 +415,46 @@ void frmListeRecettes::AfficheRechercheMemorisee(int n)
 {
     QElapsedTimer chrono;
     chrono.start();
+    // A missing search or result file is told before anything changes: the tree stays as it was.
+    RechercheRelue recherche;
+    if (!RelitRechercheMemorisee(n, recherche))
+        return;
     liens::DebutTraitement();
-    liens::AfficheStatut(QString(), QStringLiteral("Affiche la recherche sélectionnée..."), true);
+    int pourcentage = 0;
+    liens::AfficheJaugeTraitement(pourcentage);
+    liens::AfficheTraitement(QString(), QString());
     RemplitArbreTypes();
     AfficheCadreListe();
-    RechercheRelue recherche;
+    liens::AfficheStatut(QStringLiteral("Affiche la recherche sélectionnée..."), QString(), true);
+    QElapsedTimer dernier;
+    dernier.start();
     int nombre = 0;
-    if (RelitRechercheMemorisee(n, recherche)) {
-        for (const ResultatMemorise &r : recherche.resultats) {
-            const int type = TypePlatValide(r.entree.TypePlat);
-            const Noeud racine = ListeRecettesAffichees->Item(QStringLiteral("T-") + QString::number(type));
-            if (type == 0 || !racine)
-                continue;
-            Noeud h = ListeRecettesAffichees->Add(racine, Relation::Enfant, QStringLiteral("R-") + QString::number(r.numero),
-                                                  r.texte, ChoisitImageRecette(r.entree.NbIngredientsRecette, r.entree.Titre));
-            if (!h)
-                continue;
-            if (r.repetition)
-                h.setForeColor(CouleurTitreRepete);
-            ++nombre;
+    for (const ResultatMemorise &r : recherche.resultats) {
+        const int type = TypePlatValide(r.entree.TypePlat);
+        const Noeud racine = ListeRecettesAffichees->Item(QStringLiteral("T-") + QString::number(type));
+        if (type == 0 || !racine)
+            continue;
+        Noeud h = ListeRecettesAffichees->Add(racine, Relation::Enfant, QStringLiteral("R-") + QString::number(r.numero),
+                                              r.texte, ChoisitImageRecette(r.entree.NbIngredientsRecette, r.entree.Titre));
+        if (!h)
+            continue;
+        if (r.repetition)
+            h.setForeColor(CouleurTitreRepete);
+        ++nombre;
+        if (dernier.elapsed() >= 1000 && recherche.nombre > 0) {
+            pourcentage = int(std::lround(double(nombre) / recherche.nombre * 100));
+            liens::AfficheJaugeTraitement(pourcentage);
+            dernier.restart();
         }
-        liens::AfficheStatut(QString(), TexteRechercheAffichee(nombre, chrono.elapsed() / 1000), true);
     }
+    pourcentage = 100;
+    liens::AfficheJaugeTraitement(pourcentage);
     CompteRecettesAffichees();
     liens::FinTraitement();
+    liens::FermeTraitement();
     ListeRecettesAffichees->show();
+    // After the end of the busy state, which writes "Prêt": the search's label and its figures stay.
+    liens::AfficheStatut(recherche.libelle, TexteRechercheAffichee(nombre, chrono.elapsed() / 1000), true);
 }
 
 // ---- Layout ----

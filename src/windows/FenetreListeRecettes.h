@@ -125,9 +125,12 @@ public:
     // Event handlers, public so that the main window and the tests can run them as a click would.
     void ListeRecettesAffichees_NodeClick(Noeud noeud);
     void RechPrecedentes_Click();
+    // The welcome panel's bottom line opens the maker's web page.
+    void Label7_Click();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *objet, QEvent *event) override;
 
 private:
     explicit frmListeRecettes(QWidget *parent = nullptr);

@@ -102,6 +102,15 @@ void frmMaxi::AfficheAgrandi(QTextEdit *texteRecette)
 {
     frmListeRecettes *liste = frmListeRecettes::instance();
     cadre(liste)->hide();
+    RecopieTexte(texteRecette);
+    Command11->setEnabled(true);
+    show();
+    cadre(this)->show();
+    cadre(this)->raise();
+}
+
+void frmMaxi::RecopieTexte(QTextEdit *texteRecette)
+{
     if (texteRecette)
         TexteRecetteMaxi->setTextRTF(QString::fromLatin1(EcritRtf(*texteRecette->document())));
     TexteRecetteMaxi->DebutLot();
@@ -112,10 +121,11 @@ void frmMaxi::AfficheAgrandi(QTextEdit *texteRecette)
     }
     TexteRecetteMaxi->setSelStart(0);
     TexteRecetteMaxi->FinLot();
-    Command11->setEnabled(true);
-    show();
-    cadre(this)->show();
-    cadre(this)->raise();
+}
+
+bool frmMaxi::visible()
+{
+    return existe() && cadre(instance())->isVisible();
 }
 
 void frmMaxi::Command1_Click()

@@ -29,6 +29,10 @@ public:
     // Shows the recipe enlarged: the list window hidden, the formatted content of its text copied here,
     // the chosen size (when an entry is chosen) set over the whole text, nothing selected.
     void AfficheAgrandi(QTextEdit *texteRecette);
+    // The formatted content of the recipe's text copied here, in the chosen size, nothing selected.
+    void RecopieTexte(QTextEdit *texteRecette);
+    // True while the enlarged view is on screen.
+    static bool visible();
 
     // The size list, with the entry of TAILLE_POLICE_ECRAN_MAXI chosen (none when it is not one of them).
     void Form_Load();

@@ -95,6 +95,7 @@ frmRechParIngredients::frmRechParIngredients(QWidget *parent) : QWidget(parent)
     OngletsIngredients->addTab(QStringLiteral("Sélection"));
     OngletsIngredients->setTabData(0, 0);
     place(OngletsIngredients, 60, 120, 6980, 3300);
+    hauteurOnglets(3300);
     CadreIngredients = new QGroupBox(Frame1);
     CadreIngredients->setObjectName(QStringLiteral("CadreIngredients"));
     place(CadreIngredients, 120, 520, 6860, 2800);
@@ -123,6 +124,7 @@ frmRechParIngredients::frmRechParIngredients(QWidget *parent) : QWidget(parent)
     LabelCherche = new QLabel(QStringLiteral("Chercher :"), Frame1);
     place(LabelCherche, 60, 3600, 900, 255);
     IngredientRech = new QLineEdit(Frame1);
+    IngredientRech->setObjectName(QStringLiteral("IngredientRech"));
     IngredientRech->setToolTip(QStringLiteral("Entrez le nom d'un ingrédient pour le trouver."));
     place(IngredientRech, 1000, 3580, 3800, 315);
     Command1 = new QPushButton(QStringLiteral("Proposer"), Frame1);
@@ -197,6 +199,14 @@ void frmRechParIngredients::RemplitChoixTypePlat()
     }
 }
 
+void frmRechParIngredients::hauteurOnglets(double hauteur)
+{
+    // The tabs hold the frames below them; the bar itself is only as tall as its row of tabs (a bar
+    // taller than wide gives its whole width to its scroll buttons and shows no tab).
+    m_hauteurOnglets = hauteur;
+    setH(OngletsIngredients, std::min(hauteur, double(PixelsVersTwips(OngletsIngredients->sizeHint().height()))));
+}
+
 int frmRechParIngredients::tagSelectionne() const
 {
     const int i = OngletsIngredients->currentIndex();
@@ -233,6 +243,41 @@ Noeud frmRechParIngredients::ajouteNoeud(const Noeud &parent, const QString &cle
     return n;
 }
 
+Noeud frmRechParIngredients::AjouteNoeudGroupe(const EnregIngredient &e, const QString &nom)
+{
+    Noeud n = ajouteNoeud({}, QStringLiteral("G-") + NumeroCleIngredient(e.GROUPE), e, nom);
+    if (n)
+        n.setForeColor(CouleurGroupe);
+    return n;
+}
+
+Noeud frmRechParIngredients::AjouteNoeudSousGroupe(const EnregIngredient &e, const QString &nom, int parent)
+{
+    Noeud noeudParent;
+    if (tagSelectionne() != 0 || parent > 0)
+        noeudParent = ListeIngredients->Item(QStringLiteral("G-") + NumeroCleIngredient(e.SOUSGROUPE));
+    Noeud n = ajouteNoeud(noeudParent, QStringLiteral("G-") + NumeroCleIngredient(e.GROUPE), e, nom);
+    if (n)
+        n.setForeColor(CouleurSousGroupe);
+    return n;
+}
+
+Noeud frmRechParIngredients::AjouteNoeudIngredient(const EnregIngredient &e, int numero, const QString &nom, int parent)
+{
+    const int tag = tagSelectionne();
+    Noeud noeudParent;
+    if (e.GROUPE > 0 && (tag != 0 || parent > 0))
+        noeudParent = ListeIngredients->Item(QStringLiteral("G-") + NumeroCleIngredient(e.GROUPE));
+    Noeud n = ajouteNoeud(noeudParent, QStringLiteral("I-") + NumeroCleIngredient(numero), e, nom);
+    if (n && tag != 0) {
+        if (e.DEFAUT)
+            n.setBold(true);
+        if (e.GROUPE > 0)
+            n.setForeColor(CouleurIngredientGroupe);
+    }
+    return n;
+}
+
 void frmRechParIngredients::ConstruitArbreSelection(const QString &nom)
 {
     ListeIngredients->hide();
@@ -242,36 +287,17 @@ void frmRechParIngredients::ConstruitArbreSelection(const QString &nom)
     NoeudIngredientCourant = -1;
     Check2[0]->setEnabled(false);
     Check2[1]->setEnabled(false);
-    const int tag = tagSelectionne();
-    for (const ElementArbreSelection &el : ElementsArbreSelection(tag)) {
-        const EnregIngredient &e = el.enreg;
+    for (const ElementArbreSelection &el : ElementsArbreSelection(tagSelectionne())) {
         switch (el.genre) {
-        case ElementArbreSelection::Genre::Groupe: {
-            Noeud n = ajouteNoeud({}, QStringLiteral("G-") + NumeroCleIngredient(e.GROUPE), e, nom);
-            n.setForeColor(CouleurGroupe);
+        case ElementArbreSelection::Genre::Groupe:
+            AjouteNoeudGroupe(el.enreg, nom);
             break;
-        }
-        case ElementArbreSelection::Genre::SousGroupe: {
-            Noeud parent;
-            if (tag != 0 || el.parent > 0)
-                parent = ListeIngredients->Item(QStringLiteral("G-") + NumeroCleIngredient(e.SOUSGROUPE));
-            Noeud n = ajouteNoeud(parent, QStringLiteral("G-") + NumeroCleIngredient(e.GROUPE), e, nom);
-            n.setForeColor(CouleurSousGroupe);
+        case ElementArbreSelection::Genre::SousGroupe:
+            AjouteNoeudSousGroupe(el.enreg, nom, el.parent);
             break;
-        }
-        case ElementArbreSelection::Genre::Ingredient: {
-            Noeud parent;
-            if (e.GROUPE > 0 && (tag != 0 || el.parent > 0))
-                parent = ListeIngredients->Item(QStringLiteral("G-") + NumeroCleIngredient(e.GROUPE));
-            Noeud n = ajouteNoeud(parent, QStringLiteral("I-") + NumeroCleIngredient(el.numero), e, nom);
-            if (tag != 0) {
-                if (e.DEFAUT)
-                    n.setBold(true);
-                if (e.GROUPE > 0)
-                    n.setForeColor(CouleurIngredientGroupe);
-            }
+        case ElementArbreSelection::Genre::Ingredient:
+            AjouteNoeudIngredient(el.enreg, el.numero, nom, el.parent);
             break;
-        }
         }
     }
     if (isVisible())
@@ -281,7 +307,7 @@ void frmRechParIngredients::ConstruitArbreSelection(const QString &nom)
 
 void frmRechParIngredients::DisposeSelectionIngredients()
 {
-    const double h = std::round(T(OngletsIngredients) + H(OngletsIngredients) - T(CadreIngredients) - 120);
+    const double h = std::round(T(OngletsIngredients) + m_hauteurOnglets - T(CadreIngredients) - 120);
     const int i = OngletsIngredients->currentIndex();
     const QString tag = i < 0 ? QStringLiteral("0") : OngletsIngredients->tabData(i).toString();
     if (tagSelectionne() == 0) {
@@ -493,6 +519,7 @@ void frmRechParIngredients::ListeIngredients_MouseMove(Noeud noeud, QPoint posit
     info->NomIngredient->setText(ChaineAvantNul(e.NOMAFFICHE));
     for (int i = 0; i < 4; ++i)
         info->QteIngred[i]->setText(valeurs[i]);
+    info->InfoIngred->setText(QStringLiteral("Valeurs pour 100 g (crues)"));
     // Beside the mouse: 1000 twips to the right and 400 below the pointer.
     const QPoint ecran = ListeIngredients->viewport()->mapToGlobal(position);
     info->move(ecran + QPoint(TwipsVersPixels(1000), TwipsVersPixels(400)));
@@ -724,8 +751,8 @@ void frmRechParIngredients::Form_Resize()
     setT(LabelCherche, T(Command1) + 20);
     setT(IngredientRech, T(Command1) - 20);
     setW(IngredientRech, L(Command1) - L(IngredientRech) - 120);
-    setH(OngletsIngredients, T(Command1) - 120 - T(OngletsIngredients));
     setW(OngletsIngredients, W(Frame1) - 2 * L(OngletsIngredients));
+    hauteurOnglets(T(Command1) - 120 - T(OngletsIngredients));
     setW(CadreIngredients, W(OngletsIngredients) - 2 * (L(CadreIngredients) - L(OngletsIngredients)));
     setW(FramePlatsRecherches, W(CadreIngredients));
     setW(ChoixTypePlat, W(FramePlatsRecherches) - 2 * L(ChoixTypePlat));

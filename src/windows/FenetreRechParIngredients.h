@@ -64,6 +64,14 @@ public:
     void RemplitChoixTypePlat();
     // Rebuilds ListeIngredients for the selected tab; the node whose display name equals nom is selected.
     void ConstruitArbreSelection(const QString &nom);
+    // The three ways a node joins the tree (key, text, tick, state suffix, selection when its display
+    // name is `nom`): a group at the top level (dark green); a group inside another one, under that
+    // group's node in a category tab or when `parent` (the group whose members are being added) is
+    // above 0, else at the top level (green); an ingredient, under its group's node on the same
+    // condition (in a category tab: bold when it is the group's default, blue when it has a group).
+    Noeud AjouteNoeudGroupe(const EnregIngredient &e, const QString &nom);
+    Noeud AjouteNoeudSousGroupe(const EnregIngredient &e, const QString &nom, int parent);
+    Noeud AjouteNoeudIngredient(const EnregIngredient &e, int numero, const QString &nom, int parent);
     // Sets the text of node `index` from the record's name and search state (" (obligatoire)" for 2,
     // " (interdit)" for 3; any other state but 0 and 1 leaves the text).
     void MarqueNoeudIngredient(const EnregIngredient &enreg, int index);
@@ -108,6 +116,9 @@ protected:
 private:
     explicit frmRechParIngredients(QWidget *parent = nullptr);
     int tagSelectionne() const;
+    // The height of the tab area in twips, down to the search box: the frames are laid out in it.
+    void hauteurOnglets(double hauteur);
+    double m_hauteurOnglets = 0;
     Noeud ajouteNoeud(const Noeud &parent, const QString &cle, const EnregIngredient &e, const QString &nom);
     void courantDepuis(const Noeud &noeud);
     // The tree's nodes are record numbers of the base as it was when the tree was built; when the base

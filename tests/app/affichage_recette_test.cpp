@@ -17,8 +17,10 @@
 #include "windows/AffichageRecette.h"
 #include "windows/CommandesRecette.h"
 #include "windows/FenetreListeRecettes.h"
+#include "windows/FenetreMaxi.h"
 #include "windows/ServicesFenetres.h"
 #include <QAction>
+#include <algorithm>
 #include <QJsonArray>
 #include <QCheckBox>
 #include <QClipboard>
@@ -279,6 +281,59 @@ TEST_F(Affichage, AnalyseTemporiseeDonneLeMemeResultat)
     EXPECT_EQ(vue(), immediate);
 }
 
+TEST_F(Affichage, TexteChangeParLesReglesEstUneEditionEnAttente)
+{
+    const int n = numero(QStringLiteral("Poireaux vinaigrette"));
+    const QString regles = CheminsFichiers.CheminRctMotsARemplacer;
+    ASSERT_TRUE(testsupport::writeBytes(regles, testsupport::readBytes(regles)
+                                                    + "poireaux moyens\r\npoireaux de taille moyenne\r\n"));
+    clique({n});
+    EXPECT_TRUE(f->TexteRecette1->Text().contains(QStringLiteral("8 poireaux de taille moyenne")));
+    EXPECT_TRUE(f->CmdSauveRecette->isEnabled());
+    EXPECT_TRUE(RecetteAffichee.TexteRecetteModifie);
+}
+
+TEST_F(Affichage, VueAgrandieSuitLAnalyse)
+{
+    const int n = numero(QStringLiteral("Poireaux vinaigrette"));
+    clique({n});
+    f->CmdMaxi->click();
+    ASSERT_TRUE(frmMaxi::visible());
+    TexteRiche *maxi = frmMaxi::instance()->TexteRecetteMaxi;
+    const double taille = frmMaxi::instance()->Combo1->currentText().toDouble();
+
+    // The recipe's text changes behind the enlarged view, then is analysed again.
+    f->TexteRecette1->setText(f->TexteRecette1->Text() + QStringLiteral("\r\nServir avec 2 poireaux."));
+    AfficheAnalyseRecette(RecetteAffichee.IndexNoeudAffiche, false, true, false);
+    EXPECT_EQ(maxi->Text(), f->TexteRecette1->Text());
+    EXPECT_EQ(maxi->SelStart(), 0);
+    EXPECT_EQ(maxi->SelLength(), 0);
+    // The colours of the analysis, in the chosen size.
+    const auto couleurs = [](TexteRiche *t) {
+        std::vector<int> c;
+        const QString texte = t->Text();
+        for (int i = 0; i < texte.size(); ++i) {
+            if (texte[i] == QLatin1Char('\n'))
+                continue;
+            t->setSelStart(i);
+            t->setSelLength(1);
+            c.push_back(t->SelColor());
+        }
+        t->setSelStart(0);
+        return c;
+    };
+    const std::vector<int> attendues = couleurs(f->TexteRecette1);
+    EXPECT_NE(std::count(attendues.begin(), attendues.end(), BleuPremier), 0);
+    EXPECT_EQ(couleurs(maxi), attendues);
+    if (taille > 0) {
+        maxi->setSelStart(0);
+        maxi->setSelLength(maxi->Length());
+        EXPECT_DOUBLE_EQ(maxi->SelFontSize(), taille);
+        maxi->setSelStart(0);
+    }
+    frmMaxi::instance()->Command1_Click();
+}
+
 TEST_F(Affichage, EditionSauveeRecleLeCommentaire)
 {
     const int n = numero(QStringLiteral("Poireaux vinaigrette"));
@@ -290,7 +345,11 @@ TEST_F(Affichage, EditionSauveeRecleLeCommentaire)
     tape(QStringLiteral("\nServir  avec du pain:"));
     EXPECT_TRUE(f->CmdSauveRecette->isEnabled());
     EXPECT_TRUE(RecetteAffichee.TexteRecetteModifie);
+    const QString panneau3 = p->textePanneau(3);
     f->CmdSauveRecette->click();
+    // The save's progress texts are gone once it ended; the hit count stays.
+    EXPECT_EQ(p->textePanneau(2), QStringLiteral("Prêt"));
+    EXPECT_EQ(p->textePanneau(3), panneau3);
 
     const QString stocke = texteStocke(n);
     EXPECT_TRUE(stocke.endsWith(QStringLiteral("#Servir avec du pain :"))) << stocke.toStdString();

@@ -3,7 +3,10 @@
 #include "environnement_demarrage.h"
 #include "app/FenetresRecettes.h"
 #include "platform/Twips.h"
+#include "platform/Shell.h"
+#include "shared/TableOptions.h"
 #include "windows/FenetreCommentaire.h"
+#include "windows/FenetreListeRecettes.h"
 #include "windows/FenetrePhoto.h"
 #include "windows/ServicesFenetres.h"
 #include <QAction>
@@ -76,6 +79,53 @@ TEST_F(FenetresRecette, CommentaireOuvertEtMasqueParLesServices)
 
     LiensFenetres.MasqueCommentaire();
     EXPECT_FALSE(sousFenetre("frmCommentaireRecette")->isVisible());
+
+    // Shown again while the recipe list is the active window: the comment comes in front of it.
+    p->zone()->setActiveSubWindow(sousFenetre("frmListeRecettes"));
+    LiensFenetres.AfficheCommentaire(QStringLiteral("0BADCAFE"), QStringLiteral("Far breton"), QString());
+    EXPECT_EQ(p->zone()->subWindowList(QMdiArea::StackingOrder).last(), sousFenetre("frmCommentaireRecette"));
+    EXPECT_EQ(p->zone()->activeSubWindow(), sousFenetre("frmCommentaireRecette"));
+}
+
+TEST_F(FenetresRecette, FenetresATitrePropreSansBarreDeTitre)
+{
+    Fenetres().afficheRechParMots();
+    for (const char *nom : {"frmRechParCategories", "frmRechParIngredients", "frmRechParMots", "frmCommentaireRecette"}) {
+        QMdiSubWindow *s = sousFenetre(nom);
+        ASSERT_NE(s, nullptr) << nom;
+        EXPECT_TRUE(s->windowFlags() & Qt::FramelessWindowHint) << nom;
+    }
+    EXPECT_FALSE(sousFenetre("frmListeRecettes")->windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(FenetresRecette, PanneauDAccueil)
+{
+    QWidget *liste = Fenetres().fenetre(QStringLiteral("frmListeRecettes"));
+    auto *label7 = liste->findChild<QLabel *>(QStringLiteral("Label7"));
+    auto *infos = liste->findChild<QLabel *>(QStringLiteral("LabelInfosMijotin"));
+    auto *image = liste->findChild<QLabel *>(QStringLiteral("ImageCuistot"));
+    ASSERT_TRUE(label7 && infos && image);
+    EXPECT_EQ(label7->text(), QStringLiteral("Cliquez sur une recette pour l'afficher."));
+    EXPECT_EQ(infos->text(), QStringLiteral("Mijotin - %1 recettes").arg(NbRecettes));
+    EXPECT_FALSE(image->pixmap().isNull());
+
+    // Its bottom line opens the maker's site in the browser.
+    ModifieValeurOption(QStringLiteral("ADRESSE_SERVEUR_TELECHARGEMENT"), QStringLiteral("http://serveur.example:8080"));
+    ShellEnregistreur shell;
+    frmListeRecettes::instance()->Label7_Click();
+    ASSERT_EQ(shell.appels.size(), 1u);
+    EXPECT_EQ(shell.appels[0].verbe, QStringLiteral("open"));
+    EXPECT_EQ(shell.appels[0].cible, QStringLiteral("http://serveur.example:8080"));
+}
+
+TEST_F(FenetresRecette, RechercheParIngredientsDonneLeFocusALaSaisie)
+{
+    p->activateWindow();
+    Fenetres().afficheRechParIngredients();
+    QWidget *f = Fenetres().fenetre(QStringLiteral("frmRechParIngredients"));
+    QWidget *saisie = f->findChild<QWidget *>(QStringLiteral("IngredientRech"));
+    ASSERT_NE(saisie, nullptr);
+    EXPECT_EQ(f->focusWidget(), saisie);
 }
 
 TEST_F(FenetresRecette, PhotoDeLaRecetteDansSaSousFenetre)

@@ -112,7 +112,7 @@ TEST_F(FenetresTouchees, RechercheParMotsChargeeEtAmarreeADroite)
     EXPECT_FALSE(f->RemplacerPar->isChecked());
 
     // Docked at the right edge of the area, 60 twips from the top; the ingredient and category searches
-    // take the same left edge.
+    // take the same left edge, or one further left when they are wider, so that they stay whole.
     QWidget *cadre = CadreFenetre(f);
     auto *sous = qobject_cast<QMdiSubWindow *>(cadre);
     ASSERT_NE(sous, nullptr);
@@ -120,8 +120,14 @@ TEST_F(FenetresTouchees, RechercheParMotsChargeeEtAmarreeADroite)
     const QPoint pos = positionTwips(f);
     EXPECT_NEAR(pos.x(), largeurZone - 150 - PixelsVersTwips(cadre->width()) - 120, 20);
     EXPECT_NEAR(pos.y(), 60, 20);
-    for (const char *nom : {"frmRechParIngredients", "frmRechParCategories"})
-        EXPECT_EQ(CadreFenetre(Fenetres().fenetre(QString::fromLatin1(nom)))->x(), cadre->x()) << nom;
+    for (const char *nom : {"frmRechParIngredients", "frmRechParCategories"}) {
+        const QWidget *c = CadreFenetre(Fenetres().fenetre(QString::fromLatin1(nom)));
+        EXPECT_LE(c->x() + c->width(), sous->mdiArea()->viewport()->width()) << nom;
+        if (c->width() <= cadre->width())
+            EXPECT_EQ(c->x(), cadre->x()) << nom;
+        else
+            EXPECT_NEAR(PixelsVersTwips(c->x()), largeurZone - 150 - PixelsVersTwips(c->width()) - 120, 20) << nom;
+    }
 
     // The main window's command shows it with its search box focused.
     Fenetres().afficheRechParMots();

@@ -188,6 +188,14 @@ TEST(BaseIngredients, AttachedListOrderFollowsTheBinarySearch)
     l.EffaceTableau();
     ListeDosesIngredient(1, l, true);
     EXPECT_EQ(elements(l).size(), 5);
+
+    // Doses in 3..6: the middle is the whole 3 + 3 / 2 = 4.5 rounded to the even 4, not 3 + 2.
+    ecritBase({ingredient(QStringLiteral("Sel"), QString()), ingredient(QStringLiteral("Poivre"), QString()),
+               dose(QStringLiteral("a"), QString(), 1), dose(QStringLiteral("b"), QString(), 1),
+               dose(QStringLiteral("c"), QString(), 1), dose(QStringLiteral("d"), QString(), 1)});
+    l.EffaceTableau();
+    ListeDosesIngredient(1, l, false);
+    EXPECT_EQ(elements(l), (QStringList{QStringLiteral(" 4"), QStringLiteral(" 3"), QStringLiteral(" 5"), QStringLiteral(" 6")}));
 }
 
 TEST(BaseIngredients, BrokenOrLoopingGroupChain)

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
@@ -450,4 +451,19 @@ TEST(ArbreCles, SelectionMouseAndKeyboard)
 
     EXPECT_TRUE(a.Item("R-2").setSelected(false));
     EXPECT_FALSE(a.SelectedItem());
+}
+
+TEST(ArbreCles, LongTextsShownWholeWithASidewaysScroll)
+{
+    ArbreCles a;
+    a.resize(120, 100);
+    const QString texte = QStringLiteral("Confiture et confiserie [6 catégories]");
+    Noeud racine = a.Add(QStringLiteral("T-1"), texte);
+    a.Add(racine, Relation::Enfant, QStringLiteral("R-1"), QStringLiteral("Noix de Saint-Jacques poêlées"));
+    racine.setExpanded(true);
+    a.show();
+    QApplication::processEvents();
+    EXPECT_EQ(a.textElideMode(), Qt::ElideNone);
+    EXPECT_GE(a.columnWidth(0), a.fontMetrics().horizontalAdvance(texte));
+    EXPECT_GT(a.horizontalScrollBar()->maximum(), 0);
 }

@@ -49,6 +49,19 @@ TEST_F(Categories, IndexTrieSansAccentsNiDoublons)
     EXPECT_EQ(SuffixeNombreCategories(1), QStringLiteral(" [1 catégorie]"));
 }
 
+TEST_F(Categories, ChaqueLigneUneSeuleFoisMemeEntreGraphiesDeMemeCle)
+{
+    // Two spellings of one key, alternating: every line is listed once.
+    for (const char *c : {"Été", "ete", "Été", "ete", "Été"})
+        ajoute(entree(QStringLiteral("r"), QString::fromUtf8(c), "2"), "t");
+    ConstruitIndexTitre(false);
+    ASSERT_TRUE(EcritIndexCategories());
+    const QByteArray index = readBytes(CheminsFichiers.CheminContenusCategories);
+    EXPECT_EQ(index.count("\r\n"), 3) << index.constData();
+    EXPECT_EQ(index.count(QString::fromUtf8("2/Été\r\n").toLatin1()), 1);
+    EXPECT_EQ(index.count("2/ete\r\n"), 1);
+}
+
 TEST_F(Categories, EnTeteInvalideOuFichierAbsentRegenere)
 {
     ajoute(entree(QStringLiteral("a"), QStringLiteral("Soupes"), "1"), "t");

@@ -2,6 +2,7 @@
 #include "environnement_recettes.h"
 #include "recipes/Parametres.h"
 #include "recipes/Rapport.h"
+#include <QRegularExpression>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +40,11 @@ TEST_F(Sauvegardes, RapportHorodate)
     EXPECT_TRUE(lignes[0].endsWith(" - Chargement\r"));
     EXPECT_TRUE(lignes[1].endsWith(" - Ouverture fichier ini\r"));
     EXPECT_TRUE(lignes[0].contains(QDateTime::currentDateTime().toString("HH:").toLatin1()));
+    // French form "dd/MM/yyyy HH:mm:ss" whatever the locale, the text right after it.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d - Chargement\r$"))
+                    .match(QString::fromLatin1(lignes[0]))
+                    .hasMatch())
+        << lignes[0].constData();
     EcritRapport(QStringLiteral(" - Chargement"), true);
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRapport).count('\n'), 1);
     // A missing Tmp folder is created, not a failure.

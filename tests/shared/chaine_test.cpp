@@ -236,7 +236,7 @@ TEST(FonctionsChaine, TempsRestant)
 TEST(FonctionsChaine, NombreEnTexte)
 {
     struct { double valeur; const char *attendu; } cas[] = {
-        {0.25, "0.25"}, {3, "3"}, {-2, "-2"}, {0.5, "0.5"}, {-0.5, "-0.5"}, {12.5, "12.5"},
+        {0.25, "0.25"}, {3, "3"}, {-2, "-2"}, {0.5, "0.5"}, {-0.5, "-.5"}, {-0.25, "-.25"}, {-1.5, "-1.5"}, {12.5, "12.5"},
         {0.0, "0"}, {-0.0, "0"}, {1e20, "1E+20"}, {1.5e-7, "1.5E-07"}, {123456789012345.0, "123456789012345"},
         {1e15, "1E+15"}, {0.1 + 0.2, "0.3"}, {1.0 / 3.0, "0.333333333333333"}, {0.0001, "0.0001"}, {1e-5, "1E-05"},
         {2147483648.0, "2147483648"},
@@ -248,14 +248,14 @@ TEST(FonctionsChaine, NombreEnTexte)
 TEST(FonctionsChaine, LitNombre)
 {
     struct { const char *texte; double attendu; } cas[] = {
-        {"1,5", 1.5}, {"1 kg", 0}, {"", 0}, {"-", 0}, {".", 0}, {".5", 0.5}, {"-12.5", -12.5}, {"5.", 5},
+        {"1,5", 1.5}, {"1 kg", 0}, {"", 0}, {"-", 0}, {".", 0}, {".5", 0.5}, {"-.5", -0.5}, {"-12.5", -12.5}, {"5.", 5},
         {"007", 7}, {"1E+20", 1e20}, {"1.5E-07", 1.5e-7}, {"-2.5E+30", -2.5e30}, {"1e5", 0}, {"12-", 0},
         {"1.2.3", 0},
     };
     for (const auto &c : cas)
         EXPECT_DOUBLE_EQ(LitNombre(u(c.texte)), c.attendu) << c.texte;
     // Every text NombreEnTexte writes reads back.
-    for (double v : {0.25, -2.0, 1e20, 1.5e-7, 123.456, -9.87654321e-10, 1e300, 4.9e-300, 123456789012345.0})
+    for (double v : {0.25, -0.5, -2.0, 1e20, 1.5e-7, 123.456, -9.87654321e-10, 1e300, 4.9e-300, 123456789012345.0})
         EXPECT_DOUBLE_EQ(LitNombre(NombreEnTexte(v)), v) << NombreEnTexte(v).toStdString();
 }
 

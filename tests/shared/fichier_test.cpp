@@ -617,13 +617,15 @@ TEST_F(FonctionsFichier, CopieBlocFichier)
 
 TEST_F(FonctionsFichier, SupprimeBlocFichier)
 {
-    struct { qint64 premier, dernier; const char *attendu; } cas[] = {
-        {3, 5, "abfgh"}, {4, 0, "abc"}, {1, 0, ""}, {1, 8, ""}, {6, 8, "abcde"}, {6, 20, "abcde"},
-        {1, 1, "bcdefgh"}, {8, 8, "abcdefg"}, {9, 0, "abcdefgh"},
+    // A cut that reaches the end of the file is made, but answers false: nothing was left to copy.
+    struct { qint64 premier, dernier; const char *attendu; bool resultat; } cas[] = {
+        {3, 5, "abfgh", true}, {4, 0, "abc", true}, {1, 0, "", true}, {1, 8, "", false}, {6, 8, "abcde", false},
+        {6, 20, "abcde", false}, {1, 1, "bcdefgh", true}, {8, 8, "abcdefg", false}, {9, 0, "abcdefgh", true},
+        {7, 7, "abcdefh", true},
     };
     for (const auto &c : cas) {
         ASSERT_TRUE(writeBytes(chemin("s.txt"), "abcdefgh"));
-        EXPECT_TRUE(SupprimeBlocFichier(chemin("s.txt"), chemin("s.tmp"), c.premier, c.dernier))
+        EXPECT_EQ(SupprimeBlocFichier(chemin("s.txt"), chemin("s.tmp"), c.premier, c.dernier), c.resultat)
             << c.premier << ".." << c.dernier;
         EXPECT_EQ(readBytes(chemin("s.txt")), QByteArray(c.attendu)) << c.premier << ".." << c.dernier;
         EXPECT_FALSE(QFileInfo::exists(chemin("s.tmp")));

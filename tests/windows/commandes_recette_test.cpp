@@ -34,9 +34,18 @@ TEST_F(Commandes, SuppressionDepuisLaListeRenumeroteLesHits)
               QStringLiteral("Êtes-vous sûr(e) de supprimer la recette \"Recette 5\" ?\r\n\r\nDe plus, cette fonction "
                              "efface la liste des recherches précédemment effectuées.\r\n"));
 
+    // The deleted recipe's photo window closes; the caption shows the new count.
+    const LiensCommandesRecette liensAvant = LiensCommandes;
+    int photosMasquees = 0;
+    std::vector<int> comptesTitre;
+    LiensCommandes.MasquePhoto = [&] { ++photosMasquees; };
+    LiensCommandes.AfficheTitreLogiciel = [&] { comptesTitre.push_back(NbRecettes); };
     repondeur.prevoitReponse(ReponseMessage::Oui);
     statuts.clear();
     f->cmdEffacerRecette->click();
+    LiensCommandes = liensAvant;
+    EXPECT_EQ(photosMasquees, 1);
+    EXPECT_EQ(comptesTitre, std::vector<int>{8});
     EXPECT_EQ(NbRecettes, 8);
     EXPECT_EQ(f->NumerosAffiches(), (std::vector<int>{3, 6, 8}));
     EXPECT_EQ(f->ListeRecettesAffichees->Item(QStringLiteral("R-6")).Text(), QStringLiteral("Recette 7"));

@@ -1,6 +1,7 @@
 #include "environnement_fenetres.h"
 #include "ingredients/CategoriesIngredients.h"
 #include "platform/Couleurs.h"
+#include "platform/Twips.h"
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -136,6 +137,13 @@ TEST_F(ChoixIngredients, OngletsDesCategoriesEtTable)
     EXPECT_EQ(TableCategoriesIngredients.Lignes[5][2], QStringLiteral("5"));
     EXPECT_EQ(NomCategorieIngredient(3), QStringLiteral("Poissons et fruits de mer"));
     EXPECT_EQ(NomCategorieIngredient(2), QStringLiteral("Non trouvé !"));
+
+    // Docked, the window is far taller than wide: the tabs still show, above the frame they hold.
+    f->resize(TwipsVersPixels(7275), TwipsVersPixels(11000));
+    f->Form_Resize();
+    EXPECT_TRUE(o->rect().contains(o->tabRect(0)));
+    EXPECT_LE(o->geometry().bottom(), f->CadreIngredients->geometry().top());
+    EXPECT_GT(f->CadreIngredients->height(), TwipsVersPixels(8000));
 }
 
 TEST_F(ChoixIngredients, FichierDesCategoriesAbsentFinDuProgramme)
@@ -171,6 +179,27 @@ TEST_F(ChoixIngredients, ArbreDUnOngletDeCategorieEtDuRecapitulatif)
                                            }));
     EXPECT_EQ(NoeudIngredientCourant, -1);
     EXPECT_FALSE(f->Check2[0]->isEnabled());
+}
+
+TEST_F(ChoixIngredients, RoutinesDAjoutDesNoeuds)
+{
+    etat(4, 2);
+    frmRechParIngredients *f = frmRechParIngredients::instance();
+    f->OngletsIngredients->setCurrentIndex(0);
+    f->ListeIngredients->Clear();
+    // Summary tab: a member goes under its group's node only when its group's members are being added.
+    const EnregIngredient choux = LitIngredient(2), brocoli = LitIngredient(4), chouFleur = LitIngredient(5);
+    EXPECT_TRUE(f->AjouteNoeudSousGroupe(choux, QString(), 0));
+    EXPECT_TRUE(f->AjouteNoeudIngredient(brocoli, 4, QString(), 2));
+    EXPECT_TRUE(f->AjouteNoeudIngredient(chouFleur, 5, chouFleur.NOMAFFICHE, 0));
+    EXPECT_TRUE(f->AjouteNoeudGroupe(LitIngredient(1), QString()));
+    EXPECT_EQ(noeuds(f->ListeIngredients), (QStringList{
+                                               ">G- 2|Choux|vert",
+                                               "G- 2>I- 4|Brocoli (obligatoire)|coché",
+                                               ">I- 5|Chou-fleur",
+                                               ">G- 1|Légumes verts|vert foncé",
+                                           }));
+    EXPECT_EQ(f->ListeIngredients->SelectedItem().Key(), QStringLiteral("I- 5"));
 }
 
 TEST_F(ChoixIngredients, CasesDEtatEcritesDansLaBase)
@@ -269,6 +298,8 @@ TEST_F(ChoixIngredients, FenetreDesValeursAuSurvol)
     EXPECT_EQ(info->QteIngred[1]->text(), QStringLiteral(" 0.5"));
     EXPECT_EQ(info->QteIngred[2]->text(), QStringLiteral(" 6.4"));
     EXPECT_EQ(info->QteIngred[3]->text(), QStringLiteral("?"));
+    // The popup holds no text of its own: its caller writes every line.
+    EXPECT_EQ(info->InfoIngred->text(), QStringLiteral("Valeurs pour 100 g (crues)"));
     // No known value, or no node under the mouse: hidden.
     f->ListeIngredients_MouseMove(f->ListeIngredients->Item(QStringLiteral("I- 3")), QPoint(5, 5));
     EXPECT_FALSE(info->isVisible());

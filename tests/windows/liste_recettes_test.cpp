@@ -181,6 +181,60 @@ TEST_F(Fenetre, RecherchesMemoriseesDansLaCombo)
     EXPECT_TRUE(LitListeRecherches().empty());
 }
 
+TEST_F(Fenetre, RechercheMemoriseeReaffichee)
+{
+    ajoute(QStringLiteral("Soupe"), QStringLiteral("1"), QStringLiteral("Hiver"));
+    ajoute(QStringLiteral("Ragoût"), QStringLiteral("2"), QStringLiteral("Hiver"));
+    frmListeRecettes *f = frmListeRecettes::instance();
+    remplitImages(f->ImageListePrincipale);
+    frmRechParCategories::instance()->ListeCategories_Selection(QStringLiteral("Hiver"), QStringLiteral("1"));
+    ASSERT_EQ(f->RechPrecedentes->count(), 1);
+    f->ProposeRecettesHasard(2);
+    const std::vector<int> avant = f->NumerosAffiches();
+    const QString libelle = LitListeRecherches().front().libelle;
+
+    // Panels 2 and 3 in order, the gauge and the progress window's closing.
+    QStringList panneaux;
+    std::vector<int> jauge;
+    int fermetures = 0;
+    LiensFenetres.AfficheStatut = [&](const QString &p2, const QString &p3, bool) {
+        if (!p2.isEmpty())
+            panneaux << QStringLiteral("2:") + p2;
+        if (!p3.isEmpty())
+            panneaux << QStringLiteral("3:") + p3;
+    };
+    LiensFenetres.FinTraitement = [&] { panneaux << QStringLiteral("2:Prêt"); };
+    LiensFenetres.AfficheJaugeTraitement = [&](int &p) { jauge.push_back(p); };
+    LiensFenetres.FermeTraitement = [&] { ++fermetures; };
+
+    // A position beyond the list, then a vanished result file: told before the tree is touched.
+    const int debutsAvant = debuts;
+    f->AfficheRechercheMemorisee(2);
+    EXPECT_EQ(repondeur.textes().value(0), QStringLiteral("Recherche inexistante !"));
+    const QString fichier = QDir::fromNativeSeparators(LitListeRecherches().front().fichier);
+    const QByteArray contenu = testsupport::readBytes(fichier);
+    ASSERT_TRUE(QFile::remove(fichier));
+    f->AfficheRechercheMemorisee(1);
+    EXPECT_EQ(repondeur.textes().value(1), QStringLiteral("Fichier de recherche inexistant !"));
+    EXPECT_EQ(f->NumerosAffiches(), avant);
+    EXPECT_EQ(debuts, debutsAvant);
+    EXPECT_TRUE(panneaux.isEmpty());
+    EXPECT_TRUE(jauge.empty());
+
+    ASSERT_TRUE(testsupport::writeBytes(fichier, contenu));
+    f->AfficheRechercheMemorisee(1);
+    EXPECT_EQ(f->NumerosAffiches(), (std::vector<int>{1}));
+    ASSERT_GE(panneaux.size(), 3);
+    EXPECT_EQ(panneaux.front(), QStringLiteral("2:Affiche la recherche sélectionnée..."));
+    // After the end of the busy state: the search's label and its figures.
+    EXPECT_EQ(panneaux.mid(panneaux.size() - 3),
+              (QStringList{QStringLiteral("2:Prêt"), QStringLiteral("2:") + libelle, QStringLiteral("3:1 recette en 0 sec.")}));
+    ASSERT_GE(jauge.size(), 2u);
+    EXPECT_EQ(jauge.front(), 0);
+    EXPECT_EQ(jauge.back(), 100);
+    EXPECT_EQ(fermetures, 1);
+}
+
 TEST_F(Fenetre, DispositionDeLaListe)
 {
     frmListeRecettes *f = frmListeRecettes::instance();

@@ -37,6 +37,9 @@ public:
     {
         if (!m_fenetre)
             return false;
+        // A window placed in the main window's area since the label was bound moves with its frame.
+        if (auto *sous = qobject_cast<QMdiSubWindow *>(m_fenetre->parentWidget()))
+            m_fenetre = sous;
         switch (e->type()) {
         case QEvent::MouseButtonPress: {
             auto *me = static_cast<QMouseEvent *>(e);
