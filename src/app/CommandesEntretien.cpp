@@ -185,11 +185,6 @@ void frmPrincipal::MenuSpecial_VerifiePhotos_Click()
         MsgBox(QStringLiteral("Aucun problème détecté."), IconeMessage::Information);
 }
 
-void frmPrincipal::MenuSpecial_Import_Click()
-{
-    MontreFenetre(Fenetres().fenetreCreee(QStringLiteral("frmImportRecette")));
-}
-
 void frmPrincipal::MenuReserve_IndexerTout_Click()
 {
     if (NbRecettes == 0) {

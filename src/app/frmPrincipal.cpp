@@ -333,7 +333,6 @@ void frmPrincipal::construitMenus()
     relie(QStringLiteral("MenuSpecial_TriRecettes"), &frmPrincipal::MenuSpecial_TriRecettes_Click);
     relie(QStringLiteral("MenuSpecial_Grammaire"), &frmPrincipal::MenuSpecial_Grammaire_Click);
     relie(QStringLiteral("MenuSpecial_VerifiePhotos"), &frmPrincipal::MenuSpecial_VerifiePhotos_Click);
-    relie(QStringLiteral("MenuSpecial_Import"), &frmPrincipal::MenuSpecial_Import_Click);
     relie(QStringLiteral("MenuReserve_IndexerTout"), &frmPrincipal::MenuReserve_IndexerTout_Click);
     relie(QStringLiteral("MenuReserve_SauveTout"), &frmPrincipal::MenuReserve_SauveTout_Click);
     relie(QStringLiteral("MenuReserve_StatCompression"), &frmPrincipal::MenuReserve_StatCompression_Click);

@@ -120,7 +120,6 @@ public:
     void MenuSpecial_TriRecettes_Click();
     void MenuSpecial_Grammaire_Click();
     void MenuSpecial_VerifiePhotos_Click();
-    void MenuSpecial_Import_Click();
     void MenuReserve_IndexerTout_Click();
     void MenuReserve_SauveTout_Click();
     void MenuReserve_StatCompression_Click();

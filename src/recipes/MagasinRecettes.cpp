@@ -970,7 +970,6 @@ private:
 };
 }
 
-bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)> &rappel)
 const std::vector<EnregIndexTexte> &EnregistrementsIndexTexte()
 {
     return copieTexte(IdentiteDe(CheminsFichiers.CheminRecettes2)).enregs;
@@ -981,7 +980,7 @@ bool EnTeteTexteRecette(const char *d, qint64 n, int &h, qint64 &b)
     return enTeteTexte(d, n, h, b);
 }
 
-bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel)
+bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)> &rappel)
 {
     FichierBrut f;
     if (!f.ouvreLecture(CheminsFichiers.CheminRecettes))

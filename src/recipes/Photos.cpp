@@ -43,18 +43,14 @@ std::array<QString, 3> nomsPhoto(const QString &titre)
     return {nom, simple, NomFichierSansExtension(simple) + QStringLiteral(".CRY")};
 }
 
-template <class Cherche>
-FichierPhoto cherchePhoto(const QString &titre, Cherche &&fichier)
-{
-    return ChercheFichierPhoto(titre, fichierPhotos);
 }
 
-FichierPhoto ChercheFichierPhoto(const QString &titre, const std::function<QString(const QString &nom)> &fichierPhotos)
+FichierPhoto ChercheFichierPhoto(const QString &titre, const std::function<QString(const QString &nom)> &existe)
 {
     FichierPhoto r;
     const std::array<QString, 3> noms = nomsPhoto(titre);
     for (int i = 0; i < 3; ++i) {
-        r.chemin = fichier(noms[size_t(i)]);
+        r.chemin = existe(noms[size_t(i)]);
         if (!r.chemin.isEmpty()) {
             r.trouve = true;
             r.crypte = i == 2;
@@ -66,11 +62,10 @@ FichierPhoto ChercheFichierPhoto(const QString &titre, const std::function<QStri
     r.nomFichier.replace(QLatin1Char(' '), QLatin1Char('_'));
     return r;
 }
-}
 
 FichierPhoto ChercheFichierPhoto(const QString &titre)
 {
-    return cherchePhoto(titre, fichierPhotos);
+    return ChercheFichierPhoto(titre, fichierPhotos);
 }
 
 CataloguePhotos::CataloguePhotos()
@@ -105,7 +100,7 @@ QString CataloguePhotos::fichier(const QString &nom) const
 
 FichierPhoto ChercheFichierPhoto(const QString &titre, const CataloguePhotos &catalogue)
 {
-    return cherchePhoto(titre, [&](const QString &nom) { return catalogue.fichier(nom); });
+    return ChercheFichierPhoto(titre, [&](const QString &nom) { return catalogue.fichier(nom); });
 }
 
 QStringList RenommePhotosTitre(const QString &ancien, const QString &nouveau)

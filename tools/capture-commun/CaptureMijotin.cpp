@@ -4,6 +4,7 @@
 #include "app/FenetresMijotin.h"
 #include "app/FinMijotin.h"
 #include "app/frmPrincipal.h"
+#include "platform/TraductionQt.h"
 #include "platform/widgets/DialoguesGraphiques.h"
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -15,6 +16,7 @@ CaptureMijotin::CaptureMijotin(const char *outil) : m_outil(outil)
 {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Mijotin"));
+    InstalleTraductionQt();
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
@@ -54,13 +56,24 @@ void CaptureMijotin::laisseTourner(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-bool CaptureMijotin::enregistre(const QString &image)
+bool CaptureMijotin::image(QWidget *fenetre, const QString &chemin) const
 {
-    const bool ecrit = m_principale && m_principale->grab().save(image, "PNG");
+    const bool ecrit = fenetre && fenetre->grab().save(chemin, "PNG");
+    if (!ecrit)
+        erreur(QStringLiteral("image non écrite : ") + chemin);
+    return ecrit;
+}
+
+void CaptureMijotin::ferme()
+{
     frmPrincipal::detruit();
     m_principale = nullptr;
     VerrouDossier().libere();
-    if (!ecrit)
-        erreur(QStringLiteral("image non écrite : ") + image);
+}
+
+bool CaptureMijotin::enregistre(const QString &chemin)
+{
+    const bool ecrit = image(m_principale, chemin);
+    ferme();
     return ecrit;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QWidget;
 class frmPrincipal;
 struct ParametresDemarrage;
 
@@ -20,9 +21,12 @@ public:
     void erreur(const QString &texte) const;
     // Lets events run for ms milliseconds: timers of the windows (analysis, layout) fire meanwhile.
     static void laisseTourner(int ms);
-    // Saves the main window, then closes the program's windows and frees the folder. False (after an
-    // error line) when the image could not be written.
-    bool enregistre(const QString &image);
+    // Saves a window as a PNG; false (after an error line) when the image could not be written.
+    bool image(QWidget *fenetre, const QString &chemin) const;
+    // Closes the program's windows and frees the folder.
+    void ferme();
+    // Saves the main window, then closes as ferme() does.
+    bool enregistre(const QString &chemin);
 
 private:
     const char *m_outil;
