@@ -1,0 +1,781 @@
+#include "recipes/RecettesSimilaires.h"
+#include "platform/CheminsFichiers.h"
+#include "platform/Codec1252.h"
+#include "platform/Dialogues.h"
+#include "recipes/FichierBrut.h"
+#include "recipes/MagasinRecettes.h"
+#include "shared/ClsCRC32.h"
+#include "shared/FonctionsChaine.h"
+#include "shared/LanceFichier.h"
+#include "shared/ListeAuto.h"
+#include "shared/ProfilMots.h"
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+using namespace donnees;
+
+int TauxSimilariteMini = 0;
+int EcartMotsMaxi = 0;
+SuiviSimilaires SuiviRechercheSimilaires;
+
+namespace {
+
+BilanSimilaires g_bilan;
+
+// ---- Word profiles on CRCs ----
+
+bool estSeparateur(char16_t c)
+{
+    switch (c) {
+    case u' ': case u',': case u'\'': case u':': case u';': case u'/': case u'\\': case u'.':
+    case u'(': case u')': case u'[': case u']': case u'#': case u'+':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool estChiffreOuSigne(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+}
+
+// Open-addressing table CRC -> index of the word in the text, reused from one text to the next.
+class TableMots {
+public:
+    void prepare(size_t mots)
+    {
+        size_t taille = 64;
+        while (taille < 2 * mots)
+            taille *= 2;
+        if (cles_.size() < taille) {
+            cles_.assign(taille, 0);
+            valeurs_.assign(taille, 0);
+            generations_.assign(taille, 0);
+            generation_ = 0;
+        }
+        masque_ = cles_.size() - 1;
+        if (++generation_ == 0) {
+            std::fill(generations_.begin(), generations_.end(), 0);
+            generation_ = 1;
+        }
+    }
+    // The index stored for the key, or -1 after storing `nouveau` for it.
+    int cherche(quint32 cle, int nouveau)
+    {
+        size_t i = (cle * 0x9E3779B1u) & masque_;
+        while (generations_[i] == generation_) {
+            if (cles_[i] == cle)
+                return valeurs_[i];
+            i = (i + 1) & masque_;
+        }
+        generations_[i] = generation_;
+        cles_[i] = cle;
+        valeurs_[i] = nouveau;
+        return -1;
+    }
+
+private:
+    std::vector<quint32> cles_;
+    std::vector<int> valeurs_;
+    std::vector<quint32> generations_;
+    quint32 generation_ = 0;
+    size_t masque_ = 0;
+};
+
+// CRC-32 of the upper-cased word, as CRCdeChaine computes it on the word's UTF-16 bytes.
+quint32 crcMot(QStringView mot, QByteArray &octets)
+{
+    bool ascii = true;
+    for (QChar c : mot)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    QString majuscules;
+    QStringView m = mot;
+    if (!ascii) {
+        // Full case mapping, as the word list takes it ("ß" becomes "SS").
+        majuscules = mot.toString().toUpper();
+        m = majuscules;
+    }
+    octets.resize(m.size() * 2);
+    char *o = octets.data();
+    for (qsizetype i = 0; i < m.size(); ++i) {
+        char16_t u = m[i].unicode();
+        if (ascii && u >= u'a' && u <= u'z')
+            u = char16_t(u - 32);
+        o[2 * i] = char(u & 0xFF);
+        o[2 * i + 1] = char(u >> 8);
+    }
+    return m.isEmpty() ? 0 : clsCRC32::CRC32(0, octets.constData(), octets.size());
+}
+
+// ---- Signature lines ----
+
+QString chiffres(qint64 valeur, int largeur)
+{
+    QString s = QString::number(valeur);
+    if (s.size() < largeur)
+        s.prepend(QString(largeur - s.size(), u'0'));
+    return s;
+}
+
+QString hex8(quint32 crc)
+{
+    return clsCRC32::TexteCRC(crc);
+}
+
+// ---- The signatures in memory ----
+
+// Per recipe: its total, number and words (CRC-sorted, for merging). The words of every recipe sit in
+// two flat arrays; a count above 65534 is kept aside.
+struct Signatures {
+    bool valides = false;
+    std::vector<qint64> totaux;
+    std::vector<qint32> numeros;
+    std::vector<quint64> debuts{0}; // words of recipe i: debuts[i] .. debuts[i + 1]
+    std::vector<quint32> crcs;
+    std::vector<quint16> nombres;
+    std::unordered_map<quint64, quint32> grandsNombres;
+    std::vector<quint32> ordre; // recipes by (total, number)
+
+    void vide() { *this = Signatures(); }
+    size_t taille() const { return totaux.size(); }
+    quint32 nombre(quint64 k) const
+    {
+        return nombres[k] == 0xFFFF ? grandsNombres.at(k) : nombres[k];
+    }
+    void ajoute(int numero, const ProfilCompact &p)
+    {
+        totaux.push_back(p.total);
+        numeros.push_back(numero);
+        std::vector<MotSignature> tries = p.mots;
+        std::sort(tries.begin(), tries.end(), [](const MotSignature &a, const MotSignature &b) { return a.crc < b.crc; });
+        for (const MotSignature &m : tries) {
+            if (m.nombre >= 0xFFFF) {
+                grandsNombres.emplace(quint64(crcs.size()), m.nombre);
+                nombres.push_back(0xFFFF);
+            } else {
+                nombres.push_back(quint16(m.nombre));
+            }
+            crcs.push_back(m.crc);
+        }
+        debuts.push_back(crcs.size());
+    }
+    // The profile of recipe r: most frequent words first, equal counts in CRC order.
+    void profil(quint32 r, ProfilCompact &p) const
+    {
+        p.total = totaux[r];
+        p.mots.clear();
+        for (quint64 k = debuts[r]; k < debuts[r + 1]; ++k)
+            p.mots.push_back({crcs[k], nombre(k)});
+        std::stable_sort(p.mots.begin(), p.mots.end(),
+                         [](const MotSignature &a, const MotSignature &b) { return a.nombre > b.nombre; });
+    }
+    void trie()
+    {
+        ordre.resize(taille());
+        std::iota(ordre.begin(), ordre.end(), 0u);
+        std::sort(ordre.begin(), ordre.end(), [this](quint32 a, quint32 b) {
+            return totaux[a] != totaux[b] ? totaux[a] < totaux[b] : numeros[a] < numeros[b];
+        });
+        valides = true;
+    }
+};
+Signatures g_signatures;
+
+// Sum of the counts of recipe o that recipe h covers: the words of o found in h no more often than in h.
+qint64 sommeCouverte(const Signatures &s, quint32 h, quint32 o)
+{
+    quint64 i = s.debuts[h], fi = s.debuts[h + 1];
+    quint64 j = s.debuts[o], fj = s.debuts[o + 1];
+    qint64 somme = 0;
+    while (i < fi && j < fj) {
+        const quint32 a = s.crcs[i], b = s.crcs[j];
+        if (a < b) {
+            ++i;
+        } else if (b < a) {
+            ++j;
+        } else {
+            const quint32 c2 = s.nombre(j);
+            if (c2 <= s.nombre(i))
+                somme += c2;
+            ++i;
+            ++j;
+        }
+    }
+    return somme;
+}
+
+// The same against a profile outside the set (words CRC-sorted).
+qint64 sommeCouverte(const std::vector<MotSignature> &tete, const Signatures &s, quint32 o)
+{
+    size_t i = 0;
+    quint64 j = s.debuts[o], fj = s.debuts[o + 1];
+    qint64 somme = 0;
+    while (i < tete.size() && j < fj) {
+        const quint32 a = tete[i].crc, b = s.crcs[j];
+        if (a < b) {
+            ++i;
+        } else if (b < a) {
+            ++j;
+        } else {
+            const quint32 c2 = s.nombre(j);
+            if (c2 <= tete[i].nombre)
+                somme += c2;
+            ++i;
+            ++j;
+        }
+    }
+    return somme;
+}
+
+// ---- Progress ----
+
+// Calls the progress hooks about every 10 ms; the stop request is read at every step.
+class Cadence {
+public:
+    Cadence() { t_.start(); }
+    bool due()
+    {
+        if (t_.elapsed() < 10)
+            return false;
+        t_.restart();
+        return true;
+    }
+
+private:
+    QElapsedTimer t_;
+};
+
+void jauge(int p)
+{
+    if (SuiviRechercheSimilaires.jauge)
+        SuiviRechercheSimilaires.jauge(p);
+}
+
+void statut(const QString &t)
+{
+    if (SuiviRechercheSimilaires.statut)
+        SuiviRechercheSimilaires.statut(t);
+}
+
+void evenements()
+{
+    if (SuiviRechercheSimilaires.evenements)
+        SuiviRechercheSimilaires.evenements();
+}
+
+bool arret()
+{
+    return SuiviRechercheSimilaires.arret && SuiviRechercheSimilaires.arret();
+}
+
+// ---- The report ----
+
+// Appended to; created by the first group only, so a run that finds nothing leaves no report.
+class Rapport {
+public:
+    void ligne(const QString &texte)
+    {
+        if (!f_.isOpen()) {
+            f_.setFileName(CheminsFichiers.CheminRecettesSimilaires);
+            if (!f_.open(QIODevice::WriteOnly | QIODevice::Append))
+                return;
+        }
+        f_.write(Codec1252::encode(texte));
+        f_.write("\r\n", 2);
+    }
+
+private:
+    QFile f_;
+};
+
+// Title and stored body of recipe n.
+void litRecette(int n, QString &titre, QString &corps)
+{
+    bool ok = false;
+    titre = LitFicheRecette(n, false, false, &ok).Titre;
+    const EnregIndexTexte r = LitEnregIndexTexte(n);
+    corps.clear();
+    if (r.Position >= 1 && r.Taille >= 3) {
+        bool stocke = false, personnelle = false;
+        corps = LitTexteRecette(qint64(r.Position), r.Taille, stocke, personnelle);
+    }
+}
+
+struct Similaire {
+    int numero = 0;
+    int score = 0;
+};
+
+// Writes one group: the separator, the head's title and body and an empty line, then per similar recipe
+// "(" score " %) " title, its body and an empty line. nbRapportees counts every recipe written.
+void EcritGroupeSimilaires(Rapport &rapport, const QString &titreTete, const QString &texteTete,
+                           const std::vector<Similaire> &similaires, int &nbRapportees)
+{
+    if (similaires.empty())
+        return;
+    rapport.ligne(QStringLiteral("---------------------"));
+    rapport.ligne(titreTete);
+    rapport.ligne(texteTete);
+    rapport.ligne(QString());
+    ++nbRapportees;
+    for (const Similaire &s : similaires) {
+        QString titre, corps;
+        litRecette(s.numero, titre, corps);
+        rapport.ligne(QStringLiteral("(") + QString::number(s.score) + QStringLiteral(" %) ") + titre);
+        rapport.ligne(corps);
+        rapport.ligne(QString());
+        ++nbRapportees;
+    }
+}
+
+// ---- Candidate pairs of the whole-store search ----
+
+// A pair scores at least the rate only when the two texts share enough words. Each text is cut into
+// tokens (word, k) for k = 1 .. its count; the shared tokens number the sum of the smaller counts, which
+// bounds the covered sum from above. Ordering the tokens rarest first, two texts sharing at least m
+// tokens share one among the first (tokens - m + 1) of each: only the recipes met through those first
+// tokens of the head are scored, and the result is the same as scoring every pair.
+class IndexPrefixes {
+public:
+    // rangs: per recipe (in the set's order), its tokens' ranks, rarest first, cut to its prefix.
+    void construit(const Signatures &s, int taux, int ecart)
+    {
+        const size_t n = s.taille();
+        // Frequency of each token over the whole set.
+        std::unordered_map<quint64, quint32> frequences;
+        frequences.reserve(1 << 16);
+        for (size_t r = 0; r < n; ++r)
+            for (quint64 k = s.debuts[r]; k < s.debuts[r + 1]; ++k) {
+                const quint32 c = s.nombre(k);
+                for (quint32 j = 1; j <= c; ++j)
+                    ++frequences[(quint64(s.crcs[k]) << 32) | j];
+            }
+        std::vector<std::pair<quint32, quint64>> jetons;
+        jetons.reserve(frequences.size());
+        for (const auto &[cle, f] : frequences)
+            jetons.emplace_back(f, cle);
+        std::sort(jetons.begin(), jetons.end());
+        std::unordered_map<quint64, quint32> rangs;
+        rangs.reserve(jetons.size());
+        for (size_t i = 0; i < jetons.size(); ++i)
+            rangs.emplace(jetons[i].second, quint32(i));
+        frequences = {};
+
+        // Prefixes: the head's own, and as a later recipe the longest any head within reach needs.
+        debutsPrefixes_.assign(n + 1, 0);
+        prefixes_.clear();
+        std::vector<quint32> siens;
+        for (size_t r = 0; r < n; ++r) {
+            siens.clear();
+            for (quint64 k = s.debuts[r]; k < s.debuts[r + 1]; ++k) {
+                const quint32 c = s.nombre(k);
+                for (quint32 j = 1; j <= c; ++j)
+                    siens.push_back(rangs.at((quint64(s.crcs[k]) << 32) | j));
+            }
+            const qint64 t = s.totaux[r];
+            const qint64 m = SommeMinimale(std::max<qint64>(0, t - ecart), taux);
+            const size_t longueur = size_t(std::clamp<qint64>(qint64(siens.size()) - m + 1, 0, qint64(siens.size())));
+            std::partial_sort(siens.begin(), siens.begin() + qint64(longueur), siens.end());
+            prefixes_.insert(prefixes_.end(), siens.begin(), siens.begin() + qint64(longueur));
+            debutsPrefixes_[r + 1] = prefixes_.size();
+        }
+        // Posting lists: per token, the positions (in sorted order) of the recipes whose prefix holds it.
+        std::vector<quint32> positionDe(n);
+        for (size_t p = 0; p < n; ++p)
+            positionDe[s.ordre[p]] = quint32(p);
+        debutsListes_.assign(jetons.size() + 1, 0);
+        for (quint32 rang : prefixes_)
+            ++debutsListes_[rang + 1];
+        std::partial_sum(debutsListes_.begin(), debutsListes_.end(), debutsListes_.begin());
+        listes_.assign(prefixes_.size(), 0);
+        std::vector<quint64> remplies(debutsListes_.begin(), debutsListes_.end() - 1);
+        for (size_t p = 0; p < n; ++p) {
+            const quint32 r = s.ordre[p];
+            for (quint64 k = debutsPrefixes_[r]; k < debutsPrefixes_[r + 1]; ++k)
+                listes_[remplies[prefixes_[k]]++] = quint32(p);
+        }
+    }
+
+    // The head's prefix: its rarest (tokens - m + 1) tokens; they are the first of its stored prefix.
+    template <class F>
+    void candidats(quint32 recette, qint64 longueur, quint32 depuis, quint32 jusqua, F &&f) const
+    {
+        const quint64 debut = debutsPrefixes_[recette];
+        const quint64 fin = std::min<quint64>(debutsPrefixes_[recette + 1], debut + quint64(std::max<qint64>(0, longueur)));
+        for (quint64 k = debut; k < fin; ++k) {
+            const quint32 rang = prefixes_[k];
+            const quint32 *l = listes_.data() + debutsListes_[rang];
+            const quint32 *lf = listes_.data() + debutsListes_[rang + 1];
+            for (const quint32 *p = std::lower_bound(l, lf, depuis); p < lf && *p < jusqua; ++p)
+                f(*p);
+        }
+    }
+
+private:
+    std::vector<quint32> prefixes_;
+    std::vector<quint64> debutsPrefixes_;
+    std::vector<quint32> listes_;
+    std::vector<quint64> debutsListes_;
+};
+
+// Loads Tmp\RecettesIdent.tmp when the signatures are not in memory.
+bool chargeSignatures()
+{
+    if (g_signatures.valides)
+        return true;
+    g_signatures.vide();
+    FichierBrut f;
+    if (!f.ouvreLecture(CheminsFichiers.CheminRecettesIdent))
+        return false;
+    ProfilCompact p;
+    ParcourtLignes(f, [&](qint64 d, qint64 fin, qint64, const char *octets) {
+        int numero = 0;
+        if (fin > d && LitSignatureRecette(QString::fromLatin1(octets, fin - d), numero, p))
+            g_signatures.ajoute(numero, p);
+        return true;
+    });
+    g_signatures.trie();
+    return true;
+}
+
+void termineEtOuvreRapport(bool arrete)
+{
+    jauge(100);
+    TermineRechercheSimilaires();
+    if (g_bilan.recettesRapportees > 0)
+        LanceFichier(QStringLiteral("\"") + CheminsFichiers.CheminRecettesSimilaires + QStringLiteral("\""), true,
+                     QStringLiteral("open"), QString(), QString(), QStringLiteral("2"), false);
+    else if (!arrete)
+        MsgBox(QStringLiteral("Aucune recette similaire !"), IconeMessage::Information);
+}
+
+void statutRecherche()
+{
+    statut(TexteSelonNombre(g_bilan.recettesRapportees, QStringLiteral("# recette similaires"),
+                            QStringLiteral("# recettes similaires"))
+           + QStringLiteral(", ") + QString::number(g_bilan.lignesParcourues) + QStringLiteral(" parcourues"));
+}
+
+int pourcentage(qint64 fait, qint64 total, int base)
+{
+    return total > 0 ? int(std::nearbyint(double(fait) / double(total) * 50.0)) + base : base;
+}
+
+void rechercheToutes()
+{
+    const Signatures &s = g_signatures;
+    const size_t n = s.taille();
+    Rapport rapport;
+    IndexPrefixes index;
+    index.construit(s, TauxSimilariteMini, EcartMotsMaxi);
+    std::vector<quint32> vu(n, quint32(-1));
+    std::vector<quint32> candidats;
+    std::vector<Similaire> similaires;
+    Cadence cadence;
+    for (size_t p = 0; p < n; ++p) {
+        if (arret()) {
+            g_bilan.arrete = true;
+            break;
+        }
+        const quint32 h = s.ordre[p];
+        const qint64 th = s.totaux[h];
+        ++g_bilan.lignesParcourues;
+        // The recipes within reach follow the head, up to the first whose total is too far.
+        const quint32 jusqua = quint32(std::upper_bound(s.ordre.begin() + qint64(p) + 1, s.ordre.end(),
+                                                        th + EcartMotsMaxi,
+                                                        [&s](qint64 t, quint32 r) { return t < s.totaux[r]; })
+                                       - s.ordre.begin());
+        const qint64 m = SommeMinimale(th, TauxSimilariteMini);
+        candidats.clear();
+        if (m <= th && jusqua > p + 1) {
+            if (m == 0) {
+                for (quint32 q = quint32(p + 1); q < jusqua; ++q)
+                    candidats.push_back(q);
+            } else {
+                index.candidats(h, th - m + 1, quint32(p + 1), jusqua, [&](quint32 q) {
+                    if (vu[q] != p) {
+                        vu[q] = quint32(p);
+                        candidats.push_back(q);
+                    }
+                });
+                std::sort(candidats.begin(), candidats.end());
+            }
+        }
+        similaires.clear();
+        for (quint32 q : candidats) {
+            const quint32 o = s.ordre[q];
+            const int score = ScoreProfils(sommeCouverte(s, h, o), th);
+            if (score >= TauxSimilariteMini)
+                similaires.push_back({s.numeros[o], score});
+        }
+        if (!similaires.empty()) {
+            QString titre, corps;
+            litRecette(s.numeros[h], titre, corps);
+            EcritGroupeSimilaires(rapport, titre, corps, similaires, g_bilan.recettesRapportees);
+        }
+        if (cadence.due()) {
+            jauge(pourcentage(g_bilan.lignesParcourues, NbRecettes, 50));
+            statutRecherche();
+        }
+    }
+    statutRecherche();
+}
+
+void rechercheUnTexte(const QString &texte, const QString &titre)
+{
+    const Signatures &s = g_signatures;
+    ProfilCompact tete;
+    ProfilCompactTexte(texte, tete);
+    std::sort(tete.mots.begin(), tete.mots.end(), [](const MotSignature &a, const MotSignature &b) { return a.crc < b.crc; });
+    const qint64 t = tete.total;
+    auto debut = std::lower_bound(s.ordre.begin(), s.ordre.end(), t - EcartMotsMaxi,
+                                  [&s](quint32 r, qint64 v) { return s.totaux[r] < v; });
+    std::vector<Similaire> similaires;
+    Cadence cadence;
+    for (auto it = debut; it != s.ordre.end() && s.totaux[*it] <= t + EcartMotsMaxi; ++it) {
+        if (arret()) {
+            g_bilan.arrete = true;
+            break;
+        }
+        const int score = ScoreProfils(sommeCouverte(tete.mots, s, *it), t);
+        if (score >= TauxSimilariteMini)
+            similaires.push_back({s.numeros[*it], score});
+        if (cadence.due())
+            evenements();
+    }
+    if (!similaires.empty()) {
+        Rapport rapport;
+        EcritGroupeSimilaires(rapport, titre, texte, similaires, g_bilan.recettesRapportees);
+    }
+}
+
+} // namespace
+
+void ProfilCompactTexte(QStringView texte, ProfilCompact &profil)
+{
+    profil.total = 0;
+    profil.mots.clear();
+    thread_local TableMots table;
+    thread_local QByteArray octets;
+    thread_local std::vector<quint32> premiers; // first appearance of each word, in order
+    premiers.clear();
+    table.prepare(size_t(texte.size() / 2 + 1));
+    const qsizetype n = texte.size();
+    const char16_t *d = reinterpret_cast<const char16_t *>(texte.data());
+    bool unMot = false;
+    qsizetype i = 0;
+    while (i < n) {
+        // Separators, and CR LF as one.
+        while (i < n && (estSeparateur(d[i]) || (d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n')))
+            i += d[i] == u'\r' ? 2 : 1;
+        if (i >= n)
+            break;
+        const qsizetype debut = i;
+        bool nombrePossible = true;
+        while (i < n && !estSeparateur(d[i]) && !(d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n')) {
+            nombrePossible = nombrePossible && estChiffreOuSigne(d[i]);
+            ++i;
+        }
+        unMot = true;
+        const QStringView mot = texte.mid(debut, i - debut);
+        if (nombrePossible && EstNombre(mot.toString()))
+            continue;
+        ++profil.total;
+        const quint32 crc = crcMot(mot, octets);
+        const int k = table.cherche(crc, int(profil.mots.size()));
+        if (k >= 0) {
+            ++profil.mots[size_t(k)].nombre;
+        } else {
+            profil.mots.push_back({crc, 1});
+        }
+    }
+    // A text without any word is one empty word.
+    if (!unMot) {
+        profil.total = 1;
+        profil.mots.push_back({0, 1});
+    }
+    std::stable_sort(profil.mots.begin(), profil.mots.end(),
+                     [](const MotSignature &a, const MotSignature &b) { return a.nombre > b.nombre; });
+}
+
+QString CalculeSignatureRecette(int numero, const ListeAuto &mots, const ListeAuto &nombres, qint64 total)
+{
+    QString s = chiffres(total, 4) + QLatin1Char('/') + chiffres(numero, 5);
+    for (int k = 0; k < mots.NbElementsListe(); ++k)
+        s += QLatin1Char('/') + chiffres(qint64(LitNombre(nombres.RenvoieElement(k))), 3)
+             + clsCRC32::CRCdeChaine(mots.RenvoieElement(k));
+    return s;
+}
+
+QString CalculeSignatureRecette(int numero, const ProfilCompact &profil)
+{
+    QString s = chiffres(profil.total, 4) + QLatin1Char('/') + chiffres(numero, 5);
+    s.reserve(s.size() + qsizetype(profil.mots.size()) * 12);
+    for (const MotSignature &m : profil.mots)
+        s += QLatin1Char('/') + chiffres(m.nombre, 3) + hex8(m.crc);
+    return s;
+}
+
+bool LitSignatureRecette(QStringView ligne, int &numero, ProfilCompact &profil)
+{
+    profil.total = 0;
+    profil.mots.clear();
+    const auto champs = ligne.split(u'/');
+    if (champs.size() < 2)
+        return false;
+    bool ok1 = false, ok2 = false;
+    profil.total = champs[0].toLongLong(&ok1);
+    numero = champs[1].toInt(&ok2);
+    if (!ok1 || !ok2 || profil.total < 0)
+        return false;
+    for (qsizetype k = 2; k < champs.size(); ++k) {
+        const QStringView c = champs[k];
+        if (c.size() < 9)
+            return false;
+        bool okN = false, okC = false;
+        const quint32 nombre = c.left(c.size() - 8).toUInt(&okN);
+        const quint32 crc = c.right(8).toUInt(&okC, 16);
+        if (!okN || !okC)
+            return false;
+        profil.mots.push_back({crc, nombre});
+    }
+    return true;
+}
+
+qint64 SommeMinimale(qint64 total, int taux)
+{
+    if (taux <= 0)
+        return 0;
+    if (total <= 0 || ScoreProfils(total, total) < taux)
+        return total + 1;
+    // The score grows with the sum: the first sum that reaches the rate.
+    qint64 bas = 0, haut = total;
+    while (bas < haut) {
+        const qint64 milieu = bas + (haut - bas) / 2;
+        if (ScoreProfils(milieu, total) >= taux)
+            haut = milieu;
+        else
+            bas = milieu + 1;
+    }
+    return bas;
+}
+
+bool DemandeSeuilsSimilarite(int &taux, int &ecart)
+{
+    auto demande = [](const QString &invite, const QString &titre, const QString &defaut, int maximum, int &valeur) {
+        bool annule = false;
+        const QString r = InputBox(invite, titre, defaut, &annule);
+        if (annule || r.isEmpty() || !EstNombre(r))
+            return false;
+        const double v = std::nearbyint(LitNombre(r));
+        if (!(v >= 0 && v <= maximum))
+            return false;
+        valeur = int(v);
+        return true;
+    };
+    int t = 0, e = 0;
+    if (!demande(QStringLiteral("Entrez le taux minimum de similarité (0 à 100) :"),
+                 QStringLiteral("Taux de similarité"), QStringLiteral("90"), 100, t))
+        return false;
+    if (!demande(QStringLiteral("Différence de nombre de mots maximum entre deux recettes :"),
+                 QStringLiteral("Nombre maximum de mots supplémentaires"), QStringLiteral("20"), 9999, e))
+        return false;
+    taux = t;
+    ecart = e;
+    return true;
+}
+
+bool IdentifieRecettes()
+{
+    TauxSimilariteMini = 0;
+    EcartMotsMaxi = 0;
+    g_bilan = {};
+    QFile::remove(CheminsFichiers.CheminRecettesSimilaires);
+    statut(QStringLiteral("Identification des recettes"));
+    evenements();
+    g_signatures.vide();
+    g_signatures.totaux.reserve(size_t(std::max(0, NbRecettes)));
+    g_signatures.numeros.reserve(size_t(std::max(0, NbRecettes)));
+    g_signatures.debuts.reserve(size_t(std::max(0, NbRecettes)) + 1);
+    // Words weigh about one item per nine bytes of text.
+    const qint64 octets = IdentiteDe(CheminsFichiers.CheminRecettes2).taille;
+    g_signatures.crcs.reserve(size_t(std::max<qint64>(0, octets / 9)));
+    g_signatures.nombres.reserve(size_t(std::max<qint64>(0, octets / 9)));
+    ProfilCompact p;
+    Cadence cadence;
+    for (int i = 1; i <= NbRecettes; ++i) {
+        if (arret()) {
+            g_bilan.arrete = true;
+            break;
+        }
+        const EnregIndexTexte r = LitEnregIndexTexte(i);
+        QString corps;
+        if (r.Position >= 1 && r.Taille >= 3) {
+            bool stocke = false, personnelle = false;
+            corps = LitTexteRecette(qint64(r.Position), r.Taille, stocke, personnelle);
+        }
+        ProfilCompactTexte(corps, p);
+        g_signatures.ajoute(i, p);
+        if (cadence.due())
+            jauge(int(std::nearbyint(double(i + 1) / NbRecettes * 50)));
+    }
+    if (g_bilan.arrete) {
+        TermineRechercheSimilaires();
+        return false;
+    }
+    g_signatures.trie();
+    EcritureSure fichier(CheminsFichiers.CheminRecettesIdent);
+    bool ok = fichier.ouverte();
+    for (quint32 r : g_signatures.ordre) {
+        if (!ok)
+            break;
+        g_signatures.profil(r, p);
+        ok = fichier.ecrit(CalculeSignatureRecette(g_signatures.numeros[r], p).toLatin1()) && fichier.ecrit("\r\n", 2);
+    }
+    ok = ok && fichier.valide();
+    jauge(50);
+    return ok;
+}
+
+bool RechercheRecettesSimilaires(const QString &texte, const QString &titre)
+{
+    if (TauxSimilariteMini == 0 && EcartMotsMaxi == 0
+        && !DemandeSeuilsSimilarite(TauxSimilariteMini, EcartMotsMaxi))
+        return false;
+    const bool toutes = titre.isEmpty();
+    g_bilan.arrete = false;
+    if (toutes) {
+        g_bilan.recettesRapportees = 0;
+        g_bilan.lignesParcourues = 0;
+    }
+    if (chargeSignatures() && !arret()) {
+        if (toutes)
+            rechercheToutes();
+        else
+            rechercheUnTexte(texte, titre);
+    } else if (arret()) {
+        g_bilan.arrete = true;
+    }
+    if (toutes)
+        termineEtOuvreRapport(g_bilan.arrete);
+    return true;
+}
+
+void TermineRechercheSimilaires()
+{
+    g_signatures.vide();
+    QFile::remove(CheminsFichiers.CheminRecettesIdent);
+}
+
+const BilanSimilaires &DernierBilanSimilaires()
+{
+    return g_bilan;
+}
