@@ -108,6 +108,12 @@ public:
     void MenuAPropos_DocComplete_Click();
     void MenuOptions_DerniereVersion_Click();
     void MenuSpecial_TelechargePhotos_Click();
+    // The listed recipes: ingredient statistics, re-analysis; the category index rebuilt.
+    void MenuSpecial_Statistiques_Click();
+    void MenuSpecial_IndexerIngr_Click();
+    void MenuSpecial_ConstrCateg_Click();
+    // The similar-texts search over the whole store, with the progress window's stop button.
+    void TextesRecettesDoubles_Click();
 
 protected:
     void closeEvent(QCloseEvent *e) override;

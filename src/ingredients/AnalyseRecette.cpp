@@ -614,19 +614,8 @@ void Analyseur::listeIngredientsTrouves()
             const QString numero = travail.RenvoieElement(i);
             const EnregIngredient &e = enreg(numero.toInt());
             const QString nom = e.NOMAFFICHE;
-            QString code;
-            if (passe == 0) {
-                code = QLatin1Char('[') + nom + QLatin1Char(']');
-            } else {
-                code = nom;
-                if (e.GROUPE > 0) {
-                    ListeAuto chaine;
-                    GroupeLePlusEleve(e.GROUPE, &chaine);
-                    for (int c = 0; c < chaine.NbElementsListe(); ++c)
-                        code = QLatin1Char('(') + enreg(chaine.RenvoieElement(c).toInt()).NOMAFFICHE +
-                               QLatin1Char(')') + code;
-                }
-            }
+            const QString code =
+                CodeIngredientRecette(e, passe == 0, [this](int n) { return enreg(n).NOMAFFICHE; });
             items.AjoutElement(SansAccents(Minuscules(nom), true) + QLatin1Char('\t') + code);
             numeros.AjoutElement(numero);
         }
@@ -733,6 +722,20 @@ void AnalyseTexteRecette(QString &texte, bool appliqueRegles, QString &codes, in
         liste.AjoutElement(QString::number(n));
     codes = DerniereAnalyse.codes;
     nbIngredients = liste.NbElementsListe();
+}
+
+QString CodeIngredientRecette(const EnregIngredient &e, bool commeGroupe, const std::function<QString(int numero)> &nomAffiche)
+{
+    if (commeGroupe)
+        return QLatin1Char('[') + e.NOMAFFICHE + QLatin1Char(']');
+    QString code = e.NOMAFFICHE;
+    if (e.GROUPE > 0) {
+        ListeAuto chaine;
+        GroupeLePlusEleve(e.GROUPE, &chaine);
+        for (int c = 0; c < chaine.NbElementsListe(); ++c)
+            code = QLatin1Char('(') + nomAffiche(chaine.RenvoieElement(c).toInt()) + QLatin1Char(')') + code;
+    }
+    return code;
 }
 
 bool EnregistreIngredientsRecette(int numRecette, const QString &codes, int nbIngredients, EntreeRecette &entree)

@@ -20,7 +20,6 @@ using namespace donnees;
 
 int TauxSimilariteMini = 0;
 int EcartMotsMaxi = 0;
-SuiviSimilaires SuiviRechercheSimilaires;
 
 namespace {
 
@@ -237,44 +236,10 @@ qint64 sommeCouverte(const std::vector<MotSignature> &tete, const Signatures &s,
 
 // ---- Progress ----
 
-// Calls the progress hooks about every 10 ms; the stop request is read at every step.
-class Cadence {
-public:
-    Cadence() { t_.start(); }
-    bool due()
-    {
-        if (t_.elapsed() < 10)
-            return false;
-        t_.restart();
-        return true;
-    }
-
-private:
-    QElapsedTimer t_;
-};
-
-void jauge(int p)
-{
-    if (SuiviRechercheSimilaires.jauge)
-        SuiviRechercheSimilaires.jauge(p);
-}
-
-void statut(const QString &t)
-{
-    if (SuiviRechercheSimilaires.statut)
-        SuiviRechercheSimilaires.statut(t);
-}
-
-void evenements()
-{
-    if (SuiviRechercheSimilaires.evenements)
-        SuiviRechercheSimilaires.evenements();
-}
-
-bool arret()
-{
-    return SuiviRechercheSimilaires.arret && SuiviRechercheSimilaires.arret();
-}
+using suivi::arret;
+using suivi::evenements;
+using suivi::jauge;
+using suivi::statut;
 
 // ---- The report ----
 
@@ -479,7 +444,7 @@ void rechercheToutes()
     std::vector<quint32> vu(n, quint32(-1));
     std::vector<quint32> candidats;
     std::vector<Similaire> similaires;
-    Cadence cadence;
+    CadenceSuivi cadence;
     for (size_t p = 0; p < n; ++p) {
         if (arret()) {
             g_bilan.arrete = true;
@@ -539,7 +504,7 @@ void rechercheUnTexte(const QString &texte, const QString &titre)
     auto debut = std::lower_bound(s.ordre.begin(), s.ordre.end(), t - EcartMotsMaxi,
                                   [&s](quint32 r, qint64 v) { return s.totaux[r] < v; });
     std::vector<Similaire> similaires;
-    Cadence cadence;
+    CadenceSuivi cadence;
     for (auto it = debut; it != s.ordre.end() && s.totaux[*it] <= t + EcartMotsMaxi; ++it) {
         if (arret()) {
             g_bilan.arrete = true;
@@ -710,7 +675,7 @@ bool IdentifieRecettes()
     g_signatures.crcs.reserve(size_t(std::max<qint64>(0, octets / 9)));
     g_signatures.nombres.reserve(size_t(std::max<qint64>(0, octets / 9)));
     ProfilCompact p;
-    Cadence cadence;
+    CadenceSuivi cadence;
     for (int i = 1; i <= NbRecettes; ++i) {
         if (arret()) {
             g_bilan.arrete = true;

@@ -12,9 +12,9 @@
 // recipe, sorted by (total, number): total "/" number ("/" count CRC) per word. Fields are zero-padded to
 // 4, 5 and 3 digits and grow past those widths for larger values.
 //
-// Nothing here needs a window: progress, status and the stop request go through SuiviSimilaires, which the
-// program connects to its progress window (tests install their own).
+// Nothing here needs a window: progress, status and the stop request go through SuiviTraitementsLongs.
 #pragma once
+#include "recipes/SuiviTraitement.h"
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -79,13 +79,3 @@ struct BilanSimilaires {
     bool arrete = false;        // the stop request ended the run
 };
 const BilanSimilaires &DernierBilanSimilaires();
-
-// How the jobs show their progress. Every member is optional. The jobs call jauge and statut at most
-// about every 10 ms, and read arret between two steps.
-struct SuiviSimilaires {
-    std::function<void(int pourcentage)> jauge;      // draws the gauge and lets pending events run
-    std::function<void(const QString &texte)> statut; // status bar, panel 2
-    std::function<bool()> arret;                     // true once the user asked to stop
-    std::function<void()> evenements;                // lets pending events run (no gauge to draw)
-};
-extern SuiviSimilaires SuiviRechercheSimilaires;

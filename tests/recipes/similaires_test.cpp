@@ -215,15 +215,15 @@ protected:
     void SetUp() override
     {
         DossierRecettes::SetUp();
-        SuiviRechercheSimilaires = {};
-        SuiviRechercheSimilaires.jauge = [this](int p) { jauges.push_back(p); };
-        SuiviRechercheSimilaires.statut = [this](const QString &s) { statuts << s; };
+        SuiviTraitementsLongs = {};
+        SuiviTraitementsLongs.jauge = [this](int p) { jauges.push_back(p); };
+        SuiviTraitementsLongs.statut = [this](const QString &s) { statuts << s; };
         TauxSimilariteMini = 0;
         EcartMotsMaxi = 0;
     }
     void TearDown() override
     {
-        SuiviRechercheSimilaires = {};
+        SuiviTraitementsLongs = {};
         TermineRechercheSimilaires();
         DossierRecettes::TearDown();
     }
@@ -384,7 +384,7 @@ TEST_F(Similaires, StopRequestsEndTheRun)
 
     // Stopped during the identification: false, no signatures left behind.
     int appels = 0;
-    SuiviRechercheSimilaires.arret = [&] { return ++appels > 5; };
+    SuiviTraitementsLongs.arret = [&] { return ++appels > 5; };
     EXPECT_FALSE(IdentifieRecettes());
     EXPECT_TRUE(DernierBilanSimilaires().arrete);
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
@@ -393,7 +393,7 @@ TEST_F(Similaires, StopRequestsEndTheRun)
     appels = -1000;
     ASSERT_TRUE(IdentifieRecettes());
     appels = 0;
-    SuiviRechercheSimilaires.arret = [&] { return ++appels > 3; };
+    SuiviTraitementsLongs.arret = [&] { return ++appels > 3; };
     seuils(QStringLiteral("90"), QStringLiteral("20"));
     ASSERT_TRUE(RechercheRecettesSimilaires(QString(), QString()));
     EXPECT_TRUE(DernierBilanSimilaires().arrete);
