@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
@@ -116,17 +118,34 @@ quint32 crcMot(QStringView mot, QByteArray &octets)
 
 // ---- Signature lines ----
 
-QString chiffres(qint64 valeur, int largeur)
+// The signature line in bytes: the written file takes them as they are.
+void ajouteChiffres(QByteArray &out, quint64 valeur, int largeur)
 {
-    QString s = QString::number(valeur);
-    if (s.size() < largeur)
-        s.prepend(QString(largeur - s.size(), u'0'));
-    return s;
+    char t[24];
+    int n = 0;
+    do {
+        t[n++] = char('0' + valeur % 10);
+        valeur /= 10;
+    } while (valeur);
+    for (int k = n; k < largeur; ++k)
+        out += '0';
+    while (n)
+        out += t[--n];
 }
 
-QString hex8(quint32 crc)
+void ligneSignature(QByteArray &out, int numero, qint64 total, const std::vector<MotSignature> &mots)
 {
-    return clsCRC32::TexteCRC(crc);
+    static const char hex[] = "0123456789ABCDEF";
+    out.clear();
+    ajouteChiffres(out, quint64(std::max<qint64>(0, total)), 4);
+    out += '/';
+    ajouteChiffres(out, quint64(std::max(0, numero)), 5);
+    for (const MotSignature &m : mots) {
+        out += '/';
+        ajouteChiffres(out, m.nombre, 3);
+        for (int d = 28; d >= 0; d -= 4)
+            out += hex[(m.crc >> d) & 0xF];
+    }
 }
 
 // ---- The signatures in memory ----
@@ -189,47 +208,64 @@ struct Signatures {
 Signatures g_signatures;
 
 // Sum of the counts of recipe o that recipe h covers: the words of o found in h no more often than in h.
-qint64 sommeCouverte(const Signatures &s, quint32 h, quint32 o)
+// With minimum: -1 as soon as the rest of the words can no longer bring the sum up to it.
+qint64 sommeCouverte(const Signatures &s, quint32 h, quint32 o, qint64 minimum = 0)
 {
     quint64 i = s.debuts[h], fi = s.debuts[h + 1];
     quint64 j = s.debuts[o], fj = s.debuts[o + 1];
     qint64 somme = 0;
+    // Counts not looked at yet on each side: the sum can grow by at most the smaller of the two.
+    qint64 resteH = s.totaux[h], resteO = s.totaux[o];
     while (i < fi && j < fj) {
         const quint32 a = s.crcs[i], b = s.crcs[j];
         if (a < b) {
+            resteH -= s.nombre(i);
             ++i;
         } else if (b < a) {
+            resteO -= s.nombre(j);
             ++j;
         } else {
-            const quint32 c2 = s.nombre(j);
-            if (c2 <= s.nombre(i))
+            const quint32 c1 = s.nombre(i), c2 = s.nombre(j);
+            if (c2 <= c1)
                 somme += c2;
+            resteH -= c1;
+            resteO -= c2;
             ++i;
             ++j;
         }
+        if (somme + std::min(resteH, resteO) < minimum)
+            return -1;
     }
     return somme;
 }
 
-// The same against a profile outside the set (words CRC-sorted).
-qint64 sommeCouverte(const std::vector<MotSignature> &tete, const Signatures &s, quint32 o)
+// The same against a profile outside the set (words CRC-sorted, total given).
+qint64 sommeCouverte(const std::vector<MotSignature> &tete, qint64 total, const Signatures &s, quint32 o,
+                     qint64 minimum)
 {
     size_t i = 0;
     quint64 j = s.debuts[o], fj = s.debuts[o + 1];
     qint64 somme = 0;
+    qint64 resteH = total, resteO = s.totaux[o];
     while (i < tete.size() && j < fj) {
         const quint32 a = tete[i].crc, b = s.crcs[j];
         if (a < b) {
+            resteH -= tete[i].nombre;
             ++i;
         } else if (b < a) {
+            resteO -= s.nombre(j);
             ++j;
         } else {
-            const quint32 c2 = s.nombre(j);
-            if (c2 <= tete[i].nombre)
+            const quint32 c1 = tete[i].nombre, c2 = s.nombre(j);
+            if (c2 <= c1)
                 somme += c2;
+            resteH -= c1;
+            resteO -= c2;
             ++i;
             ++j;
         }
+        if (somme + std::min(resteH, resteO) < minimum)
+            return -1;
     }
     return somme;
 }
@@ -301,94 +337,49 @@ void EcritGroupeSimilaires(Rapport &rapport, const QString &titreTete, const QSt
     }
 }
 
-// ---- Candidate pairs of the whole-store search ----
+// ---- The whole-store search ----
 
-// A pair scores at least the rate only when the two texts share enough words. Each text is cut into
-// tokens (word, k) for k = 1 .. its count; the shared tokens number the sum of the smaller counts, which
-// bounds the covered sum from above. Ordering the tokens rarest first, two texts sharing at least m
-// tokens share one among the first (tokens - m + 1) of each: only the recipes met through those first
-// tokens of the head are scored, and the result is the same as scoring every pair.
-class IndexPrefixes {
+// Per recipe, its word counts summed into 64 buckets by CRC. Two texts share at most, in each bucket,
+// the smaller of their two sums, so the sum of those minima bounds the covered sum from above: a pair
+// whose bound falls short of the rate is never merged word by word. Kept in the sorted order, so the
+// scan of a head's window reads them one after the other.
+class Esquisses {
 public:
-    // rangs: per recipe (in the set's order), its tokens' ranks, rarest first, cut to its prefix.
-    void construit(const Signatures &s, int taux, int ecart)
+    static constexpr int kCases = 64;
+    explicit Esquisses(const Signatures &s)
     {
         const size_t n = s.taille();
-        // Frequency of each token over the whole set.
-        std::unordered_map<quint64, quint32> frequences;
-        frequences.reserve(1 << 16);
-        for (size_t r = 0; r < n; ++r)
-            for (quint64 k = s.debuts[r]; k < s.debuts[r + 1]; ++k) {
-                const quint32 c = s.nombre(k);
-                for (quint32 j = 1; j <= c; ++j)
-                    ++frequences[(quint64(s.crcs[k]) << 32) | j];
-            }
-        std::vector<std::pair<quint32, quint64>> jetons;
-        jetons.reserve(frequences.size());
-        for (const auto &[cle, f] : frequences)
-            jetons.emplace_back(f, cle);
-        std::sort(jetons.begin(), jetons.end());
-        std::unordered_map<quint64, quint32> rangs;
-        rangs.reserve(jetons.size());
-        for (size_t i = 0; i < jetons.size(); ++i)
-            rangs.emplace(jetons[i].second, quint32(i));
-        frequences = {};
-
-        // Prefixes: the head's own, and as a later recipe the longest any head within reach needs.
-        debutsPrefixes_.assign(n + 1, 0);
-        prefixes_.clear();
-        std::vector<quint32> siens;
-        for (size_t r = 0; r < n; ++r) {
-            siens.clear();
-            for (quint64 k = s.debuts[r]; k < s.debuts[r + 1]; ++k) {
-                const quint32 c = s.nombre(k);
-                for (quint32 j = 1; j <= c; ++j)
-                    siens.push_back(rangs.at((quint64(s.crcs[k]) << 32) | j));
-            }
-            const qint64 t = s.totaux[r];
-            const qint64 m = SommeMinimale(std::max<qint64>(0, t - ecart), taux);
-            const size_t longueur = size_t(std::clamp<qint64>(qint64(siens.size()) - m + 1, 0, qint64(siens.size())));
-            std::partial_sort(siens.begin(), siens.begin() + qint64(longueur), siens.end());
-            prefixes_.insert(prefixes_.end(), siens.begin(), siens.begin() + qint64(longueur));
-            debutsPrefixes_[r + 1] = prefixes_.size();
-        }
-        // Posting lists: per token, the positions (in sorted order) of the recipes whose prefix holds it.
-        std::vector<quint32> positionDe(n);
-        for (size_t p = 0; p < n; ++p)
-            positionDe[s.ordre[p]] = quint32(p);
-        debutsListes_.assign(jetons.size() + 1, 0);
-        for (quint32 rang : prefixes_)
-            ++debutsListes_[rang + 1];
-        std::partial_sum(debutsListes_.begin(), debutsListes_.end(), debutsListes_.begin());
-        listes_.assign(prefixes_.size(), 0);
-        std::vector<quint64> remplies(debutsListes_.begin(), debutsListes_.end() - 1);
+        cases_.assign(n * kCases, 0);
+        valide_.assign(n, 1);
         for (size_t p = 0; p < n; ++p) {
             const quint32 r = s.ordre[p];
-            for (quint64 k = debutsPrefixes_[r]; k < debutsPrefixes_[r + 1]; ++k)
-                listes_[remplies[prefixes_[k]]++] = quint32(p);
+            quint16 *c = cases_.data() + p * kCases;
+            std::array<quint64, kCases> sommes{};
+            for (quint64 k = s.debuts[r]; k < s.debuts[r + 1]; ++k)
+                sommes[(s.crcs[k] * 0x9E3779B1u) >> 26] += s.nombre(k);
+            for (int b = 0; b < kCases; ++b) {
+                if (sommes[size_t(b)] > 0xFFFF)
+                    valide_[p] = 0; // too many words for the bound: always merged
+                c[b] = quint16(std::min<quint64>(sommes[size_t(b)], 0xFFFF));
+            }
         }
     }
-
-    // The head's prefix: its rarest (tokens - m + 1) tokens; they are the first of its stored prefix.
-    template <class F>
-    void candidats(quint32 recette, qint64 longueur, quint32 depuis, quint32 jusqua, F &&f) const
+    // Upper bound of the covered sum of the recipes at positions p and q.
+    qint64 borne(size_t p, size_t q) const
     {
-        const quint64 debut = debutsPrefixes_[recette];
-        const quint64 fin = std::min<quint64>(debutsPrefixes_[recette + 1], debut + quint64(std::max<qint64>(0, longueur)));
-        for (quint64 k = debut; k < fin; ++k) {
-            const quint32 rang = prefixes_[k];
-            const quint32 *l = listes_.data() + debutsListes_[rang];
-            const quint32 *lf = listes_.data() + debutsListes_[rang + 1];
-            for (const quint32 *p = std::lower_bound(l, lf, depuis); p < lf && *p < jusqua; ++p)
-                f(*p);
-        }
+        if (!valide_[p] || !valide_[q])
+            return std::numeric_limits<qint64>::max();
+        const quint16 *a = cases_.data() + p * kCases;
+        const quint16 *b = cases_.data() + q * kCases;
+        quint32 somme = 0;
+        for (int k = 0; k < kCases; ++k)
+            somme += std::min(a[k], b[k]);
+        return somme;
     }
 
 private:
-    std::vector<quint32> prefixes_;
-    std::vector<quint64> debutsPrefixes_;
-    std::vector<quint32> listes_;
-    std::vector<quint64> debutsListes_;
+    std::vector<quint16> cases_;
+    std::vector<quint8> valide_;
 };
 
 // Loads Tmp\RecettesIdent.tmp when the signatures are not in memory.
@@ -439,10 +430,11 @@ void rechercheToutes()
     const Signatures &s = g_signatures;
     const size_t n = s.taille();
     Rapport rapport;
-    IndexPrefixes index;
-    index.construit(s, TauxSimilariteMini, EcartMotsMaxi);
-    std::vector<quint32> vu(n, quint32(-1));
-    std::vector<quint32> candidats;
+    const Esquisses esquisses(s);
+    // A recipe listed under an earlier head with the very same words would head the same group again
+    // minus the recipes before it: it heads none, so that many copies of one text stay a linear job.
+    std::vector<quint8> copieListee(n, 0);
+    std::vector<std::pair<quint32, int>> trouvees; // position, score
     std::vector<Similaire> similaires;
     CadenceSuivi cadence;
     for (size_t p = 0; p < n; ++p) {
@@ -450,38 +442,32 @@ void rechercheToutes()
             g_bilan.arrete = true;
             break;
         }
+        ++g_bilan.lignesParcourues;
         const quint32 h = s.ordre[p];
         const qint64 th = s.totaux[h];
-        ++g_bilan.lignesParcourues;
-        // The recipes within reach follow the head, up to the first whose total is too far.
-        const quint32 jusqua = quint32(std::upper_bound(s.ordre.begin() + qint64(p) + 1, s.ordre.end(),
-                                                        th + EcartMotsMaxi,
-                                                        [&s](qint64 t, quint32 r) { return t < s.totaux[r]; })
-                                       - s.ordre.begin());
         const qint64 m = SommeMinimale(th, TauxSimilariteMini);
-        candidats.clear();
-        if (m <= th && jusqua > p + 1) {
-            if (m == 0) {
-                for (quint32 q = quint32(p + 1); q < jusqua; ++q)
-                    candidats.push_back(q);
-            } else {
-                index.candidats(h, th - m + 1, quint32(p + 1), jusqua, [&](quint32 q) {
-                    if (vu[q] != p) {
-                        vu[q] = quint32(p);
-                        candidats.push_back(q);
-                    }
-                });
-                std::sort(candidats.begin(), candidats.end());
+        trouvees.clear();
+        if (!copieListee[p] && m <= th) {
+            // The recipes within reach follow the head, up to the first whose total is too far.
+            for (size_t q = p + 1; q < n; ++q) {
+                const quint32 o = s.ordre[q];
+                if (s.totaux[o] - th > EcartMotsMaxi)
+                    break;
+                if (m > 0 && esquisses.borne(p, q) < m)
+                    continue;
+                const qint64 somme = sommeCouverte(s, h, o, m);
+                const int score = somme < 0 ? -1 : ScoreProfils(somme, th);
+                if (score < TauxSimilariteMini)
+                    continue;
+                trouvees.push_back({quint32(q), score});
+                if (somme == th && s.totaux[o] == th)
+                    copieListee[q] = 1;
             }
         }
-        similaires.clear();
-        for (quint32 q : candidats) {
-            const quint32 o = s.ordre[q];
-            const int score = ScoreProfils(sommeCouverte(s, h, o), th);
-            if (score >= TauxSimilariteMini)
-                similaires.push_back({s.numeros[o], score});
-        }
-        if (!similaires.empty()) {
+        if (!trouvees.empty()) {
+            similaires.clear();
+            for (const auto &[q, score] : trouvees)
+                similaires.push_back({s.numeros[s.ordre[q]], score});
             QString titre, corps;
             litRecette(s.numeros[h], titre, corps);
             EcritGroupeSimilaires(rapport, titre, corps, similaires, g_bilan.recettesRapportees);
@@ -503,14 +489,16 @@ void rechercheUnTexte(const QString &texte, const QString &titre)
     const qint64 t = tete.total;
     auto debut = std::lower_bound(s.ordre.begin(), s.ordre.end(), t - EcartMotsMaxi,
                                   [&s](quint32 r, qint64 v) { return s.totaux[r] < v; });
+    const qint64 m = SommeMinimale(t, TauxSimilariteMini);
     std::vector<Similaire> similaires;
     CadenceSuivi cadence;
-    for (auto it = debut; it != s.ordre.end() && s.totaux[*it] <= t + EcartMotsMaxi; ++it) {
+    for (auto it = debut; m <= t && it != s.ordre.end() && s.totaux[*it] <= t + EcartMotsMaxi; ++it) {
         if (arret()) {
             g_bilan.arrete = true;
             break;
         }
-        const int score = ScoreProfils(sommeCouverte(tete.mots, s, *it), t);
+        const qint64 somme = sommeCouverte(tete.mots, t, s, *it, m);
+        const int score = somme < 0 ? -1 : ScoreProfils(somme, t);
         if (score >= TauxSimilariteMini)
             similaires.push_back({s.numeros[*it], score});
         if (cadence.due())
@@ -573,20 +561,20 @@ void ProfilCompactTexte(QStringView texte, ProfilCompact &profil)
 
 QString CalculeSignatureRecette(int numero, const ListeAuto &mots, const ListeAuto &nombres, qint64 total)
 {
-    QString s = chiffres(total, 4) + QLatin1Char('/') + chiffres(numero, 5);
+    std::vector<MotSignature> v;
     for (int k = 0; k < mots.NbElementsListe(); ++k)
-        s += QLatin1Char('/') + chiffres(qint64(LitNombre(nombres.RenvoieElement(k))), 3)
-             + clsCRC32::CRCdeChaine(mots.RenvoieElement(k));
-    return s;
+        v.push_back({clsCRC32::CRCdeChaine(mots.RenvoieElement(k)).toUInt(nullptr, 16),
+                     quint32(std::max(0.0, LitNombre(nombres.RenvoieElement(k))))});
+    QByteArray ligne;
+    ligneSignature(ligne, numero, total, v);
+    return QString::fromLatin1(ligne);
 }
 
 QString CalculeSignatureRecette(int numero, const ProfilCompact &profil)
 {
-    QString s = chiffres(profil.total, 4) + QLatin1Char('/') + chiffres(numero, 5);
-    s.reserve(s.size() + qsizetype(profil.mots.size()) * 12);
-    for (const MotSignature &m : profil.mots)
-        s += QLatin1Char('/') + chiffres(m.nombre, 3) + hex8(m.crc);
-    return s;
+    QByteArray ligne;
+    ligneSignature(ligne, numero, profil.total, profil.mots);
+    return QString::fromLatin1(ligne);
 }
 
 bool LitSignatureRecette(QStringView ligne, int &numero, ProfilCompact &profil)
@@ -699,11 +687,14 @@ bool IdentifieRecettes()
     g_signatures.trie();
     EcritureSure fichier(CheminsFichiers.CheminRecettesIdent);
     bool ok = fichier.ouverte();
+    QByteArray ligne;
     for (quint32 r : g_signatures.ordre) {
         if (!ok)
             break;
         g_signatures.profil(r, p);
-        ok = fichier.ecrit(CalculeSignatureRecette(g_signatures.numeros[r], p).toLatin1()) && fichier.ecrit("\r\n", 2);
+        ligneSignature(ligne, g_signatures.numeros[r], p.total, p.mots);
+        ligne += "\r\n";
+        ok = fichier.ecrit(ligne);
     }
     ok = ok && fichier.valide();
     jauge(50);

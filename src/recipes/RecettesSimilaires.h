@@ -64,7 +64,8 @@ bool DemandeSeuilsSimilarite(int &taux, int &ecart);
 bool IdentifieRecettes();
 
 // titre empty: every pair of stored recipes, the report opened at the end (or "Aucune recette
-// similaire !"), the signatures dropped (TermineRechercheSimilaires). titre given: the stored recipes
+// similaire !"), the signatures dropped (TermineRechercheSimilaires). A recipe listed under an earlier head
+// with exactly the same words heads no group of its own (it would repeat the end of that group). titre given: the stored recipes
 // similar to that text (line breaks as CR LF) are appended to the report as one group headed by it.
 // Asks the thresholds first when both are 0; false when they were not given, true otherwise.
 bool RechercheRecettesSimilaires(const QString &texte, const QString &titre);

@@ -37,6 +37,19 @@ std::vector<MotSignature> depuisListes(const ProfilListes &p)
     return v;
 }
 
+// The same words with the same counts.
+bool memesMots(const ProfilListes &a, const ProfilListes &b)
+{
+    auto paires = [](const ProfilListes &p) {
+        QStringList l;
+        for (int k = 0; k < p.mots.NbElementsListe(); ++k)
+            l << p.mots.RenvoieElement(k) + QLatin1Char('=') + p.nombres.RenvoieElement(k);
+        l.sort();
+        return l;
+    };
+    return a.total == b.total && paires(a) == paires(b);
+}
+
 int scoreCompact(const QString &a, const QString &b)
 {
     ProfilCompact pa, pb;
@@ -157,7 +170,7 @@ TEST(SignatureRecette, MinimalSumIsTheFirstReachingTheRate)
             }
             const qint64 m = SommeMinimale(total, taux);
             ASSERT_EQ(m, attendue) << taux << " " << total;
-            // Never smaller for a longer head: the candidate index relies on it.
+            // Never smaller for a longer head.
             if (m <= total)
                 ASSERT_GE(m, precedente) << taux << " " << total;
             if (m <= total)
@@ -283,17 +296,12 @@ TEST_F(Similaires, WholeStoreReportGroupsByteExact)
         "\r\n"
         "(93 %) Quiche lorraine\r\n"
         "Battre les oeufs avec la crème.#Ajouter les lardons et le gruyère.#Cuire 30 minutes.\r\n"
-        "\r\n"
-        "---------------------\r\n"
-        "Quiche bis\r\n%1\r\n"
-        "\r\n"
-        "(93 %) Quiche lorraine\r\n"
-        "Battre les oeufs avec la crème.#Ajouter les lardons et le gruyère.#Cuire 30 minutes.\r\n"
         "\r\n").arg(quiche));
     EXPECT_EQ(rapport(), attendu);
-    EXPECT_EQ(DernierBilanSimilaires().recettesRapportees, 7);
+    // Quiche bis, the very same words as Quiche, heads no group of its own.
+    EXPECT_EQ(DernierBilanSimilaires().recettesRapportees, 5);
     EXPECT_EQ(DernierBilanSimilaires().lignesParcourues, 6);
-    EXPECT_EQ(statuts.back(), QStringLiteral("7 recettes similaires, 6 parcourues"));
+    EXPECT_EQ(statuts.back(), QStringLiteral("5 recettes similaires, 6 parcourues"));
     EXPECT_EQ(jauges.back(), 100);
     // The report is opened, the signatures are gone.
     ASSERT_EQ(shell.appels.size(), 1u);
@@ -307,7 +315,7 @@ TEST_F(Similaires, WholeStoreReportGroupsByteExact)
     seuils(QStringLiteral("80"), QStringLiteral("0"));
     ASSERT_TRUE(RechercheRecettesSimilaires(QString(), QString()));
     EXPECT_FALSE(rapport().contains("pommes"));
-    EXPECT_EQ(DernierBilanSimilaires().recettesRapportees, 5);
+    EXPECT_EQ(DernierBilanSimilaires().recettesRapportees, 3);
 }
 
 TEST_F(Similaires, NothingSimilarCancelledAndEmptyStore)
@@ -389,7 +397,8 @@ TEST_F(Similaires, StopRequestsEndTheRun)
     EXPECT_TRUE(DernierBilanSimilaires().arrete);
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
 
-    // Stopped during the comparison: what was found is reported, no "nothing found" message.
+    // Stopped during the comparison: what was found is reported, no "nothing found" message. The first
+    // head lists the 29 copies; the second, one of them, heads no group of its own.
     appels = -1000;
     ASSERT_TRUE(IdentifieRecettes());
     appels = 0;
@@ -398,13 +407,14 @@ TEST_F(Similaires, StopRequestsEndTheRun)
     ASSERT_TRUE(RechercheRecettesSimilaires(QString(), QString()));
     EXPECT_TRUE(DernierBilanSimilaires().arrete);
     EXPECT_EQ(DernierBilanSimilaires().lignesParcourues, 2);
-    EXPECT_EQ(DernierBilanSimilaires().recettesRapportees, 30 + 29);
+    EXPECT_EQ(DernierBilanSimilaires().recettesRapportees, 30);
+    EXPECT_EQ(rapport().count("---------------------"), 1);
     EXPECT_EQ(shell.appels.size(), 1u);
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
     EXPECT_FALSE(repondeur.textes().contains(QStringLiteral("Aucune recette similaire !")));
 }
 
-// The candidate index against every pair scored with the word lists, on a random store from a small
+// The search (bounds and early stops included) against every pair scored with the word lists, on a random store from a small
 // vocabulary, for several thresholds (0 % included, where every pair within reach is listed).
 TEST_F(Similaires, SameReportAsScoringEveryPair)
 {
@@ -442,14 +452,17 @@ TEST_F(Similaires, SameReportAsScoringEveryPair)
     const std::pair<int, int> seuilsCas[] = {{90, 20}, {70, 3}, {100, 0}, {0, 1}, {50, 9999}};
     for (const auto &[taux, ecart] : seuilsCas) {
         QString attendu;
+        std::vector<bool> copieListee(ordre.size(), false);
         for (size_t p = 0; p < ordre.size(); ++p) {
             const ProfilListes &h = profils[size_t(ordre[p])];
             QString groupe;
-            for (size_t q = p + 1; q < ordre.size(); ++q) {
+            for (size_t q = p + 1; q < ordre.size() && !copieListee[p]; ++q) {
                 const ProfilListes &o = profils[size_t(ordre[q])];
                 if (std::abs(o.total - h.total) > ecart)
                     break;
                 const int s = CompareProfils(h.mots, h.nombres, h.total, o.mots, o.nombres);
+                if (s >= taux && memesMots(h, o))
+                    copieListee[q] = true;
                 if (s >= taux)
                     groupe += QStringLiteral("(%1 %) ").arg(s) + titres[size_t(ordre[q])] + "\r\n" + textes[size_t(ordre[q])] + "\r\n\r\n";
             }

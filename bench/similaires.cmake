@@ -1,0 +1,5 @@
+# Similar recipes and ingredient statistics on a large synthetic store with planted near copies (it
+# uses the store generator of store.cmake and the shipped ingredient base of the default folder).
+mijotin_bench(similaires_bench store_gen donnees)
+target_compile_definitions(similaires_bench PRIVATE MIJOTIN_DOSSIER_DEFAUT="${MIJOTIN_DOSSIER_DEFAUT}")
+add_dependencies(similaires_bench dossier_defaut)
