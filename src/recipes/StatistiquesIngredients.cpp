@@ -5,11 +5,22 @@
 #include "recipes/MagasinRecettes.h"
 #include "recipes/SuiviTraitement.h"
 #include <QHash>
+#include <unordered_map>
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace {
+
+// Codes looked up by view, without making a string of each field.
+struct HachageTexte {
+    using is_transparent = void;
+    size_t operator()(QStringView v) const { return qHash(v); }
+};
+struct EgaliteTexte {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
+};
 
 QString statut(int scannees)
 {
@@ -33,13 +44,13 @@ ResultatStatistiques StatistiquesRecettes(const std::vector<int> &numeros, int n
     auto nomAffiche = [&enregs](int n) {
         return n >= 1 && size_t(n) < enregs.size() ? enregs[size_t(n)].NOMAFFICHE : LitIngredient(n).NOMAFFICHE;
     };
-    QHash<QString, int> parCode;
-    parCode.reserve(nb * 2);
+    std::unordered_map<QString, int, HachageTexte, EgaliteTexte> parCode;
+    parCode.reserve(size_t(nb) * 2);
     for (int j = 1; j <= nb; ++j) {
         const EnregIngredient &e = enregs[size_t(j)];
         if (e.ESTSYNO || e.ESTDOSE || e.NOMAFFICHE.isEmpty())
             continue;
-        parCode.insert(CodeIngredientRecette(e, e.ESTGROUPE, nomAffiche), j); // keeps the first record
+        parCode.emplace(CodeIngredientRecette(e, e.ESTGROUPE, nomAffiche), j); // keeps the first record
     }
     std::vector<qint64> compteurs(size_t(nb) + 1, 0);
     std::array<qint64, 32> histogramme{};
@@ -54,9 +65,9 @@ ResultatStatistiques StatistiquesRecettes(const std::vector<int> &numeros, int n
             const QStringView champ = codes.mid(debut + 1, (fin < 0 ? codes.size() : fin) - debut - 1);
             if (champ.isEmpty())
                 break;
-            const auto it = parCode.constFind(champ.toString());
-            if (it != parCode.constEnd())
-                ++compteurs[size_t(*it)];
+            const auto it = parCode.find(champ);
+            if (it != parCode.end())
+                ++compteurs[size_t(it->second)];
             debut = fin;
         }
         if (!e.NbIngredientsRecette.isEmpty()) {
