@@ -139,21 +139,31 @@ std::set<std::pair<int, int>> pairesDuRapport(const std::unordered_map<quint64, 
         const auto it = parContenu.find(c);
         return it == parContenu.end() ? aucun : it->second;
     };
-    std::vector<int> tete;
+    // Every two recipes of one group: a copy listed under an earlier head with the very same words heads
+    // no group of its own, so its pairs are those of the group it sits in.
+    std::vector<int> groupe;
+    auto fermeGroupe = [&] {
+        for (size_t x = 0; x < groupe.size(); ++x)
+            for (size_t y = x + 1; y < groupe.size(); ++y)
+                paires.insert({std::min(groupe[x], groupe[y]), std::max(groupe[x], groupe[y])});
+        groupe.clear();
+    };
     for (qsizetype i = 0; i + 2 < lignes.size();) {
         if (lignes[i].startsWith("---------------------")) {
-            tete = numeros(cle(lignes[i + 1], lignes[i + 2]));
+            fermeGroupe();
+            for (int a : numeros(cle(lignes[i + 1], lignes[i + 2])))
+                groupe.push_back(a);
             i += 4;
         } else if (lignes[i].startsWith('(')) {
             const qsizetype p = lignes[i].indexOf(" %) ");
             for (int b : numeros(cle(lignes[i].mid(p + 4), lignes[i + 1])))
-                for (int a : tete)
-                    paires.insert({std::min(a, b), std::max(a, b)});
+                groupe.push_back(b);
             i += 3;
         } else {
             ++i;
         }
     }
+    fermeGroupe();
     return paires;
 }
 

@@ -150,8 +150,41 @@ void ligneSignature(QByteArray &out, int numero, qint64 total, const std::vector
 
 // ---- The signatures in memory ----
 
-// Per recipe: its total, number and words (CRC-sorted, for merging). The words of every recipe sit in
-// two flat arrays; a count above 65534 is kept aside.
+// Per recipe: its word counts summed into 64 buckets by CRC. Two texts share at most, in each bucket,
+// the smaller of their two sums, so the sum of those minima bounds the covered sum from above: a pair
+// whose bound falls short of the rate is never merged word by word.
+constexpr int kCasesEsquisse = 64;
+using Esquisse = std::array<quint16, kCasesEsquisse>;
+constexpr quint16 kEsquisseSaturee = 0xFFFF; // a bucket past 65534 words: no bound for that recipe
+
+Esquisse esquisseDe(const MotSignature *mots, size_t n)
+{
+    std::array<quint64, kCasesEsquisse> sommes{};
+    for (size_t k = 0; k < n; ++k)
+        sommes[(mots[k].crc * 0x9E3779B1u) >> 26] += mots[k].nombre;
+    Esquisse e{};
+    for (int b = 0; b < kCasesEsquisse; ++b)
+        e[size_t(b)] = quint16(std::min<quint64>(sommes[size_t(b)], kEsquisseSaturee));
+    return e;
+}
+
+// Upper bound of the covered sum of two recipes (neither saturated).
+qint64 borneEsquisses(const Esquisse &a, const Esquisse &b)
+{
+    quint32 somme = 0;
+    for (int k = 0; k < kCasesEsquisse; ++k)
+        somme += std::min(a[size_t(k)], b[size_t(k)]);
+    return qint64(somme);
+}
+
+bool esquisseSaturee(const Esquisse &e)
+{
+    return std::find(e.begin(), e.end(), kEsquisseSaturee) != e.end();
+}
+
+// Per recipe: its total, number, words (CRC-sorted, for merging) and bucket sums. The words of every
+// recipe sit in two flat arrays; a count above 65534 is kept aside. Once sorted, the bucket sums are kept
+// in the sorted order, so that the scan of a window reads them one after the other.
 struct Signatures {
     bool valides = false;
     std::vector<qint64> totaux;
@@ -161,6 +194,8 @@ struct Signatures {
     std::vector<quint16> nombres;
     std::unordered_map<quint64, quint32> grandsNombres;
     std::vector<quint32> ordre; // recipes by (total, number)
+    std::vector<Esquisse> esquisses; // by recipe while filled, by position in `ordre` once sorted
+    std::vector<quint8> saturees;     // by position: the recipe has no bound
 
     void vide() { *this = Signatures(); }
     size_t taille() const { return totaux.size(); }
@@ -174,6 +209,7 @@ struct Signatures {
         numeros.push_back(numero);
         std::vector<MotSignature> tries = p.mots;
         std::sort(tries.begin(), tries.end(), [](const MotSignature &a, const MotSignature &b) { return a.crc < b.crc; });
+        esquisses.push_back(esquisseDe(tries.data(), tries.size()));
         for (const MotSignature &m : tries) {
             if (m.nombre >= 0xFFFF) {
                 grandsNombres.emplace(quint64(crcs.size()), m.nombre);
@@ -202,6 +238,13 @@ struct Signatures {
         std::sort(ordre.begin(), ordre.end(), [this](quint32 a, quint32 b) {
             return totaux[a] != totaux[b] ? totaux[a] < totaux[b] : numeros[a] < numeros[b];
         });
+        std::vector<Esquisse> triees(esquisses.size());
+        for (size_t p = 0; p < ordre.size(); ++p)
+            triees[p] = esquisses[ordre[p]];
+        esquisses = std::move(triees);
+        saturees.resize(esquisses.size());
+        for (size_t p = 0; p < esquisses.size(); ++p)
+            saturees[p] = esquisseSaturee(esquisses[p]);
         valides = true;
     }
 };
@@ -339,49 +382,6 @@ void EcritGroupeSimilaires(Rapport &rapport, const QString &titreTete, const QSt
 
 // ---- The whole-store search ----
 
-// Per recipe, its word counts summed into 64 buckets by CRC. Two texts share at most, in each bucket,
-// the smaller of their two sums, so the sum of those minima bounds the covered sum from above: a pair
-// whose bound falls short of the rate is never merged word by word. Kept in the sorted order, so the
-// scan of a head's window reads them one after the other.
-class Esquisses {
-public:
-    static constexpr int kCases = 64;
-    explicit Esquisses(const Signatures &s)
-    {
-        const size_t n = s.taille();
-        cases_.assign(n * kCases, 0);
-        valide_.assign(n, 1);
-        for (size_t p = 0; p < n; ++p) {
-            const quint32 r = s.ordre[p];
-            quint16 *c = cases_.data() + p * kCases;
-            std::array<quint64, kCases> sommes{};
-            for (quint64 k = s.debuts[r]; k < s.debuts[r + 1]; ++k)
-                sommes[(s.crcs[k] * 0x9E3779B1u) >> 26] += s.nombre(k);
-            for (int b = 0; b < kCases; ++b) {
-                if (sommes[size_t(b)] > 0xFFFF)
-                    valide_[p] = 0; // too many words for the bound: always merged
-                c[b] = quint16(std::min<quint64>(sommes[size_t(b)], 0xFFFF));
-            }
-        }
-    }
-    // Upper bound of the covered sum of the recipes at positions p and q.
-    qint64 borne(size_t p, size_t q) const
-    {
-        if (!valide_[p] || !valide_[q])
-            return std::numeric_limits<qint64>::max();
-        const quint16 *a = cases_.data() + p * kCases;
-        const quint16 *b = cases_.data() + q * kCases;
-        quint32 somme = 0;
-        for (int k = 0; k < kCases; ++k)
-            somme += std::min(a[k], b[k]);
-        return somme;
-    }
-
-private:
-    std::vector<quint16> cases_;
-    std::vector<quint8> valide_;
-};
-
 // Loads Tmp\RecettesIdent.tmp when the signatures are not in memory.
 bool chargeSignatures()
 {
@@ -430,7 +430,6 @@ void rechercheToutes()
     const Signatures &s = g_signatures;
     const size_t n = s.taille();
     Rapport rapport;
-    const Esquisses esquisses(s);
     // A recipe listed under an earlier head with the very same words would head the same group again
     // minus the recipes before it: it heads none, so that many copies of one text stay a linear job.
     std::vector<quint8> copieListee(n, 0);
@@ -453,7 +452,7 @@ void rechercheToutes()
                 const quint32 o = s.ordre[q];
                 if (s.totaux[o] - th > EcartMotsMaxi)
                     break;
-                if (m > 0 && esquisses.borne(p, q) < m)
+                if (m > 0 && !s.saturees[p] && !s.saturees[q] && borneEsquisses(s.esquisses[p], s.esquisses[q]) < m)
                     continue;
                 const qint64 somme = sommeCouverte(s, h, o, m);
                 const int score = somme < 0 ? -1 : ScoreProfils(somme, th);
@@ -487,6 +486,8 @@ void rechercheUnTexte(const QString &texte, const QString &titre)
     ProfilCompactTexte(texte, tete);
     std::sort(tete.mots.begin(), tete.mots.end(), [](const MotSignature &a, const MotSignature &b) { return a.crc < b.crc; });
     const qint64 t = tete.total;
+    const Esquisse esquisse = esquisseDe(tete.mots.data(), tete.mots.size());
+    const bool teteSaturee = esquisseSaturee(esquisse);
     auto debut = std::lower_bound(s.ordre.begin(), s.ordre.end(), t - EcartMotsMaxi,
                                   [&s](quint32 r, qint64 v) { return s.totaux[r] < v; });
     const qint64 m = SommeMinimale(t, TauxSimilariteMini);
@@ -497,6 +498,9 @@ void rechercheUnTexte(const QString &texte, const QString &titre)
             g_bilan.arrete = true;
             break;
         }
+        const size_t q = size_t(it - s.ordre.begin());
+        if (m > 0 && !teteSaturee && !s.saturees[q] && borneEsquisses(esquisse, s.esquisses[q]) < m)
+            continue;
         const qint64 somme = sommeCouverte(tete.mots, t, s, *it, m);
         const int score = somme < 0 ? -1 : ScoreProfils(somme, t);
         if (score >= TauxSimilariteMini)
