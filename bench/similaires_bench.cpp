@@ -2,7 +2,12 @@
 // which 1 % of the recipes are near copies of an earlier one (store_gen.cpp).
 #include "store_gen.h"
 #include "memoire_processus.h"
+#include "ingredients/AnalyseRecette.h"
 #include "ingredients/BaseIngredients.h"
+#include "shared/ListeAuto.h"
+#ifdef MIJOTIN_BANC_REINDEXATION
+#include "app/Traitement.h"
+#endif
 #include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
@@ -46,6 +51,12 @@ bool prepare()
     const QString base = dossier + QStringLiteral("/Structure/IngredIndex.dat");
     QFile::remove(base);
     QFile::copy(QStringLiteral(MIJOTIN_DOSSIER_DEFAUT "/Structure/IngredIndex.dat"), base);
+    // The shipped rule files, for the re-analysis.
+    const QDir structure(QStringLiteral(MIJOTIN_DOSSIER_DEFAUT "/Structure"));
+    for (const QString &f : structure.entryList({QStringLiteral("RCT-*"), QStringLiteral("QTE-*")}, QDir::Files)) {
+        QFile::remove(dossier + QStringLiteral("/Structure/") + f);
+        QFile::copy(structure.filePath(f), dossier + QStringLiteral("/Structure/") + f);
+    }
     RemplitCheminsFichiers(dossier);
     NbIngredients = 0;
     InitialiseBaseIngredients();
@@ -255,6 +266,76 @@ void BM_StatistiquesContreLecture(benchmark::State &state)
     state.counters["ratio"] = mediane(nous) / mediane(lecture);
     state.counters["ingredients_classes"] = lignes;
 }
+
+#ifdef MIJOTIN_BANC_REINDEXATION
+// Re-indexing listed recipes (IndexeRecettes, as the listed-recipe command runs it, without the progress
+// window) against the re-analysis loop of analyse_bench (read, analyse, write the entry to a new file),
+// on the same recipes of the store: MIJOTIN_BENCH_REANALYSE of them (20,000 by default), spread over it.
+void BM_ReindexationContreReanalyse(benchmark::State &state)
+{
+    if (!prepare()) {
+        state.SkipWithError("store generation failed");
+        return;
+    }
+    const int echantillon = qEnvironmentVariableIsSet("MIJOTIN_BENCH_REANALYSE")
+                                ? std::clamp(qEnvironmentVariableIntValue("MIJOTIN_BENCH_REANALYSE"), 1, NbRecettes)
+                                : std::min(20000, NbRecettes);
+    std::vector<int> numeros;
+    ListeAuto liste;
+    for (int k = 0; k < echantillon; ++k) {
+        numeros.push_back(int(qint64(k) * NbRecettes / echantillon) + 1);
+        liste.AjoutElement(QLatin1Char(' ') + QString::number(numeros.back()));
+    }
+    // The entries as generated, put back before each run so that each run changes the same entries.
+    const QString entrees = CheminsFichiers.CheminRecettes;
+    const QString copie = entrees + QStringLiteral(".banc");
+    QFile::remove(copie);
+    QFile::copy(entrees, copie);
+    double reference = 0, nous = 0;
+    for (auto _ : state) {
+        OptionsAnalyse o;
+        o.appliquerRegles = true;
+        auto t0 = horloge::now();
+        {
+            QFile sortie(g_magasin.dossier + QStringLiteral("/Tmp/Reanalyse.tmp"));
+            sortie.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            QByteArray tampon;
+            LotAnalyse lot;
+            for (int n : numeros) {
+                EntreeRecette e;
+                QString texte;
+                bool perso = false;
+                if (!LitRecette(n, e, texte, perso))
+                    continue;
+                const ResultatAnalyse r = lot.analyseTexteStocke(texte, o);
+                e.CodesIngredients = r.codes;
+                e.NbIngredientsRecette = QString::number(r.nbIngredients);
+                for (const QString *champ : {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2,
+                                             &e.NbIngredientsRecette, &e.TypePlat})
+                    tampon += Codec1252::encode(*champ) + "\r\n";
+            }
+            sortie.write(tampon);
+        }
+        reference = secondesDepuis(t0);
+        QFile::remove(entrees);
+        QFile::copy(copie, entrees);
+        OublieCachesMagasin();
+        ConstruitIndexTitre(false);
+        t0 = horloge::now();
+        IndexeRecettes(liste, false);
+        nous = secondesDepuis(t0);
+    }
+    QFile::remove(entrees);
+    QFile::rename(copie, entrees);
+    OublieCachesMagasin();
+    ConstruitIndexTitre(false);
+    state.counters["recettes"] = echantillon;
+    state.counters["reanalyse_us"] = reference / echantillon * 1e6;
+    state.counters["reindexation_us"] = nous / echantillon * 1e6;
+    state.counters["ratio"] = nous / reference;
+}
+BENCHMARK(BM_ReindexationContreReanalyse)->Iterations(1)->Unit(benchmark::kSecond);
+#endif
 
 BENCHMARK(BM_Identification)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RechercheComplete)->Arg(20)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);

@@ -154,8 +154,8 @@ void ligneSignature(QByteArray &out, int numero, qint64 total, const std::vector
 // the smaller of their two sums, so the sum of those minima bounds the covered sum from above: a pair
 // whose bound falls short of the rate is never merged word by word.
 constexpr int kCasesEsquisse = 64;
-using Esquisse = std::array<quint16, kCasesEsquisse>;
-constexpr quint16 kEsquisseSaturee = 0xFFFF; // a bucket past 65534 words: no bound for that recipe
+using Esquisse = std::array<quint8, kCasesEsquisse>;
+constexpr quint8 kEsquisseSaturee = 0xFF; // a bucket past 254 words: no bound for that recipe (a long text)
 
 Esquisse esquisseDe(const MotSignature *mots, size_t n)
 {
@@ -164,7 +164,7 @@ Esquisse esquisseDe(const MotSignature *mots, size_t n)
         sommes[(mots[k].crc * 0x9E3779B1u) >> 26] += mots[k].nombre;
     Esquisse e{};
     for (int b = 0; b < kCasesEsquisse; ++b)
-        e[size_t(b)] = quint16(std::min<quint64>(sommes[size_t(b)], kEsquisseSaturee));
+        e[size_t(b)] = quint8(std::min<quint64>(sommes[size_t(b)], kEsquisseSaturee));
     return e;
 }
 
@@ -238,10 +238,21 @@ struct Signatures {
         std::sort(ordre.begin(), ordre.end(), [this](quint32 a, quint32 b) {
             return totaux[a] != totaux[b] ? totaux[a] < totaux[b] : numeros[a] < numeros[b];
         });
-        std::vector<Esquisse> triees(esquisses.size());
-        for (size_t p = 0; p < ordre.size(); ++p)
-            triees[p] = esquisses[ordre[p]];
-        esquisses = std::move(triees);
+        // Into the sorted order in place (position p takes recipe ordre[p]), cycle by cycle: no second copy.
+        std::vector<bool> place(esquisses.size(), false);
+        for (size_t debut = 0; debut < ordre.size(); ++debut) {
+            if (place[debut])
+                continue;
+            const Esquisse premiere = esquisses[debut];
+            size_t p = debut;
+            while (ordre[p] != debut) {
+                esquisses[p] = esquisses[ordre[p]];
+                place[p] = true;
+                p = ordre[p];
+            }
+            esquisses[p] = premiere;
+            place[p] = true;
+        }
         saturees.resize(esquisses.size());
         for (size_t p = 0; p < esquisses.size(); ++p)
             saturees[p] = esquisseSaturee(esquisses[p]);
@@ -662,6 +673,7 @@ bool IdentifieRecettes()
     g_signatures.totaux.reserve(size_t(std::max(0, NbRecettes)));
     g_signatures.numeros.reserve(size_t(std::max(0, NbRecettes)));
     g_signatures.debuts.reserve(size_t(std::max(0, NbRecettes)) + 1);
+    g_signatures.esquisses.reserve(size_t(std::max(0, NbRecettes)));
     // Words weigh about one item per nine bytes of text.
     const qint64 octets = IdentiteDe(CheminsFichiers.CheminRecettes2).taille;
     g_signatures.crcs.reserve(size_t(std::max<qint64>(0, octets / 9)));

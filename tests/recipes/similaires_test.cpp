@@ -477,3 +477,21 @@ TEST_F(Similaires, SameReportAsScoringEveryPair)
         EXPECT_FALSE(attendu.isEmpty());
     }
 }
+
+// Long texts: words past the bucket bound's reach (over 254 of one word) and a text of 100,000 words.
+TEST_F(Similaires, LongTextsAreCompared)
+{
+    const QString long1 = QStringLiteral("sel poivre ").repeated(50000).trimmed();
+    ajoute(entree(QStringLiteral("Longue")), long1);
+    ajoute(entree(QStringLiteral("Longue bis")), long1 + QStringLiteral(" beurre"));
+    ajoute(entree(QStringLiteral("Sel")), QStringLiteral("sel ").repeated(300).trimmed());
+    ajoute(entree(QStringLiteral("Sel bis")), QStringLiteral("sel ").repeated(300) + QStringLiteral("fin"));
+    ConstruitIndexTitre(false);
+    ASSERT_TRUE(IdentifieRecettes());
+    seuils(QStringLiteral("90"), QStringLiteral("20"));
+    ASSERT_TRUE(RechercheRecettesSimilaires(QString(), QString()));
+    const QByteArray r = rapport();
+    EXPECT_TRUE(r.contains("\r\n(100 %) Sel bis\r\n"));
+    EXPECT_TRUE(r.contains("\r\n(100 %) Longue bis\r\n"));
+    EXPECT_EQ(DernierBilanSimilaires().recettesRapportees, 4);
+}
