@@ -17,6 +17,7 @@
 #include "recipes/RecettesSimilaires.h"
 #include "recipes/StatistiquesIngredients.h"
 #include "shared/ClsCRC32.h"
+#include "shared/ProfilMots.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -195,9 +196,34 @@ void BM_RechercheComplete(benchmark::State &state)
         secondes = secondesDepuis(t0);
     }
     const auto paires = pairesDuRapport(recettesParContenu());
-    int trouvees = 0;
-    for (const auto &[a, b] : g_paires)
-        trouvees += paires.count({std::min(a, b), std::max(a, b)}) ? 1 : 0;
+    int trouvees = 0, manquees = 0;
+    for (const auto &[a, b] : g_paires) {
+        if (paires.count({std::min(a, b), std::max(a, b)})) {
+            ++trouvees;
+            continue;
+        }
+        // Not reported: does the pair really score under the rate (or lie beyond the difference)? The
+        // score is the earlier recipe's (by total, then number) covered by the later one.
+        ProfilCompact pa, pb;
+        EntreeRecette e;
+        QString t;
+        bool perso = false;
+        LitRecette(a, e, t, perso);
+        ProfilCompactTexte(t, pa);
+        LitRecette(b, e, t, perso);
+        ProfilCompactTexte(t, pb);
+        const bool aDabord = pa.total != pb.total ? pa.total < pb.total : a < b;
+        const ProfilCompact &h = aDabord ? pa : pb, &o = aDabord ? pb : pa;
+        qint64 somme = 0;
+        for (const MotSignature &x : h.mots)
+            for (const MotSignature &y : o.mots)
+                if (x.crc == y.crc && y.nombre <= x.nombre)
+                    somme += y.nombre;
+        if (std::abs(o.total - h.total) <= ecart && ScoreProfils(somme, h.total) >= 90)
+            ++manquees;
+    }
+    state.counters["paires_sous_le_seuil"] = double(g_paires.size()) - trouvees - manquees;
+    state.counters["paires_manquees"] = manquees;
     state.counters["recherche_s"] = secondes;
     state.counters["paires_plantees"] = double(g_paires.size());
     state.counters["paires_trouvees"] = trouvees;
