@@ -463,6 +463,13 @@ void rechercheToutes()
                 const quint32 o = s.ordre[q];
                 if (s.totaux[o] - th > EcartMotsMaxi)
                     break;
+                // A wide window of long texts can take a while: the interface still gets its turn.
+                if ((q & 1023) == 0 && cadence.due()) {
+                    jauge(pourcentage(g_bilan.lignesParcourues, NbRecettes, 50));
+                    statutRecherche();
+                    if (arret())
+                        break;
+                }
                 if (m > 0 && !s.saturees[p] && !s.saturees[q] && borneEsquisses(s.esquisses[p], s.esquisses[q]) < m)
                     continue;
                 const qint64 somme = sommeCouverte(s, h, o, m);
