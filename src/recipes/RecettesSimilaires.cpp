@@ -119,7 +119,7 @@ quint32 crcMot(QStringView mot, QByteArray &octets)
 // ---- Signature lines ----
 
 // The signature line in bytes: the written file takes them as they are.
-void ajouteChiffres(QByteArray &out, quint64 valeur, int largeur)
+char *ecritChiffres(char *o, quint64 valeur, int largeur)
 {
     char t[24];
     int n = 0;
@@ -128,24 +128,28 @@ void ajouteChiffres(QByteArray &out, quint64 valeur, int largeur)
         valeur /= 10;
     } while (valeur);
     for (int k = n; k < largeur; ++k)
-        out += '0';
+        *o++ = '0';
     while (n)
-        out += t[--n];
+        *o++ = t[--n];
+    return o;
 }
 
 void ligneSignature(QByteArray &out, int numero, qint64 total, const std::vector<MotSignature> &mots)
 {
     static const char hex[] = "0123456789ABCDEF";
-    out.clear();
-    ajouteChiffres(out, quint64(std::max<qint64>(0, total)), 4);
-    out += '/';
-    ajouteChiffres(out, quint64(std::max(0, numero)), 5);
+    // At most 20 digits per number, 8 per CRC and a slash each.
+    out.resize(qsizetype(2 * 21 + mots.size() * 30));
+    char *o = out.data();
+    o = ecritChiffres(o, quint64(std::max<qint64>(0, total)), 4);
+    *o++ = '/';
+    o = ecritChiffres(o, quint64(std::max(0, numero)), 5);
     for (const MotSignature &m : mots) {
-        out += '/';
-        ajouteChiffres(out, m.nombre, 3);
+        *o++ = '/';
+        o = ecritChiffres(o, m.nombre, 3);
         for (int d = 28; d >= 0; d -= 4)
-            out += hex[(m.crc >> d) & 0xF];
+            *o++ = hex[(m.crc >> d) & 0xF];
     }
+    out.resize(o - out.data());
 }
 
 // ---- The signatures in memory ----
