@@ -495,3 +495,21 @@ TEST_F(Similaires, LongTextsAreCompared)
     EXPECT_TRUE(r.contains("\r\n(100 %) Longue bis\r\n"));
     EXPECT_EQ(DernierBilanSimilaires().recettesRapportees, 4);
 }
+
+// Signatures not in memory (another run identified the store): they are read back from the file, whose
+// fields may be wider than the usual widths.
+TEST_F(Similaires, SignaturesReadBackFromTheFile)
+{
+    ajoute(entree(QStringLiteral("Omelette")), QStringLiteral("Battre les oeufs.#Cuire."));
+    ConstruitIndexTitre(false);
+    ASSERT_TRUE(IdentifieRecettes());
+    const QByteArray fichier = readBytes(CheminsFichiers.CheminRecettesIdent);
+    TermineRechercheSimilaires();
+    ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminRecettesIdent,
+                                        QByteArray("00000004/0000001") + fichier.mid(10)));
+    TauxSimilariteMini = 90;
+    EcartMotsMaxi = 20;
+    EXPECT_TRUE(RechercheRecettesSimilaires(QStringLiteral("Battre les oeufs.\r\nCuire."), QStringLiteral("Omelette 2")));
+    EXPECT_TRUE(rapport().contains("\r\n(100 %) Omelette\r\nBattre les oeufs.#Cuire.\r\n"));
+    EXPECT_TRUE(repondeur.vues.empty());
+}
