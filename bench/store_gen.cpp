@@ -177,8 +177,13 @@ QString DossierStructureDonnees()
     return QStringLiteral(MIJOTIN_SOURCE_DIR "/data/Structure");
 }
 
-bool GenereMagasin(const QString &dossier, int nbRecettes, quint64 graine, MagasinGenere *resultat)
+bool GenereMagasin(const QString &dossier, int nbRecettes, quint64 graine, MagasinGenere *resultat,
+                   double tauxQuasiDoubles, std::vector<std::pair<int, int>> *paires)
 {
+    // Near copies draw from their own generator, so the rest of the store stays the same.
+    std::mt19937_64 gCopies(graine ^ 0x5157u);
+    std::vector<std::pair<int, QString>> recents; // a window of earlier texts to copy from
+    const size_t kRecents = 4096;
     QDir().mkpath(dossier + QStringLiteral("/Recettes"));
     QDir().mkpath(dossier + QStringLiteral("/Tmp"));
     for (const char *f : {"Tmp/IndexTitreRecette.tmp", "Tmp/IndexTxtRecette.tmp"})
@@ -221,6 +226,25 @@ bool GenereMagasin(const QString &dossier, int nbRecettes, quint64 graine, Magas
             texte += QLatin1Char('#') + choix(m.etapes, g);
         texte.truncate(std::max(600, cible));
         texte = texte.trimmed();
+        if (tauxQuasiDoubles > 0) {
+            if (!recents.empty() && std::uniform_real_distribution<double>(0, 1)(gCopies) < tauxQuasiDoubles) {
+                const auto &[origine, source] = recents[std::uniform_int_distribution<size_t>(0, recents.size() - 1)(gCopies)];
+                QStringList mots = source.split(QLatin1Char(' '));
+                const qsizetype k = std::uniform_int_distribution<qsizetype>(0, mots.size() - 1)(gCopies);
+                if (std::uniform_int_distribution<int>(0, 1)(gCopies) == 0 && mots.size() > 1)
+                    mots.removeAt(k);
+                else
+                    mots[k] = mots[std::uniform_int_distribution<qsizetype>(0, mots.size() - 1)(gCopies)];
+                texte = mots.join(QLatin1Char(' '));
+                if (paires)
+                    paires->push_back({origine, n});
+            } else {
+                if (recents.size() < kRecents)
+                    recents.push_back({n, texte});
+                else
+                    recents[std::uniform_int_distribution<size_t>(0, kRecents - 1)(gCopies)] = {n, texte};
+            }
+        }
         const bool perso = pourcent(g) < 5;
         const bool analysee = pourcent(g) < 70 && nbIngredients > 0;
         const QString cat1 = pourcent(g) < 60 ? choix(m.categories, g) : QString();
@@ -295,6 +319,38 @@ double lanceCommande(std::vector<std::string> args)
     const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     posix_spawn_file_actions_destroy(&actions);
     return t;
+}
+
+bool MagasinQuasiDoublesDeBanc(int nbRecettes, MagasinGenere &resultat, std::vector<std::pair<int, int>> &paires)
+{
+    QString racine = qEnvironmentVariable("MIJOTIN_BENCH_DOSSIER");
+    if (racine.isEmpty())
+        racine = QDir::tempPath() + QStringLiteral("/mijotin-banc");
+    const QString dossier = racine + QStringLiteral("/similaires-") + QString::number(nbRecettes);
+    const QString marque = dossier + QStringLiteral("/complet-1");
+    QFile fichierPaires(dossier + QStringLiteral("/paires.txt"));
+    paires.clear();
+    if (QFile::exists(marque) && fichierPaires.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &l : fichierPaires.readAll().split('\n')) {
+            const QList<QByteArray> c = l.trimmed().split(' ');
+            if (c.size() == 2)
+                paires.push_back({c[0].toInt(), c[1].toInt()});
+        }
+        resultat.dossier = dossier;
+        resultat.nbRecettes = nbRecettes;
+        resultat.octetsEntrees = QFileInfo(dossier + QStringLiteral("/Recettes/Recettes.dat")).size();
+        resultat.octetsTextes = QFileInfo(dossier + QStringLiteral("/Recettes/Recettes2.dat")).size();
+        return true;
+    }
+    if (!GenereMagasin(dossier, nbRecettes, 20240611, &resultat, 0.01, &paires))
+        return false;
+    if (!fichierPaires.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (const auto &[a, b] : paires)
+        fichierPaires.write(QByteArray::number(a) + ' ' + QByteArray::number(b) + '\n');
+    fichierPaires.close();
+    QFile f(marque);
+    return f.open(QIODevice::WriteOnly);
 }
 
 double mediane(std::vector<double> v)

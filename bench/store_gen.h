@@ -20,7 +20,14 @@ struct MagasinGenere {
 };
 
 // Writes the store into `dossier` (created when missing; existing store files are replaced).
-bool GenereMagasin(const QString &dossier, int nbRecettes, quint64 graine, MagasinGenere *resultat = nullptr);
+// tauxQuasiDoubles (0 to 1): that share of the recipes are near copies of an earlier recipe's text (one
+// word of it replaced by another word of the text, or dropped); each (original, copy) pair of recipe
+// numbers goes into *paires. At 0 the files are those of the plain generator.
+bool GenereMagasin(const QString &dossier, int nbRecettes, quint64 graine, MagasinGenere *resultat = nullptr,
+                   double tauxQuasiDoubles = 0, std::vector<std::pair<int, int>> *paires = nullptr);
+// A store of that size with 1 % planted near copies, kept between runs beside MagasinDeBanc's (folder
+// "similaires-<N>"); the planted pairs are read back from its file "paires.txt".
+bool MagasinQuasiDoublesDeBanc(int nbRecettes, MagasinGenere &resultat, std::vector<std::pair<int, int>> &paires);
 
 // A store of that size kept between runs under the temporary folder (or $MIJOTIN_BENCH_DOSSIER):
 // generated once, reused while its marker file says it is complete.

@@ -4,6 +4,7 @@
 #include "windows/EditionRecette.h"
 #include "shared/TableOptions.h"
 #include "app/FenetresRecettes.h"
+#include "app/RecettesListees.h"
 #include "app/Traitement.h"
 #include "app/frmOptions.h"
 #include "app/frmPrincipal.h"
@@ -14,6 +15,7 @@
 #include "recipes/EtatLogiciel.h"
 #include "recipes/Parametres.h"
 #include "recipes/Photos.h"
+#include "recipes/SuiviTraitement.h"
 #include "windows/AffichageRecette.h"
 #include "windows/Favorites.h"
 #include "windows/FenetreAjoutRecette.h"
@@ -28,6 +30,7 @@
 #include "windows/FenetreRechParMots.h"
 #include "windows/FenetreStatistiques.h"
 #include "windows/ServicesFenetres.h"
+#include <QCoreApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -294,6 +297,16 @@ void InstalleFenetresMijotin()
         frmTraitementEnCours::instance()->AfficheTraitement(bouton, confirmation);
     };
     LiensFenetres.AfficheJaugeTraitement = [](int &p) { AfficheJaugeTraitement(p); };
+    // The store's long jobs (similar texts, statistics) draw on the same progress window.
+    SuiviTraitementsLongs.jauge = [](int p) {
+        AfficheJaugeTraitement(p);
+        if (p == 0 || p == 100)
+            QCoreApplication::processEvents();
+    };
+    SuiviTraitementsLongs.statut = [](const QString &t) { AfficheStatut(t, QString(), false); };
+    SuiviTraitementsLongs.arret = [] { return ArretTraitementDemande; };
+    SuiviTraitementsLongs.evenements = [] { QCoreApplication::processEvents(); };
+    frmStatistiques::CalculeStatistiques = [] { CalculeStatistiques(); };
     LiensFenetres.FermeTraitement = [] {
         if (frmPrincipal *p = frmPrincipal::existante())
             p->show();

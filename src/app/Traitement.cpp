@@ -6,6 +6,9 @@
 #include "ingredients/AnalyseRecette.h"
 #include "platform/widgets/Jauge.h"
 #include "recipes/MagasinRecettes.h"
+#include <vector>
+#include "recipes/FichierBrut.h"
+#include "recipes/EtatLogiciel.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/ListeAuto.h"
 #include <QCoreApplication>
@@ -151,6 +154,32 @@ bool IndexeRecettes(const ListeAuto &liste, bool avecProgression)
     dernier.start();
     const int nombre = liste.NbElementsListe();
     LotAnalyse lot;
+    // Changed entries are stored together: one rewrite of the entry file for many recipes, where one
+    // per recipe would copy the whole file each time. A batch is written every few thousand recipes and
+    // at the end (a stop included), so what was analysed is kept.
+    constexpr size_t kLot = 5000;
+    std::vector<std::pair<int, EntreeRecette>> modifiees;
+    auto ecritLot = [&] {
+        if (modifiees.empty())
+            return;
+        if (modifiees.size() == 1) {
+            EntreeRecette avant = LitFicheRecette(modifiees[0].first, false, false);
+            if (EnregistreIngredientsRecette(modifiees[0].first, modifiees[0].second.CodesIngredients,
+                                             int(LitNombre(modifiees[0].second.NbIngredientsRecette)), avant))
+                change = true;
+        } else if (EcritFichesRecettes(modifiees)) {
+            RecetteSauveeAvant = true;
+            change = true;
+        } else {
+            // An entry the file cannot hold: each is stored on its own, the others still go in.
+            for (const auto &[n, e] : modifiees) {
+                EntreeRecette avant = LitFicheRecette(n, false, false);
+                if (EnregistreIngredientsRecette(n, e.CodesIngredients, int(LitNombre(e.NbIngredientsRecette)), avant))
+                    change = true;
+            }
+        }
+        modifiees.clear();
+    };
     for (int k = 0; k < nombre; ++k) {
         // The stop request belongs to the job that showed the progress window; a background run has
         // none, and an old request must not stop it.
@@ -169,8 +198,14 @@ bool IndexeRecettes(const ListeAuto &liste, bool avecProgression)
                 OptionsAnalyse options;
                 options.appliquerRegles = true;
                 const ResultatAnalyse a = lot.analyseTexteStocke(texte, options);
-                if (EnregistreIngredientsRecette(n, a.codes, a.nbIngredients, entree))
-                    change = true;
+                if (entree.CodesIngredients != a.codes
+                    || donnees::ValeurNombre(entree.NbIngredientsRecette) != a.nbIngredients) {
+                    entree.CodesIngredients = a.codes;
+                    entree.NbIngredientsRecette = QString::number(a.nbIngredients);
+                    modifiees.push_back({n, entree});
+                    if (modifiees.size() >= kLot)
+                        ecritLot();
+                }
             }
         }
         if (avecProgression && dernier.elapsed() >= 1000) {
@@ -182,6 +217,7 @@ bool IndexeRecettes(const ListeAuto &liste, bool avecProgression)
             dernier.restart();
         }
     }
+    ecritLot();
     if (avecProgression) {
         AfficheJaugeTraitement(100);
         frmPrincipal::instance()->show();

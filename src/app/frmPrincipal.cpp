@@ -7,12 +7,16 @@
 #include "recipes/FichierBrut.h"
 #include "app/frmTraitementEnCours.h"
 #include "windows/FenetreListeRecettes.h"
+#include "windows/FenetreRechParCategories.h"
+#include "windows/FenetreStatistiques.h"
 #include "windows/ServicesFenetres.h"
 #include "app/Demarrage.h"
 #include "app/FenetresRecettes.h"
 #include "app/FinMijotin.h"
+#include "app/RecettesListees.h"
 #include "app/Traitement.h"
 #include "app/frmOptions.h"
+#include "app/frmTraitementEnCours.h"
 #include "ingredients/BaseIngredients.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Dialogues.h"
@@ -23,6 +27,7 @@
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Parametres.h"
 #include "recipes/RecherchesMemorisees.h"
+#include "recipes/RecettesSimilaires.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/LanceFichier.h"
@@ -339,6 +344,10 @@ void frmPrincipal::construitMenus()
     relie(QStringLiteral("MenuReserve_RecettesPerso"), &frmPrincipal::MenuReserve_RecettesPerso_Click);
     relie(QStringLiteral("MenuReserve_CryptePhoto"), &frmPrincipal::MenuReserve_CryptePhoto_Click);
     relie(QStringLiteral("MenuReserve_DecryptePhoto"), &frmPrincipal::MenuReserve_DecryptePhoto_Click);
+    relie(QStringLiteral("TextesRecettesDoubles"), &frmPrincipal::TextesRecettesDoubles_Click);
+    relie(QStringLiteral("MenuSpecial_Statistiques"), &frmPrincipal::MenuSpecial_Statistiques_Click);
+    relie(QStringLiteral("MenuSpecial_IndexerIngr"), &frmPrincipal::MenuSpecial_IndexerIngr_Click);
+    relie(QStringLiteral("MenuSpecial_ConstrCateg"), &frmPrincipal::MenuSpecial_ConstrCateg_Click);
 
     // The recipe popup and the reserved recipe items act on the recipe shown in the recipe list window.
     const std::pair<const char *, void (*)(frmListeRecettes &)> commandesRecette[] = {
@@ -713,17 +722,7 @@ void frmPrincipal::MenuSpecial_Import_Click()
         return;
     f->AfficheTitreLogiciel = [] { AfficheTitreLogiciel(); };
     // The analysis of the recipes just imported, listed in the hit tree.
-    f->IndexeRecettesListees = [] {
-        ListeAuto liste;
-        if (frmListeRecettes::existe())
-            for (int n : frmListeRecettes::instance()->NumerosAffiches())
-                liste.AjoutElement(QString::number(n));
-        if (liste.NbElementsListe() == 0) {
-            MsgBox(QStringLiteral("Pas de recette listée !"), IconeMessage::Exclamation);
-            return;
-        }
-        IndexeRecettes(liste, true);
-    };
+    f->IndexeRecettesListees = [] { IndexeRecettesListees(); };
     MontreFenetre(f);
 }
 
@@ -877,4 +876,68 @@ void frmPrincipal::MenuOptions_DerniereVersion_Click()
 void frmPrincipal::MenuSpecial_TelechargePhotos_Click()
 {
     LanceCueillon(DemandeCueillon::Photos, TexteVersion());
+}
+
+// ---- Similar texts ----
+
+void frmPrincipal::TextesRecettesDoubles_Click()
+{
+    DebutTraitement();
+    Fenetres().sauveModifRecette(true);
+    Fenetres().afficheCadreListe();
+    AfficheJaugeTraitement(0);
+    frmTraitementEnCours::instance()->AfficheTraitement(QStringLiteral("Arrêter la recherche"), QString());
+    // A stop during the identification ends the command: there is nothing to compare.
+    IdentifieRecettes();
+    if (!DernierBilanSimilaires().arrete) {
+        AfficheStatut(QStringLiteral("Recherche des textes similaires en cours..."), QString(), true);
+        RechercheRecettesSimilaires(QString(), QString());
+    }
+    TermineRechercheSimilaires();
+    FinTraitement();
+    show();
+    frmTraitementEnCours::decharge();
+}
+
+// ---- Listed recipes ----
+
+void frmPrincipal::MenuSpecial_Statistiques_Click()
+{
+    if (NbRecettesListees() < 1) {
+        MsgBox(QStringLiteral("Aucune recette de listée !"), IconeMessage::Exclamation);
+        return;
+    }
+    // An open statistics window keeps its lists; its own button computes them again.
+    if (!CadreFenetre(frmStatistiques::instance())->isVisible())
+        CalculeStatistiques();
+}
+
+void frmPrincipal::MenuSpecial_IndexerIngr_Click()
+{
+    if (MsgBox(QStringLiteral("Cette fonction déclenche la recherche automatique d'ingrédients sur la liste des "
+                              "recettes affichées.\rElle n'est à utiliser que parce qu'un ou plusieurs nouveaux "
+                              "ingrédients ont été ajoutés à la liste.\rCette recherche peut occuper le système "
+                              "pendant beaucoup de temps, selon la taille de la liste.\r\rDésirez-vous malgré tout "
+                              "la lancer ?"),
+               IconeMessage::Question, BoutonsMessage::OuiNon)
+        != ReponseMessage::Oui)
+        return;
+    // The background indexing stays off afterwards, until the user switches it on again. A tick that
+    // never ends keeps the job from starting: both would write the same entries.
+    DebutTraitement();
+    if (!ArreteIndexationAleatoire()) {
+        FinTraitement();
+        return;
+    }
+    Fenetres().sauveModifRecette(true);
+    IndexeRecettesListees();
+    RecetteAffichee.TexteRecetteModifie = false;
+    FinTraitement();
+}
+
+void frmPrincipal::MenuSpecial_ConstrCateg_Click()
+{
+    // Asked by the user: the rebuild asks its question.
+    frmRechParCategories::instance()->Interactif = true;
+    Fenetres().regenereIndexCategories();
 }

@@ -126,6 +126,12 @@ public:
     void MenuReserve_RecettesPerso_Click();
     void MenuReserve_CryptePhoto_Click();
     void MenuReserve_DecryptePhoto_Click();
+    // The listed recipes: ingredient statistics, re-analysis; the category index rebuilt.
+    void MenuSpecial_Statistiques_Click();
+    void MenuSpecial_IndexerIngr_Click();
+    void MenuSpecial_ConstrCateg_Click();
+    // The similar-texts search over the whole store, with the progress window's stop button.
+    void TextesRecettesDoubles_Click();
 
 protected:
     void closeEvent(QCloseEvent *e) override;

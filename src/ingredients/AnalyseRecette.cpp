@@ -614,14 +614,8 @@ void Analyseur::listeIngredientsTrouves()
             const QString numero = travail.RenvoieElement(i);
             const EnregIngredient &e = enreg(numero.toInt());
             const QString nom = e.NOMAFFICHE;
-            QString code;
-            if (passe == 0) {
-                code = QLatin1Char('[') + nom + QLatin1Char(']');
-            } else {
-                // The analysis runs inside a batch: the key's group names come from the same copy.
-                const QString cle = CleIngredient(e);
-                code = cle.mid(1, cle.size() - 2);
-            }
+            const QString code =
+                CodeIngredientRecette(e, passe == 0, [this](int n) { return enreg(n).NOMAFFICHE; });
             items.AjoutElement(SansAccents(Minuscules(nom), true) + QLatin1Char('\t') + code);
             numeros.AjoutElement(numero);
         }
@@ -728,6 +722,15 @@ void AnalyseTexteRecette(QString &texte, bool appliqueRegles, QString &codes, in
         liste.AjoutElement(QString::number(n));
     codes = DerniereAnalyse.codes;
     nbIngredients = liste.NbElementsListe();
+}
+
+QString CodeIngredientRecette(const EnregIngredient &e, bool commeGroupe, const std::function<QString(int numero)> &nomAffiche)
+{
+    if (commeGroupe)
+        return QLatin1Char('[') + e.NOMAFFICHE + QLatin1Char(']');
+    // The ingredient's key without its two slashes.
+    const QString cle = CleIngredient(e, nomAffiche);
+    return cle.mid(1, cle.size() - 2);
 }
 
 bool EnregistreIngredientsRecette(int numRecette, const QString &codes, int nbIngredients, EntreeRecette &entree)

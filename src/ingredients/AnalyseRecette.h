@@ -8,6 +8,7 @@
 // CR LF turned into blanks: position p of the prepared text is position p - 1 of the reference), and
 // the caller's text. Positions count CR LF as two characters, as the recipe text box does.
 #pragma once
+#include "ingredients/EnregIngredient.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -103,6 +104,11 @@ extern std::function<void(const QString &)> StatutAnalyse;
 // was on entry. `inutilise` is passed by the recipe window and never read.
 void AnalyseTexteRecette(QString &texte, bool appliqueRegles, QString &codes, int &nbIngredients, ListeAuto &liste,
                          int inutilise, bool chercheQuantites, bool colore);
+// The code the analysis writes into CodesIngredients for a record: "[" + its display name + "]" for a
+// group listed without a default ingredient (commeGroupe); otherwise its display name preceded by the
+// display names of its group chain, each in parentheses, from the top group down. nomAffiche gives the
+// display name of a record number.
+QString CodeIngredientRecette(const EnregIngredient &e, bool commeGroupe, const std::function<QString(int numero)> &nomAffiche);
 // Writes the codes and the count into the recipe entry through the store when either differs; true when
 // it stored.
 bool EnregistreIngredientsRecette(int numRecette, const QString &codes, int nbIngredients, EntreeRecette &entree);

@@ -584,16 +584,18 @@ int GroupeLePlusEleve(float groupe, ListeAuto *liste)
     return -1;
 }
 
-QString CleIngredient(const EnregIngredient &e)
+QString CleIngredient(const EnregIngredient &e, const std::function<QString(int numero)> &nomAffiche)
 {
     QString groupes;
     if (e.GROUPE > 0) {
         ListeAuto chaine;
         GroupeLePlusEleve(e.GROUPE, &chaine);
         AccesEnregs acces;
-        for (int c = 0; c < chaine.NbElementsListe(); ++c)
-            groupes = QLatin1Char('(') + acces.lit(chaine.RenvoieElement(c).toInt()).NOMAFFICHE + QLatin1Char(')')
+        for (int c = 0; c < chaine.NbElementsListe(); ++c) {
+            const int g = chaine.RenvoieElement(c).toInt();
+            groupes = QLatin1Char('(') + (nomAffiche ? nomAffiche(g) : acces.lit(g).NOMAFFICHE) + QLatin1Char(')')
                       + groupes;
+        }
     }
     return QLatin1Char('/') + groupes + e.NOMAFFICHE + QLatin1Char('/');
 }

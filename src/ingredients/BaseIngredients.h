@@ -4,6 +4,7 @@
 // Every routine opens the file itself and closes it before returning, except while a LotIngredients
 // holds the base in memory (one analysis, or a batch of them), every write going to the file at once.
 #pragma once
+#include <functional>
 #include "ingredients/EnregIngredient.h"
 #include <QString>
 #include <memory>
@@ -63,8 +64,10 @@ int GroupeLePlusEleve(float groupe, ListeAuto *liste = nullptr);
 // The item of an ingredient in CodesIngredients, between its two "/": "/" + the display names of its
 // groups, each between "(" and ")", from the top group down to its own group, + its display name + "/"
 // ("/(Légumes)(Racines)Carotte/"); no group part for an ingredient in no group. The analysis writes the
-// item without its two "/", the search by ingredients looks the whole key up in the codes.
-QString CleIngredient(const EnregIngredient &e);
+// item without its two "/", the search by ingredients looks the whole key up in the codes. nomAffiche
+// gives a group's display name from its record number (a batch reads them from its own copy); without
+// it they are read from the base.
+QString CleIngredient(const EnregIngredient &e, const std::function<QString(int numero)> &nomAffiche = {});
 void ListeIngredientsGroupe(int g, ListeAuto &liste, bool inclureInactifs, bool selectionnesSeulement,
                             bool defautSeulement);
 void ListeMembresGroupe(int g, ListeAuto &liste, bool inclureInactifs, bool selectionnesSeulement,

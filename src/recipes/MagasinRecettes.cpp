@@ -1263,3 +1263,72 @@ bool AccordeTextesEtEntrees(int nbTextes)
     ConstruitIndexTitre(false);
     return false;
 }
+
+bool EcritFichesRecettes(const std::vector<std::pair<int, EntreeRecette>> &fiches)
+{
+    if (fiches.empty())
+        return true;
+    const QString &chemin = CheminsFichiers.CheminRecettes;
+    std::vector<std::pair<int, const EntreeRecette *>> triees;
+    for (const auto &[n, e] : fiches) {
+        if (n < 1 || !entreeEnregistrable(e))
+            return false;
+        triees.push_back({n, &e});
+    }
+    // The last one given for a number wins.
+    std::stable_sort(triees.begin(), triees.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::pair<int, const EntreeRecette *>> uniques;
+    for (const auto &t : triees) {
+        if (!uniques.empty() && uniques.back().first == t.first)
+            uniques.back() = t;
+        else
+            uniques.push_back(t);
+    }
+    FichierBrut source;
+    if (!source.ouvreLecture(chemin))
+        return false;
+    // Byte ranges of the entries to replace, found in one pass over the lines.
+    std::vector<std::pair<qint64, qint64>> bornes(uniques.size(), {-1, -1});
+    size_t k = 0;
+    qint64 ligne = 0;
+    const bool lu = ParcourtLignes(source, [&](qint64 d, qint64, qint64 suivant, const char *) {
+        while (k < uniques.size() && ligne >= qint64(uniques[k].first) * 6)
+            ++k; // an entry whose lines were not all there
+        if (k >= uniques.size())
+            return false;
+        const qint64 premiere = qint64(uniques[k].first - 1) * 6;
+        if (ligne == premiere)
+            bornes[k].first = d;
+        if (ligne == premiere + 5) {
+            bornes[k].second = suivant;
+            ++k;
+        }
+        ++ligne;
+        return true;
+    });
+    if (!lu)
+        return false;
+    for (const auto &b : bornes)
+        if (b.first < 0 || b.second < 0)
+            return false;
+    const qint64 longueur = source.taille();
+    EcritureSure e(chemin);
+    qint64 copie = 0;
+    for (size_t i = 0; i < uniques.size(); ++i) {
+        e.copie(source, copie, bornes[i].first - copie);
+        e.ecrit(octetsEntree(*uniques[i].second));
+        copie = bornes[i].second;
+    }
+    e.copie(source, copie, longueur - copie);
+    if (!e.valide()) {
+        SignaleEchecEcriture(chemin);
+        return false;
+    }
+    source.ferme();
+    rafraichitPartages();
+    if (!ConstruitIndexTitre(false)) {
+        ::unlink(QFile::encodeName(CheminsFichiers.CheminIndexTitreRecette).constData());
+        g_copieTitre = {};
+    }
+    return true;
+}

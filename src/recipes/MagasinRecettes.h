@@ -15,6 +15,8 @@
 #include <vector>
 
 class TransactionMagasin;
+#include <utility>
+#include <vector>
 
 // Number of recipes; every scan runs 1..NbRecettes. Callers add 1 after appending a recipe and subtract
 // 1 after removing one (AjouteRecetteMagasin and SupprimeRecetteMagasin do it themselves).
@@ -49,6 +51,11 @@ EntreeRecette LitFicheRecette(int n, bool fichierTitrePartage, bool indexPartage
 // Otherwise replaces entry n, or removes it with supprime, and shifts the title index.
 // A line break inside a field becomes a blank (a field is one line). False when nothing was written.
 bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool ajout);
+
+// Replaces several entries (recipe number, new entry) in one crash-safe rewrite of the entry file, then
+// rebuilds the title index: the bulk jobs' way, where one EcritFicheRecette per entry would copy the whole
+// file each time. Nothing is written when a number is missing from the file or an entry cannot be stored.
+bool EcritFichesRecettes(const std::vector<std::pair<int, EntreeRecette>> &fiches);
 
 // Writes one framed text into the file chemin (Recettes\Recettes2.dat for every caller but the
 // whole-file rewrite). remplace = false: appended; position receives nothing, suivant is set to 0.

@@ -67,7 +67,7 @@ int CompareProfils(const ListeAuto &mots1, const ListeAuto &nombres1, int total1
     for (int k = mots2.NbElementsListe() - 1; k >= 0; --k)
         index2.insert(mots2.RenvoieElement(k), k);
 
-    double score = 0;
+    qint64 somme = 0;
     for (int i = 0; i < mots1.NbElementsListe(); ++i) {
         const auto it = index2.constFind(mots1.RenvoieElement(i));
         if (it == index2.constEnd())
@@ -75,8 +75,22 @@ int CompareProfils(const ListeAuto &mots1, const ListeAuto &nombres1, int total1
         const int c1 = nombres1.RenvoieElement(i).toInt();
         const int c2 = nombres2.RenvoieElement(*it).toInt();
         if (c2 <= c1)
-            score += static_cast<double>(c2) / total1;
+            somme += c2;
     }
-    const double resultat = std::nearbyint(score * 100);
-    return resultat > 100 ? 100 : static_cast<int>(resultat);
+    return ScoreProfils(somme, total1);
+}
+
+int ScoreProfils(qint64 somme, qint64 total1)
+{
+    if (total1 <= 0 || somme <= 0)
+        return 0;
+    if (somme >= total1)
+        return 100;
+    // 100 x somme / total1 rounded half to even, in whole numbers.
+    const qint64 n = 100 * somme;
+    qint64 q = n / total1;
+    const qint64 reste2 = 2 * (n % total1);
+    if (reste2 > total1 || (reste2 == total1 && (q % 2) != 0))
+        ++q;
+    return q > 100 ? 100 : int(q);
 }

@@ -17,3 +17,8 @@ void ProfilMots(const QString &texte, ListeAuto &mots, ListeAuto &nombres, int &
 // total1 of 0 or less gives 0.
 int CompareProfils(const ListeAuto &mots1, const ListeAuto &nombres1, int total1, const ListeAuto &mots2,
                    const ListeAuto &nombres2);
+
+// The score of a comparison whose covered counts add up to somme: somme / total1 as a whole percent,
+// rounded half to even (computed exactly, so the result does not depend on the order of the words),
+// capped at 100; 0 when total1 is 0 or less.
+int ScoreProfils(qint64 somme, qint64 total1);

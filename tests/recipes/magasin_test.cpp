@@ -399,4 +399,34 @@ TEST_F(Magasin, FichierDeTextesIllisibleNiCorrompuNiRemplace)
         EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("(3)abc"));
         EXPECT_TRUE(QFileInfo::exists(CheminsFichiers.CheminRecettesSauvegarde));
     }
+TEST_F(Magasin, PlusieursEntreesRemplaceesEnUneReecriture)
+{
+    for (int i = 1; i <= 6; ++i)
+        ajoute(entree(QStringLiteral("Recette %1").arg(i)), QStringLiteral("Texte %1").arg(i));
+    ConstruitIndexTitre(false);
+    const QByteArray avant = readBytes(CheminsFichiers.CheminRecettes);
+
+    // First, middle and last entries, given out of order; the later of two for one number wins.
+    std::vector<std::pair<int, EntreeRecette>> fiches = {
+        {6, entree(QStringLiteral("Six, plus longue"), QStringLiteral("C"), "3", QStringLiteral("/(Sel)Sel fin/"))},
+        {1, entree(QStringLiteral("Un"))},
+        {3, entree(QStringLiteral("Trois provisoire"))},
+        {3, entree(QStringLiteral("Trois"))},
+    };
+    ASSERT_TRUE(EcritFichesRecettes(fiches));
+    EXPECT_TRUE(lecteurIndependant()[QStringLiteral("erreurs")].toArray().isEmpty());
+    const QStringList titres = {"Un", "Recette 2", "Trois", "Recette 4", "Recette 5", "Six, plus longue"};
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(LitFicheRecette(i, true, false).Titre, titres[i - 1]) << i;
+    OublieCachesMagasin();
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(LitFicheRecette(i, false, false).Titre, titres[i - 1]) << i; // the rebuilt title index
+    EXPECT_EQ(LitFicheRecette(6, false, false).CodesIngredients, QStringLiteral("/(Sel)Sel fin/"));
+
+    // A number past the file, or an entry the code page cannot hold: nothing written.
+    const QByteArray ecrit = readBytes(CheminsFichiers.CheminRecettes);
+    EXPECT_FALSE(EcritFichesRecettes({{2, entree(QStringLiteral("x"))}, {7, entree(QStringLiteral("y"))}}));
+    EXPECT_FALSE(EcritFichesRecettes({{2, entree(QStringLiteral("x"))}, {4, entree(QStringLiteral("€ ✓"))}}));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), ecrit);
+    EXPECT_NE(ecrit, avant);
 }

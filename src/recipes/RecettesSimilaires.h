@@ -1,0 +1,82 @@
+// Similar recipes: every recipe text is reduced to a word signature (its word profile with each word
+// replaced by the CRC-32 of its upper-cased form), the signatures are ordered by (word total, recipe
+// number), and recipes whose totals differ by at most EcartMotsMaxi are scored with the word-profile
+// comparison. Matches go into the report Tmp\Recettes similaires.txt.
+//
+// Two uses:
+// - the whole store (the main window's command): IdentifieRecettes, then RechercheRecettesSimilaires("", "");
+// - new texts against the store (the import): IdentifieRecettes once, then RechercheRecettesSimilaires(text,
+//   title) for each new text, then TermineRechercheSimilaires when the import ends.
+//
+// The signatures live in memory in a compact form; Tmp\RecettesIdent.tmp holds them as text lines, one per
+// recipe, sorted by (total, number): total "/" number ("/" count CRC) per word. Fields are zero-padded to
+// 4, 5 and 3 digits and grow past those widths for larger values.
+//
+// Nothing here needs a window: progress, status and the stop request go through SuiviTraitementsLongs.
+#pragma once
+#include "recipes/SuiviTraitement.h"
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+#include <functional>
+#include <vector>
+
+class ListeAuto;
+
+// Thresholds: minimum score in whole percent, maximum difference of word totals. Both 0 until asked;
+// IdentifieRecettes sets both back to 0, so each identification asks again.
+extern int TauxSimilariteMini;
+extern int EcartMotsMaxi;
+
+// One word of a compact profile: the CRC-32 of the upper-cased word and its number of occurrences.
+struct MotSignature {
+    quint32 crc = 0;
+    quint32 nombre = 0;
+    bool operator==(const MotSignature &) const = default;
+};
+
+// The word profile of a text with CRCs in place of words: the same words, counts and total as ProfilMots,
+// in the same order (decreasing count; equal counts in order of first appearance).
+struct ProfilCompact {
+    qint64 total = 0;
+    std::vector<MotSignature> mots;
+};
+void ProfilCompactTexte(QStringView texte, ProfilCompact &profil);
+
+// The signature line of recipe `numero` (0 for a text outside the store): total, "/", number, then per
+// word "/" + count + CRC (8 hexadecimal digits). Without line end.
+QString CalculeSignatureRecette(int numero, const ListeAuto &mots, const ListeAuto &nombres, qint64 total);
+QString CalculeSignatureRecette(int numero, const ProfilCompact &profil);
+// Reads a signature line back. False when the line is not one.
+bool LitSignatureRecette(QStringView ligne, int &numero, ProfilCompact &profil);
+
+// Smallest sum of covered counts that gives a head of `total` words a score of at least `taux`;
+// total + 1 when no sum can.
+qint64 SommeMinimale(qint64 total, int taux);
+
+// Asks both thresholds ("Taux de similarité", default "90"; "Nombre maximum de mots supplémentaires",
+// default "20"). False when an answer is cancelled, empty, not a number, or outside 0-100 (rate) or
+// 0-9999 (difference); the thresholds are then left as they were.
+bool DemandeSeuilsSimilarite(int &taux, int &ecart);
+
+// Deletes the report, computes the signature of every stored recipe (gauge 0 to 50 %, stop honoured) and
+// writes Tmp\RecettesIdent.tmp. False when stopped or when the file could not be written.
+bool IdentifieRecettes();
+
+// titre empty: every pair of stored recipes, the report opened at the end (or "Aucune recette
+// similaire !"), the signatures dropped (TermineRechercheSimilaires). A recipe listed under an earlier head
+// with exactly the same words heads no group of its own (it would repeat the end of that group). titre given: the stored recipes
+// similar to that text (line breaks as CR LF) are appended to the report as one group headed by it.
+// Asks the thresholds first when both are 0; false when they were not given, true otherwise.
+bool RechercheRecettesSimilaires(const QString &texte, const QString &titre);
+
+// Ends a run of one-text searches: the signatures are dropped and Tmp\RecettesIdent.tmp removed.
+void TermineRechercheSimilaires();
+
+// Figures of the last run, for the status line and the tests.
+struct BilanSimilaires {
+    int recettesRapportees = 0; // recipes written into the report, heads included
+    int lignesParcourues = 0;   // heads scanned (whole-store mode)
+    bool arrete = false;        // the stop request ended the run
+};
+const BilanSimilaires &DernierBilanSimilaires();

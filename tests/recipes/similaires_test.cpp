@@ -1,0 +1,515 @@
+// Similar recipes: compact profiles against the word lists, signature lines, thresholds, the report of
+// the whole-store search and of the one-text search, the stop request.
+#include "environnement_recettes.h"
+#include "platform/Codec1252.h"
+#include "platform/Shell.h"
+#include "recipes/RecettesSimilaires.h"
+#include "shared/ClsCRC32.h"
+#include "shared/ListeAuto.h"
+#include "shared/ProfilMots.h"
+#include <QFile>
+#include <QRandomGenerator>
+#include <algorithm>
+
+using testsupport::readBytes;
+
+namespace {
+
+struct ProfilListes {
+    ListeAuto mots, nombres;
+    int total = 0;
+};
+
+ProfilListes listes(const QString &texte)
+{
+    ProfilListes p;
+    ProfilMots(texte, p.mots, p.nombres, p.total);
+    return p;
+}
+
+// The compact profile the word lists give: each word's CRC, in the lists' order.
+std::vector<MotSignature> depuisListes(const ProfilListes &p)
+{
+    std::vector<MotSignature> v;
+    for (int k = 0; k < p.mots.NbElementsListe(); ++k)
+        v.push_back({clsCRC32::CRCdeChaine(p.mots.RenvoieElement(k)).toUInt(nullptr, 16),
+                     p.nombres.RenvoieElement(k).toUInt()});
+    return v;
+}
+
+// The same words with the same counts.
+bool memesMots(const ProfilListes &a, const ProfilListes &b)
+{
+    auto paires = [](const ProfilListes &p) {
+        QStringList l;
+        for (int k = 0; k < p.mots.NbElementsListe(); ++k)
+            l << p.mots.RenvoieElement(k) + QLatin1Char('=') + p.nombres.RenvoieElement(k);
+        l.sort();
+        return l;
+    };
+    return a.total == b.total && paires(a) == paires(b);
+}
+
+int scoreCompact(const QString &a, const QString &b)
+{
+    ProfilCompact pa, pb;
+    ProfilCompactTexte(a, pa);
+    ProfilCompactTexte(b, pb);
+    qint64 somme = 0;
+    for (const MotSignature &m : pa.mots)
+        for (const MotSignature &o : pb.mots)
+            if (m.crc == o.crc && o.nombre <= m.nombre)
+                somme += o.nombre;
+    return ScoreProfils(somme, pa.total);
+}
+
+int scoreListes(const QString &a, const QString &b)
+{
+    const ProfilListes pa = listes(a), pb = listes(b);
+    return CompareProfils(pa.mots, pa.nombres, pa.total, pb.mots, pb.nombres);
+}
+
+} // namespace
+
+TEST(ProfilCompact, SameWordsCountsAndOrderAsTheWordLists)
+{
+    const char *textes[] = {
+        "Le sel, le poivre.",
+        "",
+        "   ...  ;; ",
+        "250",
+        "250 -2 - 3.5 -.5",
+        "l'oeuf (battu)\r\n[crème]#fraîche+sucre/sel\\3.5",
+        "ligne\rseule\nautre\r\r\nfin\ttab",
+        "Straße STRASSE strasse",
+        "Œufs œufs ÿ Ÿ µ",
+        "a-b 1-2 -x x- 12a a12 1.2.3",
+        "b b b a a c d d d e",
+    };
+    for (const char *t : textes) {
+        const QString texte = QString::fromUtf8(t);
+        ProfilCompact c;
+        ProfilCompactTexte(texte, c);
+        const ProfilListes l = listes(texte);
+        EXPECT_EQ(c.total, l.total) << t;
+        EXPECT_EQ(c.mots, depuisListes(l)) << t;
+    }
+}
+
+TEST(ProfilCompact, ScoresOnSmallTextsAgreeWithTheWordLists)
+{
+    struct Cas {
+        const char *a, *b;
+        int score;
+    };
+    const Cas cas[] = {
+        {"Battre les oeufs avec le sucre.", "Battre les oeufs avec le sucre.", 100}, // equal
+        {"Battre les oeufs avec le sucre.", "Battre les oeufs avec du sucre.", 83},  // one word apart
+        {"Battre les oeufs avec le sucre.", "Le sucre avec les oeufs : battre.", 100}, // reordered
+        {"", "", 100},                                                               // both empty
+        {"", "du sel", 0},
+        {"du sel", "", 0},
+        {"250", "250", 0},                                                           // no word: total 0
+        {"sel sel", "sel sel sel", 0},                                               // more often: nothing
+        {"sel sel", "sel", 50},
+        {"a a a a a a a b", "a", 12},                                                // 12.5: half to even
+        {"a a a a a b b b", "a a a", 38},                                            // 37.5
+    };
+    for (const Cas &c : cas) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(scoreListes(a, b), c.score) << c.a << " / " << c.b;
+        EXPECT_EQ(scoreCompact(a, b), c.score) << c.a << " / " << c.b;
+    }
+}
+
+TEST(SignatureRecette, LineFormatWideFieldsAndReadBack)
+{
+    const ProfilListes l = listes(QStringLiteral("Le sel, le poivre."));
+    const QString crcLe = clsCRC32::CRCdeChaine(QStringLiteral("LE"));
+    const QString ligne = CalculeSignatureRecette(7, l.mots, l.nombres, l.total);
+    EXPECT_TRUE(ligne.startsWith(QStringLiteral("0004/00007/002") + crcLe + QStringLiteral("/001"))) << ligne.toStdString();
+    EXPECT_EQ(ligne.size(), 10 + 3 * 12);
+
+    ProfilCompact c;
+    ProfilCompactTexte(QStringLiteral("Le sel, le poivre."), c);
+    EXPECT_EQ(CalculeSignatureRecette(7, c), ligne);
+
+    // Numbers, totals and counts past the old widths keep all their digits and read back.
+    ProfilCompact grand;
+    grand.total = 123456;
+    grand.mots = {{0xDEADBEEF, 100000}, {0x0000ABCD, 23456}, {1, 0}};
+    const QString g = CalculeSignatureRecette(250000, grand);
+    EXPECT_EQ(g, QStringLiteral("123456/250000/100000DEADBEEF/234560000ABCD/00000000001"));
+    int numero = 0;
+    ProfilCompact relu;
+    ASSERT_TRUE(LitSignatureRecette(g, numero, relu));
+    EXPECT_EQ(numero, 250000);
+    EXPECT_EQ(relu.total, 123456);
+    EXPECT_EQ(relu.mots, grand.mots);
+    ASSERT_TRUE(LitSignatureRecette(ligne, numero, relu));
+    EXPECT_EQ(numero, 7);
+    EXPECT_EQ(relu.mots, c.mots);
+    for (const char *faux : {"", "12", "12/x", "0001/00001/01", "0001/00001/001GGGGGGGG"})
+        EXPECT_FALSE(LitSignatureRecette(QString::fromLatin1(faux), numero, relu)) << faux;
+}
+
+TEST(SignatureRecette, MinimalSumIsTheFirstReachingTheRate)
+{
+    for (int taux = 0; taux <= 101; ++taux) {
+        qint64 precedente = 0;
+        for (qint64 total = 0; total <= 400; ++total) {
+            qint64 attendue = total + 1;
+            if (taux <= 0) {
+                attendue = 0;
+            } else {
+                for (qint64 s = 0; s <= total; ++s)
+                    if (ScoreProfils(s, total) >= taux) {
+                        attendue = s;
+                        break;
+                    }
+            }
+            const qint64 m = SommeMinimale(total, taux);
+            ASSERT_EQ(m, attendue) << taux << " " << total;
+            // Never smaller for a longer head.
+            if (m <= total)
+                ASSERT_GE(m, precedente) << taux << " " << total;
+            if (m <= total)
+                precedente = m;
+        }
+    }
+}
+
+TEST(SignatureRecette, ThresholdsAskedAndRefused)
+{
+    struct Cas {
+        std::optional<QString> taux, ecart;
+        bool accepte;
+        int t, e;
+    };
+    const Cas cas[] = {
+        {QStringLiteral("90"), QStringLiteral("20"), true, 90, 20},
+        {QStringLiteral("0"), QStringLiteral("0"), true, 0, 0},
+        {QStringLiteral("100"), QStringLiteral("9999"), true, 100, 9999},
+        {QStringLiteral("80.5"), QStringLiteral("2.5"), true, 80, 2}, // halves to even
+        {std::nullopt, std::nullopt, false, 0, 0},                    // cancelled
+        {QString(), std::nullopt, false, 0, 0},                       // empty
+        {QStringLiteral("abc"), std::nullopt, false, 0, 0},
+        {QStringLiteral("101"), std::nullopt, false, 0, 0},
+        {QStringLiteral("-1"), std::nullopt, false, 0, 0},
+        {QStringLiteral("90"), QStringLiteral("10000"), false, 0, 0},
+        {QStringLiteral("90"), QStringLiteral("-3"), false, 0, 0},
+        {QStringLiteral("90"), std::nullopt, false, 0, 0},
+    };
+    for (const Cas &c : cas) {
+        RepondeurScripte r;
+        r.prevoitSaisie(c.taux);
+        r.prevoitSaisie(c.ecart);
+        int t = -7, e = -7;
+        EXPECT_EQ(DemandeSeuilsSimilarite(t, e), c.accepte);
+        if (c.accepte) {
+            EXPECT_EQ(t, c.t);
+            EXPECT_EQ(e, c.e);
+            ASSERT_EQ(r.vues.size(), 2u);
+            EXPECT_EQ(r.vues[0].titre, QStringLiteral("Taux de similarité"));
+            EXPECT_EQ(r.vues[0].texte, QStringLiteral("Entrez le taux minimum de similarité (0 à 100) :"));
+            EXPECT_EQ(r.vues[0].defaut, QStringLiteral("90"));
+            EXPECT_EQ(r.vues[1].titre, QStringLiteral("Nombre maximum de mots supplémentaires"));
+            EXPECT_EQ(r.vues[1].texte, QStringLiteral("Différence de nombre de mots maximum entre deux recettes :"));
+            EXPECT_EQ(r.vues[1].defaut, QStringLiteral("20"));
+        } else {
+            EXPECT_EQ(t, -7);
+            EXPECT_EQ(e, -7);
+        }
+    }
+}
+
+class Similaires : public DossierRecettes {
+protected:
+    void SetUp() override
+    {
+        DossierRecettes::SetUp();
+        SuiviTraitementsLongs = {};
+        SuiviTraitementsLongs.jauge = [this](int p) { jauges.push_back(p); };
+        SuiviTraitementsLongs.statut = [this](const QString &s) { statuts << s; };
+        TauxSimilariteMini = 0;
+        EcartMotsMaxi = 0;
+    }
+    void TearDown() override
+    {
+        SuiviTraitementsLongs = {};
+        TermineRechercheSimilaires();
+        DossierRecettes::TearDown();
+    }
+
+    void seuils(const QString &taux, const QString &ecart)
+    {
+        repondeur.prevoitSaisie(taux);
+        repondeur.prevoitSaisie(ecart);
+    }
+
+    QByteArray rapport() const { return readBytes(CheminsFichiers.CheminRecettesSimilaires); }
+
+    std::vector<int> jauges;
+    QStringList statuts;
+    ShellEnregistreur shell;
+};
+
+// Three versions of one quiche, one other recipe, and a near copy of it two words longer.
+TEST_F(Similaires, WholeStoreReportGroupsByteExact)
+{
+    const QString quiche = QStringLiteral("Battre les oeufs avec la crème.#Ajouter les lardons et le fromage.#Cuire 30 minutes.");
+    ajoute(entree(QStringLiteral("Quiche")), quiche);
+    ajoute(entree(QStringLiteral("Tarte aux pommes")),
+           QStringLiteral("Éplucher les pommes.#Les poser sur la pâte.#Saupoudrer de sucre et cuire."));
+    ajoute(entree(QStringLiteral("Quiche bis")), quiche, true); // personal: the body has no mark
+    ajoute(entree(QStringLiteral("Quiche lorraine")),
+           QStringLiteral("Battre les oeufs avec la crème.#Ajouter les lardons et le gruyère.#Cuire 30 minutes."));
+    ajoute(entree(QStringLiteral("Tarte fine aux pommes")),
+           QStringLiteral("Éplucher les pommes.#Les poser sur la pâte fine.#Saupoudrer de sucre et cuire doucement."));
+    ajoute(entree(QStringLiteral("Soupe")), QStringLiteral("Rien à voir."));
+    ConstruitIndexTitre(false);
+
+    ASSERT_TRUE(IdentifieRecettes());
+    // One line per recipe, by total then number.
+    const QList<QByteArray> lignes = readBytes(CheminsFichiers.CheminRecettesIdent).split('\n');
+    ASSERT_EQ(lignes.size(), 7); // six lines and the empty piece after the last line end
+    QStringList cles;
+    for (int k = 0; k < 6; ++k)
+        cles << QString::fromLatin1(lignes[k].left(10));
+    EXPECT_EQ(cles, (QStringList{"0003/00006", "0013/00002", "0014/00001", "0014/00003", "0014/00004", "0015/00005"}));
+    EXPECT_EQ(jauges.back(), 50);
+
+    seuils(QStringLiteral("80"), QStringLiteral("2"));
+    ASSERT_TRUE(RechercheRecettesSimilaires(QString(), QString()));
+    const QByteArray attendu = Codec1252::encode(QStringLiteral(
+        "---------------------\r\n"
+        "Tarte aux pommes\r\n"
+        "Éplucher les pommes.#Les poser sur la pâte.#Saupoudrer de sucre et cuire.\r\n"
+        "\r\n"
+        "(100 %) Tarte fine aux pommes\r\n"
+        "Éplucher les pommes.#Les poser sur la pâte fine.#Saupoudrer de sucre et cuire doucement.\r\n"
+        "\r\n"
+        "---------------------\r\n"
+        "Quiche\r\n%1\r\n"
+        "\r\n"
+        "(100 %) Quiche bis\r\n%1\r\n"
+        "\r\n"
+        "(93 %) Quiche lorraine\r\n"
+        "Battre les oeufs avec la crème.#Ajouter les lardons et le gruyère.#Cuire 30 minutes.\r\n"
+        "\r\n").arg(quiche));
+    EXPECT_EQ(rapport(), attendu);
+    // Quiche bis, the very same words as Quiche, heads no group of its own.
+    EXPECT_EQ(DernierBilanSimilaires().recettesRapportees, 5);
+    EXPECT_EQ(DernierBilanSimilaires().lignesParcourues, 6);
+    EXPECT_EQ(statuts.back(), QStringLiteral("5 recettes similaires, 6 parcourues"));
+    EXPECT_EQ(jauges.back(), 100);
+    // The report is opened, the signatures are gone.
+    ASSERT_EQ(shell.appels.size(), 1u);
+    EXPECT_EQ(shell.appels[0].verbe, QStringLiteral("open"));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
+    EXPECT_TRUE(repondeur.reponses.empty());
+
+    // A difference of 0: only texts of equal totals are compared; the pommes pair is no more.
+    ASSERT_TRUE(IdentifieRecettes());
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesSimilaires));
+    seuils(QStringLiteral("80"), QStringLiteral("0"));
+    ASSERT_TRUE(RechercheRecettesSimilaires(QString(), QString()));
+    EXPECT_FALSE(rapport().contains("pommes"));
+    EXPECT_EQ(DernierBilanSimilaires().recettesRapportees, 3);
+}
+
+TEST_F(Similaires, NothingSimilarCancelledAndEmptyStore)
+{
+    // Empty store: the message, no report.
+    ASSERT_TRUE(IdentifieRecettes());
+    seuils(QStringLiteral("90"), QStringLiteral("20"));
+    ASSERT_TRUE(RechercheRecettesSimilaires(QString(), QString()));
+    EXPECT_EQ(repondeur.textes().last(), QStringLiteral("Aucune recette similaire !"));
+    EXPECT_EQ(repondeur.vues.back().icone, IconeMessage::Information);
+    EXPECT_TRUE(shell.appels.empty());
+
+    // One recipe, then two unrelated ones, and empty texts.
+    ajoute(entree(QStringLiteral("a")), QStringLiteral("Du sel et du poivre."));
+    ajoute(entree(QStringLiteral("b")), QStringLiteral("Une tout autre recette."));
+    ajoute(entree(QStringLiteral("c")), QString());
+    ConstruitIndexTitre(false);
+    ASSERT_TRUE(IdentifieRecettes());
+    seuils(QStringLiteral("90"), QStringLiteral("20"));
+    ASSERT_TRUE(RechercheRecettesSimilaires(QString(), QString()));
+    EXPECT_EQ(repondeur.textes().size(), 6);
+    EXPECT_EQ(repondeur.textes().last(), QStringLiteral("Aucune recette similaire !"));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesSimilaires));
+
+    // Cancelling the first box: false, nothing written, nothing shown.
+    ASSERT_TRUE(IdentifieRecettes());
+    repondeur.prevoitSaisie(std::nullopt);
+    EXPECT_FALSE(RechercheRecettesSimilaires(QString(), QString()));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesSimilaires));
+    EXPECT_EQ(repondeur.textes().size(), 7);
+    EXPECT_TRUE(shell.appels.empty());
+}
+
+TEST_F(Similaires, OneTextAgainstTheStore)
+{
+    ajoute(entree(QStringLiteral("Crêpes")), QStringLiteral("Mélanger la farine et les oeufs.#Ajouter le lait."));
+    ajoute(entree(QStringLiteral("Gaufres")), QStringLiteral("Mélanger la farine et les oeufs.#Ajouter le beurre."));
+    ajoute(entree(QStringLiteral("Salade")), QStringLiteral("Laver la salade."));
+    ConstruitIndexTitre(false);
+    ASSERT_TRUE(IdentifieRecettes());
+
+    seuils(QStringLiteral("85"), QStringLiteral("20"));
+    const QString texte = QStringLiteral("Mélanger la farine et les oeufs.\r\nAjouter le lait.");
+    EXPECT_TRUE(RechercheRecettesSimilaires(texte, QStringLiteral("Crêpes importées")));
+    const QByteArray groupe = Codec1252::encode(QStringLiteral(
+        "---------------------\r\n"
+        "Crêpes importées\r\n"
+        "Mélanger la farine et les oeufs.\r\nAjouter le lait.\r\n"
+        "\r\n"
+        "(100 %) Crêpes\r\n"
+        "Mélanger la farine et les oeufs.#Ajouter le lait.\r\n"
+        "\r\n"
+        "(89 %) Gaufres\r\n"
+        "Mélanger la farine et les oeufs.#Ajouter le beurre.\r\n"
+        "\r\n"));
+    EXPECT_EQ(rapport(), groupe);
+    // Asked once; the next text appends its own group; nothing is opened; the signatures stay.
+    EXPECT_TRUE(RechercheRecettesSimilaires(QStringLiteral("Laver la salade."), QStringLiteral("Salade 2")));
+    EXPECT_TRUE(RechercheRecettesSimilaires(QStringLiteral("Rien de commun"), QStringLiteral("Autre")));
+    EXPECT_EQ(repondeur.vues.size(), 2u);
+    EXPECT_TRUE(rapport().startsWith(groupe));
+    EXPECT_TRUE(rapport().endsWith("Salade 2\r\nLaver la salade.\r\n\r\n(100 %) Salade\r\nLaver la salade.\r\n\r\n"));
+    EXPECT_TRUE(shell.appels.empty());
+    EXPECT_TRUE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
+    TermineRechercheSimilaires();
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
+}
+
+TEST_F(Similaires, StopRequestsEndTheRun)
+{
+    for (int i = 0; i < 30; ++i)
+        ajoute(entree(QStringLiteral("Même %1").arg(i)), QStringLiteral("Toujours le même texte."));
+    ConstruitIndexTitre(false);
+
+    // Stopped during the identification: false, no signatures left behind.
+    int appels = 0;
+    SuiviTraitementsLongs.arret = [&] { return ++appels > 5; };
+    EXPECT_FALSE(IdentifieRecettes());
+    EXPECT_TRUE(DernierBilanSimilaires().arrete);
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
+
+    // Stopped during the comparison: what was found is reported, no "nothing found" message. The first
+    // head lists the 29 copies; the second, one of them, heads no group of its own.
+    appels = -1000;
+    ASSERT_TRUE(IdentifieRecettes());
+    appels = 0;
+    SuiviTraitementsLongs.arret = [&] { return ++appels > 3; };
+    seuils(QStringLiteral("90"), QStringLiteral("20"));
+    ASSERT_TRUE(RechercheRecettesSimilaires(QString(), QString()));
+    EXPECT_TRUE(DernierBilanSimilaires().arrete);
+    EXPECT_EQ(DernierBilanSimilaires().lignesParcourues, 2);
+    EXPECT_EQ(DernierBilanSimilaires().recettesRapportees, 30);
+    EXPECT_EQ(rapport().count("---------------------"), 1);
+    EXPECT_EQ(shell.appels.size(), 1u);
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
+    EXPECT_FALSE(repondeur.textes().contains(QStringLiteral("Aucune recette similaire !")));
+}
+
+// The search (bounds and early stops included) against every pair scored with the word lists, on a random store from a small
+// vocabulary, for several thresholds (0 % included, where every pair within reach is listed).
+TEST_F(Similaires, SameReportAsScoringEveryPair)
+{
+    const QStringList vocabulaire = QStringLiteral("sel poivre beurre oeufs farine lait sucre crème four cuire "
+                                                   "battre mélanger le la les de du et 200 g")
+                                        .split(u' ');
+    QRandomGenerator alea(42);
+    std::vector<QString> textes, titres;
+    for (int i = 0; i < 120; ++i) {
+        QString t;
+        if (i >= 10 && alea.bounded(4) == 0) {
+            // A near copy of an earlier text: a word changed or added.
+            t = textes[size_t(alea.bounded(i))];
+            t += QLatin1Char(' ') + vocabulaire[alea.bounded(int(vocabulaire.size()))];
+        } else {
+            const int n = 3 + alea.bounded(25);
+            for (int k = 0; k < n; ++k)
+                t += vocabulaire[alea.bounded(int(vocabulaire.size()))] + (alea.bounded(6) == 0 ? "#" : " ");
+        }
+        textes.push_back(t);
+        titres.push_back(QStringLiteral("R%1").arg(i + 1));
+        ajoute(entree(titres.back()), t);
+    }
+    ConstruitIndexTitre(false);
+
+    std::vector<ProfilListes> profils;
+    for (const QString &t : textes)
+        profils.push_back(listes(t));
+    std::vector<int> ordre(textes.size());
+    std::iota(ordre.begin(), ordre.end(), 0);
+    std::sort(ordre.begin(), ordre.end(), [&](int a, int b) {
+        return profils[size_t(a)].total != profils[size_t(b)].total ? profils[size_t(a)].total < profils[size_t(b)].total : a < b;
+    });
+
+    const std::pair<int, int> seuilsCas[] = {{90, 20}, {70, 3}, {100, 0}, {0, 1}, {50, 9999}};
+    for (const auto &[taux, ecart] : seuilsCas) {
+        QString attendu;
+        std::vector<bool> copieListee(ordre.size(), false);
+        for (size_t p = 0; p < ordre.size(); ++p) {
+            const ProfilListes &h = profils[size_t(ordre[p])];
+            QString groupe;
+            for (size_t q = p + 1; q < ordre.size() && !copieListee[p]; ++q) {
+                const ProfilListes &o = profils[size_t(ordre[q])];
+                if (std::abs(o.total - h.total) > ecart)
+                    break;
+                const int s = CompareProfils(h.mots, h.nombres, h.total, o.mots, o.nombres);
+                if (s >= taux && memesMots(h, o))
+                    copieListee[q] = true;
+                if (s >= taux)
+                    groupe += QStringLiteral("(%1 %) ").arg(s) + titres[size_t(ordre[q])] + "\r\n" + textes[size_t(ordre[q])] + "\r\n\r\n";
+            }
+            if (!groupe.isEmpty())
+                attendu += "---------------------\r\n" + titres[size_t(ordre[p])] + "\r\n" + textes[size_t(ordre[p])]
+                           + "\r\n\r\n" + groupe;
+        }
+        ASSERT_TRUE(IdentifieRecettes());
+        seuils(QString::number(taux), QString::number(ecart));
+        ASSERT_TRUE(RechercheRecettesSimilaires(QString(), QString()));
+        EXPECT_EQ(QString::fromLatin1(rapport()), attendu) << taux << " " << ecart;
+        EXPECT_FALSE(attendu.isEmpty());
+    }
+}
+
+// Long texts: words past the bucket bound's reach (over 254 of one word) and a text of 100,000 words.
+TEST_F(Similaires, LongTextsAreCompared)
+{
+    const QString long1 = QStringLiteral("sel poivre ").repeated(50000).trimmed();
+    ajoute(entree(QStringLiteral("Longue")), long1);
+    ajoute(entree(QStringLiteral("Longue bis")), long1 + QStringLiteral(" beurre"));
+    ajoute(entree(QStringLiteral("Sel")), QStringLiteral("sel ").repeated(300).trimmed());
+    ajoute(entree(QStringLiteral("Sel bis")), QStringLiteral("sel ").repeated(300) + QStringLiteral("fin"));
+    ConstruitIndexTitre(false);
+    ASSERT_TRUE(IdentifieRecettes());
+    seuils(QStringLiteral("90"), QStringLiteral("20"));
+    ASSERT_TRUE(RechercheRecettesSimilaires(QString(), QString()));
+    const QByteArray r = rapport();
+    EXPECT_TRUE(r.contains("\r\n(100 %) Sel bis\r\n"));
+    EXPECT_TRUE(r.contains("\r\n(100 %) Longue bis\r\n"));
+    EXPECT_EQ(DernierBilanSimilaires().recettesRapportees, 4);
+}
+
+// Signatures not in memory (another run identified the store): they are read back from the file, whose
+// fields may be wider than the usual widths.
+TEST_F(Similaires, SignaturesReadBackFromTheFile)
+{
+    ajoute(entree(QStringLiteral("Omelette")), QStringLiteral("Battre les oeufs.#Cuire."));
+    ConstruitIndexTitre(false);
+    ASSERT_TRUE(IdentifieRecettes());
+    const QByteArray fichier = readBytes(CheminsFichiers.CheminRecettesIdent);
+    TermineRechercheSimilaires();
+    ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminRecettesIdent,
+                                        QByteArray("00000004/0000001") + fichier.mid(10)));
+    TauxSimilariteMini = 90;
+    EcartMotsMaxi = 20;
+    EXPECT_TRUE(RechercheRecettesSimilaires(QStringLiteral("Battre les oeufs.\r\nCuire."), QStringLiteral("Omelette 2")));
+    EXPECT_TRUE(rapport().contains("\r\n(100 %) Omelette\r\nBattre les oeufs.#Cuire.\r\n"));
+    EXPECT_TRUE(repondeur.vues.empty());
+}
