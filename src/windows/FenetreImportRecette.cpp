@@ -1,4 +1,5 @@
 #include "windows/FenetreImportRecette.h"
+#include "recipes/RecettesSimilaires.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Dialogues.h"
 #include "platform/Twips.h"
@@ -328,21 +329,19 @@ int frmImportRecette::ImporterRecettes(bool rechTextesSimilaires)
     f->RemplitArbreTypes();
     std::function<bool(const QString &, const QString &)> compare;
     if (rechTextesSimilaires) {
-        if (RechercheRecettesSimilaires) {
-            compare = [this](const QString &texte, const QString &titre) {
+        // The signatures of the stored recipes first; each imported text is then compared with them.
+        if (IdentifieRecettes())
+            compare = [](const QString &texte, const QString &titre) {
                 liens::AfficheStatut(QString(), QStringLiteral("Recherche similitudes avec \"") + titre + QLatin1Char('"'), true);
                 return RechercheRecettesSimilaires(texte, titre);
             };
-        } else {
-            MsgBox(QStringLiteral("La comparaison avec les textes de la base n'est pas encore disponible : "
-                                  "les recettes sont importées sans cette recherche."),
-                   IconeMessage::Information);
-        }
     }
     SuiteTitres titres;
     const int importees = AjouteRecettesImportees(travail, [&](int numero, const EntreeRecette &e) {
         f->AjouteResultat(numero, e, titres);
     }, compare);
+    if (compare)
+        TermineRechercheSimilaires();
     if (AfficheTitreLogiciel)
         AfficheTitreLogiciel();
     f->CompteRecettesAffichees();

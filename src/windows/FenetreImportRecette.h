@@ -49,9 +49,6 @@ public:
     // ingredient analysis of every recipe listed in the hit tree.
     std::function<void()> AfficheTitreLogiciel;
     std::function<void()> IndexeRecettesListees;
-    // Similar-text search (installed once it exists): asked with each new recipe's text and title,
-    // false stops it for the rest of the import. Unset: the search is offered but not available.
-    std::function<bool(const QString &texte, const QString &titre)> RechercheRecettesSimilaires;
 
     // The format as the fields of the Paramètres page say it.
     ReglagesImport Reglages() const;

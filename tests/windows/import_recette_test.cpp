@@ -1,6 +1,6 @@
 // The import window and the export: an export read back by the import gives every personal recipe
 // again; the test command only reports; unknown types block the import; a missing file or a folder is
-// refused without a box; the similar-text option is offered and says it is not available; the example
+// refused without a box; the similar-text option compares each imported text with the store; the example
 // follows the markers; the export writes nothing when there is no personal recipe.
 #include "environnement_fenetres.h"
 #include "platform/Codec1252.h"
@@ -191,20 +191,31 @@ TEST_F(ImportRecette, FichierAbsentOuDossierSansMessage)
     EXPECT_EQ(NbRecettes, 0);
 }
 
-TEST_F(ImportRecette, TextesSimilairesProposesMaisPasEncoreDisponibles)
+TEST_F(ImportRecette, TextesSimilairesCherchesALImport)
 {
     ModeAdministrateur = true;
-    ASSERT_TRUE(testsupport::writeBytes(fichier, "#Dessert\r\n>1A\r\n>2B\r\nFar\r\nCuire.\r\n"));
+    ajoute(QStringLiteral("Far breton"), QStringLiteral("3"));
+    ajoute(QStringLiteral("Soupe"), QStringLiteral("4"));
+    // The imported text is the stored one of "Far breton" (ajoute stores "Texte de " + title).
+    ASSERT_TRUE(testsupport::writeBytes(fichier, "#Dessert\r\n>1A\r\n>2B\r\nFar\r\nTexte de Far breton\r\n"));
     repondeur.prevoitReponse(ReponseMessage::Oui);
-    repondeur.prevoitReponse(ReponseMessage::Ok);
+    repondeur.prevoitSaisie(QStringLiteral("90"));
+    repondeur.prevoitSaisie(QStringLiteral("20"));
     repondeur.prevoitReponse(ReponseMessage::Non);
     w->Command2_Click(1);
     const QStringList textes = repondeur.textes();
-    ASSERT_EQ(textes.size(), 3);
+    ASSERT_FALSE(textes.isEmpty());
     EXPECT_EQ(textes[0], QStringLiteral("Rechercher les textes de recettes similaires dans la base après l'importation ?"));
-    EXPECT_TRUE(textes[1].contains(QStringLiteral("pas encore disponible")));
-    EXPECT_EQ(NbRecettes, 1);
-    EXPECT_EQ(indexations, 0);
+    EXPECT_EQ(NbRecettes, 3);
+    // The report groups the imported text with the stored recipe it repeats, not with the other one.
+    QByteArray rapport;
+    ASSERT_TRUE(donnees::LitFichierEntier(CheminsFichiers.CheminRecettesSimilaires, rapport)) << textes.join('|').toStdString();
+    const QString r = Codec1252::decode(rapport);
+    EXPECT_TRUE(r.contains(QStringLiteral("Far breton"))) << r.toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("Far"))) << r.toStdString();
+    EXPECT_FALSE(r.contains(QStringLiteral("Soupe"))) << r.toStdString();
+    // The signatures of the run are gone.
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
 }
 
 TEST_F(ImportRecette, ExempleSuitLesMarqueurs)
