@@ -10,6 +10,9 @@
 #include <cstring>
 #include <functional>
 #include <sys/types.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Steps of a file write at which a test can make the write fail (a full disk, a crash, a lost rename).
 enum class EtapeEcriture {
@@ -25,6 +28,31 @@ enum class EtapeEcriture {
 extern std::function<bool(EtapeEcriture, const QString &cible)> SimulationPanneEcriture;
 
 namespace donnees {
+
+// Bit k set when byte k of the n bytes at p (n at most 64) equals x: the bulk scans find their
+// separators 64 bytes at a time, then walk the set bits.
+inline quint64 MasqueOctets64(const char *p, qint64 n, char x)
+{
+    quint64 m = 0;
+    qint64 k = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi8(x);
+    const auto masque16 = [&v](const char *q) {
+        return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q)), v)))
+               & 0xFFFFu;
+    };
+    for (; k + 16 <= n; k += 16)
+        m |= quint64(masque16(p + k)) << k;
+    // The last bytes of a longer block: the 16 bytes ending there, shifted, so nothing past n is read.
+    if (k < n && n >= 16) {
+        m |= quint64(masque16(p + n - 16) >> (16 - (n - k))) << k;
+        return m;
+    }
+#endif
+    for (; k < n; ++k)
+        m |= quint64(p[k] == x) << k;
+    return m;
+}
 
 // Identity of a file on disk: a renamed-over or rewritten file never keeps all four values.
 struct IdentiteFichier {
