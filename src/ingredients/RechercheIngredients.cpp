@@ -139,7 +139,7 @@ using Octets = std::string_view;
 
 // Tranches of the scan: at least this many recipes each, and at most this many threads.
 constexpr int kRecettesParTrancheMin = 32768;
-constexpr int kTranchesMax = 4;
+constexpr int kTranchesMax = 8;
 
 // Non-overlapping occurrences, as the count of a substring in a text.
 int occurrences(Octets texte, const std::string &cle)

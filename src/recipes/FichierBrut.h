@@ -29,28 +29,37 @@ extern std::function<bool(EtapeEcriture, const QString &cible)> SimulationPanneE
 
 namespace donnees {
 
-// Bit k set when byte k of the n bytes at p (n at most 64) equals x: the bulk scans find their
-// separators 64 bytes at a time, then walk the set bits.
-inline quint64 MasqueOctets64(const char *p, qint64 n, char x)
+// Bit k of mx (of my) set when byte k of the n bytes at p (n at most 64) equals x (equals y): the bulk
+// scans find their separators 64 bytes at a time, then walk the set bits. No byte past n is read.
+inline void MasquesOctets64(const char *p, qint64 n, char x, char y, quint64 &mx, quint64 &my)
 {
-    quint64 m = 0;
+    mx = my = 0;
     qint64 k = 0;
 #if defined(__SSE2__)
-    const __m128i v = _mm_set1_epi8(x);
-    const auto masque16 = [&v](const char *q) {
-        return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q)), v)))
-               & 0xFFFFu;
+    const __m128i vx = _mm_set1_epi8(x), vy = _mm_set1_epi8(y);
+    const auto masques16 = [&](const char *q, int decalage, qint64 position) {
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+        mx |= quint64((quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(o, vx))) & 0xFFFFu) >> decalage) << position;
+        my |= quint64((quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(o, vy))) & 0xFFFFu) >> decalage) << position;
     };
     for (; k + 16 <= n; k += 16)
-        m |= quint64(masque16(p + k)) << k;
-    // The last bytes of a longer block: the 16 bytes ending there, shifted, so nothing past n is read.
+        masques16(p + k, 0, k);
+    // The last bytes of a longer block: the 16 bytes ending there, shifted.
     if (k < n && n >= 16) {
-        m |= quint64(masque16(p + n - 16) >> (16 - (n - k))) << k;
-        return m;
+        masques16(p + n - 16, int(16 - (n - k)), k);
+        return;
     }
 #endif
-    for (; k < n; ++k)
-        m |= quint64(p[k] == x) << k;
+    for (; k < n; ++k) {
+        mx |= quint64(p[k] == x) << k;
+        my |= quint64(p[k] == y) << k;
+    }
+}
+
+inline quint64 MasqueOctets64(const char *p, qint64 n, char x)
+{
+    quint64 m, meme;
+    MasquesOctets64(p, n, x, x, m, meme);
     return m;
 }
 

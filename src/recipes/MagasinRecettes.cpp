@@ -933,8 +933,8 @@ void decoupeEntrees(const char *d, qint64 fin, int n, int dernier,
     quint64 crAvant = 0; // 1 when the byte before the block is a CR
     for (qint64 b = 0; b < fin; b += 64) {
         const qint64 taille = std::min<qint64>(64, fin - b);
-        const quint64 cr = MasqueOctets64(d + b, taille, '\r');
-        const quint64 lf = MasqueOctets64(d + b, taille, '\n');
+        quint64 cr, lf;
+        MasquesOctets64(d + b, taille, '\r', '\n', cr, lf);
         quint64 m = cr | (lf & ~((cr << 1) | crAvant));
         crAvant = cr >> 63;
         while (m) {

@@ -651,14 +651,15 @@ void frmRechParIngredients::Command1_Click()
     liens::AfficheStatut(QStringLiteral("Tri des recettes"), QString(), true);
     const int affiches = NombreResultatsAffiches(
         donnees::ValeurNombre(ValeurOption(QStringLiteral("NB_RESULTATS_RECH_INGR"))), int(resultats.size()));
-    // The position placed is shown, and events run, at the first, at the last and every few
-    // milliseconds between.
+    // The position placed is shown at the first, at the last and whenever events are let run, every few
+    // milliseconds.
     PauseEvenements pause;
     TriMeilleursResultats(resultats, affiches, [&pause, affiches](int k) {
-        if (k == 1 || k == affiches || pause.due()) {
+        const bool due = pause.due();
+        if (k == 1 || k == affiches || due)
             liens::AfficheStatut(NombreEnTexte(k) + QStringLiteral(" recettes correspondantes."), QString(), true);
+        if (due)
             pause.laisse();
-        }
     });
 
     ArbreCles *arbre = liste->ListeRecettesAffichees;
