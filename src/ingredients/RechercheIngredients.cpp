@@ -343,11 +343,12 @@ bool ScoreRecettes(const SelectionIngredients &s, const std::vector<bool> &types
     // What a tranche writes is made by its own thread and kept apart from the rest, so that no cache
     // line is shared between threads that write to it.
     struct alignas(64) EtatTranche {
-        explicit EtatTranche(const SelectionIngredients &s) : comptage(s) {}
+        explicit EtatTranche(const Comptage &modele) : comptage(modele) {}
         Comptage comptage;
         std::vector<ResultatIngredients> resultats;
         int dernier = 0;
     };
+    const Comptage modele(s); // prepared here, copied by each tranche's thread
     std::vector<std::unique_ptr<EtatTranche>> etats(static_cast<size_t>(tranches));
     struct alignas(64) Compteur {
         std::atomic<int> vues{0}; // entries scanned, all tranches together, for the progress shown
@@ -355,7 +356,7 @@ bool ScoreRecettes(const SelectionIngredients &s, const std::vector<bool> &types
     const bool lu = ParcourtEntreesBrutesParTranches(tranches, [&](int t, int r, const EntreeBrute &e) {
         std::unique_ptr<EtatTranche> &etat = etats[size_t(t)];
         if (!etat)
-            etat = std::make_unique<EtatTranche>(s);
+            etat = std::make_unique<EtatTranche>(modele);
         etat->dernier = r;
         if ((r & 1023) == 0) {
             if (tranches > 1)

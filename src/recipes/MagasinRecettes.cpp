@@ -1034,14 +1034,18 @@ bool ParcourtEntreesBrutesParTranches(int tranches,
         decoupeEntrees(d, taille, 0, total, [&](int n, const EntreeBrute &e) { return rappel(0, n, e); });
         return true;
     }
-    // Tranche t holds the recipes after premier(t) up to premier(t + 1), the bytes from the first one's
-    // start to the next tranche's start (the end of the file for the last one).
-    const auto premier = [&](int t) { return int(qint64(total) * t / tranches); };
+    // Tranche t holds the recipes after premiers[t] up to premiers[t + 1], the bytes from the first one's
+    // start to the next tranche's start (the end of the file for the last one). All is read here, before
+    // the threads start: the callback of tranche 0 may let events run that change the store's state.
+    std::vector<int> premiers(size_t(tranches) + 1);
+    std::vector<qint64> octets(size_t(tranches) + 1);
+    for (int t = 0; t <= tranches; ++t) {
+        premiers[size_t(t)] = int(qint64(total) * t / tranches);
+        octets[size_t(t)] = t < tranches ? g_debuts.debuts[size_t(premiers[size_t(t)])] : taille;
+    }
     const auto parcourtTranche = [&](int t) {
-        const int debutTranche = premier(t), finTranche = premier(t + 1);
-        const qint64 a = g_debuts.debuts[size_t(debutTranche)];
-        const qint64 b = finTranche < total ? g_debuts.debuts[size_t(finTranche)] : taille;
-        decoupeEntrees(d + a, b - a, debutTranche, finTranche,
+        const qint64 a = octets[size_t(t)];
+        decoupeEntrees(d + a, octets[size_t(t) + 1] - a, premiers[size_t(t)], premiers[size_t(t) + 1],
                        [&](int n, const EntreeBrute &e) { return rappel(t, n, e); });
     };
     std::vector<std::thread> fils;
