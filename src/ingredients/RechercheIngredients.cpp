@@ -137,9 +137,11 @@ QString CollecteSelection(SelectionIngredients &s, bool avecTermes)
 namespace {
 using Octets = std::string_view;
 
-// Tranches of the scan: at least this many recipes each, and at most this many threads.
-constexpr int kRecettesParTrancheMin = 32768;
-constexpr int kTranchesMax = 8;
+// Tranches of the scan: at least this many recipes each, at most this many tranches, shared out among
+// at most this many threads.
+constexpr int kRecettesParTrancheMin = 8192;
+constexpr int kTranchesMax = 64;
+constexpr int kFilsMax = 8;
 
 // Non-overlapping occurrences, as the count of a substring in a text.
 int occurrences(Octets texte, const std::string &cle)
@@ -339,7 +341,9 @@ bool ScoreRecettes(const SelectionIngredients &s, const std::vector<bool> &types
     // joined in recipe order afterwards.
     const int total = NbRecettes;
     const int coeurs = int(std::max(1u, std::thread::hardware_concurrency()));
-    const int tranches = std::clamp(total / kRecettesParTrancheMin, 1, std::min(coeurs, kTranchesMax));
+    const int tranches = std::clamp(total / kRecettesParTrancheMin, 1, kTranchesMax);
+    const int fils = std::min(coeurs, kFilsMax);
+    const std::thread::id appelant = std::this_thread::get_id();
     // What a tranche writes is made by its own thread and kept apart from the rest, so that no cache
     // line is shared between threads that write to it.
     struct alignas(64) EtatTranche {
@@ -348,12 +352,12 @@ bool ScoreRecettes(const SelectionIngredients &s, const std::vector<bool> &types
         std::vector<ResultatIngredients> resultats;
         int dernier = 0;
     };
-    const Comptage modele(s); // prepared here, copied by each tranche's thread
+    const Comptage modele(s); // prepared here, copied by the thread of each tranche
     std::vector<std::unique_ptr<EtatTranche>> etats(static_cast<size_t>(tranches));
     struct alignas(64) Compteur {
         std::atomic<int> vues{0}; // entries scanned, all tranches together, for the progress shown
     } compteur;
-    const bool lu = ParcourtEntreesBrutesParTranches(tranches, [&](int t, int r, const EntreeBrute &e) {
+    const bool lu = ParcourtEntreesBrutesParTranches(tranches, fils, [&](int t, int r, const EntreeBrute &e) {
         std::unique_ptr<EtatTranche> &etat = etats[size_t(t)];
         if (!etat)
             etat = std::make_unique<EtatTranche>(modele);
@@ -361,7 +365,7 @@ bool ScoreRecettes(const SelectionIngredients &s, const std::vector<bool> &types
         if ((r & 1023) == 0) {
             if (tranches > 1)
                 compteur.vues.fetch_add(1024, std::memory_order_relaxed);
-            if (t == 0 && avancement)
+            if (avancement && std::this_thread::get_id() == appelant)
                 avancement(tranches == 1 ? r : std::min(total, compteur.vues.load(std::memory_order_relaxed)));
         }
         const Octets nbTexte = e.NbIngredientsRecette();

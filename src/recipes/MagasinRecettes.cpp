@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -1002,10 +1003,10 @@ private:
 
 bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)> &rappel)
 {
-    return ParcourtEntreesBrutesParTranches(1, [&](int, int n, const EntreeBrute &e) { return rappel(n, e); });
+    return ParcourtEntreesBrutesParTranches(1, 1, [&](int, int n, const EntreeBrute &e) { return rappel(n, e); });
 }
 
-bool ParcourtEntreesBrutesParTranches(int tranches,
+bool ParcourtEntreesBrutesParTranches(int tranches, int nbFils,
                                       const std::function<bool(int tranche, int n, const EntreeBrute &e)> &rappel)
 {
     FichierBrut f;
@@ -1036,7 +1037,7 @@ bool ParcourtEntreesBrutesParTranches(int tranches,
     }
     // Tranche t holds the recipes after premiers[t] up to premiers[t + 1], the bytes from the first one's
     // start to the next tranche's start (the end of the file for the last one). All is read here, before
-    // the threads start: the callback of tranche 0 may let events run that change the store's state.
+    // the threads start: the callback on the calling thread may let events run that change the store.
     std::vector<int> premiers(size_t(tranches) + 1);
     std::vector<qint64> octets(size_t(tranches) + 1);
     for (int t = 0; t <= tranches; ++t) {
@@ -1048,11 +1049,19 @@ bool ParcourtEntreesBrutesParTranches(int tranches,
         decoupeEntrees(d + a, octets[size_t(t) + 1] - a, premiers[size_t(t)], premiers[size_t(t) + 1],
                        [&](int n, const EntreeBrute &e) { return rappel(t, n, e); });
     };
+    // Each thread takes the next tranche not yet taken, until none is left: a thread that the system
+    // holds back leaves its share to the others.
+    std::atomic<int> suivante{0};
+    const auto travaille = [&] {
+        for (int t; (t = suivante.fetch_add(1)) < tranches;)
+            parcourtTranche(t);
+    };
     std::vector<std::thread> fils;
-    fils.reserve(size_t(tranches - 1));
-    for (int t = 1; t < tranches; ++t)
-        fils.emplace_back(parcourtTranche, t);
-    parcourtTranche(0);
+    nbFils = std::clamp(nbFils, 1, tranches);
+    fils.reserve(size_t(nbFils - 1));
+    for (int k = 1; k < nbFils; ++k)
+        fils.emplace_back(travaille);
+    travaille();
     for (std::thread &x : fils)
         x.join();
     return true;

@@ -478,7 +478,7 @@ TEST_F(Magasin, ParcoursBrutEnUneFoisEtEnTranchesDonneLesMemesEntrees)
             std::vector<std::vector<QByteArray>> parNumero(attendues.size());
             std::vector<std::vector<int>> numeros(static_cast<size_t>(tranches));
             std::mutex verrou;
-            ASSERT_TRUE(ParcourtEntreesBrutesParTranches(tranches, [&](int t, int n, const EntreeBrute &e) {
+            ASSERT_TRUE(ParcourtEntreesBrutesParTranches(tranches, 3, [&](int t, int n, const EntreeBrute &e) {
                 const std::lock_guard<std::mutex> garde(verrou);
                 numeros[size_t(t)].push_back(n);
                 if (n >= 1 && size_t(n) <= parNumero.size())
@@ -498,7 +498,7 @@ TEST_F(Magasin, ParcoursBrutEnUneFoisEtEnTranchesDonneLesMemesEntrees)
     // Once the file changed after the count, the entries' starts are not trusted: one walk, tranche 0.
     writeBytes(CheminsFichiers.CheminRecettes, melange + "Nouveau\r\n\r\n\r\n\r\n1\r\n3\r\n");
     std::vector<int> tranchesVues;
-    ASSERT_TRUE(ParcourtEntreesBrutesParTranches(3, [&](int t, int, const EntreeBrute &) {
+    ASSERT_TRUE(ParcourtEntreesBrutesParTranches(3, 3, [&](int t, int, const EntreeBrute &) {
         tranchesVues.push_back(t);
         return true;
     }));
