@@ -3,13 +3,20 @@
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
 #include "recipes/Categories.h"
+#include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/ListeAuto.h"
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -130,6 +137,12 @@ QString CollecteSelection(SelectionIngredients &s, bool avecTermes)
 namespace {
 using Octets = std::string_view;
 
+// Tranches of the scan: at least this many recipes each, at most this many tranches, shared out among
+// at most this many threads.
+constexpr int kRecettesParTrancheMin = 8192;
+constexpr int kTranchesMax = 64;
+constexpr int kFilsMax = 8;
+
 // Non-overlapping occurrences, as the count of a substring in a text.
 int occurrences(Octets texte, const std::string &cle)
 {
@@ -162,6 +175,10 @@ public:
         ajouteGroupes(s.GroupesObligatoires, Obligatoire);
         ajouteGroupes(s.GroupesInterdits, Interdit);
         nIngredients_.resize(ingredients_.size());
+        for (const Cle &k : ingredients_) {
+            interdit_.push_back(k.genre == Interdit);
+            obligatoire_.push_back(k.genre == Obligatoire);
+        }
         finIngredients_.resize(ingredients_.size());
         nParentheses_.resize(groupes_.size());
         nCrochets_.resize(groupes_.size());
@@ -180,24 +197,34 @@ public:
         if (!milieux_.empty()) {
             // A counted occurrence takes its closing "/" with it: the same key cannot start there.
             std::fill(finIngredients_.begin(), finIngredients_.end(), 0);
-            const char *precedent = static_cast<const char *>(std::memchr(c, '/', longueur));
-            while (precedent) {
-                const size_t reste = longueur - size_t(precedent + 1 - c);
-                const char *barre = static_cast<const char *>(std::memchr(precedent + 1, '/', reste));
-                if (!barre)
-                    break;
-                const size_t taille = size_t(barre - precedent - 1);
-                // Only the keys of the item's length are compared (most items have none).
-                for (int k : parLongueur_[std::min<size_t>(taille, 63)]) {
-                    const std::string &m = milieux_[size_t(k)].first;
-                    const int cle = milieux_[size_t(k)].second;
-                    if (m.size() == taille && std::memcmp(m.data(), precedent + 1, taille) == 0
-                        && precedent - c >= finIngredients_[size_t(cle)]) {
-                        ++nIngredients_[size_t(cle)];
-                        finIngredients_[size_t(cle)] = barre + 1 - c;
+            qint64 precedent = -1; // the "/" before the item
+            const auto barre = [&](qint64 j) {
+                if (precedent >= 0) {
+                    const size_t taille = size_t(j - precedent - 1);
+                    const size_t t = std::min<size_t>(taille, 63);
+                    // Only the keys of the item's length and last byte are compared (most items have
+                    // none); an empty item's "last byte" is the "/" before it.
+                    if ((filtre_[uchar(c[j - 1])] >> t) & 1) {
+                        for (int k : parLongueur_[t]) {
+                            const std::string &m = milieux_[size_t(k)].first;
+                            const int cle = milieux_[size_t(k)].second;
+                            if (m.size() == taille && (taille == 0 || m.back() == c[j - 1])
+                                && std::memcmp(m.data(), c + precedent + 1, taille) == 0
+                                && precedent >= finIngredients_[size_t(cle)]) {
+                                ++nIngredients_[size_t(cle)];
+                                finIngredients_[size_t(cle)] = j + 1;
+                            }
+                        }
                     }
                 }
-                precedent = barre;
+                precedent = j;
+            };
+            for (size_t b = 0; b < longueur; b += 64) {
+                quint64 m = donnees::MasqueOctets64(c + b, qint64(std::min<size_t>(64, longueur - b)), '/');
+                while (m) {
+                    barre(qint64(b) + std::countr_zero(m));
+                    m &= m - 1;
+                }
             }
         }
         for (int k : lents_)
@@ -226,10 +253,12 @@ public:
 
     bool exclue() const
     {
+        // Without branches per key: most recipes are dropped here, in no foreseeable pattern.
+        bool x = false;
         for (size_t k = 0; k < ingredients_.size(); ++k)
-            if (ingredients_[k].genre == Interdit ? nIngredients_[k] > 0
-                                                  : ingredients_[k].genre == Obligatoire && nIngredients_[k] == 0)
-                return true;
+            x |= (interdit_[k] & (nIngredients_[k] > 0)) | (obligatoire_[k] & (nIngredients_[k] == 0));
+        if (x)
+            return true;
         for (size_t k = 0; k < groupes_.size(); ++k) {
             const bool present = nParentheses_[k] > 0 || nCrochets_[k] > 0;
             if (groupes_[k].genre == Interdit ? present : groupes_[k].genre == Obligatoire && !present)
@@ -276,8 +305,13 @@ private:
         }
         for (auto &l : parLongueur_)
             l.clear();
-        for (size_t i = 0; i < milieux_.size(); ++i)
-            parLongueur_[std::min<size_t>(milieux_[i].first.size(), 63)].push_back(int(i));
+        filtre_.fill(0);
+        for (size_t i = 0; i < milieux_.size(); ++i) {
+            const std::string &m = milieux_[i].first;
+            const size_t t = std::min<size_t>(m.size(), 63);
+            parLongueur_[t].push_back(int(i));
+            filtre_[uchar(m.empty() ? '/' : m.back())] |= quint64(1) << t;
+        }
     }
     void ajouteGroupes(const QStringList &noms, Genre genre)
     {
@@ -289,8 +323,10 @@ private:
     std::vector<Groupe> groupes_;
     std::vector<std::pair<std::string, int>> milieux_;
     std::vector<int> parLongueur_[64]; // indexes into milieux_ by X's length (63: 63 or more)
+    std::array<quint64, 256> filtre_{}; // [last byte of X], bit t: some key of parLongueur_[t] ends so
     std::vector<int> lents_;
     std::vector<int> nIngredients_, nParentheses_, nCrochets_;
+    std::vector<char> interdit_, obligatoire_; // by ingredient key, 1 or 0
     std::vector<qint64> finIngredients_, finParentheses_, finCrochets_;
 };
 }
@@ -299,13 +335,39 @@ bool ScoreRecettes(const SelectionIngredients &s, const std::vector<bool> &types
                    std::vector<ResultatIngredients> &resultats, const std::function<void(int r)> &avancement)
 {
     resultats.clear();
-    Comptage comptage(s);
     const bool sansPositif = s.NbSelectionsPositives() == 0;
-    int dernier = 0;
-    const bool lu = ParcourtEntreesBrutes([&](int r, const EntreeBrute &e) {
-        dernier = r;
-        if (avancement && (r & 1023) == 0)
-            avancement(r);
+    const int nbTypes = TableTypesPlats.Nb; // read once: the tranches' threads share it
+    // A large store is scanned in tranches on several threads, each with its own counters and hits,
+    // joined in recipe order afterwards.
+    const int total = NbRecettes;
+    const int coeurs = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int tranches = std::clamp(total / kRecettesParTrancheMin, 1, kTranchesMax);
+    const int fils = std::min(coeurs, kFilsMax);
+    const std::thread::id appelant = std::this_thread::get_id();
+    // What a tranche writes is made by its own thread and kept apart from the rest, so that no cache
+    // line is shared between threads that write to it.
+    struct alignas(64) EtatTranche {
+        explicit EtatTranche(const Comptage &modele) : comptage(modele) {}
+        Comptage comptage;
+        std::vector<ResultatIngredients> resultats;
+        int dernier = 0;
+    };
+    const Comptage modele(s); // prepared here, copied by the thread of each tranche
+    std::vector<std::unique_ptr<EtatTranche>> etats(static_cast<size_t>(tranches));
+    struct alignas(64) Compteur {
+        std::atomic<int> vues{0}; // entries scanned, all tranches together, for the progress shown
+    } compteur;
+    const bool lu = ParcourtEntreesBrutesParTranches(tranches, fils, [&](int t, int r, const EntreeBrute &e) {
+        std::unique_ptr<EtatTranche> &etat = etats[size_t(t)];
+        if (!etat)
+            etat = std::make_unique<EtatTranche>(modele);
+        etat->dernier = r;
+        if ((r & 1023) == 0) {
+            if (tranches > 1)
+                compteur.vues.fetch_add(1024, std::memory_order_relaxed);
+            if (avancement && std::this_thread::get_id() == appelant)
+                avancement(tranches == 1 ? r : std::min(total, compteur.vues.load(std::memory_order_relaxed)));
+        }
         const Octets nbTexte = e.NbIngredientsRecette();
         const double nbValeur = donnees::ValeurNombre(nbTexte.data(), qsizetype(nbTexte.size()));
         // The count as the whole number the percentage divides by: a count that rounds to 0 ("0.4")
@@ -314,9 +376,10 @@ bool ScoreRecettes(const SelectionIngredients &s, const std::vector<bool> &types
         if (!(nbEntier >= 1))
             return true;
         const Octets typeTexte = e.TypePlat();
-        const int type = TypePlatValide(donnees::ValeurNombre(typeTexte.data(), qsizetype(typeTexte.size())));
+        const int type = TypePlatValide(donnees::ValeurNombre(typeTexte.data(), qsizetype(typeTexte.size())), nbTypes);
         if (type == 0 || size_t(type) >= typesVoulus.size() || !typesVoulus[size_t(type)])
             return true;
+        Comptage &comptage = etat->comptage;
         comptage.compte(e.CodesIngredients());
         if (comptage.exclue())
             return true;
@@ -325,10 +388,22 @@ bool ScoreRecettes(const SelectionIngredients &s, const std::vector<bool> &types
             return true;
         if (score >= 1 || (score == 0 && sansPositif)) {
             const double n = nbEntier > 2147483647.0 ? 2147483647.0 : nbEntier;
-            resultats.push_back({qint64(std::trunc((double(score) / n) * 100.0)), r});
+            etat->resultats.push_back({qint64(std::trunc((double(score) / n) * 100.0)), r});
         }
         return true;
     });
+    // Hits in recipe order: the tranches one after the other.
+    int dernier = 0;
+    size_t nb = 0;
+    for (const auto &etat : etats)
+        if (etat) {
+            nb += etat->resultats.size();
+            dernier = std::max(dernier, etat->dernier);
+        }
+    resultats.reserve(nb);
+    for (const auto &etat : etats)
+        if (etat)
+            resultats.insert(resultats.end(), etat->resultats.begin(), etat->resultats.end());
     if (avancement && dernier > 0)
         avancement(dernier);
     return lu;

@@ -42,8 +42,10 @@ struct ResultatIngredients {
 // holds a forbidden item or lacks a required one, and with seLimiter when its count differs from its
 // score. Score: the required items, plus each wanted ingredient's occurrences, plus for each wanted group
 // the occurrences of "(g)" or, when none, of "[g]". A positive score makes a hit; with only forbidden
-// items chosen every remaining candidate is a hit at 0 %. Hits in recipe order. avancement(r) is called
-// every few hundred recipes and after the last one. False when the entry file cannot be read.
+// items chosen every remaining candidate is a hit at 0 %. Hits in recipe order. A large store is scanned
+// in tranches on several threads (ParcourtEntreesBrutesParTranches). avancement(r), on the calling
+// thread, is called about every thousand recipes with the number scanned so far, and after the last one
+// with its number. False when the entry file cannot be read.
 bool ScoreRecettes(const SelectionIngredients &selection, const std::vector<bool> &typesVoulus, bool seLimiter,
                    std::vector<ResultatIngredients> &resultats, const std::function<void(int r)> &avancement = {});
 

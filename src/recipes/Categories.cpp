@@ -152,7 +152,12 @@ int TypePlatValide(const QString &typePlat)
 
 int TypePlatValide(double v)
 {
-    if (v < 1 || v > TableTypesPlats.Nb || v != double(int(v)))
+    return TypePlatValide(v, TableTypesPlats.Nb);
+}
+
+int TypePlatValide(double v, int nbTypes)
+{
+    if (v < 1 || v > nbTypes || v != double(int(v)))
         return 0;
     return int(v);
 }

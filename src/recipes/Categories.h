@@ -43,6 +43,8 @@ QString ChercheNumeroType(const QString &typePlat);
 int TypePlatValide(const QString &typePlat);
 // The same for a dish-type number already read (a bulk scan reads it from the stored bytes).
 int TypePlatValide(double valeur);
+// The same against a row count read beforehand (the scan's threads do not read the table).
+int TypePlatValide(double valeur, int nbTypes);
 
 // Stores new categories and a new dish type (the key "T-" + number chosen in the window) into entry n.
 // typeChange is set when the number differs from the entry's TypePlat (compared as text): the window

@@ -464,6 +464,16 @@ double ValeurNombre(const QString &texte)
 
 double ValeurNombre(const char *octets, qsizetype n)
 {
+    // The usual stored number, a few digits and nothing else, read straight away: the bulk scans read
+    // two of them per entry.
+    if (n >= 1 && n <= 9) {
+        quint32 v = 0;
+        qsizetype i = 0;
+        while (i < n && uchar(octets[i] - '0') <= 9)
+            v = v * 10 + quint32(octets[i++] - '0');
+        if (i == n)
+            return double(v);
+    }
     return valeurNombre(n, [octets](qsizetype i) { return char16_t(uchar(octets[i])); });
 }
 

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <functional>
 #include <sys/types.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Steps of a file write at which a test can make the write fail (a full disk, a crash, a lost rename).
 enum class EtapeEcriture {
@@ -25,6 +28,40 @@ enum class EtapeEcriture {
 extern std::function<bool(EtapeEcriture, const QString &cible)> SimulationPanneEcriture;
 
 namespace donnees {
+
+// Bit k of mx (of my) set when byte k of the n bytes at p (n at most 64) equals x (equals y): the bulk
+// scans find their separators 64 bytes at a time, then walk the set bits. No byte past n is read.
+inline void MasquesOctets64(const char *p, qint64 n, char x, char y, quint64 &mx, quint64 &my)
+{
+    mx = my = 0;
+    qint64 k = 0;
+#if defined(__SSE2__)
+    const __m128i vx = _mm_set1_epi8(x), vy = _mm_set1_epi8(y);
+    const auto masques16 = [&](const char *q, int decalage, qint64 position) {
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+        mx |= quint64((quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(o, vx))) & 0xFFFFu) >> decalage) << position;
+        my |= quint64((quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(o, vy))) & 0xFFFFu) >> decalage) << position;
+    };
+    for (; k + 16 <= n; k += 16)
+        masques16(p + k, 0, k);
+    // The last bytes of a longer block: the 16 bytes ending there, shifted.
+    if (k < n && n >= 16) {
+        masques16(p + n - 16, int(16 - (n - k)), k);
+        return;
+    }
+#endif
+    for (; k < n; ++k) {
+        mx |= quint64(p[k] == x) << k;
+        my |= quint64(p[k] == y) << k;
+    }
+}
+
+inline quint64 MasqueOctets64(const char *p, qint64 n, char x)
+{
+    quint64 m, meme;
+    MasquesOctets64(p, n, x, x, m, meme);
+    return m;
+}
 
 // Identity of a file on disk: a renamed-over or rewritten file never keeps all four values.
 struct IdentiteFichier {

@@ -11,14 +11,14 @@
 #include <QFile>
 #include <QtEndian>
 #include <bit>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <sys/mman.h>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace donnees;
@@ -919,54 +919,85 @@ bool IndexRecettesConformes()
 }
 
 namespace {
-// The line ends of a buffer found 64 bytes at a time: one mask of the CR and LF bytes per 64-byte
-// block, walked bit by bit, so that the short lines of the entry file cost a few instructions each.
-class FinsDeLigne {
-public:
-    FinsDeLigne(const char *d, qint64 fin) : d_(d), fin_(fin) {}
-    // The first CR or LF at or after p; fin when none.
-    qint64 suivante(qint64 p)
-    {
-        while (p < fin_) {
-            const qint64 b = p & ~qint64(63);
-            if (b != bloc_) {
-                bloc_ = b;
-                masque_ = calcule(b);
+// Cuts the entries of d[0..fin) (whole entries, the last one possibly cut short by the end of the file)
+// and hands them to the callback, numbered from n + 1, until entry `dernier` is given, the callback says
+// stop or the bytes end; an entry cut short is dropped. Lines end as ParcourtLignes ends them (CR LF, CR
+// or LF; a last line may lack its end). The line ends are found 64 bytes at a time: one mask per block,
+// an LF right after a CR dropped from it, then walked bit by bit, so that the short lines of the entry
+// file cost a few instructions each.
+void decoupeEntrees(const char *d, qint64 fin, int n, int dernier,
+                    const std::function<bool(int n, const EntreeBrute &e)> &rappel)
+{
+    EntreeBrute e;
+    qint64 debut = 0;    // start of the line being cut
+    int k = 0;           // its field
+    quint64 crAvant = 0; // 1 when the byte before the block is a CR
+    for (qint64 b = 0; b < fin; b += 64) {
+        const qint64 taille = std::min<qint64>(64, fin - b);
+        quint64 cr, lf;
+        MasquesOctets64(d + b, taille, '\r', '\n', cr, lf);
+        quint64 m = cr | (lf & ~((cr << 1) | crAvant));
+        crAvant = cr >> 63;
+        while (m) {
+            const qint64 j = b + std::countr_zero(m);
+            m &= m - 1;
+            e.champs[k] = std::string_view(d + debut, size_t(j - debut));
+            debut = d[j] == '\r' && j + 1 < fin && d[j + 1] == '\n' ? j + 2 : j + 1;
+            if (++k == 6) {
+                k = 0;
+                ++n;
+                if (e.champs[5].empty())
+                    e.champs[5] = "2";
+                if (!rappel(n, e) || n >= dernier)
+                    return;
             }
-            const quint64 m = masque_ & (~quint64(0) << (p - b));
-            if (m)
-                return std::min(b + std::countr_zero(m), fin_);
-            p = b + 64;
         }
-        return fin_;
     }
+    // A last line without its line end still closes an entry.
+    if (k == 5 && debut < fin) {
+        e.champs[5] = std::string_view(d + debut, size_t(fin - debut));
+        rappel(n + 1, e);
+    }
+}
+
+// The entry file mapped read-only for one walk. The store only ever appends to it or renames a new
+// file over it, so the mapped length stays readable for the whole walk. When it cannot be mapped, it
+// is read whole into memory instead.
+class FichierProjete {
+public:
+    FichierProjete(const FichierBrut &f, qint64 taille)
+    {
+        if (taille <= 0 || quint64(taille) > quint64(SIZE_MAX))
+            return;
+        void *p = ::mmap(nullptr, size_t(taille), PROT_READ, MAP_PRIVATE | MAP_POPULATE, f.descripteur(), 0);
+        if (p != MAP_FAILED) {
+            ::madvise(p, size_t(taille), MADV_SEQUENTIAL);
+            d_ = static_cast<const char *>(p);
+            taille_ = taille;
+            projete_ = true;
+            return;
+        }
+        copie_ = f.litExactement(0, taille);
+        if (copie_.size() == taille) {
+            d_ = copie_.constData();
+            taille_ = taille;
+        }
+    }
+    ~FichierProjete()
+    {
+        if (projete_)
+            ::munmap(const_cast<char *>(d_), size_t(taille_));
+    }
+    FichierProjete(const FichierProjete &) = delete;
+    FichierProjete &operator=(const FichierProjete &) = delete;
+    // The bytes, or nullptr when the file could be neither mapped nor read.
+    const char *donnees() const { return d_; }
 
 private:
-    quint64 calcule(qint64 b) const
-    {
-        quint64 m = 0;
-        if (b + 64 <= fin_) {
-#if defined(__SSE2__)
-            const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-            for (int k = 0; k < 4; ++k) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d_ + b + 16 * k));
-                const __m128i t = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
-                m |= quint64(quint32(_mm_movemask_epi8(t)) & 0xFFFFu) << (16 * k);
-            }
-            return m;
-#endif
-        }
-        const qint64 n = std::min<qint64>(64, fin_ - b);
-        for (qint64 i = 0; i < n; ++i)
-            if (d_[b + i] == '\n' || d_[b + i] == '\r')
-                m |= quint64(1) << i;
-        return m;
-    }
-
-    const char *d_;
-    qint64 fin_;
-    qint64 bloc_ = -1;
-    quint64 masque_ = 0;
+    const char *d_ = nullptr;
+    qint64 taille_ = 0;
+    bool projete_ = false;
+    QByteArray copie_;
 };
 }
 
@@ -982,87 +1013,68 @@ bool EnTeteTexteRecette(const char *d, qint64 n, int &h, qint64 &b)
 
 bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)> &rappel)
 {
+    return ParcourtEntreesBrutesParTranches(1, 1, [&](int, int n, const EntreeBrute &e) { return rappel(n, e); });
+}
+
+bool ParcourtEntreesBrutesParTranches(int tranches, int nbFils,
+                                      const std::function<bool(int tranche, int n, const EntreeBrute &e)> &rappel)
+{
     FichierBrut f;
     if (!f.ouvreLecture(CheminsFichiers.CheminRecettes))
         return false;
-    if (NbRecettes <= 0)
+    const int total = NbRecettes;
+    if (total <= 0)
         return true;
     const qint64 taille = f.taille();
     if (taille < 0)
         return false;
-    // Entries are cut out of large blocks in place; an entry that runs past the end of a block is moved
-    // to the front before the next block is read behind it. Lines end as ParcourtLignes ends them.
-    QByteArray tampon(qint64(4) << 20, Qt::Uninitialized);
-    qint64 lu = 0;  // bytes of the file read so far
-    qint64 fin = 0; // valid bytes in the buffer
-    qint64 i = 0;   // start of the next entry in the buffer
-    int n = 0;
-    EntreeBrute e;
-    for (;;) {
-        const char *d = tampon.constData();
-        FinsDeLigne fins(d, fin);
-        const bool finFichier = lu >= taille;
-        bool incomplete = false;
-        while (!incomplete) {
-            qint64 p = i;
-            for (int k = 0; k < 6; ++k) {
-                if (p >= fin) {
-                    // Nothing left: at the end of the file the entry is cut short and the walk ends.
-                    if (finFichier)
-                        return true;
-                    incomplete = true;
-                    break;
-                }
-                const qint64 j = fins.suivante(p);
-                qint64 suivant;
-                if (j >= fin) {
-                    if (!finFichier) {
-                        incomplete = true;
-                        break;
-                    }
-                    suivant = fin;
-                } else if (d[j] == '\r') {
-                    if (j + 1 < fin)
-                        suivant = d[j + 1] == '\n' ? j + 2 : j + 1;
-                    else if (finFichier)
-                        suivant = j + 1;
-                    else {
-                        incomplete = true;
-                        break;
-                    }
-                } else {
-                    suivant = j + 1;
-                }
-                e.champs[k] = std::string_view(d + p, size_t(j - p));
-                p = suivant;
-            }
-            if (incomplete)
-                break;
-            ++n;
-            if (e.champs[5].empty())
-                e.champs[5] = "2";
-            if (!rappel(n, e) || n >= NbRecettes)
-                return true;
-            i = p;
-        }
-        // Keep the unfinished entry, read the next block behind it.
-        const qint64 reste = fin - i;
-        if (reste == tampon.size())
-            tampon.resize(tampon.size() * 2);
-        char *w = tampon.data();
-        std::memmove(w, w + i, size_t(reste));
-        fin = reste;
-        i = 0;
-        const qint64 aLire = std::min<qint64>(tampon.size() - fin, taille - lu);
-        if (aLire > 0) {
-            if (f.litA(lu, w + fin, aLire) != aLire)
-                return false;
-            lu += aLire;
-            fin += aLire;
-        } else if (finFichier) {
-            return true;
-        }
+    if (taille == 0)
+        return true;
+    // Walked where the page cache holds it, with no copy.
+    const FichierProjete projection(f, taille);
+    const char *d = projection.donnees();
+    if (!d)
+        return false;
+    // Cut into tranches only with where each entry begins, as the count of this very file found it.
+    tranches = std::clamp(tranches, 1, total);
+    if (tranches > 1
+        && (!g_debuts.valide || g_debuts.debuts.size() < size_t(total) || g_debuts.fichier.taille != taille
+            || !(g_debuts.fichier == IdentiteDe(CheminsFichiers.CheminRecettes))))
+        tranches = 1;
+    if (tranches == 1) {
+        decoupeEntrees(d, taille, 0, total, [&](int n, const EntreeBrute &e) { return rappel(0, n, e); });
+        return true;
     }
+    // Tranche t holds the recipes after premiers[t] up to premiers[t + 1], the bytes from the first one's
+    // start to the next tranche's start (the end of the file for the last one). All is read here, before
+    // the threads start: the callback on the calling thread may let events run that change the store.
+    std::vector<int> premiers(size_t(tranches) + 1);
+    std::vector<qint64> octets(size_t(tranches) + 1);
+    for (int t = 0; t <= tranches; ++t) {
+        premiers[size_t(t)] = int(qint64(total) * t / tranches);
+        octets[size_t(t)] = t < tranches ? g_debuts.debuts[size_t(premiers[size_t(t)])] : taille;
+    }
+    const auto parcourtTranche = [&](int t) {
+        const qint64 a = octets[size_t(t)];
+        decoupeEntrees(d + a, octets[size_t(t) + 1] - a, premiers[size_t(t)], premiers[size_t(t) + 1],
+                       [&](int n, const EntreeBrute &e) { return rappel(t, n, e); });
+    };
+    // Each thread takes the next tranche not yet taken, until none is left: a thread that the system
+    // holds back leaves its share to the others.
+    std::atomic<int> suivante{0};
+    const auto travaille = [&] {
+        for (int t; (t = suivante.fetch_add(1)) < tranches;)
+            parcourtTranche(t);
+    };
+    std::vector<std::thread> fils;
+    nbFils = std::clamp(nbFils, 1, tranches);
+    fils.reserve(size_t(nbFils - 1));
+    for (int k = 1; k < nbFils; ++k)
+        fils.emplace_back(travaille);
+    travaille();
+    for (std::thread &x : fils)
+        x.join();
+    return true;
 }
 
 bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel)

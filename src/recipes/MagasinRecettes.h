@@ -113,6 +113,14 @@ struct EntreeBrute {
 // ParcourtEntrees without decoding: the searches that only test bytes of the entries (the ingredient
 // codes are ASCII and Windows-1252 names) read the whole store this way.
 bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)> &rappel);
+// The same walk cut into `tranches` runs of consecutive recipes, shared out among nbFils threads (the
+// calling one among them): each takes the next tranche left as it finishes one, so the callback must only
+// touch what its tranche owns. A tranche's entries come in order, on one thread; tranche t holds recipes
+// NbRecettes * t / tranches + 1 to NbRecettes * (t + 1) / tranches. False from the callback ends its
+// tranche only. When the entries' starts are not known for the file as it is now, the walk is the plain
+// one, all in tranche 0 on the calling thread.
+bool ParcourtEntreesBrutesParTranches(int tranches, int nbFils,
+                                      const std::function<bool(int tranche, int n, const EntreeBrute &e)> &rappel);
 
 // Reads entry and text of recipe n (text in stored form, "#" for line breaks). False when either part
 // cannot be read.

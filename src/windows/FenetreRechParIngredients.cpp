@@ -577,6 +577,26 @@ Noeud frmRechParIngredients::retrouveApresReconstruction(const QString &cle)
 
 // ---- The search ----
 
+namespace {
+// Lets pending events run at most every few milliseconds during a loop whose steps are much shorter:
+// the window stays responsive without an event pass (and repaint) per step.
+class PauseEvenements {
+public:
+    PauseEvenements() { m_chrono.start(); }
+    // True when it is time: the caller shows its progress, then calls laisse().
+    bool due() const { return m_chrono.elapsed() >= kIntervalleMs; }
+    void laisse()
+    {
+        QCoreApplication::processEvents();
+        m_chrono.restart();
+    }
+
+private:
+    static constexpr qint64 kIntervalleMs = 5;
+    QElapsedTimer m_chrono;
+};
+}
+
 void frmRechParIngredients::Command1_Click()
 {
     if (m_rechercheEnCours)
@@ -607,18 +627,23 @@ void frmRechParIngredients::Command1_Click()
         return;
     }
 
-    ResoutConflitsGroupes();
-    // The "Sélection" tab, rebuilt once whether or not it was already selected.
-    {
-        const QSignalBlocker bloque(OngletsIngredients);
-        OngletsIngredients->setCurrentIndex(0);
-    }
-    NomIngredientASelectionner.clear();
-    ConstruitArbreSelection(QString());
-
     const bool colore = LiensFenetres.OptionColoreIngredients && LiensFenetres.OptionColoreIngredients();
     SelectionIngredients selection;
-    const QString refus = CollecteSelection(selection, colore);
+    QString refus;
+    {
+        // The conflict pass, the tree and the collection read the base once between them (the
+        // conflict pass writes through to the file and to this copy alike).
+        LotIngredients lot;
+        ResoutConflitsGroupes();
+        // The "Sélection" tab, rebuilt once whether or not it was already selected.
+        {
+            const QSignalBlocker bloque(OngletsIngredients);
+            OngletsIngredients->setCurrentIndex(0);
+        }
+        NomIngredientASelectionner.clear();
+        ConstruitArbreSelection(QString());
+        refus = CollecteSelection(selection, colore);
+    }
     if (!refus.isEmpty()) {
         MsgBox(refus, IconeMessage::Exclamation);
         return;
@@ -653,9 +678,15 @@ void frmRechParIngredients::Command1_Click()
     liens::AfficheStatut(QStringLiteral("Tri des recettes"), QString(), true);
     const int affiches = NombreResultatsAffiches(
         donnees::ValeurNombre(ValeurOption(QStringLiteral("NB_RESULTATS_RECH_INGR"))), int(resultats.size()));
-    TriMeilleursResultats(resultats, affiches, [](int k) {
-        liens::AfficheStatut(NombreEnTexte(k) + QStringLiteral(" recettes correspondantes."), QString(), true);
-        QCoreApplication::processEvents();
+    // The position placed is shown at the first, at the last and whenever events are let run, every few
+    // milliseconds.
+    PauseEvenements pause;
+    TriMeilleursResultats(resultats, affiches, [&pause, affiches](int k) {
+        const bool due = pause.due();
+        if (k == 1 || k == affiches || due)
+            liens::AfficheStatut(NombreEnTexte(k) + QStringLiteral(" recettes correspondantes."), QString(), true);
+        if (due)
+            pause.laisse();
     });
 
     ArbreCles *arbre = liste->ListeRecettesAffichees;
@@ -667,7 +698,8 @@ void frmRechParIngredients::Command1_Click()
         const EntreeRecette entree = LitFicheRecette(r.numero, true, true);
         liste->AjouteResultat(r.numero, entree, titres,
                               QStringLiteral("   [") + NombreEnTexte(double(r.pourcentage)) + QStringLiteral(" %]"));
-        QCoreApplication::processEvents();
+        if (pause.due())
+            pause.laisse();
     }
     FermeIndexTitre();
     FermeFichierTitre();

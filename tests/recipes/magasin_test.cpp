@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 
 using testsupport::readBytes;
@@ -431,4 +433,122 @@ TEST_F(Magasin, PlusieursEntreesRemplaceesEnUneReecriture)
     EXPECT_FALSE(EcritFichesRecettes({{2, entree(QStringLiteral("x"))}, {4, entree(QStringLiteral("€ ✓"))}}));
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), ecrit);
     EXPECT_NE(ecrit, avant);
+}
+
+namespace {
+// The entries of an entry file as an independent reading makes them: lines end at CR LF, CR or LF,
+// every six lines make an entry, a last line may lack its end, an entry cut short is dropped, an empty
+// dish type reads as "2".
+std::vector<std::vector<QByteArray>> entreesAttendues(const QByteArray &octets)
+{
+    std::vector<QByteArray> lignes;
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < octets.size(); ++i) {
+        if (octets[i] != '\r' && octets[i] != '\n')
+            continue;
+        lignes.push_back(octets.mid(debut, i - debut));
+        if (octets[i] == '\r' && i + 1 < octets.size() && octets[i + 1] == '\n')
+            ++i;
+        debut = i + 1;
+    }
+    if (debut < octets.size())
+        lignes.push_back(octets.mid(debut));
+    std::vector<std::vector<QByteArray>> entrees;
+    for (size_t k = 0; k + 6 <= lignes.size(); k += 6) {
+        std::vector<QByteArray> e(lignes.begin() + qsizetype(k), lignes.begin() + qsizetype(k + 6));
+        if (e[5].isEmpty())
+            e[5] = "2";
+        entrees.push_back(e);
+    }
+    return entrees;
+}
+}
+
+// The raw walk of the entry file, in one run and cut into tranches on several threads: the same entries
+// under the same numbers, with line ends of every kind, lines longer than the 64-byte blocks the walk
+// looks at, a CR LF split across two blocks, a last line without its end and an entry cut short.
+TEST_F(Magasin, ParcoursBrutEnUneFoisEtEnTranchesDonneLesMemesEntrees)
+{
+    const QByteArray longue(150, 'x');
+    QByteArray melange;
+    for (int i = 0; i < 9; ++i)
+        melange += "Titre " + QByteArray::number(i) + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r" : "\r\n") + "/" + longue
+                   + "/A/\r\n\r\ncat\n" + QByteArray::number(i) + "\r\n" + (i == 4 ? "" : "3") + "\r\n";
+    // A CR as the last byte of a 64-byte block, its LF first of the next one.
+    QByteArray bord = QByteArray(63, 'b') + "\r\n1\r\n2\r\n3\r\n4\r\n5\r\n";
+    struct Cas {
+        const char *nom;
+        QByteArray octets;
+    };
+    const Cas cas[] = {
+        {"melange", melange},
+        {"bord", bord + bord + melange},
+        {"derniere ligne sans fin", melange + "t\r\nc\r\n\r\n\r\n2\r\n7"},
+        {"entree coupee", melange + "t\r\nc\r\n"},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        writeBytes(CheminsFichiers.CheminRecettes, c.octets);
+        OublieCachesMagasin();
+        ComptabiliseRecettes();
+        const std::vector<std::vector<QByteArray>> attendues = entreesAttendues(c.octets);
+        ASSERT_EQ(size_t(NbRecettes), attendues.size());
+        const auto octetsDe = [](const EntreeBrute &e) {
+            std::vector<QByteArray> v;
+            for (const std::string_view &x : e.champs)
+                v.push_back(QByteArray(x.data(), qsizetype(x.size())));
+            return v;
+        };
+        std::vector<std::vector<QByteArray>> lues;
+        ASSERT_TRUE(ParcourtEntreesBrutes([&](int n, const EntreeBrute &e) {
+            EXPECT_EQ(n, int(lues.size()) + 1);
+            lues.push_back(octetsDe(e));
+            return true;
+        }));
+        EXPECT_EQ(lues, attendues);
+        for (int tranches : {2, 3, 5}) {
+            std::vector<std::vector<QByteArray>> parNumero(attendues.size());
+            std::vector<std::vector<int>> numeros(static_cast<size_t>(tranches));
+            std::mutex verrou;
+            ASSERT_TRUE(ParcourtEntreesBrutesParTranches(tranches, 3, [&](int t, int n, const EntreeBrute &e) {
+                const std::lock_guard<std::mutex> garde(verrou);
+                numeros[size_t(t)].push_back(n);
+                if (n >= 1 && size_t(n) <= parNumero.size())
+                    parNumero[size_t(n - 1)] = octetsDe(e);
+                return true;
+            }));
+            EXPECT_EQ(parNumero, attendues) << tranches;
+            // Each tranche walks its own consecutive recipes, in order.
+            for (int t = 0; t < tranches; ++t) {
+                std::vector<int> voulus;
+                for (int n = NbRecettes * t / tranches + 1; n <= NbRecettes * (t + 1) / tranches; ++n)
+                    voulus.push_back(n);
+                EXPECT_EQ(numeros[size_t(t)], voulus) << tranches << " " << t;
+            }
+        }
+    }
+    // Once the file changed after the count, the entries' starts are not trusted: one walk, tranche 0.
+    writeBytes(CheminsFichiers.CheminRecettes, melange + "Nouveau\r\n\r\n\r\n\r\n1\r\n3\r\n");
+    std::vector<int> tranchesVues;
+    ASSERT_TRUE(ParcourtEntreesBrutesParTranches(3, 3, [&](int t, int, const EntreeBrute &) {
+        tranchesVues.push_back(t);
+        return true;
+    }));
+    EXPECT_EQ(tranchesVues, std::vector<int>(size_t(NbRecettes), 0));
+}
+
+// The 64-byte masks of the bulk scans, on blocks of every length, read from an allocation of exactly that
+// length (the sanitizer sees any byte read past it).
+TEST(MasqueOctets, BitsDesOctetsCherchesSansLirePlusLoin)
+{
+    for (qint64 n = 0; n <= 64; ++n) {
+        std::unique_ptr<char[]> bloc(new char[size_t(std::max<qint64>(n, 1))]);
+        quint64 attendu = 0;
+        for (qint64 k = 0; k < n; ++k) {
+            bloc[size_t(k)] = (k * 7 + n) % 5 == 0 ? '/' : char('a' + k % 26);
+            if (bloc[size_t(k)] == '/')
+                attendu |= quint64(1) << k;
+        }
+        EXPECT_EQ(donnees::MasqueOctets64(bloc.get(), n, '/'), attendu) << n;
+    }
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTabBar>
+#include <thread>
 
 namespace {
 
@@ -424,6 +425,49 @@ TEST_F(RechercheIngredients, FichierSelectionMauvaisOuIncomplet)
     EXPECT_EQ(LitIngredient(Racines).EtatIngredient, 1);
     EXPECT_EQ(LitIngredient(Oeuf).EtatIngredient, 0);
     EXPECT_EQ(LitIngredient(Lardons).EtatIngredient, 0); // the old choice was replaced
+}
+
+// A store large enough to be scanned in tranches on several threads gives the hits a single scan gives:
+// the same percentages under the same numbers, in recipe order; the progress is told on the calling
+// thread only, last with the last recipe's number.
+TEST_F(RechercheIngredients, ParcoursEnTranchesMemesResultatsQuEnUneFois)
+{
+    etat(Legumes, 1);
+    etat(Lardons, 1);
+    etat(Comte, 3);
+    SelectionIngredients selection;
+    ASSERT_TRUE(CollecteSelection(selection, false).isEmpty());
+    const std::vector<bool> types(size_t(TableTypesPlats.Nb) + 1, true);
+    std::vector<ResultatIngredients> petit;
+    ASSERT_TRUE(ScoreRecettes(selection, types, false, petit));
+    ASSERT_FALSE(petit.empty());
+
+    // The same entries again and again, past the size from which the scan is cut.
+    QByteArray entrees;
+    for (int n = 1; n <= NbRecettes; ++n)
+        entrees += OctetsEntreeRecette(LitFicheRecette(n, false, false));
+    const int base = NbRecettes, repetitions = 2000;
+    ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminRecettes, entrees.repeated(repetitions)));
+    OublieCachesMagasin();
+    ComptabiliseRecettes();
+    ASSERT_EQ(NbRecettes, base * repetitions);
+    std::vector<ResultatIngredients> grand;
+    std::vector<int> progression;
+    bool autreFil = false;
+    const std::thread::id appelant = std::this_thread::get_id();
+    ASSERT_TRUE(ScoreRecettes(selection, types, false, grand, [&](int r) {
+        autreFil = autreFil || std::this_thread::get_id() != appelant;
+        progression.push_back(r);
+    }));
+    ASSERT_EQ(grand.size(), petit.size() * size_t(repetitions));
+    for (size_t i = 0; i < grand.size(); ++i) {
+        const ResultatIngredients &p = petit[i % petit.size()];
+        ASSERT_EQ(grand[i].pourcentage, p.pourcentage) << i;
+        ASSERT_EQ(grand[i].numero, p.numero + base * int(i / petit.size())) << i;
+    }
+    EXPECT_FALSE(autreFil);
+    ASSERT_FALSE(progression.empty());
+    EXPECT_EQ(progression.back(), NbRecettes);
 }
 
 } // namespace
