@@ -575,7 +575,7 @@ int GroupeLePlusEleve(float groupe, ListeAuto *liste)
             break;
         if (liste)
             liste->AjoutElement(QString::number(m));
-        if (lu.SOUSGROUPE <= -1.0f)
+        if (EstGroupeRacine(lu))
             return int(std::nearbyint(lu.GROUPE));
         cherche = lu.SOUSGROUPE;
     }

@@ -57,6 +57,8 @@ bool ExisteNomIngredient(const QString &singulier, const QString &pluriel, int p
 void ListeDosesIngredient(int r, ListeAuto &liste, bool inclureInactifs);
 void ListeSynonymesIngredient(int r, ListeAuto &liste, bool inclureInactifs);
 void ListeSousGroupes(int g, ListeAuto &liste, bool inclureInactifs);
+// A group is top-level when its SOUSGROUPE is 0 or less (-1 is what the program writes).
+inline bool EstGroupeRacine(const EnregIngredient &e) { return e.SOUSGROUPE <= 0; }
 // The top-level group above the group, appending each group's record number ("12", no blank) to the
 // list when one is given; "Groupe le plus élevé non trouvé !" and -1 when the chain breaks or loops.
 int GroupeLePlusEleve(float groupe, ListeAuto *liste = nullptr);
