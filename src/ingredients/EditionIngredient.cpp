@@ -482,6 +482,22 @@ void propageCategorie(int groupeRecord, float cat, QSet<int> &vus)
     }
 }
 
+// The group a stored plain ingredient was the default of loses it when the ingredient leaves the group,
+// stops being its default or becomes another kind of record.
+void quitteDefaut(const EnregIngredient &stocke, int numero)
+{
+    if (!stocke.ACTIF && stocke.NOMSING.isEmpty())
+        return; // a new node
+    if (stocke.ESTGROUPE || stocke.ESTSYNO || stocke.ESTDOSE || stocke.GROUPE <= 0)
+        return;
+    int numAncien = -1;
+    EnregIngredient ancien = ChercheGroupeParNumero(stocke.GROUPE, numAncien);
+    if (numAncien > 0 && ancien.NUMDEFAUT == numero) {
+        ancien.NUMDEFAUT = -1;
+        EcritIngredient(numAncien, ancien);
+    }
+}
+
 // Category text chosen -> whether the table offers that code.
 bool categorieConnue(int code)
 {
@@ -600,16 +616,8 @@ bool EnregistreIngredient(EditionIngredient &ed, int categorie)
             ++NbIngredients;
             ajoutNoeud();
         }
-        // The group this ingredient was the default of loses it when the ingredient leaves or stops
-        // being its default.
-        if (!creation && !etaitGroupe && stocke.GROUPE > 0 && (stocke.GROUPE != g || !estO("DEFAUT"))) {
-            int numAncien = -1;
-            EnregIngredient ancien = ChercheGroupeParNumero(stocke.GROUPE, numAncien);
-            if (numAncien > 0 && ancien.NUMDEFAUT == numero) {
-                ancien.NUMDEFAUT = -1;
-                EcritIngredient(numAncien, ancien);
-            }
-        }
+        if (stocke.GROUPE != g || !estO("DEFAUT"))
+            quitteDefaut(stocke, numero);
         if (estO("DEFAUT")) {
             e.DEFAUT = true;
             G = LitIngredient(numG);
@@ -682,6 +690,8 @@ bool EnregistreIngredient(EditionIngredient &ed, int categorie)
         if (creation) {
             ++NbIngredients;
             ajoutNoeud();
+        } else {
+            quitteDefaut(stocke, numero);
         }
         JournaliseModifIngredient(e, journal);
         EcritIngredient(numero, e);
@@ -748,6 +758,8 @@ bool EnregistreIngredient(EditionIngredient &ed, int categorie)
         if (creation) {
             ++NbIngredients;
             ajoutNoeud();
+        } else {
+            quitteDefaut(stocke, numero);
         }
         JournaliseModifIngredient(e, journal);
         EcritIngredient(numero, e);

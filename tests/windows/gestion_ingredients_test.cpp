@@ -7,6 +7,7 @@
 #include "platform/widgets/ArbreCles.h"
 #include "platform/widgets/ComboImage.h"
 #include "shared/FonctionsChaine.h"
+#include "windows/CommandesIngredient.h"
 #include "windows/FenetreEditionIngredient.h"
 #include "windows/FenetreGestionIngredient.h"
 #include "windows/SaisieVariables.h"
@@ -562,4 +563,165 @@ TEST_F(GestionIngredients, ValueEditorStoresOneFinalValuePerChange)
     EXPECT_EQ(s->NumVariableSelectionnee, NumeroOption(QStringLiteral("NOMPLUR")));
 }
 
+
+// The popup commands on the selected node: what each one prepares in the editor.
+TEST_F(GestionIngredients, CreationCommandsPresetTheEditor)
+{
+    struct Cas {
+        int selection;
+        CommandeIngredient commande;
+        int type;
+        const char *variable;
+        const char *valeur;
+        int categorie;
+    };
+    const Cas cas[] = {
+        {2, CommandeIngredient::CreeIngredient, TypeIngredient, "NOMGROUPE", "Racines", 1},
+        {1, CommandeIngredient::CreeSousGroupe, TypeGroupe, "SOUSGROUPE", "Légumes", 1},
+        {1, CommandeIngredient::CreeSynonymeGroupe, TypeSynonymeGroupe, "SYNO", "Légumes", -1},
+        {5, CommandeIngredient::CreeSynonymeIngr, TypeSynonymeIngredient, "SYNO", "Sel", -1},
+        {5, CommandeIngredient::CreeDoseIngr, TypeDoseIngredient, "DOSE", "Sel", -1},
+        {1, CommandeIngredient::CreeDoseGroupe, TypeDoseGroupe, "DOSE", "Légumes", -1},
+        {1, CommandeIngredient::Autre, TypeIngredient, "NOMGROUPE", "", -1},
+        {0, CommandeIngredient::CreeDoseGroupe, TypeDoseGroupe, "DOSE", "", -1},
+    };
+    g()->RechercheTexteIngredient(QStringLiteral("e"));
+    for (const Cas &c : cas) {
+        SCOPED_TRACE((c.variable + QStringLiteral("=") + QString::fromUtf8(c.valeur)).toStdString());
+        g()->SelectionneNoeudIngredient(1); // the sub-group's node is loaded with its parent's children
+        if (c.selection > 0)
+            g()->SelectionneNoeudIngredient(c.selection);
+        else if (Noeud n = g()->ListeIngredients->SelectedItem())
+            n.setSelected(false);
+        ExecuteCommandeIngredient(c.commande);
+        EXPECT_TRUE(ed()->isVisible());
+        EXPECT_EQ(ed()->NumIngredient, 0);
+        EXPECT_EQ(ed()->edition.typeNoeud, c.type);
+        EXPECT_EQ(ValeurOption(QString::fromLatin1(c.variable)), QString::fromUtf8(c.valeur));
+        if (c.categorie > 0)
+            EXPECT_EQ(ed()->ComboCategorie->currentData().toInt(), c.categorie);
+        EXPECT_TRUE(ed()->ProprietesIngredient->Item(QString::fromLatin1(c.variable)).Text().endsWith(QString::fromUtf8(c.valeur)));
+    }
+    EXPECT_TRUE(repondeur.vues.empty());
+
+    // A new ingredient of the selected group, saved from there.
+    g()->SelectionneNoeudIngredient(1);
+    g()->SelectionneNoeudIngredient(2);
+    ExecuteCommandeIngredient(CommandeIngredient::CreeIngredient);
+    propriete("NOMAFFICHE", QStringLiteral("Navet"));
+    propriete("NOMSING", QStringLiteral("navet"));
+    ed()->AjoutIngredients_Click();
+    ASSERT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QLatin1Char('|')).toStdString();
+    int n = -1;
+    EXPECT_EQ(ChercheIngredientParNom(QStringLiteral("Navet"), n).GROUPE, 2);
+    EXPECT_EQ(n, 5);
 }
+
+TEST_F(GestionIngredients, ConversionCommands)
+{
+    EnregIngredient poireau = LitIngredient(3);
+    poireau.POIDSM = 80;
+    ASSERT_TRUE(EcritIngredient(3, poireau));
+    g()->RechercheTexteIngredient(QStringLiteral("e"));
+    auto lance = [this](int selection, CommandeIngredient c) {
+        repondeur.vues.clear();
+        g()->SelectionneNoeudIngredient(selection);
+        ExecuteCommandeIngredient(c);
+        return repondeur.textes();
+    };
+    // Refusals: the editor is not opened.
+    EXPECT_EQ(lance(1, CommandeIngredient::DevientIngredient), QStringList{QStringLiteral("Ce groupe possède au moins un sous-groupe !")});
+    EXPECT_EQ(lance(2, CommandeIngredient::DevientIngredient),
+              QStringList{QStringLiteral("Ce groupe possède au moins un autre ingrédient/synonyme/dose !")});
+    EXPECT_EQ(lance(4, CommandeIngredient::DevientSynonyme), QStringList{QStringLiteral("Cet ingrédient possède au moins un synonyme !")});
+    EXPECT_EQ(lance(5, CommandeIngredient::DevientDose), QStringList{QStringLiteral("Cet ingrédient possède au moins une dose !")});
+    EXPECT_FALSE(frmEditionIngredient::existe() && ed()->isVisible());
+
+    // A dose of a grouped ingredient becomes a dose of its group, its weight the dose's weight.
+    EXPECT_TRUE(lance(3, CommandeIngredient::DevientDose).isEmpty());
+    EXPECT_EQ(ed()->NumIngredient, 3);
+    EXPECT_EQ(ed()->edition.typeNoeud, TypeDoseGroupe);
+    EXPECT_EQ(ValeurOption(QStringLiteral("DOSE")), QStringLiteral("Légumes"));
+    EXPECT_EQ(ValeurOption(QStringLiteral("POIDSM_DOSE")), QStringLiteral("80"));
+    EXPECT_EQ(ValeurOption(QStringLiteral("POIDSM")), QString());
+    EXPECT_TRUE(ed()->AjoutIngredients->isEnabled());
+    // Leaving it for another command asks first.
+    repondeur.prevoitReponse(ReponseMessage::Non);
+    EXPECT_EQ(lance(3, CommandeIngredient::DevientGroupe),
+              QStringList{QStringLiteral("Souhaitez-vous vraiment abandonner les modifications sur l'ingrédient actuel ?")});
+    EXPECT_EQ(ed()->edition.typeNoeud, TypeDoseGroupe);
+    ed()->AjoutIngredients_Click();
+    ASSERT_TRUE(repondeur.vues.size() == 1) << repondeur.textes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(NbDoses, 3);
+    EXPECT_EQ(NbIngredientsSimples, 2);
+    int n = -1;
+    for (int k = 1; k <= NbIngredients; ++k)
+        if (LitIngredient(k).NOMSING == QLatin1String("Poireau"))
+            n = k;
+    ASSERT_EQ(n, 8); // doses of record 1 first: Botte, Poireau
+    EXPECT_EQ(LitIngredient(n).RATTACHE, 1);
+    EXPECT_EQ(LitIngredient(n).POIDSM, 80);
+}
+
+TEST_F(GestionIngredients, IngredientBecomesGroupAndBack)
+{
+    g()->RechercheTexteIngredient(QStringLiteral("e"));
+    g()->SelectionneNoeudIngredient(1);
+    g()->SelectionneNoeudIngredient(3);
+    ExecuteCommandeIngredient(CommandeIngredient::DevientGroupe);
+    EXPECT_TRUE(ed()->IngredientDevenuGroupe);
+    EXPECT_EQ(ValeurOption(QStringLiteral("SOUSGROUPE")), QStringLiteral("Légumes"));
+    ed()->AjoutIngredients_Click();
+    ASSERT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(NbGroupes, 3);
+    EXPECT_EQ(LitIngredient(3).NOMAFFICHE, QStringLiteral("Poireau"));
+    EXPECT_EQ(LitIngredient(3).GROUPE, 3);
+    EXPECT_EQ(LitIngredient(3).SOUSGROUPE, 1);
+    EXPECT_EQ(LitIngredient(4).NOMAFFICHE, QStringLiteral("Carotte"));
+
+    // Back to an ingredient: the group numbers close up again.
+    g()->RechercheTexteIngredient(QStringLiteral("e"));
+    g()->SelectionneNoeudIngredient(1);
+    g()->SelectionneNoeudIngredient(3);
+    ExecuteCommandeIngredient(CommandeIngredient::DevientIngredient);
+    ASSERT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ValeurOption(QStringLiteral("NOMGROUPE")), QStringLiteral("Légumes"));
+    ed()->AjoutIngredients_Click();
+    ASSERT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(NbGroupes, 2);
+    EXPECT_EQ(NbIngredientsSimples, 3);
+    EXPECT_EQ(LitIngredient(3).NOMAFFICHE, QStringLiteral("Poireau"));
+    EXPECT_EQ(LitIngredient(3).GROUPE, 1);
+    EXPECT_FALSE(LitIngredient(3).ESTGROUPE);
+    EXPECT_EQ(LitIngredient(2).GROUPE, 2);
+    EXPECT_EQ(LitIngredient(4).GROUPE, 2);
+
+    // A group with a synonym cannot become an ingredient; an inactive node is left alone.
+    EnregIngredient syno = LitIngredient(6);
+    ASSERT_TRUE(syno.ESTSYNO && syno.ESTGROUPE);
+    syno.RATTACHE = 2;
+    ASSERT_TRUE(EcritIngredient(6, syno));
+    EnregIngredient carotte = LitIngredient(4);
+    carotte.GROUPE = 1;
+    ASSERT_TRUE(EcritIngredient(4, carotte));
+    EnregIngredient daucus = LitIngredient(7);
+    daucus.GROUPE = 1;
+    ASSERT_TRUE(EcritIngredient(7, daucus));
+    g()->RechercheTexteIngredient(QStringLiteral("racines"));
+    g()->SelectionneNoeudIngredient(1);
+    g()->SelectionneNoeudIngredient(2);
+    ExecuteCommandeIngredient(CommandeIngredient::DevientIngredient);
+    EXPECT_EQ(repondeur.textes(), QStringList{QStringLiteral("Ce groupe possède au moins un synonyme !")});
+    EnregIngredient sel = LitIngredient(5);
+    sel.ACTIF = false;
+    ASSERT_TRUE(EcritIngredient(5, sel));
+    repondeur.vues.clear();
+    ed()->hide();
+    g()->RechercheTexteIngredient(QStringLiteral("sel"));
+    g()->SelectionneNoeudIngredient(5);
+    ExecuteCommandeIngredient(CommandeIngredient::DevientSynonyme);
+    EXPECT_TRUE(repondeur.vues.empty());
+    EXPECT_FALSE(ed()->isVisible());
+}
+}
+
