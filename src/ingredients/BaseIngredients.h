@@ -74,6 +74,15 @@ void ListeMembresGroupe(int g, ListeAuto &liste, bool inclureInactifs, bool sele
 // Display names of the group's active ingredients and, recursively, of its sub-groups.
 void ListeNomsGroupe(int g, ListeAuto &liste);
 
+// Puts records in the order of the file (zone, then number, then upper-cased name; equal keys keep
+// their order) and renumbers the RATTACHE and NUMDEFAUT references to the records that moved. Returns
+// the number of records whose place changed; origine (when given) receives, for each new place, the
+// index the record had in the vector before.
+int TrieEnregsIngredients(std::vector<EnregIngredient> &enregs, std::vector<int> *origine = nullptr);
+// Replaces the whole file by these records (records 1..n) in one step: a work file in the same folder,
+// synced, renamed over the base. Counts as a write of the base. False, the base unchanged, on failure.
+bool RemplaceBaseIngredients(const std::vector<EnregIngredient> &enregs);
+
 // ---- Holding the base in memory ----
 
 // The records of the file as read at one moment, with a generation that changes at every write.

@@ -1,6 +1,7 @@
 #include "windows/FenetreGestionIngredient.h"
 #include "ingredients/BaseIngredients.h"
 #include "ingredients/EditionIngredient.h"
+#include "ingredients/RestructurationIngredients.h"
 #include "platform/Dialogues.h"
 #include "platform/Twips.h"
 #include "platform/widgets/ArbreCles.h"
@@ -273,6 +274,20 @@ void frmGestionIngredient::FenetreFerme_Click()
 
 void frmGestionIngredient::Restructurer_Click()
 {
-    if (LiensIngredients.Restructure)
-        LiensIngredients.Restructure();
+    // The editor's node may move or disappear: it is closed first, its changes kept or dropped.
+    if (!ConfirmeAbandonIngredient())
+        return;
+    if (frmEditionIngredient::existe()) {
+        frmEditionIngredient::instance()->hide();
+        frmEditionIngredient::instance()->AjoutIngredients->setEnabled(false);
+    }
+    SaisieVariables::masque();
+    liens::DebutTraitement();
+    const bool fait = RestructureBaseIngredients();
+    liens::FinTraitement();
+    if (!fait)
+        return;
+    if (LiensIngredients.AfficheTitreLogiciel)
+        LiensIngredients.AfficheTitreLogiciel();
+    RechercheTexteIngredient(NomIngredientRech->text());
 }

@@ -24,8 +24,6 @@ struct ServicesIngredients {
     std::function<void(const QPoint &ecran, bool groupe, const QString &nom)> MenuIngredient;
     // The main window's caption (its counts) refreshed.
     std::function<void()> AfficheTitreLogiciel;
-    // The restructuring of the base.
-    std::function<void()> Restructure;
 };
 extern ServicesIngredients LiensIngredients;
 

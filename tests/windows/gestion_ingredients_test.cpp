@@ -4,6 +4,8 @@
 #include "ingredients/AnalyseRecette.h"
 #include "ingredients/CategoriesIngredients.h"
 #include "ingredients/EditionIngredient.h"
+#include "ingredients/RestructurationIngredients.h"
+#include "recipes/FichierBrut.h"
 #include "platform/widgets/ArbreCles.h"
 #include "platform/widgets/ComboImage.h"
 #include "shared/FonctionsChaine.h"
@@ -13,6 +15,10 @@
 #include "windows/SaisieVariables.h"
 #include <QComboBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -722,6 +728,153 @@ TEST_F(GestionIngredients, IngredientBecomesGroupAndBack)
     ExecuteCommandeIngredient(CommandeIngredient::DevientSynonyme);
     EXPECT_TRUE(repondeur.vues.empty());
     EXPECT_FALSE(ed()->isVisible());
+}
+
+// The base read back by an independent reader: records, and every rule of the file it finds broken.
+QJsonObject litBaseExterne(const QString &dossier)
+{
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral(MIJOTIN_SOURCE_DIR "/tests/windows/lit_base_ingredients.py"), dossier});
+    if (!p.waitForFinished(60000))
+        return {};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+class Restructuration : public GestionIngredients {
+protected:
+    void SetUp() override
+    {
+        GestionIngredients::SetUp();
+        // Racines and its default ingredient Carotte are marked; Primeurs hangs under Racines.
+        EnregIngredient racines = groupe(QStringLiteral("Racines"), 2, 1, 1, 5);
+        racines.ACTIF = false;
+        EnregIngredient carotte = ingredient(QStringLiteral("Carotte"), 2, 1, true);
+        carotte.ACTIF = false;
+        const std::vector<EnregIngredient> base = {
+            groupe(QStringLiteral("Légumes"), 1, -1, 1),                 // 1
+            racines,                                                     // 2
+            groupe(QStringLiteral("Primeurs"), 3, 2, 1),                 // 3
+            ingredient(QStringLiteral("Poireau"), 1, 1),                 // 4
+            carotte,                                                     // 5
+            ingredient(QStringLiteral("Radis"), 3, 1),                   // 6
+            ingredient(QStringLiteral("Sel"), 0, 2),                     // 7
+            attache(QStringLiteral("Légume"), 1, false, true, 1, 1),     // 8
+            attache(QStringLiteral("Daucus"), 5, false, false, 2, 1),    // 9
+            attache(QStringLiteral("Botte"), 1, true, false, 1, 1),      // 10
+            attache(QStringLiteral("Pincée"), 7, true, false, 0, 2),     // 11
+        };
+        QFile::remove(CheminsFichiers.CheminIngredIndex);
+        for (size_t k = 0; k < base.size(); ++k)
+            ASSERT_TRUE(EcritIngredient(int(k) + 1, base[k]));
+        NbIngredients = int(base.size());
+        ASSERT_TRUE(InitialiseBaseIngredients());
+        const std::pair<const char *, const char *> recettes[] = {
+            {"/(Légumes)(Racines)Carotte/Sel/", "2"},
+            {"/[Racines]/", "1"},
+            {"/(Légumes)Poireau/(Légumes)(Racines)(Primeurs)Radis/", "2"},
+            {"/Sel/", "1"},
+        };
+        int i = 0;
+        for (const auto &[codes, nombre] : recettes) {
+            ++i;
+            ASSERT_TRUE(AjouteRecetteMagasin(EntreeRecette{QStringLiteral("Recette ") + QString::number(i), QString::fromUtf8(codes),
+                                                           QString(), QString(), QString::fromLatin1(nombre), QStringLiteral("1")},
+                                             QStringLiteral("Texte ") + QString::number(i), false));
+        }
+    }
+    void TearDown() override
+    {
+        SimulationPanneEcriture = nullptr;
+        GestionIngredients::TearDown();
+    }
+};
+
+TEST_F(Restructuration, RemovesRenumbersSortsAndCorrectsRecipes)
+{
+    BilanRestructuration bilan;
+    ASSERT_TRUE(RestructureBaseIngredients(&bilan));
+    // Questions: the run, the synonym carried away with Carotte, the recipes; then the report.
+    ASSERT_EQ(repondeur.vues.size(), 4u) << repondeur.textes().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(repondeur.vues[1].texte.contains(QStringLiteral("- Daucus (synonyme de Carotte)")));
+    EXPECT_TRUE(repondeur.vues[2].texte.startsWith(QStringLiteral("Souhaitez-vous réindexer les recettes suite à la suppression de 3 ingrédients ?")));
+    EXPECT_EQ(repondeur.vues[3].texte, TexteBilanRestructuration(bilan));
+    EXPECT_TRUE(repondeur.vues[3].texte.startsWith(QStringLiteral("Restructuration achevée.\r\n - 3 ingrédients supprimés définitivement\r\n")));
+    EXPECT_EQ(bilan.supprimes, 3);
+    EXPECT_EQ(bilan.corrigees, 3);
+
+    const QJsonObject l = litBaseExterne(dossier.path());
+    EXPECT_TRUE(l.value("erreurs").toArray().isEmpty()) << QJsonDocument(l.value("erreurs").toArray()).toJson().toStdString();
+    QStringList lignes;
+    for (const QJsonValue v : l.value("enregs").toArray()) {
+        const QJsonObject e = v.toObject();
+        lignes << QStringLiteral("%1 g%2 s%3 r%4").arg(e.value("sing").toString()).arg(e.value("groupe").toDouble())
+                      .arg(e.value("sousgroupe").toDouble()).arg(e.value("rattache").toInt());
+    }
+    EXPECT_EQ(lignes, (QStringList{QStringLiteral("Légumes g1 s-1 r0"), QStringLiteral("Primeurs g2 s-1 r0"),
+                                   QStringLiteral("Poireau g1 s-1 r0"), QStringLiteral("Radis g2 s-1 r0"),
+                                   QStringLiteral("Sel g0 s-1 r0"), QStringLiteral("Légume g1 s-1 r1"),
+                                   QStringLiteral("Botte g1 s-1 r1"), QStringLiteral("Pincée g0 s-1 r5")}));
+    EXPECT_EQ(NbIngredients, 8);
+    EXPECT_EQ(NbGroupes, 2);
+    EXPECT_EQ(ValeurOption(QStringLiteral("NBRE_INGREDIENTS")), QStringLiteral("8"));
+
+    const std::pair<const char *, const char *> attendues[] = {
+        {"/Sel/", "1"}, {"", "0"}, {"/(Légumes)Poireau/(Primeurs)Radis/", "2"}, {"/Sel/", "1"}};
+    for (int r = 1; r <= 4; ++r) {
+        EntreeRecette e;
+        QString texte;
+        bool perso = false;
+        ASSERT_TRUE(LitRecette(r, e, texte, perso));
+        EXPECT_EQ(e.CodesIngredients, QString::fromUtf8(attendues[r - 1].first)) << r;
+        EXPECT_EQ(e.NbIngredientsRecette, QString::fromLatin1(attendues[r - 1].second)) << r;
+        EXPECT_EQ(texte, QStringLiteral("Texte ") + QString::number(r));
+    }
+    // The analysis writes the codes the corrected recipes hold.
+    const ResultatAnalyse a = AnalyseRecette(QStringLiteral("Un radis et du sel."), OptionsAnalyse{});
+    EXPECT_EQ(a.codes, QStringLiteral("/(Primeurs)Radis/Sel/"));
+}
+
+TEST_F(Restructuration, RefusalsAndInterruptionLeaveTheOldBase)
+{
+    const QByteArray avant = baseBrute();
+    repondeur.prevoitReponse(ReponseMessage::Non);
+    EXPECT_FALSE(RestructureBaseIngredients());
+    EXPECT_EQ(baseBrute(), avant);
+
+    // The base cannot be renamed into place: the old base stays whole and loads with its count.
+    SimulationPanneEcriture = [](EtapeEcriture etape, const QString &cible) {
+        return etape == EtapeEcriture::Renommage && cible == CheminsFichiers.CheminIngredIndex;
+    };
+    repondeur.vues.clear();
+    repondeur.prevoitReponse(ReponseMessage::Oui);
+    repondeur.prevoitReponse(ReponseMessage::Oui);
+    repondeur.prevoitReponse(ReponseMessage::Non); // recipes left as they are
+    EXPECT_FALSE(RestructureBaseIngredients());
+    SimulationPanneEcriture = nullptr;
+    EXPECT_EQ(baseBrute(), avant);
+    EXPECT_EQ(NbIngredients, 11);
+    EXPECT_EQ(ValeurOption(QStringLiteral("NBRE_INGREDIENTS")), QStringLiteral("11"));
+    NbIngredients = 0;
+    ASSERT_TRUE(InitialiseBaseIngredients());
+    EXPECT_EQ(NbIngredients, 11);
+    EXPECT_TRUE(litBaseExterne(dossier.path()).value("erreurs").toArray().isEmpty());
+    EntreeRecette e;
+    QString texte;
+    bool perso = false;
+    ASSERT_TRUE(LitRecette(2, e, texte, perso));
+    EXPECT_EQ(e.CodesIngredients, QStringLiteral("/[Racines]/"));
+
+    // From the manager: the editor is closed first and the tree shows the new base.
+    repondeur.vues.clear();
+    g()->NomIngredientRech->setText(QStringLiteral("radis"));
+    g()->RechIngredients_Click();
+    ouvre(6);
+    g()->Restructurer_Click();
+    EXPECT_FALSE(ed()->isVisible());
+    EXPECT_EQ(NbIngredients, 8);
+    ASSERT_EQ(g()->ListeIngredients->Count(), 1);
+    EXPECT_EQ(g()->ListeIngredients->Item(1).Key(), QStringLiteral("I- 2"));
+    EXPECT_EQ(g()->ListeIngredients->Item(1).Text(), QStringLiteral("Primeurs"));
 }
 }
 
