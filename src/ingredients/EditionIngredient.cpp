@@ -644,9 +644,11 @@ bool EnregistreIngredient(EditionIngredient &ed, int categorie)
         ListeAuto attaches;
         ListeDosesIngredient(final, attaches, true);
         ListeSynonymesIngredient(final, attaches, true);
+        // The group number as it stands after the re-sort (group numbers may have closed up).
+        const float groupeFinal = LitIngredient(final).GROUPE;
         for (int k : numerosListe(attaches)) {
             EnregIngredient f = LitIngredient(k);
-            f.GROUPE = e.GROUPE;
+            f.GROUPE = groupeFinal;
             EcritIngredient(k, f);
         }
     } else if (syno) {
