@@ -93,6 +93,7 @@ QString TexteNoeudIngredient(const EnregIngredient &e)
 
 QStringList RechercheNoeudsIngredients(const QString &texte)
 {
+    LotIngredients lot; // the base read once for the whole search
     const QString t = Majuscules(texte);
     ListeAuto aMontrer, groupesHaut;
     int groupes = 0;
@@ -148,6 +149,7 @@ QStringList RechercheNoeudsIngredients(const QString &texte)
 std::vector<EnfantNoeudIngredient> EnfantsNoeudIngredient(int numero)
 {
     std::vector<EnfantNoeudIngredient> r;
+    LotIngredients lot;
     const EnregIngredient e = LitIngredient(numero);
     if (e.ESTSYNO || e.ESTDOSE)
         return r;

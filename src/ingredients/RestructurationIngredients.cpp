@@ -1,6 +1,7 @@
 #include "ingredients/RestructurationIngredients.h"
 #include "ingredients/BaseIngredients.h"
 #include "ingredients/EditionIngredient.h"
+#include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Parametres.h"
@@ -259,31 +260,59 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
                 nouvelles.insert(cleAvant[size_t(k)], QString());
         std::map<int, ModificationRecette> modifications;
         std::map<int, EntreeRecette> entrees;
-        ParcourtEntrees([&](int numero, const EntreeRecette &entree) {
-            if (entree.CodesIngredients.isEmpty())
+        // The entries are scanned as stored bytes: an entry is decoded only when one of its items changes.
+        QHash<QByteArray, QByteArray> octetsNouveaux;
+        for (auto it = nouvelles.cbegin(); it != nouvelles.cend(); ++it)
+            octetsNouveaux.insert(Codec1252::encode(it.key()), Codec1252::encode(it.value()));
+        auto decode = [](std::string_view v) { return Codec1252::decode(QByteArray::fromRawData(v.data(), qsizetype(v.size()))); };
+        ParcourtEntreesBrutes([&](int numero, const EntreeBrute &brute) {
+            const std::string_view codes = brute.CodesIngredients();
+            // Most entries hold no item that changes: they are only looked through, nothing is built.
+            bool touchee = false;
+            for (size_t debut = 0; debut < codes.size() && !touchee;) {
+                size_t fin = codes.find('/', debut);
+                if (fin == std::string_view::npos)
+                    fin = codes.size();
+                touchee = fin > debut
+                          && octetsNouveaux.contains(QByteArray::fromRawData(codes.data() + debut, qsizetype(fin - debut)));
+                debut = fin + 1;
+            }
+            if (!touchee)
                 return true;
-            const QStringList items = entree.CodesIngredients.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-            QStringList gardes;
+            QByteArray nouveauxCodes;
             int retires = 0;
             bool change = false;
-            for (const QString &item : items) {
-                const auto it = nouvelles.constFind(item);
-                if (it == nouvelles.constEnd()) {
-                    gardes << item;
-                } else if (it.value().isEmpty()) {
-                    ++retires;
-                    change = true;
-                } else {
-                    gardes << it.value();
-                    change = true;
+            size_t debut = 0;
+            while (debut < codes.size()) {
+                size_t fin = codes.find('/', debut);
+                if (fin == std::string_view::npos)
+                    fin = codes.size();
+                if (fin > debut) {
+                    const QByteArray item = QByteArray::fromRawData(codes.data() + debut, qsizetype(fin - debut));
+                    const auto it = octetsNouveaux.constFind(item);
+                    if (it == octetsNouveaux.constEnd()) {
+                        nouveauxCodes += '/' + item;
+                    } else if (it.value().isEmpty()) {
+                        ++retires;
+                        change = true;
+                    } else {
+                        nouveauxCodes += '/' + it.value();
+                        change = true;
+                    }
                 }
+                debut = fin + 1;
             }
-            if (change) {
-                EntreeRecette e = entree;
-                e.CodesIngredients = gardes.isEmpty() ? QString() : QLatin1Char('/') + gardes.join(QLatin1Char('/')) + QLatin1Char('/');
-                e.NbIngredientsRecette = QString::number(std::max(0, entree.NbIngredientsRecette.toInt() - retires));
-                entrees.emplace(numero, e);
-            }
+            if (!change)
+                return true;
+            EntreeRecette e;
+            e.Titre = decode(brute.champs[0]);
+            e.CodesIngredients = nouveauxCodes.isEmpty() ? QString() : Codec1252::decode(nouveauxCodes + '/');
+            e.Categorie1 = decode(brute.champs[2]);
+            e.Categorie2 = decode(brute.champs[3]);
+            const int avant = decode(brute.NbIngredientsRecette()).toInt();
+            e.NbIngredientsRecette = QString::number(std::max(0, avant - retires));
+            e.TypePlat = decode(brute.TypePlat());
+            entrees.emplace(numero, e);
             return true;
         });
         for (auto &[numero, entree] : entrees) {

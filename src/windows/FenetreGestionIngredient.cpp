@@ -159,6 +159,7 @@ void frmGestionIngredient::RechercheTexteIngredient(const QString &texte, bool d
     ListeIngredients->Clear();
     ListeIngredients->show();
     MarqueursNoeuds.EffaceTableau();
+    LotIngredients lot;
     for (const QString &numero : RechercheNoeudsIngredients(texte)) {
         const int n = numero.trimmed().toInt();
         const EnregIngredient e = LitIngredient(n);
@@ -184,6 +185,7 @@ void frmGestionIngredient::DeveloppeNoeudIngredient(int index, int numero)
     }
     // The marker is set first: adding children may expand the node again.
     MarqueursNoeuds.ModifieElement(index - 1, Fait);
+    LotIngredients lot;
     for (const auto &enfant : EnfantsNoeudIngredient(numero)) {
         Noeud noeud = ListeIngredients->Add(index, Relation::Enfant, CleNoeudIngredient(enfant.numero), enfant.texte);
         if (!noeud)
