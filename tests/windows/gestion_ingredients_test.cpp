@@ -792,7 +792,9 @@ protected:
 TEST_F(Restructuration, RemovesRenumbersSortsAndCorrectsRecipes)
 {
     BilanRestructuration bilan;
+    const quint64 ecritures = EcrituresBaseIngredients();
     ASSERT_TRUE(RestructureBaseIngredients(&bilan));
+    EXPECT_GT(EcrituresBaseIngredients(), ecritures); // the search window's choice tree is rebuilt
     // Questions: the run, the synonym carried away with Carotte, the recipes; then the report.
     ASSERT_EQ(repondeur.vues.size(), 4u) << repondeur.textes().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(repondeur.vues[1].texte.contains(QStringLiteral("- Daucus (synonyme de Carotte)")));
