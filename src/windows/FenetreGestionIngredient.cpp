@@ -174,6 +174,9 @@ void frmGestionIngredient::AjouteNoeudsProprietes(Noeud noeud, const EnregIngred
 {
     noeud.setImage(ImageNoeudIngredient(e));
     noeud.setForeColor(e.ACTIF ? 0 : 255);
+    // A node whose children are not loaded yet shows its expand sign, so that it can be opened.
+    if (noeud.item() && noeud.Children() == 0 && !e.ESTSYNO && !e.ESTDOSE)
+        noeud.item()->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
 }
 
 void frmGestionIngredient::DeveloppeNoeudIngredient(int index, int numero)
@@ -186,6 +189,8 @@ void frmGestionIngredient::DeveloppeNoeudIngredient(int index, int numero)
     // The marker is set first: adding children may expand the node again.
     MarqueursNoeuds.ModifieElement(index - 1, Fait);
     LotIngredients lot;
+    if (Noeud n = ListeIngredients->Item(index); n.item())
+        n.item()->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     for (const auto &enfant : EnfantsNoeudIngredient(numero)) {
         Noeud noeud = ListeIngredients->Add(index, Relation::Enfant, CleNoeudIngredient(enfant.numero), enfant.texte);
         if (!noeud)
