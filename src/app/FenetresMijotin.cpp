@@ -21,6 +21,9 @@
 #include "windows/FenetreAjoutRecette.h"
 #include "windows/FenetreCommentaire.h"
 #include "windows/FenetreCommissions.h"
+#include "windows/FenetreEditionIngredient.h"
+#include "windows/FenetreGestionIngredient.h"
+#include "windows/SaisieVariables.h"
 #include "windows/FenetreImportRecette.h"
 #include "windows/FenetreListeRecettes.h"
 #include "windows/FenetreMaxi.h"
@@ -38,6 +41,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTabBar>
@@ -149,7 +153,17 @@ public:
         frmListeRecettes::instance()->ChargeListeRecherches();
     }
 
-    void oublieFenetres() override { zone_ = nullptr; }
+    void oublieFenetres() override
+    {
+        zone_ = nullptr;
+        // The ingredient windows stand on their own: they end with the main window.
+        if (SaisieVariables::existe())
+            delete SaisieVariables::instance();
+        if (frmEditionIngredient::existe())
+            delete frmEditionIngredient::instance();
+        if (frmGestionIngredient::existe())
+            delete frmGestionIngredient::instance();
+    }
 
     void appliqueReglages(const ReglagesFenetres &r) override
     {
@@ -234,6 +248,12 @@ public:
     void sauveSelectionIngredients() override { frmRechParIngredients::instance()->SauveSelection(); }
     void chargeSelectionIngredients() override { frmRechParIngredients::instance()->ChargeSelection(); }
     void retrouveIngredientSelection() override { frmRechParIngredients::instance()->RetrouveIngredientCourant(); }
+    void afficheGestionIngredients() override
+    {
+        frmGestionIngredient *g = frmGestionIngredient::instance();
+        g->show();
+        g->NomIngredientRech->setFocus();
+    }
 
     // The shown recipe's pending edits are saved, or given up when the user says so, before the end.
     bool fermetureAcceptee() override { return !frmListeRecettes::existe() || QuitteRecetteAffichee(); }
@@ -363,6 +383,13 @@ void InstalleFenetresMijotin()
         if (frmPrincipal *p = frmPrincipal::existante())
             p->menu(QStringLiteral("MenuRecette"))->popup(ecran);
     };
+    LiensIngredients.MenuIngredient = [](const QPoint &ecran, bool groupe, const QString &nom) {
+        if (frmPrincipal *p = frmPrincipal::existante()) {
+            p->PrepareMenuIngredient(groupe, nom);
+            p->menu(QStringLiteral("MenuIngredient"))->popup(ecran);
+        }
+    };
+    LiensIngredients.AfficheTitreLogiciel = [] { AfficheTitreLogiciel(); };
     LiensFenetres.MenuSelection = [](const QPoint &ecran, bool chercheIngredientVisible) {
         if (frmPrincipal *p = frmPrincipal::existante()) {
             p->action(QStringLiteral("MenuSelection_ChercheIngredient"))->setVisible(chercheIngredientVisible);

@@ -1,5 +1,6 @@
 #include "app/frmPrincipal.h"
 #include "windows/AffichageRecette.h"
+#include "windows/CommandesIngredient.h"
 #include "windows/CommandesRecette.h"
 #include "windows/FenetreAjoutRecette.h"
 #include "windows/FenetreImportRecette.h"
@@ -380,6 +381,53 @@ void frmPrincipal::construitMenus()
     connect(perso, &QAction::triggered, this, [perso] { MenuReserve_RecettesPersoUnique_Click(*frmListeRecettes::instance(), *perso); });
     QAction *legende = action(QStringLiteral("MenuReserve_LegendePhoto"));
     connect(legende, &QAction::triggered, this, [legende] { MenuReserve_LegendePhoto_Click(*legende); });
+
+    // The ingredient popup acts on the node selected in the ingredient manager's tree.
+    const std::pair<const char *, CommandeIngredient> commandesIngredient[] = {
+        {"MenuIngredient_CreeIngredient", CommandeIngredient::CreeIngredient},
+        {"MenuIngredient_CreeSousGroupe", CommandeIngredient::CreeSousGroupe},
+        {"MenuIngredient_CreeSynonymeGroupe", CommandeIngredient::CreeSynonymeGroupe},
+        {"MenuIngredient_CreeSynonymeIngr", CommandeIngredient::CreeSynonymeIngr},
+        {"MenuIngredient_CreeDoseIngr", CommandeIngredient::CreeDoseIngr},
+        {"MenuIngredient_CreeDoseGroupe", CommandeIngredient::CreeDoseGroupe},
+        {"MenuIngredient_DevientSynonyme", CommandeIngredient::DevientSynonyme},
+        {"MenuIngredient_DevientGroupe", CommandeIngredient::DevientGroupe},
+        {"MenuIngredient_DevientDose", CommandeIngredient::DevientDose},
+        {"MenuIngredient_DevientIngredient", CommandeIngredient::DevientIngredient},
+        {"MenuIngredient_Autre", CommandeIngredient::Autre},
+    };
+    for (const auto &[nom, commande] : commandesIngredient)
+        connect(action(QString::fromLatin1(nom)), &QAction::triggered, this,
+                [commande] { ExecuteCommandeIngredient(commande); });
+}
+
+void frmPrincipal::PrepareMenuIngredient(bool groupe, const QString &nom)
+{
+    const QString cite = QLatin1Char('"') + nom + QLatin1Char('"');
+    struct Item {
+        const char *nom;
+        bool pourGroupe;
+        const char *libelle;
+    };
+    const Item items[] = {
+        {"MenuIngredient_CreeIngredient", true, "Créer un ingrédient dans le groupe "},
+        {"MenuIngredient_CreeSousGroupe", true, "Créer un sous-groupe dans le groupe "},
+        {"MenuIngredient_CreeSynonymeGroupe", true, "Créer un synonyme du groupe "},
+        {"MenuIngredient_CreeSynonymeIngr", false, "Créer un synonyme de l'ingrédient "},
+        {"MenuIngredient_CreeDoseIngr", false, "Créer une dose de l'ingrédient "},
+        {"MenuIngredient_CreeDoseGroupe", true, "Créer une dose du groupe "},
+        {"MenuIngredient_DevientSynonyme", false, nullptr},
+        {"MenuIngredient_DevientGroupe", false, nullptr},
+        {"MenuIngredient_DevientDose", false, nullptr},
+        {"MenuIngredient_DevientIngredient", true, nullptr},
+    };
+    for (const Item &i : items) {
+        QAction *a = action(QString::fromLatin1(i.nom));
+        a->setVisible(i.pourGroupe == groupe);
+        if (i.libelle && i.pourGroupe == groupe)
+            a->setText(QString::fromUtf8(i.libelle) + cite);
+    }
+    action(QStringLiteral("Separateur8"))->setVisible(true);
 }
 
 void frmPrincipal::construitBarreOutils()

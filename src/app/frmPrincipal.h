@@ -75,6 +75,10 @@ public:
     // The job's end: the timer runs again when MenuReserve_Aleatoirement is checked.
     void ReprendIndexationAleatoire();
 
+    // The items of the popup MenuIngredient for a node of the ingredient manager: the creation and
+    // conversion commands of a group or of a plain ingredient, captions naming the node.
+    void PrepareMenuIngredient(bool groupe, const QString &nom);
+
     // The settings' checks put on the menu items (from ChargeParametres).
     void AppliqueReglages();
 

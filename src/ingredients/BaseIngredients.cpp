@@ -1,13 +1,16 @@
 #include "ingredients/BaseIngredients.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Dialogues.h"
+#include "recipes/FichierBrut.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/ListeAuto.h"
 #include <QFile>
 #include <QList>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 int NbIngredients = 0;
 int NbIngredientsSimples = 0;
@@ -576,7 +579,7 @@ int GroupeLePlusEleve(float groupe, ListeAuto *liste)
             break;
         if (liste)
             liste->AjoutElement(QString::number(m));
-        if (lu.SOUSGROUPE <= -1.0f)
+        if (EstGroupeRacine(lu))
             return int(std::nearbyint(lu.GROUPE));
         cherche = lu.SOUSGROUPE;
     }
@@ -687,3 +690,74 @@ const InstantaneIngredients *InstantaneActif() { return g_instantane.get(); }
 
 quint64 GenerationBaseIngredients() { return g_generation; }
 quint64 EcrituresBaseIngredients() { return g_ecritures; }
+
+int TrieEnregsIngredients(std::vector<EnregIngredient> &enregs, std::vector<int> *origine)
+{
+    const int n = int(enregs.size());
+    struct Cle {
+        int zone;
+        double numero;
+        QString nom;
+    };
+    std::vector<Cle> cles;
+    cles.reserve(size_t(n));
+    for (const EnregIngredient &e : enregs) {
+        if (e.ESTDOSE)
+            cles.push_back({4, double(e.RATTACHE), Majuscules(e.NOMSING)});
+        else if (e.ESTSYNO)
+            cles.push_back({3, double(e.RATTACHE), Majuscules(e.NOMSING)});
+        else if (e.ESTGROUPE)
+            cles.push_back({0, double(e.GROUPE), QString()});
+        else if (e.GROUPE > 0)
+            cles.push_back({1, double(e.GROUPE), Majuscules(e.NOMAFFICHE)});
+        else
+            cles.push_back({2, 0, Majuscules(e.NOMAFFICHE)});
+    }
+    std::vector<int> ordre(static_cast<size_t>(n));
+    std::iota(ordre.begin(), ordre.end(), 0);
+    std::stable_sort(ordre.begin(), ordre.end(), [&cles](int a, int b) {
+        const Cle &x = cles[size_t(a)], &y = cles[size_t(b)];
+        if (x.zone != y.zone)
+            return x.zone < y.zone;
+        if (x.numero != y.numero)
+            return x.numero < y.numero;
+        return x.nom < y.nom; // character codes, as the file's order compares them
+    });
+    // Record numbers are 1-based: nouveau[old] = new number.
+    std::vector<int> nouveau(size_t(n) + 1, 0);
+    int deplaces = 0;
+    for (int k = 0; k < n; ++k) {
+        nouveau[size_t(ordre[size_t(k)]) + 1] = k + 1;
+        if (ordre[size_t(k)] != k)
+            ++deplaces;
+    }
+    auto renumerote = [&](int v) { return v >= 1 && v <= n ? nouveau[size_t(v)] : v; };
+    std::vector<EnregIngredient> tries;
+    tries.reserve(size_t(n));
+    for (int k : ordre) {
+        EnregIngredient e = enregs[size_t(k)];
+        if (e.ESTSYNO || e.ESTDOSE)
+            e.RATTACHE = renumerote(e.RATTACHE);
+        else if (e.ESTGROUPE && e.NUMDEFAUT > 0)
+            e.NUMDEFAUT = renumerote(e.NUMDEFAUT);
+        tries.push_back(std::move(e));
+    }
+    enregs = std::move(tries);
+    if (origine)
+        *origine = ordre;
+    return deplaces;
+}
+
+bool RemplaceBaseIngredients(const std::vector<EnregIngredient> &enregs)
+{
+    QByteArray octets;
+    octets.reserve(qsizetype(enregs.size()) * TailleEnregIngredient);
+    for (const EnregIngredient &e : enregs)
+        octets += EncodeEnregIngredient(e);
+    if (!donnees::RemplaceContenuFichier(cheminBase(), octets))
+        return false;
+    if (g_instantane)
+        g_instantane->enregs = enregs;
+    marqueEcriture();
+    return true;
+}

@@ -58,6 +58,8 @@ bool ExisteNomIngredient(const QString &singulier, const QString &pluriel, int p
 void ListeDosesIngredient(int r, ListeAuto &liste, bool inclureInactifs);
 void ListeSynonymesIngredient(int r, ListeAuto &liste, bool inclureInactifs);
 void ListeSousGroupes(int g, ListeAuto &liste, bool inclureInactifs);
+// A group is top-level when its SOUSGROUPE is 0 or less (-1 is what the program writes).
+inline bool EstGroupeRacine(const EnregIngredient &e) { return e.SOUSGROUPE <= 0; }
 // The top-level group above the group, appending each group's record number ("12", no blank) to the
 // list when one is given; "Groupe le plus élevé non trouvé !" and -1 when the chain breaks or loops.
 int GroupeLePlusEleve(float groupe, ListeAuto *liste = nullptr);
@@ -74,6 +76,15 @@ void ListeMembresGroupe(int g, ListeAuto &liste, bool inclureInactifs, bool sele
                         bool defautSeulement);
 // Display names of the group's active ingredients and, recursively, of its sub-groups.
 void ListeNomsGroupe(int g, ListeAuto &liste);
+
+// Puts records in the order of the file (zone, then number, then upper-cased name; equal keys keep
+// their order) and renumbers the RATTACHE and NUMDEFAUT references to the records that moved. Returns
+// the number of records whose place changed; origine (when given) receives, for each new place, the
+// index the record had in the vector before.
+int TrieEnregsIngredients(std::vector<EnregIngredient> &enregs, std::vector<int> *origine = nullptr);
+// Replaces the whole file by these records (records 1..n) in one step: a work file in the same folder,
+// synced, renamed over the base. Counts as a write of the base. False, the base unchanged, on failure.
+bool RemplaceBaseIngredients(const std::vector<EnregIngredient> &enregs);
 
 // ---- Holding the base in memory ----
 

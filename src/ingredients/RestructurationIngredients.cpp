@@ -1,0 +1,357 @@
+#include "ingredients/RestructurationIngredients.h"
+#include "ingredients/BaseIngredients.h"
+#include "ingredients/EditionIngredient.h"
+#include "platform/Codec1252.h"
+#include "platform/Dialogues.h"
+#include "recipes/MagasinRecettes.h"
+#include "recipes/Parametres.h"
+#include "recipes/ReecritureMagasin.h"
+#include "shared/FonctionsChaine.h"
+#include "shared/TableOptions.h"
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+bool estGroupe(const EnregIngredient &e)
+{
+    return e.ESTGROUPE && !e.ESTSYNO && !e.ESTDOSE;
+}
+bool estSimple(const EnregIngredient &e)
+{
+    return !e.ESTGROUPE && !e.ESTSYNO && !e.ESTDOSE;
+}
+
+// The item a plain ingredient has in the recipes' codes: its groups' display names from the top
+// group down, each between "(" and ")", then its display name; groups are found by number in the
+// records given (a chain that breaks or loops stops where it does).
+QString cleDansCodes(const std::vector<EnregIngredient> &enregs, const QHash<int, int> &groupes, const EnregIngredient &e)
+{
+    QString chemin;
+    QSet<int> vus;
+    float g = e.GROUPE;
+    while (g > 0) {
+        const int numero = int(std::lround(g));
+        const auto it = groupes.find(numero);
+        if (it == groupes.end() || vus.contains(numero))
+            break;
+        vus.insert(numero);
+        const EnregIngredient &groupe = enregs[size_t(it.value())];
+        chemin = QLatin1Char('(') + groupe.NOMAFFICHE + QLatin1Char(')') + chemin;
+        if (EstGroupeRacine(groupe))
+            break;
+        g = groupe.SOUSGROUPE;
+    }
+    return chemin + e.NOMAFFICHE;
+}
+
+QHash<int, int> indexGroupes(const std::vector<EnregIngredient> &enregs)
+{
+    QHash<int, int> r;
+    for (size_t k = 0; k < enregs.size(); ++k)
+        if (estGroupe(enregs[k]) && !r.contains(int(std::lround(enregs[k].GROUPE))))
+            r.insert(int(std::lround(enregs[k].GROUPE)), int(k));
+    return r;
+}
+
+// Count of the sorted values up to v.
+int jusqua(const std::vector<int> &tries, int v)
+{
+    return int(std::upper_bound(tries.begin(), tries.end(), v) - tries.begin());
+}
+
+}
+
+QString TexteBilanRestructuration(const BilanRestructuration &b)
+{
+    const QString suite = QStringLiteral(" suite à la suppression d'ingrédients");
+    const QString fin = QStringLiteral("\r\n");
+    return QStringLiteral("Restructuration achevée.") + fin
+           + QStringLiteral(" - ") + TexteSelonNombre(b.supprimes, QStringLiteral("# ingrédient supprimé définitivement"),
+                                                       QStringLiteral("# ingrédients supprimés définitivement")) + fin
+           + QStringLiteral(" - ") + TexteSelonNombre(b.adaptes, QStringLiteral("# ingrédient adapté"), QStringLiteral("# ingrédients adaptés")) + suite + fin
+           + QStringLiteral(" - ") + TexteSelonNombre(b.corrigees, QStringLiteral("# recette corrigée"), QStringLiteral("# recettes corrigées")) + suite + fin
+           + QStringLiteral(" - ") + TexteSelonNombre(b.retries, QStringLiteral("# ingrédient re-trié"), QStringLiteral("# ingrédients re-triés")) + fin
+           + QStringLiteral(" - ") + TexteSelonNombre(b.trous, QStringLiteral("# trou entre groupes corrigé"), QStringLiteral("# trous entre groupes corrigés")) + fin;
+}
+
+bool RestructureBaseIngredients(BilanRestructuration *sortie)
+{
+    if (MsgBox(QStringLiteral("Cette fonction restructure le fichier des ingrédients et peut prendre du temps. Elle "
+                              "effectue notamment : \r\n- la suppression des ingrédients marqués comme supprimés,\r\n"
+                              "- la modification des recettes contenant ces ingrédients supprimés,\r\n"
+                              "- le tri des ingrédients (vérification).\r\n\r\nSouhaitez-vous continuer ?"),
+               IconeMessage::Question, BoutonsMessage::OuiNon)
+        != ReponseMessage::Oui)
+        return false;
+    BilanRestructuration b;
+    std::vector<EnregIngredient> enregs;
+    enregs.reserve(size_t(NbIngredients));
+    {
+        LotIngredients lot;
+        for (int k = 1; k <= NbIngredients; ++k)
+            enregs.push_back(LitIngredient(k));
+    }
+    const int n = int(enregs.size());
+
+    // A. Group-number holes: a group numbered above the count takes the place of a missing number.
+    std::vector<int> occupation(size_t(std::max(NbGroupes, 0)) + 1, 0);
+    std::vector<int> aRecaser;
+    for (const EnregIngredient &e : enregs) {
+        if (!estGroupe(e))
+            continue;
+        const int g = int(std::lround(e.GROUPE));
+        if (g >= 1 && g <= NbGroupes) {
+            ++occupation[size_t(g)];
+        } else if (g > NbGroupes) {
+            aRecaser.push_back(g);
+            ++b.trous;
+        }
+        // A group numbered 0 or below has no place to take: it is left as it is.
+    }
+    for (int g = 1; g <= NbGroupes; ++g) {
+        if (occupation[size_t(g)] == 0) {
+            ++b.trous;
+            bool ingredients = false;
+            for (const EnregIngredient &e : enregs)
+                ingredients = ingredients || (estSimple(e) && e.ACTIF && e.GROUPE == float(g));
+            if (ingredients) {
+                MsgBox(QStringLiteral("Un groupe a été supprimé et des ingrédients y sont attachés !"), IconeMessage::Exclamation);
+            } else if (aRecaser.empty()) {
+                MsgBox(QStringLiteral("Un groupe a été supprimé mais aucun groupe pour prendre sa place : deux groupes ont "
+                                      "la même place !"),
+                       IconeMessage::Exclamation);
+            } else {
+                const float ancien = float(aRecaser.front());
+                aRecaser.erase(aRecaser.begin());
+                for (EnregIngredient &e : enregs) {
+                    if (e.GROUPE == ancien)
+                        e.GROUPE = float(g);
+                    if (e.SOUSGROUPE == ancien)
+                        e.SOUSGROUPE = float(g);
+                }
+            }
+        } else if (occupation[size_t(g)] > 1) {
+            MsgBox(QStringLiteral("Deux groupes ont le même numéro !"), IconeMessage::Exclamation);
+        }
+    }
+    if (!aRecaser.empty())
+        MsgBox(QStringLiteral("Il reste des groupes à recaser mais aucun trou n'a été trouvé."), IconeMessage::Exclamation);
+
+    // B. The records removed: every marked one, and the synonyms and doses attached to a removed record.
+    std::vector<bool> supprime(static_cast<size_t>(n), false);
+    for (int k = 0; k < n; ++k)
+        supprime[size_t(k)] = !enregs[size_t(k)].ACTIF;
+    QStringList entraines;
+    for (int k = 0; k < n; ++k) {
+        const EnregIngredient &e = enregs[size_t(k)];
+        if (!supprime[size_t(k)] && (e.ESTSYNO || e.ESTDOSE) && e.RATTACHE >= 1 && e.RATTACHE <= n
+            && supprime[size_t(e.RATTACHE - 1)]) {
+            supprime[size_t(k)] = true;
+            entraines << QStringLiteral("- ") + e.NOMSING + QStringLiteral(" (")
+                             + (e.ESTDOSE ? QStringLiteral("dose de ") : QStringLiteral("synonyme de "))
+                             + TexteNoeudIngredient(enregs[size_t(e.RATTACHE - 1)]) + QLatin1Char(')');
+        }
+    }
+    if (!entraines.isEmpty()
+        && MsgBox(QStringLiteral("Les synonymes et doses suivants sont rattachés à des ingrédients supprimés et seront "
+                                 "supprimés avec eux :\r\n")
+                      + entraines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nSouhaitez-vous continuer ?"),
+                  IconeMessage::Question, BoutonsMessage::OuiNon)
+               != ReponseMessage::Oui)
+        return false;
+    const int nbSupprimes = int(std::count(supprime.begin(), supprime.end(), true));
+    bool corrigeRecettes = false;
+    if (nbSupprimes > 0)
+        corrigeRecettes = MsgBox(QStringLiteral("Souhaitez-vous réindexer les recettes suite à la suppression de ")
+                                     + QString::number(nbSupprimes)
+                                     + QStringLiteral(" ingrédients ?\r\n\r\nAttention : cela peut bloquer le système "
+                                                      "pendant un certain temps."),
+                                 IconeMessage::Question, BoutonsMessage::OuiNon)
+                          == ReponseMessage::Oui;
+
+    // The items of the codes as they stand, before anything moves.
+    const QHash<int, int> groupesAvant = indexGroupes(enregs);
+    std::vector<QString> cleAvant(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const EnregIngredient &e = enregs[size_t(k)];
+        if (estSimple(e))
+            cleAvant[size_t(k)] = cleDansCodes(enregs, groupesAvant, e);
+        else if (estGroupe(e))
+            cleAvant[size_t(k)] = QLatin1Char('[') + e.NOMAFFICHE + QLatin1Char(']');
+    }
+
+    // Adjusting what stays: what hung on a removed group hangs on nothing, numbers close up.
+    std::vector<int> recordsSupprimes, groupesSupprimes;
+    QSet<int> groupesPartis;
+    for (int k = 0; k < n; ++k)
+        if (supprime[size_t(k)]) {
+            recordsSupprimes.push_back(k + 1);
+            if (estGroupe(enregs[size_t(k)])) {
+                groupesSupprimes.push_back(int(std::lround(enregs[size_t(k)].GROUPE)));
+                groupesPartis.insert(int(std::lround(enregs[size_t(k)].GROUPE)));
+            }
+        }
+    std::sort(groupesSupprimes.begin(), groupesSupprimes.end());
+    std::vector<EnregIngredient> reste;
+    std::vector<int> origineReste; // index in enregs of each kept record
+    for (int k = 0; k < n; ++k) {
+        if (supprime[size_t(k)])
+            continue;
+        const EnregIngredient avant = enregs[size_t(k)];
+        EnregIngredient e = avant;
+        auto groupeParti = [&groupesPartis](float g) { return g > 0 && groupesPartis.contains(int(std::lround(g))); };
+        if (e.ESTSYNO || e.ESTDOSE) {
+            e.RATTACHE -= jusqua(recordsSupprimes, e.RATTACHE);
+        } else if (e.ESTGROUPE) {
+            if (e.NUMDEFAUT > 0) {
+                e.NUMDEFAUT = e.NUMDEFAUT > n || supprime[size_t(e.NUMDEFAUT - 1)]
+                                  ? -1
+                                  : e.NUMDEFAUT - jusqua(recordsSupprimes, e.NUMDEFAUT);
+            }
+            e.GROUPE -= float(jusqua(groupesSupprimes, int(std::lround(e.GROUPE))));
+            if (groupeParti(e.SOUSGROUPE))
+                e.SOUSGROUPE = -1; // the sub-group of a removed group becomes a top group
+            else if (!EstGroupeRacine(e))
+                e.SOUSGROUPE -= float(jusqua(groupesSupprimes, int(std::lround(e.SOUSGROUPE))));
+        } else if (groupeParti(e.GROUPE)) {
+            e.GROUPE = 0; // the ingredient of a removed group is left without a group
+            e.DEFAUT = false;
+        } else if (e.GROUPE > 0) {
+            e.GROUPE -= float(jusqua(groupesSupprimes, int(std::lround(e.GROUPE))));
+        }
+        reste.push_back(e);
+        origineReste.push_back(k);
+    }
+    // Synonyms and doses carry the group number of the record they are attached to.
+    for (EnregIngredient &e : reste)
+        if ((e.ESTSYNO || e.ESTDOSE) && e.RATTACHE >= 1 && e.RATTACHE <= int(reste.size()))
+            e.GROUPE = reste[size_t(e.RATTACHE - 1)].GROUPE;
+    for (size_t k = 0; k < reste.size(); ++k)
+        if (!(reste[k] == enregs[size_t(origineReste[k])]))
+            ++b.adaptes;
+    b.supprimes = nbSupprimes;
+
+    // C. The order of the file.
+    std::vector<int> ordre;
+    b.retries = TrieEnregsIngredients(reste, &ordre);
+
+    // The recipes' codes: removed items go, items whose group path changed follow it.
+    if (corrigeRecettes) {
+        const QHash<int, int> groupesApres = indexGroupes(reste);
+        QHash<QString, QString> nouvelles; // old item -> new item ("" = removed)
+        QSet<QString> gardees;
+        for (size_t k = 0; k < reste.size(); ++k) {
+            const EnregIngredient &e = reste[k];
+            const int origine = origineReste[size_t(ordre[k])];
+            if (!estSimple(e) && !estGroupe(e))
+                continue;
+            const QString apres = estSimple(e) ? cleDansCodes(reste, groupesApres, e)
+                                               : QLatin1Char('[') + e.NOMAFFICHE + QLatin1Char(']');
+            gardees.insert(apres);
+            if (apres != cleAvant[size_t(origine)])
+                nouvelles.insert(cleAvant[size_t(origine)], apres);
+        }
+        for (int k = 0; k < n; ++k)
+            if (supprime[size_t(k)] && !cleAvant[size_t(k)].isEmpty() && !gardees.contains(cleAvant[size_t(k)]))
+                nouvelles.insert(cleAvant[size_t(k)], QString());
+        std::map<int, ModificationRecette> modifications;
+        std::map<int, EntreeRecette> entrees;
+        // The entries are scanned as stored bytes: an entry is decoded only when one of its items changes.
+        QHash<QByteArray, QByteArray> octetsNouveaux;
+        for (auto it = nouvelles.cbegin(); it != nouvelles.cend(); ++it)
+            octetsNouveaux.insert(Codec1252::encode(it.key()), Codec1252::encode(it.value()));
+        auto decode = [](std::string_view v) { return Codec1252::decode(QByteArray::fromRawData(v.data(), qsizetype(v.size()))); };
+        ParcourtEntreesBrutes([&](int numero, const EntreeBrute &brute) {
+            const std::string_view codes = brute.CodesIngredients();
+            // Most entries hold no item that changes: they are only looked through, nothing is built.
+            bool touchee = false;
+            for (size_t debut = 0; debut < codes.size() && !touchee;) {
+                size_t fin = codes.find('/', debut);
+                if (fin == std::string_view::npos)
+                    fin = codes.size();
+                touchee = fin > debut
+                          && octetsNouveaux.contains(QByteArray::fromRawData(codes.data() + debut, qsizetype(fin - debut)));
+                debut = fin + 1;
+            }
+            if (!touchee)
+                return true;
+            QByteArray nouveauxCodes;
+            int retires = 0;
+            bool change = false;
+            size_t debut = 0;
+            while (debut < codes.size()) {
+                size_t fin = codes.find('/', debut);
+                if (fin == std::string_view::npos)
+                    fin = codes.size();
+                if (fin > debut) {
+                    const QByteArray item = QByteArray::fromRawData(codes.data() + debut, qsizetype(fin - debut));
+                    const auto it = octetsNouveaux.constFind(item);
+                    if (it == octetsNouveaux.constEnd()) {
+                        nouveauxCodes += '/' + item;
+                    } else if (it.value().isEmpty()) {
+                        ++retires;
+                        change = true;
+                    } else {
+                        nouveauxCodes += '/' + it.value();
+                        change = true;
+                    }
+                }
+                debut = fin + 1;
+            }
+            if (!change)
+                return true;
+            EntreeRecette e;
+            e.Titre = decode(brute.champs[0]);
+            e.CodesIngredients = nouveauxCodes.isEmpty() ? QString() : Codec1252::decode(nouveauxCodes + '/');
+            e.Categorie1 = decode(brute.champs[2]);
+            e.Categorie2 = decode(brute.champs[3]);
+            const int avant = decode(brute.NbIngredientsRecette()).toInt();
+            e.NbIngredientsRecette = QString::number(std::max(0, avant - retires));
+            e.TypePlat = decode(brute.TypePlat());
+            entrees.emplace(numero, e);
+            return true;
+        });
+        for (auto &[numero, entree] : entrees) {
+            ModificationRecette m;
+            EntreeRecette lue;
+            if (!LitRecette(numero, lue, m.texteStocke, m.personnelle)) {
+                MsgBox(QStringLiteral("La recette n° ") + QString::number(numero)
+                           + QStringLiteral(" n'a pas pu être lue : la restructuration est abandonnée."),
+                       IconeMessage::Exclamation);
+                return false;
+            }
+            m.entree = entree;
+            modifications.emplace(numero, std::move(m));
+        }
+        // The recipes first: should the program stop before the base is replaced, the old base is
+        // still whole and a new run finds nothing left to correct.
+        if (!modifications.empty() && !ReecritMagasin(modifications, QStringLiteral("restructuration")))
+            return false;
+        b.corrigees = int(modifications.size());
+    }
+
+    // The new base in one step. The count saved meanwhile is 0 ("count at start-up"), so that a stop
+    // at any moment leaves a count that matches the base on disk.
+    const int ancienNombre = NbIngredients;
+    NbIngredients = 0;
+    ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
+    SauveParametres();
+    if (!RemplaceBaseIngredients(reste)) {
+        NbIngredients = ancienNombre;
+        SauveParametres();
+        MsgBox(QStringLiteral("Le fichier des ingrédients n'a pas pu être réécrit : il est resté tel qu'il était."),
+               IconeMessage::Exclamation);
+        return false;
+    }
+    NbIngredients = int(reste.size());
+    SauveParametres();
+    InitialiseBaseIngredients();
+    if (sortie)
+        *sortie = b;
+    MsgBox(TexteBilanRestructuration(b), IconeMessage::Information);
+    return true;
+}

@@ -1,0 +1,178 @@
+#include "windows/SaisieVariables.h"
+#include "ingredients/EditionIngredient.h"
+#include "platform/Twips.h"
+#include "shared/TableOptions.h"
+#include "windows/FenetreEditionIngredient.h"
+#include "windows/GeometrieTwips.h"
+#include <QEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace {
+QPointer<SaisieVariables> g_saisie;
+}
+
+SaisieVariables *SaisieVariables::instance()
+{
+    if (!g_saisie)
+        g_saisie = new SaisieVariables;
+    return g_saisie;
+}
+
+bool SaisieVariables::existe()
+{
+    return !g_saisie.isNull();
+}
+
+void SaisieVariables::masque()
+{
+    if (g_saisie)
+        g_saisie->hide();
+}
+
+SaisieVariables::SaisieVariables() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("SaisieVariables"));
+    auto cadre = [this](const char *nom, double largeur, double hauteur) {
+        auto *f = new QFrame(this);
+        f->setObjectName(QString::fromLatin1(nom));
+        f->setFrameShape(QFrame::Box);
+        // Every frame stands at the window's top edge; only one is shown at a time.
+        twips::place(f, 0, 0, largeur, hauteur);
+        f->hide();
+        return f;
+    };
+    FrameChoix = cadre("FrameChoix", 1500, 330);
+    ChoixOui = new QRadioButton(QStringLiteral("Oui"), FrameChoix);
+    ChoixOui->setObjectName(QStringLiteral("ChoixOui"));
+    twips::place(ChoixOui, 60, 45, 650, 240);
+    ChoixNon = new QRadioButton(QStringLiteral("Non"), FrameChoix);
+    ChoixNon->setObjectName(QStringLiteral("ChoixNon"));
+    twips::place(ChoixNon, 780, 45, 650, 240);
+    FrameSaisieNum = cadre("FrameSaisieNum", 1500, 330);
+    SaisieNum = new QLineEdit(FrameSaisieNum);
+    SaisieNum->setObjectName(QStringLiteral("SaisieNum"));
+    twips::place(SaisieNum, 30, 30, 1440, 270);
+    FrameSaisieTxt = cadre("FrameSaisieTxt", 3500, 330);
+    SaisieTxt = new QLineEdit(FrameSaisieTxt);
+    SaisieTxt->setObjectName(QStringLiteral("SaisieTxt"));
+    SaisieTxt->setMaxLength(40);
+    twips::place(SaisieTxt, 30, 30, 3440, 270);
+    FrameFonction = cadre("FrameFonction", 1500, 330);
+    AppliquerFonction = new QPushButton(QStringLiteral("Appliquer"), FrameFonction);
+    AppliquerFonction->setObjectName(QStringLiteral("AppliquerFonction"));
+    twips::place(AppliquerFonction, 30, 30, 1440, 270);
+    connect(ChoixOui, &QRadioButton::clicked, this, &SaisieVariables::ChoixOui_Click);
+    connect(ChoixNon, &QRadioButton::clicked, this, &SaisieVariables::ChoixNon_Click);
+    connect(SaisieNum, &QLineEdit::textEdited, this, &SaisieVariables::SaisieNum_Change);
+    connect(SaisieTxt, &QLineEdit::textEdited, this, &SaisieVariables::SaisieTxt_Change);
+    connect(AppliquerFonction, &QPushButton::clicked, this, &SaisieVariables::AppliquerFonction_Click);
+}
+
+void SaisieVariables::ChoixOui_Click()
+{
+    SignaleModifVariable(EnregistreChoixOuiNon(NumVariableSelectionnee, ChoixOui));
+}
+
+void SaisieVariables::ChoixNon_Click()
+{
+    SignaleModifVariable(EnregistreChoixOuiNon(NumVariableSelectionnee, ChoixOui));
+}
+
+void SaisieVariables::SaisieNum_Change()
+{
+    SignaleModifVariable(::FiltreSaisieNumerique(NumVariableSelectionnee, SaisieNum));
+}
+
+void SaisieVariables::SaisieTxt_Change()
+{
+    SignaleModifVariable(EnregistreSaisieTexte(NumVariableSelectionnee, SaisieTxt));
+}
+
+void SaisieVariables::AppliquerFonction_Click()
+{
+    hide();
+    ExecuteFonctionOption(NomOptionNumero(NumVariableSelectionnee));
+}
+
+void SaisieVariables::Form_Deactivate()
+{
+    hide();
+}
+
+void SaisieVariables::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+        Form_Deactivate();
+}
+
+void PrepareSaisieOption(int k, SaisieVariables *fenetre, int gauche, int haut)
+{
+    fenetre->NumVariableSelectionnee = k;
+    for (QFrame *f : {fenetre->FrameChoix, fenetre->FrameSaisieNum, fenetre->FrameSaisieTxt, fenetre->FrameFonction})
+        f->hide();
+    fenetre->move(TwipsVersPixels(gauche), TwipsVersPixels(haut));
+    fenetre->show();
+    const QString type = TypeOptionNumero(k);
+    const QString valeur = ValeurOptionNumero(k);
+    auto montre = [fenetre](QFrame *f) {
+        f->show();
+        fenetre->resize(f->size());
+    };
+    // The program's own filling is not a change: the value shown is the one stored, unfiltered.
+    if (type == QLatin1String("O/N")) {
+        montre(fenetre->FrameChoix);
+        QRadioButton *b = valeur == QLatin1String("O") ? fenetre->ChoixOui : fenetre->ChoixNon;
+        const QSignalBlocker bloque(b);
+        b->setChecked(true);
+        b->setFocus();
+    } else if (type == QLatin1String("FONCTION")) {
+        montre(fenetre->FrameFonction);
+    } else if (type == QLatin1String("TXT")) {
+        montre(fenetre->FrameSaisieTxt);
+        fenetre->SaisieTxt->setText(valeur);
+        fenetre->SaisieTxt->setFocus();
+    } else if (type == QLatin1String("NUM") || type == QLatin1String("NUM/NEG") || type == QLatin1String("NUM/NEG/VIRG")) {
+        montre(fenetre->FrameSaisieNum);
+        fenetre->SaisieNum->setText(valeur);
+        fenetre->SaisieNum->setFocus();
+    }
+}
+
+int EnregistreSaisieTexte(int k, QLineEdit *boite)
+{
+    if (boite->text() == ValeurOptionNumero(k))
+        return -1;
+    ModifieValeurOption(NomOptionNumero(k), boite->text());
+    return k;
+}
+
+int EnregistreChoixOuiNon(int k, QRadioButton *oui)
+{
+    const QString v = oui->isChecked() ? QStringLiteral("O") : QStringLiteral("N");
+    if (v == ValeurOptionNumero(k))
+        return -1;
+    ModifieValeurOption(NomOptionNumero(k), v);
+    return k;
+}
+
+int FiltreSaisieNumerique(int k, QLineEdit *boite)
+{
+    const int caret = boite->cursorPosition();
+    // The filter runs to its fixed point here, so the box and the table only ever see the final text.
+    const QString filtre = ::FiltreSaisieNumerique(boite->text(), TypeOptionNumero(k));
+    if (filtre != boite->text()) {
+        const QSignalBlocker bloque(boite);
+        boite->setText(filtre);
+        boite->setCursorPosition(caret <= filtre.size() ? caret : int(filtre.size()));
+    }
+    if (filtre == ValeurOptionNumero(k))
+        return -1;
+    ModifieValeurOption(NomOptionNumero(k), filtre);
+    return k;
+}
