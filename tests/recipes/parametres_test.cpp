@@ -209,8 +209,9 @@ TEST_F(Parametres, DefinitionsInutilisablesNeVidentJamaisLesReglages)
         EXPECT_EQ(repondeur.textes(), c.boitesAvant);
         SauveParametres();
         EXPECT_TRUE(repondeur.vues.size() == size_t(c.boitesAvant.size()));
-        if (QFileInfo(CheminsFichiers.CheminInit).isFile())
+        if (QFileInfo(CheminsFichiers.CheminInit).isFile()) {
             EXPECT_EQ(readBytes(CheminsFichiers.CheminInit), valeurs);
+        }
 
         // Mended definitions: the values are all there.
         QDir(definitions).removeRecursively();

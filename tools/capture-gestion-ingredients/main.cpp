@@ -3,73 +3,33 @@
 // found (inside its group when it has one) in the ingredient editor, and saves the screen area of both
 // windows as a PNG.
 //   capture-gestion-ingredients <default folder> <image.png> [text]
-#include "app/Demarrage.h"
-#include "app/DossierProgramme.h"
-#include "app/FenetresMijotin.h"
-#include "app/FinMijotin.h"
+#include "CaptureMijotin.h"
 #include "app/frmPrincipal.h"
 #include "ingredients/BaseIngredients.h"
 #include "ingredients/EditionIngredient.h"
 #include "platform/widgets/ArbreCles.h"
-#include "platform/widgets/DialoguesGraphiques.h"
 #include "windows/FenetreEditionIngredient.h"
 #include "windows/FenetreGestionIngredient.h"
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
-#include <QTemporaryDir>
-#include <clocale>
 #include <cstdio>
-
-namespace {
-void erreur(const QString &texte)
-{
-    std::fprintf(stderr, "capture-gestion-ingredients : %s\n", qPrintable(texte));
-}
-
-void laisseAfficher(int ms)
-{
-    const QDeadlineTimer fin(ms);
-    while (!fin.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-}  // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QStringLiteral("Mijotin"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    CaptureMijotin capture("capture-gestion-ingredients");
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3 || args.size() > 4) {
-        erreur(QStringLiteral("usage : capture-gestion-ingredients <dossier par défaut> <image.png> [texte]"));
+        capture.erreur(QStringLiteral("usage : capture-gestion-ingredients <dossier par défaut> <image.png> [texte]"));
         return 2;
     }
     const QString texte = args.size() == 4 ? args[3] : QStringLiteral("carotte");
-    InstalleDialoguesGraphiques();
-    InstalleFinMijotin();
-    InstalleFenetresMijotin();
-
-    QTemporaryDir racine;
-    ParametresDemarrage parametres;
-    parametres.dossier = racine.path() + QStringLiteral("/Mijotin");
-    parametres.dossierDefaut = args[1];
-    if (!racine.isValid() || !CopieDossierParDefaut(args[1], parametres.dossier)) {
-        erreur(QStringLiteral("copie du dossier par défaut impossible"));
+    frmPrincipal *principale = capture.demarre(args[1], 1200, 900);
+    if (!principale)
         return 1;
-    }
-    IssueDemarrage issue = IssueDemarrage::AutreInstance;
-    if (ExecuteAvecFin([&] { issue = SequenceDemarrage(parametres); }) >= 0 || issue != IssueDemarrage::Demarre) {
-        erreur(QStringLiteral("démarrage interrompu"));
-        return 1;
-    }
-    frmPrincipal *principale = frmPrincipal::existante();
-    principale->resize(1200, 900);
-    principale->move(0, 0);
 
     principale->action(QStringLiteral("MenuAjout_AjoutIngredient"))->trigger();
     frmGestionIngredient *g = frmGestionIngredient::instance();
@@ -94,17 +54,16 @@ int main(int argc, char *argv[])
         g->SelectionneNoeudIngredient(trouve);
         g->ListeIngredients_NodeClick(g->ListeIngredients->SelectedItem());
     }
-    laisseAfficher(1500);
+    CaptureMijotin::laisseTourner(1500);
     QRect zone = g->frameGeometry();
     if (frmEditionIngredient::existe() && frmEditionIngredient::instance()->isVisible())
         zone = zone.united(frmEditionIngredient::instance()->frameGeometry());
     zone.adjust(-20, -20, 20, 20);
     const QPixmap image = QGuiApplication::primaryScreen()->grabWindow(0, zone.x(), zone.y(), zone.width(), zone.height());
     const bool ecrit = image.save(args[2], "PNG");
-    frmPrincipal::detruit();
-    VerrouDossier().libere();
+    capture.ferme();
     if (!ecrit) {
-        erreur(QStringLiteral("image non écrite : ") + args[2]);
+        capture.erreur(QStringLiteral("image non écrite : ") + args[2]);
         return 1;
     }
     std::printf("\"%s\" : ingrédient %d ouvert : %s\n", qPrintable(texte), trouve, qPrintable(args[2]));
