@@ -585,6 +585,19 @@ bool EnregistreIngredient(EditionIngredient &ed, int categorie)
     QString journal = creation ? QStringLiteral("Ajout") : QStringLiteral("Modification");
 
     int final = numero;
+    // A synonym or a dose, checked and filled in: a new record takes the next number, an existing one
+    // stops being its group's default; then it is written and put back in its zone.
+    const auto ecritRattache = [&] {
+        if (creation) {
+            ++NbIngredients;
+            ajoutNoeud();
+        } else {
+            quitteDefaut(stocke, numero);
+        }
+        JournaliseModifIngredient(e, journal);
+        EcritIngredient(numero, e);
+        return ReclasseIngredient(numero, etaitGroupe, etaitGroupe ? stocke.GROUPE : 0);
+    };
     if (!syno && !dose && !groupeO) {
         // Plain ingredient.
         if (a.isEmpty()) { refuse(QStringLiteral("Le nom affiché n'a pas été indiqué !")); return false; }
@@ -691,15 +704,7 @@ bool EnregistreIngredient(EditionIngredient &ed, int categorie)
         e.ESTSYNO = true;
         e.ESTDOSE = false;
         e.RATTACHE = numT;
-        if (creation) {
-            ++NbIngredients;
-            ajoutNoeud();
-        } else {
-            quitteDefaut(stocke, numero);
-        }
-        JournaliseModifIngredient(e, journal);
-        EcritIngredient(numero, e);
-        final = ReclasseIngredient(numero, etaitGroupe, etaitGroupe ? stocke.GROUPE : 0);
+        final = ecritRattache();
     } else if (dose) {
         if (s.isEmpty()) { refuse(QStringLiteral("Le nom au singulier n'a pas été indiqué !")); return false; }
         const QString cible = val("DOSE").trimmed();
@@ -759,15 +764,7 @@ bool EnregistreIngredient(EditionIngredient &ed, int categorie)
         e.NOMAFFICHE.clear();
         e.ESTSYNO = false;
         e.RATTACHE = numT;
-        if (creation) {
-            ++NbIngredients;
-            ajoutNoeud();
-        } else {
-            quitteDefaut(stocke, numero);
-        }
-        JournaliseModifIngredient(e, journal);
-        EcritIngredient(numero, e);
-        final = ReclasseIngredient(numero, etaitGroupe, etaitGroupe ? stocke.GROUPE : 0);
+        final = ecritRattache();
     } else {
         // Group.
         if (a.isEmpty()) { refuse(QStringLiteral("Le nom affiché n'a pas été indiqué !")); return false; }
