@@ -26,7 +26,7 @@ std::vector<int> chaineGroupes(const EnregIngredient &x)
 {
     ListeAuto chaine;
     if (x.ESTGROUPE) {
-        if (x.SOUSGROUPE > -1)
+        if (!EstGroupeRacine(x))
             GroupeLePlusEleve(x.SOUSGROUPE, &chaine);
     } else if (x.GROUPE > 0) {
         int numero = -1;
@@ -34,7 +34,7 @@ std::vector<int> chaineGroupes(const EnregIngredient &x)
         // A group number that names no group has nothing above it to conflict with.
         if (numero >= 1) {
             chaine.AjoutElement(QString::number(numero));
-            if (g.SOUSGROUPE > -1)
+            if (!EstGroupeRacine(g))
                 GroupeLePlusEleve(g.SOUSGROUPE, &chaine);
         }
     }
