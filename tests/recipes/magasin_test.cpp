@@ -399,6 +399,8 @@ TEST_F(Magasin, FichierDeTextesIllisibleNiCorrompuNiRemplace)
         EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("(3)abc"));
         EXPECT_TRUE(QFileInfo::exists(CheminsFichiers.CheminRecettesSauvegarde));
     }
+}
+
 TEST_F(Magasin, PlusieursEntreesRemplaceesEnUneReecriture)
 {
     for (int i = 1; i <= 6; ++i)
