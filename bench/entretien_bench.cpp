@@ -49,9 +49,10 @@ double lance(std::vector<std::string> args)
     return secondesDepuis(t0);
 }
 
-// A work folder holding a fresh copy of the benchmark store; returns the time `cp` took for the two
-// store files (the comment and favourites files are copied apart, untimed).
-double copieDeTravail(const MagasinGenere &m, const QString &travail, bool deuxFichiers)
+// A work folder holding a fresh copy of the benchmark store; returns the time `cp` took for the store
+// files the job rewrites (the other files are copied apart, untimed). avecSync (when given) receives that
+// time plus a `sync` of the copied files: the jobs flush their work files to disk, plain `cp` does not.
+double copieDeTravail(const MagasinGenere &m, const QString &travail, bool deuxFichiers, double *avecSync = nullptr)
 {
     QDir(travail).removeRecursively();
     for (const char *d : {"Recettes", "Tmp", "Photos"})
@@ -63,6 +64,12 @@ double copieDeTravail(const MagasinGenere &m, const QString &travail, bool deuxF
         cp.push_back(src + "Recettes.dat");
     cp.push_back(dst);
     const double t = lance(cp);
+    if (avecSync) {
+        std::vector<std::string> sync = {"sync", dst + "Recettes2.dat"};
+        if (deuxFichiers)
+            sync.push_back(dst + "Recettes.dat");
+        *avecSync = t + lance(sync);
+    }
     if (!deuxFichiers)
         lance({"cp", src + "Recettes.dat", dst});
     lance({"cp", src + "Commentaire.dat", dst});
@@ -89,9 +96,10 @@ void contreCp(benchmark::State &state, bool deuxFichiers, Job job)
         state.SkipWithError("magasin de banc impossible");
         return;
     }
-    std::vector<double> ratios;
+    std::vector<double> ratios, ratiosSync;
     for (auto _ : state) {
-        const double ref = copieDeTravail(m, dossierTravail(), deuxFichiers);
+        double refSync = 0;
+        const double ref = copieDeTravail(m, dossierTravail(), deuxFichiers, &refSync);
         const auto t0 = Horloge::now();
         if (!job()) {
             state.SkipWithError("le traitement a échoué");
@@ -100,8 +108,10 @@ void contreCp(benchmark::State &state, bool deuxFichiers, Job job)
         const double t = secondesDepuis(t0);
         state.SetIterationTime(t);
         ratios.push_back(t / ref);
+        ratiosSync.push_back(t / refSync);
     }
     state.counters["ratio"] = mediane(ratios);
+    state.counters["ratio_sync"] = mediane(ratiosSync);
     state.counters["recettes"] = m.nbRecettes;
     QDir(dossierTravail()).removeRecursively();
 }

@@ -129,7 +129,10 @@ void RemplacementContreRechercheEtCopie(benchmark::State &state)
     const std::vector<std::string> cp = {"cp", (source + QStringLiteral("Recettes.dat")).toStdString(),
                                          (source + QStringLiteral("Recettes2.dat")).toStdString(),
                                          (dossier + QStringLiteral("/Copie/")).toStdString()};
-    std::vector<double> ratios, tNous, tRef, tCp, tEcriture;
+    // The copies flushed to disk, as the rewrite flushes its work files before they replace the store.
+    const std::vector<std::string> sync = {"sync", (dossier + QStringLiteral("/Copie/Recettes.dat")).toStdString(),
+                                           (dossier + QStringLiteral("/Copie/Recettes2.dat")).toStdString()};
+    std::vector<double> ratios, ratiosSync, tNous, tRef, tCp, tCpSync, tEcriture;
     size_t changees = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -144,6 +147,7 @@ void RemplacementContreRechercheEtCopie(benchmark::State &state)
             return;
         }
         const double c = lanceCommande(cp);
+        const double cs = c + lanceCommande(sync);
         auto t0 = Horloge::now();
         ResultatRechercheMots seule;
         ParcourtRechercheMots(remplacement(false), {}, seule);
@@ -163,7 +167,9 @@ void RemplacementContreRechercheEtCopie(benchmark::State &state)
         tNous.push_back(t);
         tRef.push_back(recherche);
         tCp.push_back(c);
+        tCpSync.push_back(cs);
         ratios.push_back(t / (recherche + c));
+        ratiosSync.push_back(t / (recherche + cs));
         state.SetIterationTime(t);
     }
     state.counters["changees"] = double(changees);
@@ -171,7 +177,9 @@ void RemplacementContreRechercheEtCopie(benchmark::State &state)
     state.counters["recherche_ms"] = mediane(tRef) * 1e3;
     state.counters["cp_ms"] = mediane(tCp) * 1e3;
     state.counters["reecriture_ms"] = mediane(tEcriture) * 1e3;
+    state.counters["cp_sync_ms"] = mediane(tCpSync) * 1e3;
     state.counters["ratio"] = mediane(ratios);
+    state.counters["ratio_sync"] = mediane(ratiosSync);
 }
 } // namespace
 

@@ -405,6 +405,58 @@ void FermeFichierTitre()
     CanalFichierTitre = 0;
 }
 
+namespace {
+// Writes the title index whole: one record for each of the first nb entry starts (0-based), the copy in
+// memory then describing the entry file idSource.
+bool ecritIndexTitre(const std::vector<qint64> &debuts, size_t nb, const IdentiteFichier &idSource)
+{
+    const QString &chemin = CheminsFichiers.CheminIndexTitreRecette;
+    EcritureSure e(chemin);
+    // Records written a block at a time, straight into the block.
+    constexpr qint64 kParBloc = 1 << 16;
+    QByteArray bloc(kParBloc * kEnregTitre, Qt::Uninitialized);
+    for (size_t i = 0; i < nb; i += size_t(kParBloc)) {
+        const size_t k = std::min(nb - i, size_t(kParBloc));
+        for (size_t j = 0; j < k; ++j)
+            ecritEnregTitre(bloc.data() + qint64(j) * kEnregTitre, debuts[i + j] + 1);
+        e.ecrit(bloc.constData(), qint64(k) * kEnregTitre);
+    }
+    if (!e.valide()) {
+        SignaleEchecEcriture(chemin);
+        return false;
+    }
+    g_copieTitre.valide = true;
+    g_copieTitre.donnees = idSource;
+    g_copieTitre.positions.resize(nb);
+    for (size_t i = 0; i < nb; ++i)
+        g_copieTitre.positions[i] = debuts[i] + 1;
+    rafraichitPartages();
+    return true;
+}
+
+// Replaces the content index with these records (the end record included) of nb texts, the last of size
+// derniere, for the text file idTextes; the copy in memory and what the index covers follow. False when
+// the file could not be written (after the message).
+bool installeIndexTexte(const QByteArray &enregs, int nb, qint64 derniere, const IdentiteFichier &idTextes)
+{
+    const QString &cheminIndex = CheminsFichiers.CheminIndexTxtRecette;
+    oublieEtatIndex();
+    if (!RemplaceContenuFichier(cheminIndex, enregs)) {
+        g_copieTexte = {};
+        SignaleEchecEcriture(cheminIndex);
+        return false;
+    }
+    chargeCopieTexte(enregs, idTextes);
+    g_etatIndex.valide = true;
+    g_etatIndex.index = IdentiteDe(cheminIndex);
+    g_etatIndex.textes = idTextes;
+    g_etatIndex.couvert = idTextes.taille;
+    g_etatIndex.nb = nb;
+    g_etatIndex.tailleDerniere = derniere;
+    return true;
+}
+}
+
 qint64 LitPositionTitre(int n, bool partage)
 {
     if (n < 1)
@@ -458,27 +510,7 @@ bool ConstruitIndexTitre(bool ajoutSeul)
             }))
             return false;
     }
-    EcritureSure e(chemin);
-    // Records written a block at a time, straight into the block.
-    constexpr qint64 kParBloc = 1 << 16;
-    QByteArray bloc(kParBloc * kEnregTitre, Qt::Uninitialized);
-    for (size_t i = 0; i < debuts.size(); i += size_t(kParBloc)) {
-        const size_t k = std::min(debuts.size() - i, size_t(kParBloc));
-        for (size_t j = 0; j < k; ++j)
-            ecritEnregTitre(bloc.data() + qint64(j) * kEnregTitre, debuts[i + j] + 1);
-        e.ecrit(bloc.constData(), qint64(k) * kEnregTitre);
-    }
-    if (!e.valide()) {
-        SignaleEchecEcriture(chemin);
-        return false;
-    }
-    g_copieTitre.valide = true;
-    g_copieTitre.donnees = idSource;
-    g_copieTitre.positions.resize(debuts.size());
-    for (size_t i = 0; i < debuts.size(); ++i)
-        g_copieTitre.positions[i] = debuts[i] + 1;
-    rafraichitPartages();
-    return true;
+    return ecritIndexTitre(debuts, debuts.size(), idSource);
 }
 
 bool DecaleIndexTitre(int n, qint64 delta, bool supprime)
@@ -830,20 +862,37 @@ int CreeIndexRecettes()
     char fin[kEnregTexte];
     ecritEnregTexte(fin, double(longueur + 1), double(derniere));
     enregs.append(fin, kEnregTexte);
-    oublieEtatIndex();
-    if (!RemplaceContenuFichier(cheminIndex, enregs)) {
-        g_copieTexte = {};
-        SignaleEchecEcriture(cheminIndex);
-        return nb;
-    }
-    chargeCopieTexte(enregs, idTextes);
-    g_etatIndex.valide = true;
-    g_etatIndex.index = IdentiteDe(cheminIndex);
-    g_etatIndex.textes = idTextes;
-    g_etatIndex.couvert = longueur;
-    g_etatIndex.nb = nb;
-    g_etatIndex.tailleDerniere = derniere;
+    installeIndexTexte(enregs, nb, derniere, idTextes);
     return nb;
+}
+
+void InstalleIndexRecettes(const std::vector<qint64> *debutsEntrees, const std::vector<qint64> *debutsTextes)
+{
+    if (debutsTextes) {
+        const IdentiteFichier idTextes = IdentiteDe(CheminsFichiers.CheminRecettes2);
+        // Anything but the texts named (bytes after the last one): the file itself decides.
+        if (debutsTextes->empty() || idTextes.taille != debutsTextes->back()) {
+            CreeIndexRecettes();
+        } else {
+            const size_t nb = debutsTextes->size() - 1;
+            QByteArray enregs((qint64(nb) + 1) * kEnregTexte, Qt::Uninitialized);
+            qint64 derniere = 0;
+            for (size_t i = 0; i < nb; ++i) {
+                derniere = (*debutsTextes)[i + 1] - (*debutsTextes)[i];
+                ecritEnregTexte(enregs.data() + qint64(i) * kEnregTexte, double((*debutsTextes)[i] + 1), double(derniere));
+            }
+            ecritEnregTexte(enregs.data() + qint64(nb) * kEnregTexte, double(idTextes.taille + 1), double(derniere));
+            installeIndexTexte(enregs, int(nb), derniere, idTextes);
+        }
+    }
+    if (debutsEntrees) {
+        const IdentiteFichier idEntrees = IdentiteDe(CheminsFichiers.CheminRecettes);
+        // Bytes after the last whole entry (a cut line) make records of their own: the full walk finds them.
+        if (debutsEntrees->empty() || idEntrees.taille != debutsEntrees->back())
+            ConstruitIndexTitre(false);
+        else
+            ecritIndexTitre(*debutsEntrees, debutsEntrees->size() - 1, idEntrees);
+    }
 }
 
 EnregIndexTexte LitEnregIndexTexte(int n)

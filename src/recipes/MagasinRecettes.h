@@ -80,6 +80,13 @@ bool ComptabiliseRecettes();
 // a length running past the end of the file) shows "Erreur lors de la création de l'index : le fichier
 // recette est corrompu !", restores the backups and ends the program (RecupereSauvegarde(true)).
 int CreeIndexRecettes();
+// After a rewrite of the whole store by a caller that knows where everything now lies: installs the
+// content index from debutsTextes (0-based start of each text, then the end of the last) and the title
+// index from debutsEntrees (0-based start of each entry, then the end of the last), exactly as
+// CreeIndexRecettes and ConstruitIndexTitre(false) would rebuild them from the files, without reading
+// the files. A null pointer leaves that index alone; a file holding bytes past the named end is indexed
+// by the full rebuild.
+void InstalleIndexRecettes(const std::vector<qint64> *debutsEntrees, const std::vector<qint64> *debutsTextes);
 // Record n of the content index ({0, 0} when it cannot be read).
 EnregIndexTexte LitEnregIndexTexte(int n);
 // Start-up check of the index caches kept from the last run, after ComptabiliseRecettes: true when the

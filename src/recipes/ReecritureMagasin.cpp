@@ -113,8 +113,23 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
     qint64 copie1 = 0, copie2 = 0; // start of the unchanged bytes not copied yet
     QHash<QString, QString> cles;
     std::vector<int> supprimees;
+    // Where each kept recipe's entry and text start in the new files, for the indexes: unchanged recipes
+    // move by what the rewritten and removed ones before them gained or lost.
+    std::vector<qint64> nouveauxEntrees, nouveauxTextes;
+    nouveauxEntrees.reserve(size_t(NbRecettes) + 1);
+    nouveauxTextes.reserve(size_t(NbRecettes) + 1);
+    qint64 ecart1 = 0, ecart2 = 0;
+    size_t suivant = 0; // first recipe whose new starts are not known yet
+    const auto decaleJusqua = [&](size_t fin) {
+        for (; suivant < fin; ++suivant) {
+            nouveauxEntrees.push_back(debutsEntrees[suivant] + ecart1);
+            nouveauxTextes.push_back(debutsTextes[suivant] + ecart2);
+        }
+    };
     for (const auto &[n, m] : modifications) {
         const size_t i = size_t(n - 1);
+        decaleJusqua(i);
+        suivant = i + 1;
         // The old text, for its comment's key.
         bool stocke, perso;
         const QString ancien = LitTexteRecette(debutsTextes[i] + 1, double(debutsTextes[i + 1] - debutsTextes[i]),
@@ -122,12 +137,22 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
         const QString ancienneCle = clsCRC32::CRCdeChaine(ancien);
         e1.copie(entrees, copie1, debutsEntrees[i] - copie1);
         e2.copie(textes, copie2, debutsTextes[i] - copie2);
+        const qint64 ancienne1 = debutsEntrees[i + 1] - debutsEntrees[i];
+        const qint64 ancienne2 = debutsTextes[i + 1] - debutsTextes[i];
         if (m.supprimee) {
             supprimees.push_back(n);
             cles.insert(ancienneCle, QString());
+            ecart1 -= ancienne1;
+            ecart2 -= ancienne2;
         } else {
-            e1.ecrit(OctetsEntreeRecette(m.entree));
-            e2.ecrit(OctetsTexteRecette(m.texteStocke, m.personnelle));
+            const QByteArray entree = OctetsEntreeRecette(m.entree);
+            const QByteArray texte = OctetsTexteRecette(m.texteStocke, m.personnelle);
+            nouveauxEntrees.push_back(debutsEntrees[i] + ecart1);
+            nouveauxTextes.push_back(debutsTextes[i] + ecart2);
+            ecart1 += entree.size() - ancienne1;
+            ecart2 += texte.size() - ancienne2;
+            e1.ecrit(entree);
+            e2.ecrit(texte);
             const QString nouvelleCle = clsCRC32::CRCdeChaine(m.texteStocke);
             if (nouvelleCle != ancienneCle)
                 cles.insert(ancienneCle, nouvelleCle);
@@ -137,6 +162,7 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
     }
     e1.copie(entrees, copie1, longueurEntrees - copie1);
     e2.copie(textes, copie2, longueurTextes - copie2);
+    decaleJusqua(size_t(NbRecettes) + 1); // the end of the last recipe too
 
     RecleCommentaires(transaction, cles);
     if (!supprimees.empty())
@@ -154,8 +180,8 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
     textes.ferme();
     NbRecettes -= int(supprimees.size());
     RecetteSauveeAvant = true;
-    CreeIndexRecettes();
-    ConstruitIndexTitre(false);
+    // The indexes are caches the start-up rebuilds after an interrupted change: written after the files.
+    InstalleIndexRecettes(&nouveauxEntrees, &nouveauxTextes);
     return true;
 }
 
@@ -234,12 +260,19 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     CopieGroupee c1(e1, entrees, carte1), c2(e2, textes, carte2);
     QHash<QString, QString> cles;
     qint64 ecritesEntrees = 0, ecritsTextes = 0;
+    // Where each recipe's entry and text start in the new files (then the end of the last), for the indexes.
+    std::vector<qint64> nouveauxEntrees, nouveauxTextes;
+    nouveauxEntrees.reserve(size_t(total) + 1);
+    nouveauxTextes.reserve(size_t(total) + 1);
+    qint64 position1 = 0, position2 = 0;
     bool ok = (!e1 || e1->ouverte()) && (!e2 || e2->ouverte());
     for (int k = 1; ok && k <= total; ++k) {
         if (travail.arret && travail.arret())
             return IssueReecriture::Arretee;
         const int n = travail.ordre.empty() ? k : travail.ordre[size_t(k - 1)];
         const size_t i = size_t(n - 1);
+        nouveauxEntrees.push_back(position1);
+        nouveauxTextes.push_back(position2);
         ModificationRecette m;
         if (travail.change && travail.change(n, m)) {
             if ((!travail.copieEntrees && !EntreeEnregistrable(m.entree))
@@ -261,23 +294,34 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
                 if (nouvelleCle != ancienneCle)
                     cles.insert(ancienneCle, nouvelleCle);
             }
-            if (travail.copieEntrees)
+            if (travail.copieEntrees) {
                 c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
-            else
-                ok = c1.vide() && e1->ecrit(OctetsEntreeRecette(m.entree));
-            if (travail.copieTextes)
+                position1 += debutsEntrees[i + 1] - debutsEntrees[i];
+            } else {
+                const QByteArray entree = OctetsEntreeRecette(m.entree);
+                ok = c1.vide() && e1->ecrit(entree);
+                position1 += entree.size();
+            }
+            if (travail.copieTextes) {
                 c2.copie(debutsTextes[i], debutsTextes[i + 1]);
-            else
+                position2 += debutsTextes[i + 1] - debutsTextes[i];
+            } else {
                 ok = ok && c2.vide() && e2->ecrit(item);
+                position2 += item.size();
+            }
         } else {
             c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
             c2.copie(debutsTextes[i], debutsTextes[i + 1]);
+            position1 += debutsEntrees[i + 1] - debutsEntrees[i];
+            position2 += debutsTextes[i + 1] - debutsTextes[i];
         }
         ++ecritesEntrees;
         ++ecritsTextes;
         if (travail.progression)
             travail.progression(k, total);
     }
+    nouveauxEntrees.push_back(position1);
+    nouveauxTextes.push_back(position2);
     // Whatever follows the last whole entry (a cut line) stays where it was.
     c1.copie(debutsEntrees.back(), entrees.taille());
     ok = ok && c1.vide() && c2.vide();
@@ -301,9 +345,7 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     entrees.ferme();
     textes.ferme();
     RecetteSauveeAvant = true;
-    if (ecritTextes)
-        CreeIndexRecettes();
-    if (ecritEntrees)
-        ConstruitIndexTitre(false);
+    // The indexes are caches the start-up rebuilds after an interrupted change: written after the files.
+    InstalleIndexRecettes(ecritEntrees ? &nouveauxEntrees : nullptr, ecritTextes ? &nouveauxTextes : nullptr);
     return IssueReecriture::Faite;
 }

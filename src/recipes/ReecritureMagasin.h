@@ -19,7 +19,7 @@ struct ModificationRecette {
 // texts are re-keyed from the old text's CRC to the new one (and those of removed recipes dropped) in one
 // rewrite of the comment file; favourites and shopping list are renumbered when recipes are removed; all
 // files are replaced together through the journal (all or nothing, even on kill -9), then the indexes
-// (title index, content index) are rebuilt once and NbRecettes updated. `operation` names the job in the
+// (title index, content index) are written once from the new positions and NbRecettes updated. `operation` names the job in the
 // journal and the report ("remplacement", "tri", ...). A text or entry that cannot be stored is refused
 // before anything is written. Returns false (and nothing changed on disk) on any failure, after telling the
 // user through the dialog service.
@@ -48,6 +48,6 @@ struct ReecritureComplete {
 };
 enum class IssueReecriture { Faite, Arretee, Echec };
 // Work files written whole and checked (one entry and one text per recipe, every write done), then all
-// files replaced together through the journal; the favourites follow their recipes; both indexes rebuilt
-// once. Arretee and Echec leave every file as it was (Echec after telling the user).
+// files replaced together through the journal; the favourites follow their recipes; both indexes written
+// once from the new positions. Arretee and Echec leave every file as it was (Echec after telling the user).
 IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString &operation);

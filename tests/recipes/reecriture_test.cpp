@@ -136,3 +136,100 @@ TEST_F(Reecriture, UnLotRefuseNeChangeRien)
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettes + ".tmp"));
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
 }
+
+// The indexes a rewrite installs from what it wrote are the very bytes a rebuild from the files gives,
+// and the copies in memory answer as the files do.
+TEST_F(Reecriture, LesIndexEcritsSontCeuxDUneReconstruction)
+{
+    struct Cas {
+        const char *nom;
+        std::function<void()> lot;
+    };
+    const auto nouvelle = [](ModificationRecette &m, const QString &titre, const QString &texte) {
+        m.entree = entree(titre, QStringLiteral("Cat"));
+        m.texteStocke = texte;
+        return true;
+    };
+    const std::vector<Cas> cas = {
+        {"lot: changements et suppressions", [] {
+             std::map<int, ModificationRecette> m;
+             m[1].supprimee = true;
+             m[3] = {false, entree(QStringLiteral("Un titre bien plus long qu'avant")), QStringLiteral("Court"), true};
+             m[4] = {false, entree(QStringLiteral("R")), QStringLiteral("Un texte nettement plus long#sur deux lignes"), false};
+             m[6].supprimee = true;
+             ASSERT_TRUE(ReecritMagasin(m, QStringLiteral("remplacement")));
+         }},
+        {"lot: la dernière changée", [] {
+             std::map<int, ModificationRecette> m;
+             m[6] = {false, entree(QStringLiteral("Six")), QStringLiteral("6"), false};
+             ASSERT_TRUE(ReecritMagasin(m, QStringLiteral("remplacement")));
+         }},
+        {"nouvel ordre et changements", [&nouvelle] {
+             ReecritureComplete t;
+             t.ordre = {4, 6, 1, 3, 5, 2};
+             t.change = [&nouvelle](int n, ModificationRecette &m) {
+                 return n % 2 == 1 && nouvelle(m, QStringLiteral("Nouvelle %1 au titre allongé").arg(n), QStringLiteral("T%1").arg(n));
+             };
+             ASSERT_EQ(ReecritMagasin(t, QStringLiteral("tri")), IssueReecriture::Faite);
+         }},
+        {"nouvel ordre, textes copiés", [&nouvelle] {
+             ReecritureComplete t;
+             t.ordre = {2, 1, 6, 5, 4, 3};
+             t.copieTextes = true;
+             t.textesInchanges = true;
+             t.change = [&nouvelle](int n, ModificationRecette &m) { return n < 4 && nouvelle(m, QStringLiteral("E%1").arg(n), QString()); };
+             ASSERT_EQ(ReecritMagasin(t, QStringLiteral("reindexation")), IssueReecriture::Faite);
+         }},
+        {"sur place, entrées copiées", [&nouvelle] {
+             ReecritureComplete t;
+             t.copieEntrees = true;
+             t.change = [&nouvelle](int n, ModificationRecette &m) {
+                 return n != 2 && nouvelle(m, QString(), QStringLiteral("Texte %1 réécrit, plus long").arg(n));
+             };
+             ASSERT_EQ(ReecritMagasin(t, QStringLiteral("perso")), IssueReecriture::Faite);
+         }},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        TearDown();
+        QDir(dossier.path()).removeRecursively();
+        QDir().mkpath(dossier.path());
+        SetUp();
+        // Both indexes read once, so that a stale copy in memory would show.
+        ASSERT_EQ(CreeIndexRecettes(), 6);
+        ASSERT_GT(LitPositionTitre(6, false), 0);
+        c.lot();
+        const int nb = NbRecettes;
+        const auto memoire = [nb] {
+            std::vector<double> v;
+            for (int n = 1; n <= nb; ++n)
+                v.push_back(double(LitPositionTitre(n, false)));
+            for (const EnregIndexTexte &r : EnregistrementsIndexTexte())
+                v.insert(v.end(), {r.Position, r.Taille});
+            return v;
+        };
+        const auto reconstruit = [] {
+            OublieCachesMagasin();
+            CreeIndexRecettes();
+            ConstruitIndexTitre(false);
+        };
+        const QByteArray titre = readBytes(CheminsFichiers.CheminIndexTitreRecette);
+        const QByteArray texte = readBytes(CheminsFichiers.CheminIndexTxtRecette);
+        const std::vector<double> copies = memoire();
+        // A text appended next indexes only itself, on top of the installed records.
+        ASSERT_TRUE(AjouteRecetteMagasin(entree(QStringLiteral("Ajoutée")), QStringLiteral("Ajout"), false));
+        const QByteArray titreAjout = readBytes(CheminsFichiers.CheminIndexTitreRecette);
+        const QByteArray texteAjout = readBytes(CheminsFichiers.CheminIndexTxtRecette);
+        reconstruit();
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminIndexTitreRecette), titreAjout);
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminIndexTxtRecette), texteAjout);
+        // Back to the rewritten store: a rebuild from scratch gives the same bytes and the same answers.
+        ASSERT_TRUE(SupprimeRecetteMagasin(nb + 1));
+        reconstruit();
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminIndexTitreRecette), titre);
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminIndexTxtRecette), texte);
+        EXPECT_EQ(memoire(), copies);
+        EXPECT_EQ(titre.size(), qsizetype(nb) * 20);
+        EXPECT_EQ(texte.size(), qsizetype(nb + 1) * 16);
+    }
+}
