@@ -340,19 +340,22 @@ int AjouteRecettesImportees(const QString &cheminTravail,
     if (!FichierExiste(cheminTravail))
         return 0;
     bool compareEncore = bool(compare);
-    int importees = 0;
+    std::vector<RecetteAAjouter> recettes;
     for (const RecetteImportee &r : LitTravailImport(cheminTravail)) {
         if (compareEncore) {
             QString t = r.texte;
             t.replace(QLatin1Char('#'), QStringLiteral("\r\n"));
             compareEncore = compare(t, r.titre);
         }
-        const EntreeRecette entree{r.titre, QString(), r.categorie1, r.categorie2, QStringLiteral("0"), r.numeroType()};
-        if (!AjouteRecetteMagasin(entree, r.texteStocke(), true))
-            break;
-        ++importees;
-        if (ajoutee)
-            ajoutee(NbRecettes, entree);
+        recettes.push_back({EntreeRecette{r.titre, QString(), r.categorie1, r.categorie2, QStringLiteral("0"), r.numeroType()},
+                            r.texteStocke(), true});
     }
+    // The whole import in one append of each store file: all the recipes or none.
+    if (!AjouteRecettesMagasin(recettes))
+        return 0;
+    const int importees = int(recettes.size());
+    if (ajoutee)
+        for (int i = 0; i < importees; ++i)
+            ajoutee(NbRecettes - importees + i + 1, recettes[size_t(i)].entree);
     return importees;
 }

@@ -81,10 +81,10 @@ bool EcritTravailImport(const QString &chemin, const QVector<RecetteImportee> &r
 // Reads back the work file in groups of five lines; an incomplete last group is ignored.
 QVector<RecetteImportee> LitTravailImport(const QString &chemin);
 
-// Adds the recipes of the work file to the store as personal recipes, in file order: entry and text of
-// each together (AjouteRecetteMagasin), then ajoutee(number, entry). compare (optional) is asked before
-// each recipe with its text (line breaks as CR LF) and title while it keeps answering true. Stops at
-// the first recipe the store refuses. Returns the number of recipes added.
+// Adds the recipes of the work file to the store as personal recipes, in file order, all or none in one
+// append of each store file (AjouteRecettesMagasin), then ajoutee(number, entry) for each. compare
+// (optional) is asked first for each recipe with its text (line breaks as CR LF) and title while it
+// keeps answering true. Returns the number of recipes added (0 when the store refused them).
 int AjouteRecettesImportees(const QString &cheminTravail,
                             const std::function<void(int numero, const EntreeRecette &entree)> &ajoutee,
                             const std::function<bool(const QString &texte, const QString &titre)> &compare = {});

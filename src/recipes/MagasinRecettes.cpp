@@ -1186,22 +1186,54 @@ bool ParcourtTextesRecettes(const QString &chemin, const std::function<void(qint
 
 bool AjouteRecetteMagasin(const EntreeRecette &entree, const QString &texteStocke, bool personnelle)
 {
-    if (!entreeEnregistrable(entree) || !VerifieTexteEnregistrable(texteStocke))
-        return false;
+    return AjouteRecettesMagasin({RecetteAAjouter{entree, texteStocke, personnelle}});
+}
+
+bool AjouteRecettesMagasin(const std::vector<RecetteAAjouter> &recettes)
+{
+    if (recettes.empty())
+        return true;
+    for (const RecetteAAjouter &r : recettes)
+        if (!entreeEnregistrable(r.entree) || !VerifieTexteEnregistrable(r.texteStocke))
+            return false;
     const QString &cheminEntrees = CheminsFichiers.CheminRecettes;
     const QString &cheminTextes = CheminsFichiers.CheminRecettes2;
-    // The title-index record of the new entry first (the position it will take).
-    if (!ConstruitIndexTitre(true))
-        return false;
     const IdentiteFichier avantEntrees = IdentiteDe(cheminEntrees);
     const IdentiteFichier avantTextes = IdentiteDe(cheminTextes);
+    QByteArray entrees, textes;
+    // The title-index records of the new entries first (the positions they will take).
+    QByteArray enregs;
+    std::vector<qint64> positions;
+    positions.reserve(recettes.size());
+    for (const RecetteAAjouter &r : recettes) {
+        positions.push_back(avantEntrees.taille + entrees.size() + 1);
+        enregs += enregTitre(positions.back());
+        entrees += octetsEntree(r.entree);
+        textes += OctetsTexteRecette(r.texteStocke, r.personnelle);
+    }
+    {
+        const bool suivie = g_copieTitre.valide && g_copieTitre.donnees == avantEntrees;
+        FichierBrut f;
+        if (!f.ouvreEcriture(CheminsFichiers.CheminIndexTitreRecette)
+            || !f.ecritA(qint64(NbRecettes) * kEnregTitre, enregs)) {
+            g_copieTitre = {};
+            SignaleEchecEcriture(CheminsFichiers.CheminIndexTitreRecette);
+            return false;
+        }
+        if (suivie) {
+            g_copieTitre.positions.resize(size_t(NbRecettes));
+            g_copieTitre.positions.insert(g_copieTitre.positions.end(), positions.begin(), positions.end());
+        } else {
+            g_copieTitre = {};
+        }
+    }
     const bool titreSuivi = g_copieTitre.valide && g_copieTitre.donnees == avantEntrees;
     const bool indexSuivi = g_etatIndex.valide && avantTextes == g_etatIndex.textes;
     const bool copieSuivie = g_copieTexte.valide && avantTextes == g_copieTexte.donnees;
     // Both appends or neither: a journal cuts both back should the program die between them.
     TransactionMagasin t(QStringLiteral("ajout"));
-    t.ajoute(cheminEntrees, octetsEntree(entree));
-    t.ajoute(cheminTextes, OctetsTexteRecette(texteStocke, personnelle));
+    t.ajoute(cheminEntrees, entrees);
+    t.ajoute(cheminTextes, textes);
     if (!t.valide()) {
         g_copieTitre = {};
         oublieEtatIndex();
@@ -1223,7 +1255,7 @@ bool AjouteRecetteMagasin(const EntreeRecette &entree, const QString &texteStock
         g_copieTexte.donnees = apresTextes;
     else
         g_copieTexte = {};
-    ++NbRecettes;
+    NbRecettes += int(recettes.size());
     RecetteSauveeAvant = true;
     CreeIndexRecettes();
     return true;

@@ -135,6 +135,16 @@ bool LitRecette(int n, EntreeRecette &entree, QString &texteStocke, bool &person
 // Adds a recipe: entry and text appended together (a journal cuts both back should the program die
 // between them), NbRecettes + 1, content index brought up to date.
 bool AjouteRecetteMagasin(const EntreeRecette &entree, const QString &texteStocke, bool personnelle);
+// One recipe of a batch to add.
+struct RecetteAAjouter {
+    EntreeRecette entree;
+    QString texteStocke; // stored form, without the "[Perso]" marker
+    bool personnelle = false;
+};
+// Adds the recipes in order, all or none, in one append of each store file (an import of thousands of
+// recipes pays one journal, not one per recipe); every entry and text is checked before anything is
+// written. NbRecettes + their count, both indexes brought up to date.
+bool AjouteRecettesMagasin(const std::vector<RecetteAAjouter> &recettes);
 // Removes recipe n: its entry and its text are both prepared in work files, with whatever `complements`
 // adds to the same change (the comment, favourites and shopping-list files the removal rewrites; false
 // from it cancels), and all replace their files together; then NbRecettes - 1, the title index shifted and
