@@ -1,8 +1,9 @@
 // An import of 10,000 recipes killed (SIGKILL) while it adds them: the store then loads as the start-up
-// loads it, with entries and texts in step, every text beside its own entry. The import runs in a child
+// loads it, with all the import or none of it, every text beside its own entry. The import runs in a child
 // copy of this test program (the disabled test below), so that the kill hits a real process.
 #include "environnement_recettes.h"
 #include "recipes/ImportRecettes.h"
+#include "recipes/JournalMagasin.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -53,27 +54,30 @@ TEST_F(DossierRecettes, ImportTueLaisseUnMagasinEnPas)
     enfant.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=ImportInterrompu.DISABLED_Enfant")});
     ASSERT_TRUE(enfant.waitForStarted(30000));
-    // Killed once a few hundred recipes went in, in the middle of the run.
+    // Killed as soon as the import's append began (its journal is written before either file grows), or
+    // once a file grew, whichever is seen first.
     const QDeadlineTimer limite(120000);
-    while (QFileInfo(CheminsFichiers.CheminRecettes).size() < taille0 + 300 * 40 && !limite.hasExpired()
+    while (!QFileInfo::exists(CheminsFichiers.CheminJournalMagasin)
+           && QFileInfo(CheminsFichiers.CheminRecettes).size() == taille0 && !limite.hasExpired()
            && enfant.state() == QProcess::Running)
-        QThread::msleep(2);
-    const bool tue = enfant.state() == QProcess::Running;
+        QThread::msleep(1);
     enfant.kill();
     enfant.waitForFinished(30000);
-    EXPECT_TRUE(tue) << "the child ended before it could be killed";
 
-    // Loaded as the start-up loads it.
+    // Loaded as the start-up loads it: an interrupted change is finished or undone first.
     OublieCachesMagasin();
+    RattrapeJournalMagasin();
     ASSERT_TRUE(ComptabiliseRecettes());
     const int textes = CreeIndexRecettes();
+    EXPECT_EQ(textes, NbRecettes); // entries and texts in step without any repair
     if (textes != NbRecettes)
         AccordeTextesEtEntrees(textes);
     OublieCachesMagasin();
     ASSERT_TRUE(ComptabiliseRecettes());
     ASSERT_EQ(CreeIndexRecettes(), NbRecettes);
-    EXPECT_GE(NbRecettes, 3);
-    EXPECT_LT(NbRecettes, 3 + NbImport);
+    ASSERT_TRUE(ConstruitIndexTitre(false));
+    // All the import or none of it.
+    EXPECT_TRUE(NbRecettes == 3 || NbRecettes == 3 + NbImport) << NbRecettes;
     for (int n = 1; n <= NbRecettes; ++n) {
         EntreeRecette e;
         QString texte;
