@@ -304,10 +304,5 @@ BENCHMARK(AjoutPetitContreGrandMagasin)->UseManualTime()->Unit(benchmark::kMicro
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return LanceBancs(argc, argv);
 }

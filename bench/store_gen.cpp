@@ -1,13 +1,17 @@
 #include "store_gen.h"
 #include "platform/Codec1252.h"
+#include "platform/Dialogues.h"
 #include "shared/ClsCRC32.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
+#include <clocale>
 #include <fcntl.h>
 #include <random>
 #include <spawn.h>
@@ -351,6 +355,17 @@ bool MagasinQuasiDoublesDeBanc(int nbRecettes, MagasinGenere &resultat, std::vec
     fichierPaires.close();
     QFile f(marque);
     return f.open(QIODevice::WriteOnly);
+}
+
+int LanceBancs(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    RepondeurScripte repondeur;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 double mediane(std::vector<double> v)

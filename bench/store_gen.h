@@ -57,5 +57,8 @@ QString DossierStructureDonnees();
 double lanceCommande(std::vector<std::string> args);
 // Median of a sample of timings (0 for none).
 double mediane(std::vector<double> v);
+// The main() of a benchmark program without windows: the application object, numbers written with ".",
+// no message box left waiting for a user, then the benchmarks named on the command line.
+int LanceBancs(int argc, char **argv);
 // Number of recipes of the large synthetic store: MIJOTIN_BENCH_RECETTES when set, else 250,000.
 int nbRecettesBanc();
