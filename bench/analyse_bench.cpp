@@ -365,10 +365,7 @@ void BM_ReanalyseMagasin(benchmark::State &state)
     RemplitCheminsFichiers(m.dossier);
     NbIngredients = 0;
     InitialiseBaseIngredients();
-    OublieCachesMagasin();
-    ComptabiliseRecettes();
-    ConstruitIndexTitre(false);
-    CreeIndexRecettes();
+    ChargeMagasinBanc();
     const int echantillon = qEnvironmentVariableIsSet("MIJOTIN_BENCH_REANALYSE")
                                 ? std::clamp(qEnvironmentVariableIntValue("MIJOTIN_BENCH_REANALYSE"), 1, NbRecettes)
                                 : NbRecettes;

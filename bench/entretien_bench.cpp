@@ -76,10 +76,7 @@ double copieDeTravail(const MagasinGenere &m, const QString &travail, bool deuxF
     lance({"cp", (m.dossier + QStringLiteral("/Tmp/Favorites.dat")).toStdString(),
            (travail + QStringLiteral("/Tmp/")).toStdString()});
     RemplitCheminsFichiers(travail);
-    OublieCachesMagasin();
-    ComptabiliseRecettes();
-    ConstruitIndexTitre(false);
-    CreeIndexRecettes();
+    ChargeMagasinBanc();
     return t;
 }
 
@@ -183,10 +180,7 @@ void contreLecture(benchmark::State &state, Job job)
         return;
     }
     RemplitCheminsFichiers(m.dossier);
-    OublieCachesMagasin();
-    ComptabiliseRecettes();
-    ConstruitIndexTitre(false);
-    CreeIndexRecettes();
+    ChargeMagasinBanc();
     std::vector<double> ratios;
     for (auto _ : state) {
         const double ref = lectureSimple(CheminsFichiers.CheminRecettes2);

@@ -66,10 +66,7 @@ bool copieMagasin(int n, const QString &cible)
             return false;
     }
     RemplitCheminsFichiers(cible);
-    OublieCachesMagasin();
-    ComptabiliseRecettes();
-    ConstruitIndexTitre(false);
-    CreeIndexRecettes();
+    ChargeMagasinBanc();
     return NbRecettes == n;
 }
 
@@ -176,10 +173,7 @@ void ExportContreLectureBrute(benchmark::State &state)
         return;
     }
     RemplitCheminsFichiers(m.dossier);
-    OublieCachesMagasin();
-    ComptabiliseRecettes();
-    ConstruitIndexTitre(false);
-    CreeIndexRecettes();
+    ChargeMagasinBanc();
     const QString sortie = dossier.filePath(QStringLiteral("export.txt"));
     std::vector<double> ratios;
     double reference = 0, nous = 0;

@@ -39,10 +39,7 @@ bool ouvreMagasin(const QString &dossier, int n)
                                              QStringLiteral("T-") + QString::number(i)};
     TableTypesPlats.Nb = 15;
     RemplitCheminsFichiers(dossier);
-    OublieCachesMagasin();
-    ComptabiliseRecettes();
-    ConstruitIndexTitre(false);
-    CreeIndexRecettes();
+    ChargeMagasinBanc();
     return NbRecettes == n;
 }
 

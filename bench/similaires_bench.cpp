@@ -61,10 +61,7 @@ bool prepare()
     RemplitCheminsFichiers(dossier);
     NbIngredients = 0;
     InitialiseBaseIngredients();
-    OublieCachesMagasin();
-    ComptabiliseRecettes();
-    ConstruitIndexTitre(false);
-    CreeIndexRecettes();
+    ChargeMagasinBanc();
     g_pret = true;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "store_gen.h"
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
+#include "recipes/MagasinRecettes.h"
 #include "shared/ClsCRC32.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -366,6 +367,14 @@ int LanceBancs(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+void ChargeMagasinBanc()
+{
+    OublieCachesMagasin();
+    ComptabiliseRecettes();
+    ConstruitIndexTitre(false);
+    CreeIndexRecettes();
 }
 
 double mediane(std::vector<double> v)

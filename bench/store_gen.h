@@ -60,5 +60,8 @@ double mediane(std::vector<double> v);
 // The main() of a benchmark program without windows: the application object, numbers written with ".",
 // no message box left waiting for a user, then the benchmarks named on the command line.
 int LanceBancs(int argc, char **argv);
+// Loads the store of the folder the paths point at as the start-up does: caches dropped, recipes
+// counted, title and content indexes rebuilt.
+void ChargeMagasinBanc();
 // Number of recipes of the large synthetic store: MIJOTIN_BENCH_RECETTES when set, else 250,000.
 int nbRecettesBanc();
