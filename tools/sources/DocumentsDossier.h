@@ -1,6 +1,6 @@
 // The manual and the frequently-asked-questions document of the default folder: French HTML sources of
-// data/documentation (pictures beside them in images/; fenetre-principale.jpg is the screenshot
-// tools/capture-recette.sh takes, cropped) laid out on A4 pages and written as PDF by Qt.
+// data/documentation (pictures beside them in images/: screenshots taken by tools/capture-recette.sh,
+// cropped, and tools/capture-ingredients.sh) laid out on A4 pages and written as PDF by Qt.
 #pragma once
 #include <QDir>
 #include <QString>
