@@ -11,9 +11,13 @@
 #include "recipes/EtatLogiciel.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/ListeAuto.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QStatusBar>
 
 #ifndef MIJOTIN_VERSION_MAJEURE
@@ -24,6 +28,26 @@
 
 namespace {
 bool g_occupe = false;
+// The control that had the keys when the busy state began. Disabling the windows takes the keys away;
+// the end of the job gives them back, as a window enabled again finds its active control.
+QPointer<QWidget> g_focusAvantTraitement;
+
+// The keys go back only where nothing else took them, to a control still shown and enabled, and never
+// into a child window other than the active one (the job may have brought another one to the front).
+void RendFocus()
+{
+    QWidget *f = g_focusAvantTraitement;
+    g_focusAvantTraitement = nullptr;
+    if (!f || QApplication::focusWidget() || !f->isVisible() || !f->isEnabled())
+        return;
+    for (QWidget *w = f->parentWidget(); w; w = w->parentWidget())
+        if (auto *sous = qobject_cast<QMdiSubWindow *>(w)) {
+            if (sous->mdiArea() && sous->mdiArea()->activeSubWindow() != sous)
+                return;
+            break;
+        }
+    f->setFocus();
+}
 }
 
 QStringList ListeFenetresOccupees()
@@ -56,6 +80,8 @@ bool TraitementEnCours()
 
 void DebutTraitement()
 {
+    if (!g_occupe)
+        g_focusAvantTraitement = QApplication::focusWidget();
     g_occupe = true;
     frmPrincipal *p = frmPrincipal::instance();
     p->setEnabled(false);
@@ -71,6 +97,7 @@ void FinTraitement()
     p->setEnabled(true);
     p->unsetCursor();
     ActiveFenetres(true);
+    RendFocus();
 }
 
 void AfficheStatut(const QString &texte2, const QString &texte3, bool rafraichir)

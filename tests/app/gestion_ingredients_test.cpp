@@ -125,9 +125,12 @@ TEST_F(MenuIngredients, IngredientWindowsLiveInTheMainWindowsArea)
 
     // A node opens the editor beside the manager, in front.
     const EnregIngredient groupe = LitIngredient(1);
+    EXPECT_EQ(QApplication::focusWidget(), g->NomIngredientRech);
     g->NomIngredientRech->setText(groupe.NOMAFFICHE);
     g->RechIngredients_Click();
     ASSERT_GE(g->ListeIngredients->Count(), 1);
+    // The search's busy state gives the keys back to the search box.
+    EXPECT_EQ(QApplication::focusWidget(), g->NomIngredientRech);
     g->ListeIngredients_NodeClick(g->ListeIngredients->Item(1));
     frmEditionIngredient *ed = frmEditionIngredient::instance();
     enFace(ed, "editor");
