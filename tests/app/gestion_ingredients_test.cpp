@@ -137,6 +137,9 @@ TEST_F(MenuIngredients, IngredientWindowsLiveInTheMainWindowsArea)
     QMdiSubWindow *cadreEd = sous(ed);
     ASSERT_NE(cadreEd, nullptr);
     EXPECT_EQ(cadreEd->x(), cadreG->x() + cadreG->width() + TwipsVersPixels(60));
+    const QPoint placeEd = cadreEd->pos();
+    glisse(ed->LblNomFenetre, QPoint(10, 5), QPoint(30, 45));
+    EXPECT_EQ(cadreEd->pos(), placeEd + QPoint(20, 40));
 
     // The value editor opens in front of the editor, beside the clicked line, and takes the keys.
     Noeud ligne = ed->ProprietesIngredient->Item(QStringLiteral("NOMPLUR"));
