@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace demarrage_test;
 
@@ -43,6 +44,15 @@ protected:
         EXPECT_EQ(f->window(), p) << nom;
         EXPECT_EQ(p->zone()->activeSubWindow(), s) << nom;
         EXPECT_EQ(p->zone()->subWindowList(QMdiArea::StackingOrder).last(), s) << nom;
+    }
+    // A mouse event on a control, marked as coming from the window system, so that the application
+    // handles it as a real one (a press gives the keys to the control and activates its child window).
+    static void souris(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButtons boutons)
+    {
+        QMouseEvent e(type, QPointF(local), QPointF(w->mapToGlobal(local)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, boutons, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(w, &e);
     }
     // A left-button drag on a title label, each event made just before it is sent, as the mouse makes them.
     static void glisse(QLabel *etiquette, QPoint de, QPoint a)
@@ -168,10 +178,27 @@ TEST_F(MenuIngredients, IngredientWindowsLiveInTheMainWindowsArea)
     EXPECT_EQ(ed->ProprietesIngredient->Item(QStringLiteral("NOMPLUR")).Text(),
               QStringLiteral("2ème nom (pluriel) : Légumineuses"));
 
-    // Another child window becoming the active one deactivates the value editor: it hides.
-    p->zone()->setActiveSubWindow(cadreEd);
+    // Clicks as the mouse makes them: on another line of the editor, the editor becomes the active
+    // window (the value editor hides), then the value editor opens on that line, where the mouse is.
+    QWidget *lignes = ed->ProprietesIngredient->viewport();
+    EXPECT_TRUE(lignes->hasMouseTracking());
+    const QPoint centre = ed->ProprietesIngredient->visualItemRect(ed->ProprietesIngredient->Item(QStringLiteral("NOMSING")).item()).center();
+    souris(lignes, QEvent::MouseMove, centre, Qt::NoButton);
+    EXPECT_EQ(s->PositionSourisY, PixelsVersTwips(centre.y()));
+    souris(lignes, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(p->zone()->activeSubWindow(), cadreEd);
+    souris(lignes, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    EXPECT_EQ(s->NumVariableSelectionnee, NumeroOption(QStringLiteral("NOMSING")));
+    enFace(s, "value editor on a clicked line");
+    EXPECT_NEAR(sous(s)->mapToGlobal(QPoint(0, 0)).y(), lignes->mapToGlobal(centre).y() - TwipsVersPixels(150), 3);
+    // A click in another child window deactivates the value editor: it hides, frame included.
+    souris(g->NomIngredientRech, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    souris(g->NomIngredientRech, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+    EXPECT_EQ(p->zone()->activeSubWindow(), cadreG);
     EXPECT_FALSE(s->isVisible());
     EXPECT_FALSE(sous(s)->isVisible());
+    p->zone()->setActiveSubWindow(cadreEd);
     // The tree keeps the keys through a refresh.
     ed->ProprietesIngredient->setFocus();
     ed->TimerMAJProprietes_Timer();
