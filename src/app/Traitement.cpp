@@ -32,8 +32,9 @@ bool g_occupe = false;
 // the end of the job gives them back, as a window enabled again finds its active control.
 QPointer<QWidget> g_focusAvantTraitement;
 
-// The keys go back only where nothing else took them, to a control still shown and enabled, and never
-// into a child window other than the active one (the job may have brought another one to the front).
+// The keys go back only where nothing else took them, to a control still shown and enabled, and only
+// into a child window that is still the active one with no other shown above it (the job may have
+// brought another one to the front: giving the keys back would bring the old one over it).
 void RendFocus()
 {
     QWidget *f = g_focusAvantTraitement;
@@ -42,8 +43,14 @@ void RendFocus()
         return;
     for (QWidget *w = f->parentWidget(); w; w = w->parentWidget())
         if (auto *sous = qobject_cast<QMdiSubWindow *>(w)) {
-            if (sous->mdiArea() && sous->mdiArea()->activeSubWindow() != sous)
-                return;
+            if (QMdiArea *zone = sous->mdiArea()) {
+                if (zone->activeSubWindow() != sous)
+                    return;
+                const QList<QMdiSubWindow *> pile = zone->subWindowList(QMdiArea::StackingOrder);
+                for (qsizetype k = pile.indexOf(sous) + 1; k < pile.size(); ++k)
+                    if (pile[k]->isVisible())
+                        return;
+            }
             break;
         }
     f->setFocus();

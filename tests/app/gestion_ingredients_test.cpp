@@ -122,6 +122,9 @@ TEST_F(MenuIngredients, ManagerAndPopupItems)
 
 TEST_F(MenuIngredients, IngredientWindowsLiveInTheMainWindowsArea)
 {
+    // The main window is the active one, as the user's window is: the keys go where it sends them.
+    p->activateWindow();
+    QCoreApplication::processEvents();
     p->action(QStringLiteral("MenuAjout_AjoutIngredient"))->trigger();
     frmGestionIngredient *g = frmGestionIngredient::instance();
     enFace(g, "manager");
