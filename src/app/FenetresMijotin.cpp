@@ -88,6 +88,12 @@ public:
             return frmPhoto::existe() ? frmPhoto::instance() : nullptr;
         if (nom == QLatin1String("frmMaxi"))
             return frmMaxi::existe() ? frmMaxi::instance() : nullptr;
+        if (nom == QLatin1String("frmGestionIngredient"))
+            return frmGestionIngredient::existe() ? frmGestionIngredient::instance() : nullptr;
+        if (nom == QLatin1String("frmEditionIngredient"))
+            return frmEditionIngredient::existe() ? frmEditionIngredient::instance() : nullptr;
+        if (nom == QLatin1String("SaisieVariables"))
+            return SaisieVariables::existe() ? SaisieVariables::instance() : nullptr;
         return nullptr;
     }
 
@@ -106,32 +112,45 @@ public:
             f = frmPhoto::instance();
         else if (nom == QLatin1String("frmMaxi"))
             f = frmMaxi::instance();
-        if (f && zone_ && !qobject_cast<QMdiSubWindow *>(f->parentWidget())) {
-            // A child window of the main window, created hidden; the busy state reaches it too.
-            // The comment and search windows draw their own title line (a caption label that drags
-            // the window, a close button): no frame title bar around them.
-            const bool titrePropre = nom == QLatin1String("frmCommentaireRecette")
-                                     || nom == QLatin1String("frmRechParCategories")
-                                     || nom == QLatin1String("frmRechParIngredients")
-                                     || nom == QLatin1String("frmRechParMots");
-            const Qt::WindowFlags cadre = titrePropre ? Qt::SubWindow | Qt::FramelessWindowHint : Qt::WindowFlags();
-            const QSize taille = f->size();
-            QMdiSubWindow *sous = zone_->addSubWindow(f, cadre);
-            // The hidden sub-window takes the window's own size plus its frame at once, so that it is
-            // placed and docked by its real size before it is first shown.
-            sous->resize(taille);
-            if (sous->layout())
-                sous->layout()->activate();
-            sous->resize(taille + (sous->size() - f->size()));
-            if (sous->layout())
-                sous->layout()->activate();
-            sous->setObjectName(nom + QStringLiteral("_Cadre"));
-            sous->setWindowTitle(f->windowTitle());
-            sous->hide();
-            if (TraitementEnCours())
-                f->setEnabled(false);
-        }
+        else if (nom == QLatin1String("frmGestionIngredient") || nom == QLatin1String("frmEditionIngredient")
+                 || nom == QLatin1String("SaisieVariables"))
+            // Made on first use by the ingredient routines themselves (they come into the area then):
+            // the busy state reaches them once they exist.
+            return fenetre(nom);
+        adopte(f, nom);
         return f;
+    }
+
+    // Puts a window just made into the main window's area as a hidden child window; the busy state
+    // reaches it too. Nothing when there is no area or the window already lives in it.
+    void adopte(QWidget *f, const QString &nom)
+    {
+        if (!f || !zone_ || qobject_cast<QMdiSubWindow *>(f->parentWidget()))
+            return;
+        // These windows draw their own title line (a caption label that drags the window, a close
+        // button), or none at all (the value editor): no frame title bar around them.
+        static const QStringList titrePropre = {
+            QStringLiteral("frmCommentaireRecette"), QStringLiteral("frmRechParCategories"),
+            QStringLiteral("frmRechParIngredients"), QStringLiteral("frmRechParMots"),
+            QStringLiteral("frmGestionIngredient"), QStringLiteral("frmEditionIngredient"),
+            QStringLiteral("SaisieVariables")};
+        const Qt::WindowFlags cadre =
+            titrePropre.contains(nom) ? Qt::SubWindow | Qt::FramelessWindowHint : Qt::WindowFlags();
+        const QSize taille = f->size();
+        QMdiSubWindow *sous = zone_->addSubWindow(f, cadre);
+        // The hidden sub-window takes the window's own size plus its frame at once, so that it is
+        // placed and docked by its real size before it is first shown.
+        sous->resize(taille);
+        if (sous->layout())
+            sous->layout()->activate();
+        sous->resize(taille + (sous->size() - f->size()));
+        if (sous->layout())
+            sous->layout()->activate();
+        sous->setObjectName(nom + QStringLiteral("_Cadre"));
+        sous->setWindowTitle(f->windowTitle());
+        sous->hide();
+        if (TraitementEnCours())
+            f->setEnabled(false);
     }
 
     ListeImages *listeImagesPrincipale() override { return &frmListeRecettes::instance()->ImageListePrincipale; }
@@ -156,13 +175,16 @@ public:
     void oublieFenetres() override
     {
         zone_ = nullptr;
-        // The ingredient windows stand on their own: they end with the main window.
+        // The ingredient windows are child windows of the area, which owns them and would delete them
+        // with the main window; they go first, each with its frame, in this order, because the editor
+        // draws its kinds with the manager's pictures. A window made outside the area (none was there)
+        // is its own frame.
         if (SaisieVariables::existe())
-            delete SaisieVariables::instance();
+            delete CadreFenetre(SaisieVariables::instance());
         if (frmEditionIngredient::existe())
-            delete frmEditionIngredient::instance();
+            delete CadreFenetre(frmEditionIngredient::instance());
         if (frmGestionIngredient::existe())
-            delete frmGestionIngredient::instance();
+            delete CadreFenetre(frmGestionIngredient::instance());
     }
 
     void appliqueReglages(const ReglagesFenetres &r) override
@@ -251,7 +273,7 @@ public:
     void afficheGestionIngredients() override
     {
         frmGestionIngredient *g = frmGestionIngredient::instance();
-        g->show();
+        MontreFenetre(g);
         g->NomIngredientRech->setFocus();
     }
 
@@ -390,6 +412,7 @@ void InstalleFenetresMijotin()
         }
     };
     LiensIngredients.AfficheTitreLogiciel = [] { AfficheTitreLogiciel(); };
+    LiensIngredients.FenetreCreee = [](QWidget *f) { g_fenetres.adopte(f, f->objectName()); };
     LiensFenetres.MenuSelection = [](const QPoint &ecran, bool chercheIngredientVisible) {
         if (frmPrincipal *p = frmPrincipal::existante()) {
             p->action(QStringLiteral("MenuSelection_ChercheIngredient"))->setVisible(chercheIngredientVisible);

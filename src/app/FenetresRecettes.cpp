@@ -81,34 +81,3 @@ FenetresRecettes &Fenetres()
     return g_installees ? *g_installees : g_neutre;
 }
 
-QWidget *CadreFenetre(QWidget *fenetre)
-{
-    if (!fenetre)
-        return nullptr;
-    if (auto *sous = qobject_cast<QMdiSubWindow *>(fenetre->parentWidget()))
-        return sous;
-    return fenetre;
-}
-
-void MontreFenetre(QWidget *fenetre)
-{
-    if (!fenetre)
-        return;
-    QWidget *cadre = CadreFenetre(fenetre);
-    fenetre->show();
-    cadre->show();
-    cadre->raise();
-    if (auto *sous = qobject_cast<QMdiSubWindow *>(cadre)) {
-        if (sous->mdiArea())
-            sous->mdiArea()->setActiveSubWindow(sous);
-    } else {
-        cadre->activateWindow();
-    }
-}
-
-void MasqueFenetre(QWidget *fenetre)
-{
-    if (!fenetre)
-        return;
-    CadreFenetre(fenetre)->hide();
-}

@@ -11,6 +11,7 @@
 // (QObject::objectName: "TextCherche", "RemplacerPar", "Label7", ...): the main window's commands reach
 // the plain controls they only show, focus or untick that way.
 #pragma once
+#include "platform/widgets/Fenetre.h" // MontreFenetre, MasqueFenetre, CadreFenetre
 #include <QString>
 
 class ListeImages;
@@ -115,9 +116,3 @@ public:
 void InstalleFenetresRecettes(FenetresRecettes *f);
 FenetresRecettes &Fenetres();
 
-// Shows a window (its MDI sub-window too), brings it to the front and activates it.
-void MontreFenetre(QWidget *fenetre);
-// Hides a window (its MDI sub-window too).
-void MasqueFenetre(QWidget *fenetre);
-// The widget that is placed and sized for a window: its QMdiSubWindow, or the window itself.
-QWidget *CadreFenetre(QWidget *fenetre);

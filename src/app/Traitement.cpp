@@ -11,9 +11,13 @@
 #include "recipes/EtatLogiciel.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/ListeAuto.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QStatusBar>
 
 #ifndef MIJOTIN_VERSION_MAJEURE
@@ -24,6 +28,33 @@
 
 namespace {
 bool g_occupe = false;
+// The control that had the keys when the busy state began. Disabling the windows takes the keys away;
+// the end of the job gives them back, as a window enabled again finds its active control.
+QPointer<QWidget> g_focusAvantTraitement;
+
+// The keys go back only where nothing else took them, to a control still shown and enabled, and only
+// into a child window that is still the active one with no other shown above it (the job may have
+// brought another one to the front: giving the keys back would bring the old one over it).
+void RendFocus()
+{
+    QWidget *f = g_focusAvantTraitement;
+    g_focusAvantTraitement = nullptr;
+    if (!f || QApplication::focusWidget() || !f->isVisible() || !f->isEnabled())
+        return;
+    for (QWidget *w = f->parentWidget(); w; w = w->parentWidget())
+        if (auto *sous = qobject_cast<QMdiSubWindow *>(w)) {
+            if (QMdiArea *zone = sous->mdiArea()) {
+                if (zone->activeSubWindow() != sous)
+                    return;
+                const QList<QMdiSubWindow *> pile = zone->subWindowList(QMdiArea::StackingOrder);
+                for (qsizetype k = pile.indexOf(sous) + 1; k < pile.size(); ++k)
+                    if (pile[k]->isVisible())
+                        return;
+            }
+            break;
+        }
+    f->setFocus();
+}
 }
 
 QStringList ListeFenetresOccupees()
@@ -56,6 +87,8 @@ bool TraitementEnCours()
 
 void DebutTraitement()
 {
+    if (!g_occupe)
+        g_focusAvantTraitement = QApplication::focusWidget();
     g_occupe = true;
     frmPrincipal *p = frmPrincipal::instance();
     p->setEnabled(false);
@@ -71,6 +104,7 @@ void FinTraitement()
     p->setEnabled(true);
     p->unsetCursor();
     ActiveFenetres(true);
+    RendFocus();
 }
 
 void AfficheStatut(const QString &texte2, const QString &texte3, bool rafraichir)

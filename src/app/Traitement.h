@@ -3,8 +3,9 @@
 // A long job runs in one event handler: DebutTraitement disables the main window and the windows of the
 // busy list (not the progress window, whose stop button must stay usable) and shows the hourglass;
 // AfficheJaugeTraitement draws the progress and lets pending events run; FinTraitement writes "Prêt" in
-// the status bar and enables everything again. The busy state is not counted: one FinTraitement ends it
-// whatever the number of DebutTraitement before.
+// the status bar, enables everything again and gives the keys back to the control that held them (when
+// no other took them and its child window is still the active one). The busy state is not counted: one
+// FinTraitement ends it whatever the number of DebutTraitement before.
 #pragma once
 #include <QString>
 #include <QStringList>

@@ -15,7 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -42,8 +42,11 @@ QIcon imageLigne(bool section)
 
 frmEditionIngredient *frmEditionIngredient::instance()
 {
-    if (!g_edition)
+    if (!g_edition) {
         g_edition = new frmEditionIngredient;
+        if (LiensIngredients.FenetreCreee)
+            LiensIngredients.FenetreCreee(g_edition);
+    }
     return g_edition;
 }
 
@@ -200,6 +203,10 @@ void frmEditionIngredient::CboTypeIngredient_Change()
 
 void frmEditionIngredient::AfficheProprietes(bool effaceListe)
 {
+    // Hiding the tree while it is rebuilt sends the keyboard focus it holds to the next control: it
+    // comes back once the tree is shown again (the deferred refresh must not take the user's place).
+    QWidget *focus = QApplication::focusWidget();
+    const bool avaitFocus = focus && (focus == ProprietesIngredient || ProprietesIngredient->isAncestorOf(focus));
     ProprietesIngredient->hide();
     if (effaceListe)
         ProprietesIngredient->Clear();
@@ -221,6 +228,8 @@ void frmEditionIngredient::AfficheProprietes(bool effaceListe)
                 n.setExpanded(true);
         }
     ProprietesIngredient->show();
+    if (avaitFocus)
+        ProprietesIngredient->setFocus();
 }
 
 void frmEditionIngredient::ModifieNoeud(const QString &nomCle, const QString &valeurAAfficher)
@@ -256,7 +265,7 @@ void frmEditionIngredient::FenetreFerme_Click()
         return;
     SaisieVariables::masque();
     TimerMAJProprietes->stop();
-    hide();
+    MasqueFenetre(this);
     // Closing drops the pending changes: the next opening reloads the node.
     AjoutIngredients->setEnabled(false);
 }
@@ -291,7 +300,7 @@ void frmEditionIngredient::AjoutIngredients_Click()
     if (g->NomIngredientRech->text().isEmpty())
         g->NomIngredientRech->setText(e.NOMSING);
     g->RechercheTexteIngredient(g->NomIngredientRech->text());
-    hide();
+    MasqueFenetre(this);
     if (LiensIngredients.AfficheTitreLogiciel)
         LiensIngredients.AfficheTitreLogiciel();
     // The manager's tree opened down to the saved node.
@@ -329,7 +338,7 @@ void frmEditionIngredient::SupprimeIngredient_Click()
 {
     if (!MarqueSuppressionIngredient(edition))
         return;
-    hide();
+    MasqueFenetre(this);
     SaisieVariables::masque();
     AjoutIngredients->setEnabled(false);
     if (frmGestionIngredient::existe()) {
@@ -346,13 +355,19 @@ void OuvreEditionIngredient(int n)
     frmEditionIngredient *f = frmEditionIngredient::instance();
     f->NumIngredient = n;
     f->LectureDonnees();
+    // Beside the manager, at the height it had; both placed by their frames in the main window's area.
+    QWidget *cadre = CadreFenetre(f);
     if (frmGestionIngredient::existe()) {
-        const QWidget *g = frmGestionIngredient::instance();
-        f->move(g->x() + g->frameGeometry().width() + TwipsVersPixels(60), f->y());
+        const QWidget *g = CadreFenetre(frmGestionIngredient::instance());
+        cadre->move(g->x() + g->frameGeometry().width() + TwipsVersPixels(60), cadre->y());
+    }
+    if (cadre != f) {
+        MontreFenetre(f);
+        return;
     }
     f->show();
     // The window system without windows (tests, screenshots) has no stacking to change.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+    if (QApplication::platformName() != QLatin1String("offscreen"))
         f->raise();
 }
 

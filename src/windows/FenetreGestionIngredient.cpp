@@ -54,8 +54,11 @@ QIcon imageNoeud(int k)
 
 frmGestionIngredient *frmGestionIngredient::instance()
 {
-    if (!g_gestion)
+    if (!g_gestion) {
         g_gestion = new frmGestionIngredient;
+        if (LiensIngredients.FenetreCreee)
+            LiensIngredients.FenetreCreee(g_gestion);
+    }
     return g_gestion;
 }
 
@@ -153,7 +156,7 @@ void frmGestionIngredient::RechercheTexteIngredient(const QString &texte, bool d
         return;
     liens::DebutTraitement();
     if (frmEditionIngredient::existe())
-        frmEditionIngredient::instance()->hide();
+        MasqueFenetre(frmEditionIngredient::instance());
     SaisieVariables::masque();
     ListeIngredients->hide();
     ListeIngredients->Clear();
@@ -230,7 +233,7 @@ void frmGestionIngredient::ListeIngredients_NodeClick(Noeud noeud)
     EnregIngredient e = LitIngredient(numero);
     if (!e.ACTIF) {
         if (frmEditionIngredient::existe())
-            frmEditionIngredient::instance()->hide();
+            MasqueFenetre(frmEditionIngredient::instance());
         SaisieVariables::masque();
         if (MsgBox(QStringLiteral("Cet ingrédient a été marqué pour la suppression.\r\n\r\nSouhaitez-vous annuler ce "
                                   "marquage ?"),
@@ -273,9 +276,9 @@ void frmGestionIngredient::FenetreFerme_Click()
 {
     if (!ConfirmeAbandonIngredient())
         return;
-    hide();
+    MasqueFenetre(this);
     if (frmEditionIngredient::existe())
-        frmEditionIngredient::instance()->hide();
+        MasqueFenetre(frmEditionIngredient::instance());
     SaisieVariables::masque();
 }
 
@@ -285,7 +288,7 @@ void frmGestionIngredient::Restructurer_Click()
     if (!ConfirmeAbandonIngredient())
         return;
     if (frmEditionIngredient::existe()) {
-        frmEditionIngredient::instance()->hide();
+        MasqueFenetre(frmEditionIngredient::instance());
         frmEditionIngredient::instance()->AjoutIngredients->setEnabled(false);
     }
     SaisieVariables::masque();

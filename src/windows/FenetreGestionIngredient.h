@@ -24,6 +24,9 @@ struct ServicesIngredients {
     std::function<void(const QPoint &ecran, bool groupe, const QString &nom)> MenuIngredient;
     // The main window's caption (its counts) refreshed.
     std::function<void()> AfficheTitreLogiciel;
+    // One of the three ingredient windows (manager, editor, value editor) has just been made, hidden:
+    // the main window takes it into its area as a child window. Left empty, the window stays top-level.
+    std::function<void(QWidget *fenetre)> FenetreCreee;
 };
 extern ServicesIngredients LiensIngredients;
 

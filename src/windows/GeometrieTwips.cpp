@@ -1,6 +1,6 @@
 #include "windows/GeometrieTwips.h"
 #include "platform/Twips.h"
-#include <QMdiSubWindow>
+#include "platform/widgets/Fenetre.h"
 #include <algorithm>
 
 namespace twips {
@@ -25,8 +25,6 @@ void place(QWidget *w, double l, double t, double largeur, double hauteur)
 }
 QWidget *cadre(QWidget *fenetre)
 {
-    if (auto *sous = qobject_cast<QMdiSubWindow *>(fenetre->parentWidget()))
-        return sous;
-    return fenetre;
+    return CadreFenetre(fenetre);
 }
 }

@@ -2,11 +2,15 @@
 #include "ingredients/EditionIngredient.h"
 #include "platform/Twips.h"
 #include "shared/TableOptions.h"
+#include "platform/widgets/Fenetre.h"
 #include "windows/FenetreEditionIngredient.h"
+#include "windows/FenetreGestionIngredient.h"
 #include "windows/GeometrieTwips.h"
 #include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,8 +22,11 @@ QPointer<SaisieVariables> g_saisie;
 
 SaisieVariables *SaisieVariables::instance()
 {
-    if (!g_saisie)
+    if (!g_saisie) {
         g_saisie = new SaisieVariables;
+        if (LiensIngredients.FenetreCreee)
+            LiensIngredients.FenetreCreee(g_saisie);
+    }
     return g_saisie;
 }
 
@@ -31,7 +38,7 @@ bool SaisieVariables::existe()
 void SaisieVariables::masque()
 {
     if (g_saisie)
-        g_saisie->hide();
+        MasqueFenetre(g_saisie);
 }
 
 SaisieVariables::SaisieVariables() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
@@ -95,20 +102,36 @@ void SaisieVariables::SaisieTxt_Change()
 
 void SaisieVariables::AppliquerFonction_Click()
 {
-    hide();
+    MasqueFenetre(this);
     ExecuteFonctionOption(NomOptionNumero(NumVariableSelectionnee));
 }
 
 void SaisieVariables::Form_Deactivate()
 {
-    hide();
+    MasqueFenetre(this);
 }
 
 void SaisieVariables::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+    // A top-level value editor is deactivated with its own window. In the main window's area the
+    // whole main window shares one activation (a message box takes it away and gives it back):
+    // there, only another child window becoming the active one deactivates this one.
+    if (e->type() == QEvent::ActivationChange && isWindow() && isVisible() && !isActiveWindow())
         Form_Deactivate();
+}
+
+void SaisieVariables::SousFenetreActivee(QMdiSubWindow *active)
+{
+    if (active && active != parentWidget() && isVisible())
+        Form_Deactivate();
+}
+
+void SaisieVariables::SuitActivationZone()
+{
+    if (auto *sous = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        if (QMdiArea *zone = sous->mdiArea())
+            connect(zone, &QMdiArea::subWindowActivated, this, &SaisieVariables::SousFenetreActivee, Qt::UniqueConnection);
 }
 
 void PrepareSaisieOption(int k, SaisieVariables *fenetre, int gauche, int haut)
@@ -116,13 +139,27 @@ void PrepareSaisieOption(int k, SaisieVariables *fenetre, int gauche, int haut)
     fenetre->NumVariableSelectionnee = k;
     for (QFrame *f : {fenetre->FrameChoix, fenetre->FrameSaisieNum, fenetre->FrameSaisieTxt, fenetre->FrameFonction})
         f->hide();
-    fenetre->move(TwipsVersPixels(gauche), TwipsVersPixels(haut));
-    fenetre->show();
+    // The position is on the screen; a child window of the main window's area is placed in the area.
+    QWidget *cadre = CadreFenetre(fenetre);
+    QPoint position(TwipsVersPixels(gauche), TwipsVersPixels(haut));
+    if (!cadre->isWindow() && cadre->parentWidget())
+        position = cadre->parentWidget()->mapFromGlobal(position);
+    cadre->move(position);
+    fenetre->SuitActivationZone();
+    if (cadre == fenetre) {
+        fenetre->show();
+    } else {
+        // In front of the ingredient editor and the active child window, so that its box takes the keys.
+        MontreFenetre(fenetre);
+    }
     const QString type = TypeOptionNumero(k);
     const QString valeur = ValeurOptionNumero(k);
-    auto montre = [fenetre](QFrame *f) {
+    auto montre = [fenetre, cadre](QFrame *f) {
         f->show();
+        const QSize bord = cadre->size() - fenetre->size();
         fenetre->resize(f->size());
+        if (cadre != fenetre)
+            cadre->resize(f->size() + bord);
     };
     // The program's own filling is not a change: the value shown is the one stored, unfiltered.
     if (type == QLatin1String("O/N")) {

@@ -1,12 +1,13 @@
 // SaisieVariables: the small borderless editor of one variable of the settings table, opened by the
 // ingredient editor next to a property line. One input frame per type of variable; every change is
 // stored at once (no OK button) and told to the ingredient editor (SignaleModifVariable). It hides
-// itself when it loses activation.
+// itself when it loses activation. In the program it is a child window of the main window's area.
 #pragma once
 #include <QWidget>
 
 class QFrame;
 class QLineEdit;
+class QMdiSubWindow;
 class QPushButton;
 class QRadioButton;
 
@@ -40,11 +41,16 @@ public:
     void AppliquerFonction_Click();
     void Form_Deactivate();
 
+    // In the main window's area: deactivated when another child window becomes the active one
+    // (bound once, when the window is first shown there).
+    void SuitActivationZone();
+
 protected:
     void changeEvent(QEvent *e) override;
 
 private:
     SaisieVariables();
+    void SousFenetreActivee(QMdiSubWindow *active);
 };
 
 // Opens the value editor on row k of the settings table at a screen position in twips.

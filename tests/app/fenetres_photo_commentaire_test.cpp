@@ -2,6 +2,7 @@
 // window factory inside the main window's area and reached through the windows' services.
 #include "environnement_demarrage.h"
 #include "app/FenetresRecettes.h"
+#include "app/Traitement.h"
 #include "platform/Twips.h"
 #include "platform/Shell.h"
 #include "shared/TableOptions.h"
@@ -10,6 +11,7 @@
 #include "windows/FenetrePhoto.h"
 #include "windows/ServicesFenetres.h"
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QCoreApplication>
@@ -96,6 +98,29 @@ TEST_F(FenetresRecette, FenetresATitrePropreSansBarreDeTitre)
         EXPECT_TRUE(s->windowFlags() & Qt::FramelessWindowHint) << nom;
     }
     EXPECT_FALSE(sousFenetre("frmListeRecettes")->windowFlags() & Qt::FramelessWindowHint);
+}
+
+// Disabling the windows for a job takes the keys away: its end gives them back to the control that held
+// them, unless the job brought another child window to the front.
+TEST_F(FenetresRecette, LeTraitementRendLeClavier)
+{
+    // The main window is the active one, as the user's window is.
+    p->activateWindow();
+    QCoreApplication::processEvents();
+    Fenetres().afficheRechParMots();
+    QWidget *texte = Fenetres().fenetre(QStringLiteral("frmRechParMots"))->findChild<QWidget *>(QStringLiteral("TextCherche"));
+    ASSERT_NE(texte, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), texte);
+    DebutTraitement();
+    EXPECT_NE(QApplication::focusWidget(), texte);
+    FinTraitement();
+    EXPECT_EQ(QApplication::focusWidget(), texte);
+
+    DebutTraitement();
+    MontreFenetre(Fenetres().fenetreCreee(QStringLiteral("frmCommentaireRecette")));
+    FinTraitement();
+    EXPECT_EQ(p->zone()->subWindowList(QMdiArea::StackingOrder).last(), sousFenetre("frmCommentaireRecette"));
+    EXPECT_NE(QApplication::focusWidget(), texte);
 }
 
 TEST_F(FenetresRecette, PanneauDAccueil)

@@ -1,18 +1,73 @@
 // The main window's ingredient items on a started program: the manager shown by its menu item, the
-// popup MenuIngredient prepared for a group and for an ingredient, its commands reaching the editor.
+// popup MenuIngredient prepared for a group and for an ingredient, its commands reaching the editor; the
+// three ingredient windows as child windows of the main window's area.
 #include "environnement_demarrage.h"
 #include "ingredients/BaseIngredients.h"
+#include "platform/Twips.h"
 #include "platform/widgets/ArbreCles.h"
+#include "shared/TableOptions.h"
 #include "windows/FenetreEditionIngredient.h"
 #include "windows/FenetreGestionIngredient.h"
+#include "windows/SaisieVariables.h"
 #include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace demarrage_test;
 
 namespace {
-class MenuIngredients : public ProgrammeDemarre {};
+class MenuIngredients : public ProgrammeDemarre {
+protected:
+    // The sub-window a window lives in, when it is one of the main window's area.
+    QMdiSubWindow *sous(QWidget *f) const
+    {
+        auto *s = f ? qobject_cast<QMdiSubWindow *>(f->parentWidget()) : nullptr;
+        return s && s->mdiArea() == p->zone() ? s : nullptr;
+    }
+    // Shown, without a frame title bar, the active child window and the front one.
+    void enFace(QWidget *f, const char *nom) const
+    {
+        QMdiSubWindow *s = sous(f);
+        ASSERT_NE(s, nullptr) << nom;
+        EXPECT_TRUE(s->windowFlags() & Qt::FramelessWindowHint) << nom;
+        EXPECT_TRUE(f->isVisible()) << nom;
+        EXPECT_EQ(f->window(), p) << nom;
+        EXPECT_EQ(p->zone()->activeSubWindow(), s) << nom;
+        EXPECT_EQ(p->zone()->subWindowList(QMdiArea::StackingOrder).last(), s) << nom;
+    }
+    // A mouse event on a control, marked as coming from the window system, so that the application
+    // handles it as a real one (a press gives the keys to the control and activates its child window).
+    static void souris(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButtons boutons)
+    {
+        QMouseEvent e(type, QPointF(local), QPointF(w->mapToGlobal(local)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, boutons, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(w, &e);
+    }
+    // A left-button drag on a title label, each event made just before it is sent, as the mouse makes them.
+    static void glisse(QLabel *etiquette, QPoint de, QPoint a)
+    {
+        auto souris = [etiquette](QEvent::Type type, QPointF local, Qt::MouseButtons boutons) {
+            QMouseEvent e(type, local, etiquette->mapToGlobal(local), Qt::LeftButton, boutons, Qt::NoModifier);
+            QCoreApplication::sendEvent(etiquette, &e);
+        };
+        souris(QEvent::MouseButtonPress, de, Qt::LeftButton);
+        souris(QEvent::MouseMove, a, Qt::LeftButton);
+        // The label moved with its window: the mouse is back on the point it pressed.
+        souris(QEvent::MouseButtonRelease, de, Qt::NoButton);
+        QCoreApplication::processEvents();
+    }
+};
 }
 
 TEST_F(MenuIngredients, ManagerAndPopupItems)
@@ -63,4 +118,127 @@ TEST_F(MenuIngredients, ManagerAndPopupItems)
     EXPECT_EQ(frmEditionIngredient::instance()->NumIngredient, 0);
     EXPECT_EQ(ValeurOption(QStringLiteral("SOUSGROUPE")), groupe.NOMAFFICHE);
     EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_F(MenuIngredients, IngredientWindowsLiveInTheMainWindowsArea)
+{
+    // The main window is the active one, as the user's window is: the keys go where it sends them.
+    p->activateWindow();
+    QCoreApplication::processEvents();
+    p->action(QStringLiteral("MenuAjout_AjoutIngredient"))->trigger();
+    frmGestionIngredient *g = frmGestionIngredient::instance();
+    enFace(g, "manager");
+    QMdiSubWindow *cadreG = sous(g);
+    ASSERT_NE(cadreG, nullptr);
+
+    // Dragged by its title label inside the area.
+    const QPoint avant = cadreG->pos();
+    glisse(g->LblNomFenetre, QPoint(10, 5), QPoint(40, 25));
+    EXPECT_EQ(cadreG->pos(), avant + QPoint(30, 20));
+
+    // A node opens the editor beside the manager, in front.
+    const EnregIngredient groupe = LitIngredient(1);
+    EXPECT_EQ(QApplication::focusWidget(), g->NomIngredientRech);
+    g->NomIngredientRech->setText(groupe.NOMAFFICHE);
+    g->RechIngredients_Click();
+    ASSERT_GE(g->ListeIngredients->Count(), 1);
+    // The search's busy state gives the keys back to the search box.
+    EXPECT_EQ(QApplication::focusWidget(), g->NomIngredientRech);
+    g->ListeIngredients_NodeClick(g->ListeIngredients->Item(1));
+    frmEditionIngredient *ed = frmEditionIngredient::instance();
+    enFace(ed, "editor");
+    QMdiSubWindow *cadreEd = sous(ed);
+    ASSERT_NE(cadreEd, nullptr);
+    EXPECT_EQ(cadreEd->x(), cadreG->x() + cadreG->width() + TwipsVersPixels(60));
+    const QPoint placeEd = cadreEd->pos();
+    glisse(ed->LblNomFenetre, QPoint(10, 5), QPoint(30, 45));
+    EXPECT_EQ(cadreEd->pos(), placeEd + QPoint(20, 40));
+
+    // The value editor opens in front of the editor, beside the clicked line, and takes the keys.
+    Noeud ligne = ed->ProprietesIngredient->Item(QStringLiteral("NOMPLUR"));
+    ASSERT_TRUE(ligne);
+    SaisieVariables *s = SaisieVariables::instance();
+    s->PositionSourisY = PixelsVersTwips(ed->ProprietesIngredient->visualItemRect(ligne.item()).center().y());
+    ed->ProprietesIngredient_NodeClick(ligne);
+    enFace(s, "value editor");
+    ASSERT_NE(sous(s), nullptr);
+    const QPoint arbre = ed->ProprietesIngredient->mapToGlobal(QPoint(0, 0));
+    const QPoint place = sous(s)->mapToGlobal(QPoint(0, 0));
+    EXPECT_NEAR(place.x(), arbre.x() + ed->ProprietesIngredient->width() * 0.9, 2);
+    EXPECT_NEAR(place.y(), arbre.y() + TwipsVersPixels(s->PositionSourisY - 150), 2);
+    EXPECT_EQ(sous(s)->size(), s->FrameSaisieTxt->size());
+    EXPECT_EQ(QApplication::focusWidget(), s->SaisieTxt);
+
+    // A typed change: the editor's deferred refresh leaves the value editor and its box as they are.
+    s->SaisieTxt->setText(QStringLiteral("Légumineuses"));
+    s->SaisieTxt_Change();
+    EXPECT_TRUE(ed->AjoutIngredients->isEnabled());
+    EXPECT_TRUE(ed->TimerMAJProprietes->isActive());
+    ed->TimerMAJProprietes_Timer();
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(p->zone()->activeSubWindow(), sous(s));
+    EXPECT_EQ(QApplication::focusWidget(), s->SaisieTxt);
+    EXPECT_EQ(ed->ProprietesIngredient->Item(QStringLiteral("NOMPLUR")).Text(),
+              QStringLiteral("2ème nom (pluriel) : Légumineuses"));
+
+    // Clicks as the mouse makes them: on another line of the editor, the editor becomes the active
+    // window (the value editor hides), then the value editor opens on that line, where the mouse is.
+    QWidget *lignes = ed->ProprietesIngredient->viewport();
+    EXPECT_TRUE(lignes->hasMouseTracking());
+    const QPoint centre = ed->ProprietesIngredient->visualItemRect(ed->ProprietesIngredient->Item(QStringLiteral("NOMSING")).item()).center();
+    souris(lignes, QEvent::MouseMove, centre, Qt::NoButton);
+    EXPECT_EQ(s->PositionSourisY, PixelsVersTwips(centre.y()));
+    souris(lignes, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(p->zone()->activeSubWindow(), cadreEd);
+    souris(lignes, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    EXPECT_EQ(s->NumVariableSelectionnee, NumeroOption(QStringLiteral("NOMSING")));
+    enFace(s, "value editor on a clicked line");
+    EXPECT_NEAR(sous(s)->mapToGlobal(QPoint(0, 0)).y(), lignes->mapToGlobal(centre).y() - TwipsVersPixels(150), 3);
+    // A click in another child window deactivates the value editor: it hides, frame included.
+    souris(g->NomIngredientRech, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    souris(g->NomIngredientRech, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+    EXPECT_EQ(p->zone()->activeSubWindow(), cadreG);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_FALSE(sous(s)->isVisible());
+    p->zone()->setActiveSubWindow(cadreEd);
+    // The tree keeps the keys through a refresh.
+    ed->ProprietesIngredient->setFocus();
+    ed->TimerMAJProprietes_Timer();
+    EXPECT_EQ(QApplication::focusWidget(), ed->ProprietesIngredient);
+    EXPECT_EQ(p->zone()->activeSubWindow(), cadreEd);
+
+    // The close button asks before pending changes are dropped: kept on No, closed on Yes.
+    repondeur.prevoitReponse(ReponseMessage::Non);
+    ed->FenetreFerme->click();
+    EXPECT_TRUE(cadreEd->isVisible());
+    repondeur.prevoitReponse(ReponseMessage::Oui);
+    ed->FenetreFerme->click();
+    EXPECT_FALSE(cadreEd->isVisible());
+    EXPECT_EQ(repondeur.textes(),
+              QStringList(2, QStringLiteral("Souhaitez-vous vraiment abandonner les modifications sur l'ingrédient actuel ?")));
+
+    // Opened again while the manager is the active window: the editor comes back in front.
+    p->zone()->setActiveSubWindow(cadreG);
+    g->ListeIngredients_NodeClick(g->ListeIngredients->Item(1));
+    enFace(ed, "editor again");
+    EXPECT_EQ(sous(ed), cadreEd);
+
+    // The manager's close button hides the three windows, frames included.
+    ed->ProprietesIngredient_NodeClick(ed->ProprietesIngredient->Item(QStringLiteral("NOMSING")));
+    EXPECT_TRUE(s->isVisible());
+    g->FenetreFerme->click();
+    for (QMdiSubWindow *c : {cadreG, cadreEd, sous(s)})
+        EXPECT_FALSE(c->isVisible()) << c->objectName().toStdString();
+    p->action(QStringLiteral("MenuAjout_AjoutIngredient"))->trigger();
+    enFace(g, "manager again");
+
+    // They end with the main window, each deleted once.
+    QPointer<QMdiSubWindow> cadres[] = {cadreG, cadreEd, sous(s)};
+    frmPrincipal::detruit();
+    EXPECT_FALSE(frmGestionIngredient::existe());
+    EXPECT_FALSE(frmEditionIngredient::existe());
+    EXPECT_FALSE(SaisieVariables::existe());
+    for (const auto &c : cadres)
+        EXPECT_TRUE(c.isNull());
 }

@@ -1,15 +1,18 @@
 // Screenshot of the ingredient manager for reviewers: runs the start-up sequence on a fresh copy of the
 // built default folder, opens the manager from its menu item, searches a text, opens the first ingredient
-// found (inside its group when it has one) in the ingredient editor, and saves the screen area of both
-// windows as a PNG.
+// found (inside its group when it has one) in the ingredient editor, opens the value editor on its
+// plural name, and saves the screen area of the main window, in whose area these windows live, as a PNG.
 //   capture-gestion-ingredients <default folder> <image.png> [text]
 #include "CaptureMijotin.h"
 #include "app/frmPrincipal.h"
 #include "ingredients/BaseIngredients.h"
 #include "ingredients/EditionIngredient.h"
 #include "platform/widgets/ArbreCles.h"
+#include "platform/widgets/Fenetre.h"
 #include "windows/FenetreEditionIngredient.h"
 #include "windows/FenetreGestionIngredient.h"
+#include "windows/SaisieVariables.h"
+#include "platform/Twips.h"
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -33,7 +36,7 @@ int main(int argc, char *argv[])
 
     principale->action(QStringLiteral("MenuAjout_AjoutIngredient"))->trigger();
     frmGestionIngredient *g = frmGestionIngredient::instance();
-    g->move(40, 80);
+    CadreFenetre(g)->move(40, 80);
     g->NomIngredientRech->setText(texte);
     g->RechIngredients_Click();
     // The first plain ingredient found, opened down from its root node.
@@ -53,12 +56,17 @@ int main(int argc, char *argv[])
     if (trouve > 0) {
         g->SelectionneNoeudIngredient(trouve);
         g->ListeIngredients_NodeClick(g->ListeIngredients->SelectedItem());
+        // The value editor opened on a line, where a click on that line opens it.
+        frmEditionIngredient *ed = frmEditionIngredient::instance();
+        if (Noeud ligne = ed->ProprietesIngredient->Item(QStringLiteral("NOMPLUR")); ligne && ligne.item()) {
+            const QRect rect = ed->ProprietesIngredient->visualItemRect(ligne.item());
+            SaisieVariables::instance()->PositionSourisY = PixelsVersTwips(rect.center().y());
+            ed->ProprietesIngredient_NodeClick(ligne);
+        }
     }
     CaptureMijotin::laisseTourner(1500);
-    QRect zone = g->frameGeometry();
-    if (frmEditionIngredient::existe() && frmEditionIngredient::instance()->isVisible())
-        zone = zone.united(frmEditionIngredient::instance()->frameGeometry());
-    zone.adjust(-20, -20, 20, 20);
+    // The screen as the user sees it: a window left outside the main window would show there too.
+    const QRect zone = principale->frameGeometry();
     const QPixmap image = QGuiApplication::primaryScreen()->grabWindow(0, zone.x(), zone.y(), zone.width(), zone.height());
     const bool ecrit = image.save(args[2], "PNG");
     capture.ferme();

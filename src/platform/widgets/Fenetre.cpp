@@ -2,6 +2,7 @@
 #include "platform/Twips.h"
 #include <QEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
@@ -106,4 +107,36 @@ void DeplaceFenetre(QLabel *etiquette, QWidget *fenetre)
     etiquette->setProperty(marque, true);
     auto *filtre = new DeplacementParEtiquette(etiquette, fenetre ? fenetre : fenetreDe(etiquette));
     etiquette->installEventFilter(filtre);
+}
+
+QWidget *CadreFenetre(QWidget *fenetre)
+{
+    if (!fenetre)
+        return nullptr;
+    if (auto *sous = qobject_cast<QMdiSubWindow *>(fenetre->parentWidget()))
+        return sous;
+    return fenetre;
+}
+
+void MontreFenetre(QWidget *fenetre)
+{
+    if (!fenetre)
+        return;
+    QWidget *cadre = CadreFenetre(fenetre);
+    fenetre->show();
+    cadre->show();
+    cadre->raise();
+    if (auto *sous = qobject_cast<QMdiSubWindow *>(cadre)) {
+        if (sous->mdiArea())
+            sous->mdiArea()->setActiveSubWindow(sous);
+    } else {
+        cadre->activateWindow();
+    }
+}
+
+void MasqueFenetre(QWidget *fenetre)
+{
+    if (!fenetre)
+        return;
+    CadreFenetre(fenetre)->hide();
 }

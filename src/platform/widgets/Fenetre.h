@@ -1,5 +1,6 @@
-// Window routines shared by every window: the minimum-size guard of the resize handlers and the
-// drag of caption-less windows by their title label.
+// Window routines shared by every window: the minimum-size guard of the resize handlers, the drag of
+// caption-less windows by their title label, and showing, hiding and placing a window whether it is
+// top-level or a child window of the main window's MDI area.
 #pragma once
 
 class QLabel;
@@ -18,3 +19,10 @@ void TailleMiniFenetre(QWidget *fenetre, int largeurMiniTwips, int hauteurMiniTw
 // until the button is released. fenetre = nullptr: the label's own window (its MDI sub-window when it
 // lives in one). Call once when the window is built; calling again for the same label changes nothing.
 void DeplaceFenetre(QLabel *etiquette, QWidget *fenetre = nullptr);
+
+// The widget that is placed and sized for a window: its QMdiSubWindow, or the window itself.
+QWidget *CadreFenetre(QWidget *fenetre);
+// Shows a window (its MDI sub-window too), brings it to the front and activates it.
+void MontreFenetre(QWidget *fenetre);
+// Hides a window (its MDI sub-window too).
+void MasqueFenetre(QWidget *fenetre);
