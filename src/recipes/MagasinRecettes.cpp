@@ -1009,7 +1009,7 @@ void decoupeEntrees(const char *d, qint64 fin, int n, int dernier,
     }
 }
 
-// The entry file mapped read-only for one walk. The store only ever appends to it or renames a new
+// A store file mapped read-only for one walk. The store only ever appends to it or renames a new
 // file over it, so the mapped length stays readable for the whole walk. When it cannot be mapped, it
 // is read whole into memory instead.
 class FichierProjete {
@@ -1136,6 +1136,80 @@ bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &r
             *champs[i] = Codec1252::decode(QByteArray::fromRawData(b.champs[i].data(), qsizetype(b.champs[i].size())));
         return rappel(n, e);
     });
+}
+
+bool ParcourtRecettesPersonnellesBrutes(
+    const std::function<bool(int n, const EntreeBrute &e, std::string_view texte)> &rappel,
+    const std::function<void(int n)> &vu)
+{
+    const int total = NbRecettes;
+    if (total <= 0)
+        return true;
+    // Both files and both index copies looked at once for the whole walk; copies, since the callbacks may
+    // let events run that change the store and its caches.
+    const IdentiteFichier idTextes = IdentiteDe(CheminsFichiers.CheminRecettes2);
+    const IdentiteFichier idEntrees = IdentiteDe(CheminsFichiers.CheminRecettes);
+    const std::vector<EnregIndexTexte> enregs = copieTexte(idTextes).enregs;
+    const std::vector<qint64> positions = copieTitre(idEntrees).positions;
+    FichierBrut textes, entrees;
+    const qint64 tailleTextes = textes.ouvreLecture(CheminsFichiers.CheminRecettes2) ? textes.taille() : -1;
+    const qint64 tailleEntrees = entrees.ouvreLecture(CheminsFichiers.CheminRecettes) ? entrees.taille() : -1;
+    if (tailleEntrees <= 0)
+        return false;
+    const FichierProjete vueTextes(textes, tailleTextes);
+    const FichierProjete vueEntrees(entrees, tailleEntrees);
+    const char *t = vueTextes.donnees();
+    const char *d = vueEntrees.donnees();
+    if (!d)
+        return false;
+    // Each text's first bytes lie in a page of their own, seldom in the caches: they are asked for some
+    // recipes ahead, so that the reads from memory overlap instead of each waiting for the one before.
+    constexpr size_t kAvance = 32;
+    QByteArray secours;
+    for (int n = 1; n <= total; ++n) {
+        const size_t i = size_t(n - 1);
+        if (t && i + kAvance < enregs.size()) {
+            const qint64 q = qint64(enregs[i + kAvance].Position) - 1;
+            if (q >= 0 && q < tailleTextes)
+                __builtin_prefetch(t + q);
+        }
+        const EnregIndexTexte r = i < enregs.size() ? enregs[i] : EnregIndexTexte{};
+        const qint64 p = qint64(r.Position) - 1;
+        const qint64 taille = qint64(r.Taille);
+        std::string_view corps;
+        int h = 0;
+        qint64 b = 0;
+        if (t && p >= 0 && taille >= 3 && p + taille <= tailleTextes
+            && enTeteTexte(t + p, std::min<qint64>(8, tailleTextes - p), h, b) && h + b == taille) {
+            corps = std::string_view(t + p + h, size_t(b));
+        } else {
+            // What the mapped view cannot tell, the single read decides: it ends the program on an
+            // unreadable text, as every reader of the texts does.
+            bool stocke, personnelle;
+            const QString texte = litTexte(qint64(r.Position), r.Taille, stocke, personnelle, idTextes);
+            secours = personnelle ? "[Perso]" + Codec1252::encode(texte) : QByteArray();
+            corps = std::string_view(secours.constData(), size_t(secours.size()));
+        }
+        if (corps.starts_with("[Perso]")) {
+            corps.remove_prefix(7);
+            const qint64 debut = i < positions.size() ? positions[i] - 1 : -1;
+            if (debut < 0 || debut >= tailleEntrees)
+                return false;
+            bool lue = false, suite = true;
+            decoupeEntrees(d + debut, tailleEntrees - debut, n - 1, n, [&](int, const EntreeBrute &e) {
+                lue = true;
+                suite = rappel(n, e, corps);
+                return false;
+            });
+            if (!lue)
+                return false;
+            if (!suite)
+                return true;
+        }
+        if (vu)
+            vu(n);
+    }
+    return true;
 }
 
 bool LitRecette(int n, EntreeRecette &entree, QString &texteStocke, bool &personnelle)
