@@ -157,6 +157,16 @@ struct RecetteAAjouter {
 // recipes pays one journal, not one per recipe); every entry and text is checked before anything is
 // written. NbRecettes + their count, both indexes brought up to date.
 bool AjouteRecettesMagasin(const std::vector<RecetteAAjouter> &recettes);
+// One recipe to add as stored bytes (Windows-1252, where every byte is a character): the six fields of
+// its entry in EntreeRecette's order, and its text in stored form ("[Perso]" in front of a personal
+// text). A line break inside a field becomes a blank.
+struct RecetteBruteAAjouter {
+    std::string_view champs[6];
+    std::string_view texte;
+};
+// AjouteRecettesMagasin for texts already in their stored bytes (the import's work file): nothing to
+// check or encode, the same files written.
+bool AjouteRecettesMagasinBrutes(const std::vector<RecetteBruteAAjouter> &recettes);
 // Removes recipe n: its entry and its text are both prepared in work files, with whatever `complements`
 // adds to the same change (the comment, favourites and shopping-list files the removal rewrites; false
 // from it cancels), and all replace their files together; then NbRecettes - 1, the title index shifted and
