@@ -2,10 +2,10 @@
 
 #include "platform/Codec1252.h"
 #include "recipes/EntreeRecette.h"
+#include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/MiseAJourRecette.h"
 #include "shared/FonctionsChaine.h"
-#include "recipes/FichierBrut.h"
 #include "shared/FonctionsFichier.h"
 
 #include <QFile>
