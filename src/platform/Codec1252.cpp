@@ -1,5 +1,6 @@
 #include "Codec1252.h"
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -17,6 +18,28 @@ constexpr std::array<char16_t, 256> kTable = [] {
         t[size_t(b)] = b >= 0x80 && b <= 0x9F ? kHigh[size_t(b - 0x80)] : char16_t(b);
     return t;
 }();
+
+// The byte of a character, -1 when the code page has none; the common characters need no search.
+inline int octetDe(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[size_t(i)] == u)
+            return 0x80 + i;
+    return -1;
+}
+
+// Texts are mostly ASCII: a block of ASCII characters is checked and narrowed without a test per
+// character (the compiler makes both loops vector operations).
+constexpr qsizetype kBloc = 16;
+inline bool blocAscii(const char16_t *s)
+{
+    char16_t m = 0;
+    for (qsizetype k = 0; k < kBloc; ++k)
+        m |= s[k];
+    return m < 0x80;
+}
 }
 
 namespace Codec1252 {
@@ -29,13 +52,7 @@ QChar toUnicode(unsigned char byte)
 
 int fromUnicode(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == u)
-            return 0x80 + i;
-    return -1;
+    return octetDe(c.unicode());
 }
 
 QString decode(const QByteArray &bytes)
@@ -49,25 +66,51 @@ QString decode(const QByteArray &bytes)
     return out;
 }
 
+qsizetype firstUnencodable(const QString &text)
+{
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (i + kBloc <= n && blocAscii(s + i)) {
+            i += kBloc;
+            continue;
+        }
+        for (const qsizetype fin = std::min(n, i + kBloc); i < fin; ++i)
+            if (octetDe(s[i]) < 0)
+                return i;
+    }
+    return -1;
+}
+
 bool canEncode(const QString &text)
 {
-    for (QChar c : text)
-        if (fromUnicode(c) < 0)
-            return false;
-    return true;
+    return firstUnencodable(text) < 0;
 }
 
 QByteArray encode(const QString &text, bool *lossless)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
+    const qsizetype n = text.size();
+    QByteArray out(n, Qt::Uninitialized);
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
+    char *d = out.data();
     bool ok = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        int b = fromUnicode(text[i]);
-        if (b < 0) {
-            ok = false;
-            b = '?';
+    qsizetype i = 0;
+    while (i < n) {
+        if (i + kBloc <= n && blocAscii(s + i)) {
+            for (qsizetype k = 0; k < kBloc; ++k)
+                d[i + k] = char(s[i + k]);
+            i += kBloc;
+            continue;
         }
-        out[i] = static_cast<char>(b);
+        for (const qsizetype fin = std::min(n, i + kBloc); i < fin; ++i) {
+            int b = octetDe(s[i]);
+            if (b < 0) {
+                ok = false;
+                b = '?';
+            }
+            d[i] = static_cast<char>(b);
+        }
     }
     if (lossless)
         *lossless = ok;

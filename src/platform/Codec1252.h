@@ -9,6 +9,8 @@ QChar toUnicode(unsigned char byte);
 QString decode(const QByteArray &bytes);
 // True when every character of the text has a byte in the code page.
 bool canEncode(const QString &text);
+// The index of the first character without a byte in the code page, -1 when there is none.
+qsizetype firstUnencodable(const QString &text);
 // One byte per character; a character the code page cannot hold becomes "?" and clears *lossless.
 QByteArray encode(const QString &text, bool *lossless = nullptr);
 // The byte of one character, or -1 when the code page cannot hold it.

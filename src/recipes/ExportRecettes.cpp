@@ -1,11 +1,8 @@
 #include "recipes/ExportRecettes.h"
-#include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
-#include <QFile>
 #include <QHash>
-#include <algorithm>
 
 int ExporteRecettesPersonnelles(const QString &chemin, const ReglagesImport &marques, const QVector<TypePlatImport> &types,
                                 const std::function<void(int i)> &progression)
@@ -17,47 +14,52 @@ int ExporteRecettesPersonnelles(const QString &chemin, const ReglagesImport &mar
     donnees::EcritureSure sortie(chemin);
     if (!sortie.ouverte())
         return -1;
-    // Most recipes are base recipes: their texts are not decoded. A personal text begins with its mark
-    // right after the frame's few header bytes, so an item whose first bytes do not hold the mark is
-    // passed over; the store's own reading decides for the others.
-    QFile textes(CheminsFichiers.CheminRecettes2);
-    const qint64 tailleTextes = textes.open(QIODevice::ReadOnly) ? textes.size() : 0;
-    const uchar *carte = tailleTextes > 0 ? textes.map(0, tailleTextes) : nullptr;
-    auto peutEtrePersonnelle = [&](const EnregIndexTexte &r) {
-        const qint64 p = qint64(r.Position) - 1;
-        if (!carte || p < 0 || p >= tailleTextes)
-            return true;
-        const QByteArray tete = QByteArray::fromRawData(reinterpret_cast<const char *>(carte) + p,
-                                                        std::min<qint64>(16, tailleTextes - p));
-        return tete.contains("[Perso]");
-    };
+    // The file is built from the stored bytes: entries and texts are Windows-1252 already, and each byte
+    // is one character, so copying them writes what decoding and encoding them again would write.
+    const QByteArray fin = "\r\n";
+    const QByteArray marqueType = Codec1252::encode(marques.marqueType);
+    const QByteArray marqueCategorie1 = Codec1252::encode(marques.marqueCategorie1);
+    const QByteArray marqueCategorie2 = Codec1252::encode(marques.marqueCategorie2);
+    const QByteArray delimiteur = Codec1252::encode(marques.delimiteur) + fin;
+    // The dish-type line of each type number met, made once.
+    QHash<QByteArray, QByteArray> lignesType;
+    // Written in blocks of a few megabytes, each handed to the disk at once: memory stays small however
+    // many recipes, and the disk writes while the next block is made, so the final flush waits less.
+    constexpr qsizetype kBloc = qsizetype(2) << 20;
+    QByteArray bloc;
+    bloc.reserve(kBloc + (qsizetype(1) << 16));
+    const auto ajoute = [&bloc](std::string_view v) { bloc.append(v.data(), qsizetype(v.size())); };
     int nb = 0;
     bool ok = true;
-    bool lu = true;
-    const QString fin = QStringLiteral("\r\n");
-    // Only the entries of personal recipes are read, through the shared handles of bulk scans.
-    OuvreIndexTitre();
-    OuvreFichierTitre();
-    for (int n = 1; n <= NbRecettes && ok && lu; ++n) {
-        const EnregIndexTexte r = LitEnregIndexTexte(n);
-        bool stocke = false, personnelle = false;
-        const QString texte = peutEtrePersonnelle(r) ? LitTexteRecette(qint64(r.Position), r.Taille, stocke, personnelle)
-                                                     : QString();
-        if (personnelle) {
+    const bool lu = ParcourtRecettesPersonnellesBrutes(
+        [&](int, const EntreeBrute &e, std::string_view texte) {
             ++nb;
-            const EntreeRecette e = LitFicheRecette(n, true, true, &lu);
-            const QString nom = noms.value(QStringLiteral("T-") + e.TypePlat, QStringLiteral("Autre"));
-            const QString bloc = marques.marqueType + nom + fin + marques.marqueCategorie1 + e.Categorie1 + fin
-                                 + marques.marqueCategorie2 + e.Categorie2 + fin + e.Titre + fin + texte + fin
-                                 + marques.delimiteur + fin;
-            ok = sortie.ecrit(Codec1252::encode(bloc));
-        }
-        if (progression)
-            progression(n);
-    }
-    FermeFichierTitre();
-    FermeIndexTitre();
-    if (!lu || !ok) {
+            const QByteArray numero = QByteArray::fromRawData(e.TypePlat().data(), qsizetype(e.TypePlat().size()));
+            auto type = lignesType.constFind(numero);
+            if (type == lignesType.cend()) {
+                const QString nom = noms.value(QStringLiteral("T-") + Codec1252::decode(numero), QStringLiteral("Autre"));
+                type = lignesType.insert(QByteArray(numero.constData(), numero.size()), marqueType + Codec1252::encode(nom) + fin);
+            }
+            bloc += *type;
+            bloc += marqueCategorie1;
+            ajoute(e.Categorie1());
+            bloc += fin;
+            bloc += marqueCategorie2;
+            ajoute(e.Categorie2());
+            bloc += fin;
+            ajoute(e.Titre());
+            bloc += fin;
+            ajoute(texte);
+            bloc += fin;
+            bloc += delimiteur;
+            if (bloc.size() >= kBloc) {
+                ok = sortie.ecrit(bloc) && sortie.lanceSynchronisation();
+                bloc.resize(0);
+            }
+            return ok;
+        },
+        progression);
+    if (!lu || !ok || !sortie.ecrit(bloc)) {
         sortie.abandonne();
         return -1;
     }

@@ -200,6 +200,13 @@ bool FichierBrut::synchronise()
     return m_fd >= 0 && ::fdatasync(m_fd) == 0;
 }
 
+void FichierBrut::lanceSynchronisation(qint64 offset, qint64 n)
+{
+    // Only a hint: a system that refuses it leaves everything to synchronise().
+    if (m_fd >= 0 && offset >= 0 && n > 0)
+        ::sync_file_range(m_fd, off_t(offset), off_t(n), SYNC_FILE_RANGE_WRITE);
+}
+
 EcritureSure::EcritureSure(const QString &cible, const QString &temporaire)
     : m_cible(cible), m_temp(temporaire.isEmpty() ? cible + QStringLiteral(".tmp") : temporaire)
 {
@@ -240,10 +247,28 @@ bool EcritureSure::ecrit(const char *src, qint64 n)
         return true;
     if (m_tampon.size() + n > kTailleTampon && !vide())
         return false;
+    // A large block goes to the file as it is, without a copy through the buffer.
+    if (n >= kTailleTampon) {
+        if (panne(EtapeEcriture::Ecriture, m_cible) || !m_fichier.ecritSansControle(m_position, src, n)) {
+            m_ok = false;
+            return false;
+        }
+        m_position += n;
+        return true;
+    }
     m_tampon.append(src, n);
     m_position += n;
     if (m_tampon.size() >= kTailleTampon)
         return vide();
+    return true;
+}
+
+bool EcritureSure::lanceSynchronisation()
+{
+    if (!m_ok || !vide())
+        return false;
+    m_fichier.lanceSynchronisation(m_lance, m_position - m_lance);
+    m_lance = m_position;
     return true;
 }
 
@@ -548,17 +573,15 @@ void ArretFichierIllisible(const QString &chemin, LectureFichier etat)
 
 bool VerifieTexteEnregistrable(const QString &texte)
 {
-    for (qsizetype i = 0; i < texte.size(); ++i) {
-        if (Codec1252::fromUnicode(texte[i]) >= 0)
-            continue;
-        // A character outside the basic plane is two UTF-16 units: show it whole.
-        QString c = texte.mid(i, texte[i].isHighSurrogate() && i + 1 < texte.size() ? 2 : 1);
-        MsgBox(QStringLiteral("Le caractère « ") + c
-                   + QStringLiteral(" » ne peut pas être enregistré dans les fichiers du logiciel. "
-                                    "Remplacez-le, puis enregistrez de nouveau."),
-               IconeMessage::Exclamation, BoutonsMessage::Ok);
-        return false;
-    }
-    return true;
+    const qsizetype i = Codec1252::firstUnencodable(texte);
+    if (i < 0)
+        return true;
+    // A character outside the basic plane is two UTF-16 units: show it whole.
+    QString c = texte.mid(i, texte[i].isHighSurrogate() && i + 1 < texte.size() ? 2 : 1);
+    MsgBox(QStringLiteral("Le caractère « ") + c
+               + QStringLiteral(" » ne peut pas être enregistré dans les fichiers du logiciel. "
+                                "Remplacez-le, puis enregistrez de nouveau."),
+           IconeMessage::Exclamation, BoutonsMessage::Ok);
+    return false;
 }
 }

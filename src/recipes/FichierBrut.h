@@ -115,6 +115,9 @@ public:
     // Cuts the file to the length (used to take back a failed append).
     bool tronque(qint64 longueur);
     bool synchronise();
+    // Asks the system to start writing bytes [offset, offset + n) to the disk without waiting for them,
+    // so that a later synchronise() waits only for what is left.
+    void lanceSynchronisation(qint64 offset, qint64 n);
 
 private:
     int m_fd = -1;
@@ -139,6 +142,9 @@ public:
     bool copie(const FichierBrut &source, qint64 debut, qint64 n);
     // Bytes written so far.
     qint64 position() const { return m_position; }
+    // Writes out what is buffered and has the disk start on everything written so far, while the caller
+    // goes on producing the rest: a long write then waits less in valide().
+    bool lanceSynchronisation();
     // Flush and sync the work file without renaming it yet (so that two files can be replaced one right
     // after the other). False (work file removed) on any failure.
     bool prepare();
@@ -158,6 +164,7 @@ private:
     FichierBrut m_fichier;
     QByteArray m_tampon;
     qint64 m_position = 0;
+    qint64 m_lance = 0; // bytes the disk was asked to start on
     bool m_ok = false;
     bool m_prete = false;
     bool m_fini = false;

@@ -2,6 +2,7 @@
 
 #include "platform/Codec1252.h"
 #include "recipes/EntreeRecette.h"
+#include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/MiseAJourRecette.h"
 #include "shared/FonctionsChaine.h"
@@ -9,7 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <deque>
 
 namespace {
 
@@ -290,72 +291,128 @@ ResultatImport LitImportRecettes(const QString &chemin, const ReglagesImport &re
     return AnalyseImportRecettes(DecoupeLignesImport(contenu), chemin, reglages, types);
 }
 
-bool EcritTravailImport(const QString &chemin, const QVector<RecetteImportee> &recettes, bool *sansPerte) {
-    QString texte;
-    const QString fin = QStringLiteral("\r\n");
-    for (const RecetteImportee &recette : recettes) {
-        texte += recette.titre + fin;
-        texte += recette.cleType + fin;
-        texte += recette.texteStocke() + fin;
-        texte += recette.categorie1 + fin;
-        texte += recette.categorie2 + fin;
+namespace {
+// The groups of five lines of the work file's bytes. Only CR LF ends a line, as the work file is written:
+// a lone CR kept inside an imported line stays in its field instead of cutting the group.
+template <class Rappel>
+void groupesTravail(const QByteArray &contenu, Rappel &&rappel)
+{
+    const std::string_view octets(contenu.constData(), size_t(contenu.size()));
+    std::string_view lignes[5];
+    int k = 0;
+    for (size_t debut = 0; debut < octets.size();) {
+        size_t fin = octets.find("\r\n", debut);
+        const size_t suivant = fin == std::string_view::npos ? octets.size() : fin + 2;
+        if (fin == std::string_view::npos)
+            fin = octets.size();
+        lignes[k++] = octets.substr(debut, fin - debut);
+        debut = suivant;
+        if (k == 5) {
+            k = 0;
+            rappel(lignes);
+        }
     }
+}
+
+QString decode(std::string_view octets)
+{
+    return Codec1252::decode(QByteArray::fromRawData(octets.data(), qsizetype(octets.size())));
+}
+}  // namespace
+
+bool EcritTravailImport(const QString &chemin, const QVector<RecetteImportee> &recettes, bool *sansPerte) {
+    QByteArray octets;
     bool complet = true;
-    const QByteArray octets = Codec1252::encode(texte, &complet);
+    const auto ligne = [&](const QString &texte) {
+        bool entier = true;
+        octets += Codec1252::encode(texte, &entier);
+        octets += "\r\n";
+        complet = complet && entier;
+    };
+    for (const RecetteImportee &recette : recettes) {
+        ligne(recette.titre);
+        ligne(recette.cleType);
+        ligne(recette.texteStocke());
+        ligne(recette.categorie1);
+        ligne(recette.categorie2);
+    }
     if (sansPerte)
         *sansPerte = complet;
-    QSaveFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly))
+    // A scratch file of this command only, removed at its end and written afresh by the next one: it
+    // needs no flush to the disk, nor a work file of its own.
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    if (fichier.write(octets) != octets.size()) {
-        fichier.cancelWriting();
-        return false;
-    }
-    return fichier.commit();
+    const bool ecrit = fichier.write(octets) == octets.size();
+    fichier.close();
+    return ecrit && fichier.error() == QFileDevice::NoError;
 }
 
 QVector<RecetteImportee> LitTravailImport(const QString &chemin) {
     QVector<RecetteImportee> recettes;
-    QStringList lignes;
-    if (!LitLignesFichier(chemin, lignes))
+    QByteArray contenu;
+    if (!donnees::LitFichierEntier(chemin, contenu))
         return recettes;
-    for (qsizetype i = 0; i + 4 < lignes.size(); i += 5) {
+    groupesTravail(contenu, [&](const std::string_view *lignes) {
         RecetteImportee recette;
-        recette.titre = lignes.at(i);
+        recette.titre = decode(lignes[0]);
         recette.nomType.clear();  // the work file keeps the key only
-        recette.cleType = lignes.at(i + 1);
-        recette.texte = lignes.at(i + 2);
-        if (recette.texte.startsWith(QStringLiteral("[Perso]")))
-            recette.texte.remove(0, 7);
-        recette.categorie1 = lignes.at(i + 3);
-        recette.categorie2 = lignes.at(i + 4);
+        recette.cleType = decode(lignes[1]);
+        std::string_view texte = lignes[2];
+        if (texte.starts_with("[Perso]"))
+            texte.remove_prefix(7);
+        recette.texte = decode(texte);
+        recette.categorie1 = decode(lignes[3]);
+        recette.categorie2 = decode(lignes[4]);
         recettes.append(recette);
-    }
+    });
     return recettes;
 }
 
 int AjouteRecettesImportees(const QString &cheminTravail,
                             const std::function<void(int numero, const EntreeRecette &entree)> &ajoutee,
                             const std::function<bool(const QString &texte, const QString &titre)> &compare) {
-    if (!FichierExiste(cheminTravail))
+    QByteArray contenu;
+    if (!FichierExiste(cheminTravail) || !donnees::LitFichierEntier(cheminTravail, contenu))
         return 0;
+    // The work file holds the store's own bytes: its lines go to the store as they stand, without being
+    // decoded and encoded again.
     bool compareEncore = bool(compare);
-    std::vector<RecetteAAjouter> recettes;
-    for (const RecetteImportee &r : LitTravailImport(cheminTravail)) {
-        if (compareEncore) {
-            QString t = r.texte;
-            t.replace(QLatin1Char('#'), QStringLiteral("\r\n"));
-            compareEncore = compare(t, r.titre);
+    std::vector<RecetteBruteAAjouter> recettes;
+    std::deque<QByteArray> marquees;  // texts the personal mark was put in front of
+    groupesTravail(contenu, [&](const std::string_view *lignes) {
+        std::string_view texte = lignes[2];
+        if (!texte.starts_with("[Perso]")) {
+            marquees.push_back("[Perso]" + QByteArray(texte.data(), qsizetype(texte.size())));
+            texte = std::string_view(marquees.back().constData(), size_t(marquees.back().size()));
         }
-        recettes.push_back({EntreeRecette{r.titre, QString(), r.categorie1, r.categorie2, QStringLiteral("0"), r.numeroType()},
-                            r.texteStocke(), true});
-    }
+        if (compareEncore) {
+            QString t = decode(texte.substr(7));
+            t.replace(QLatin1Char('#'), QStringLiteral("\r\n"));
+            compareEncore = compare(t, decode(lignes[0]));
+        }
+        // Title, no ingredient codes, categories 1 and 2, no ingredient, the type number (the key from its
+        // third character on); the text with the personal mark in front.
+        RecetteBruteAAjouter r;
+        r.champs[0] = lignes[0];
+        r.champs[1] = std::string_view();
+        r.champs[2] = lignes[3];
+        r.champs[3] = lignes[4];
+        r.champs[4] = "0";
+        r.champs[5] = lignes[1].substr(std::min<size_t>(2, lignes[1].size()));
+        r.texte = texte;
+        recettes.push_back(r);
+    });
     // The whole import in one append of each store file: all the recipes or none.
-    if (!AjouteRecettesMagasin(recettes))
+    if (!AjouteRecettesMagasinBrutes(recettes))
         return 0;
     const int importees = int(recettes.size());
     if (ajoutee)
-        for (int i = 0; i < importees; ++i)
-            ajoutee(NbRecettes - importees + i + 1, recettes[size_t(i)].entree);
+        for (int i = 0; i < importees; ++i) {
+            const RecetteBruteAAjouter &r = recettes[size_t(i)];
+            ajoutee(NbRecettes - importees + i + 1, EntreeRecette{decode(r.champs[0]), QString(), decode(r.champs[2]),
+                                                                  decode(r.champs[3]), QStringLiteral("0"),
+                                                                  decode(r.champs[5])});
+        }
     return importees;
 }

@@ -73,16 +73,18 @@ ResultatImport LitImportRecettes(const QString &chemin, const ReglagesImport &re
                                  const QVector<TypePlatImport> &types);
 
 // Writes the import work file: five lines per recipe (title, dish-type key, "[Perso]" & text,
-// category 1, category 2), Windows-1252 with CR LF, replacing any old file in one step.
-// `sansPerte` (optional) tells whether every character could be written. False when the file could
-// not be written.
+// category 1, category 2), Windows-1252 with CR LF, replacing any old file (a scratch file of one
+// command, not flushed to the disk). `sansPerte` (optional) tells whether every character could be
+// written. False when the file could not be written.
 bool EcritTravailImport(const QString &chemin, const QVector<RecetteImportee> &recettes, bool *sansPerte = nullptr);
 
-// Reads back the work file in groups of five lines; an incomplete last group is ignored.
+// Reads back the work file in groups of five lines ended by CR LF (a lone CR stays inside its line);
+// an incomplete last group is ignored.
 QVector<RecetteImportee> LitTravailImport(const QString &chemin);
 
 // Adds the recipes of the work file to the store as personal recipes, in file order, all or none in one
-// append of each store file (AjouteRecettesMagasin), then ajoutee(number, entry) for each. compare
+// append of each store file (AjouteRecettesMagasinBrutes: the work file's bytes are stored as they
+// stand), then ajoutee(number, entry) for each. compare
 // (optional) is asked first for each recipe with its text (line breaks as CR LF) and title while it
 // keeps answering true. Returns the number of recipes added (0 when the store refused them).
 int AjouteRecettesImportees(const QString &cheminTravail,

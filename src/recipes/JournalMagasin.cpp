@@ -315,17 +315,22 @@ bool TransactionMagasin::valideAjouts()
         m_echec = CheminsFichiers.CheminJournalMagasin;
         return false;
     }
+    const auto echec = [&](size_t i) {
+        m_echec = m_ajouts[i].cible;
+        // Taken back: the journal goes only once every file has its old length again.
+        if (annuleAjouts(j.lignes))
+            retireJournal();
+        return false;
+    };
+    // Every file written and handed to the disk before any is waited for: the disk writes them together.
     for (size_t i = 0; i < m_ajouts.size(); ++i) {
-        const bool ok = fichiers[i].ecritA(j.lignes[i].avant, m_ajouts[i].octets)
-                        && !panne(EtapeEcriture::Synchronisation, m_ajouts[i].cible) && fichiers[i].synchronise();
-        if (!ok) {
-            m_echec = m_ajouts[i].cible;
-            // Taken back: the journal goes only once every file has its old length again.
-            if (annuleAjouts(j.lignes))
-                retireJournal();
-            return false;
-        }
+        if (!fichiers[i].ecritA(j.lignes[i].avant, m_ajouts[i].octets))
+            return echec(i);
+        fichiers[i].lanceSynchronisation(j.lignes[i].avant, m_ajouts[i].octets.size());
     }
+    for (size_t i = 0; i < m_ajouts.size(); ++i)
+        if (panne(EtapeEcriture::Synchronisation, m_ajouts[i].cible) || !fichiers[i].synchronise())
+            return echec(i);
     retireJournal();
     return true;
 }

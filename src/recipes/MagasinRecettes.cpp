@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <array>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -202,23 +203,44 @@ EnregIndexTexte litEnregTexte(const char *d)
     return e;
 }
 
-// A field is one line of the entry file.
-QString uneLigne(QString s)
+// Appends a field as one line of the entry file: a line break inside it (CR LF, CR or LF) becomes a blank.
+void ajouteLigneEntree(QByteArray &b, std::string_view c)
 {
-    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return s;
+    if (c.find_first_of("\r\n") == std::string_view::npos) {
+        b.append(c.data(), qsizetype(c.size()));
+    } else {
+        for (size_t k = 0; k < c.size(); ++k) {
+            if (c[k] != '\r' && c[k] != '\n')
+                b += c[k];
+            else if (!(c[k] == '\n' && k > 0 && c[k - 1] == '\r'))
+                b += ' ';
+        }
+    }
+    b += "\r\n";
+}
+
+// Appends a framed text item: "(" length ")" then the text's bytes.
+void ajouteTexteEncadre(QByteArray &b, std::string_view corps)
+{
+    char cadre[24];
+    cadre[0] = '(';
+    char *fin = std::to_chars(cadre + 1, cadre + sizeof cadre - 1, corps.size()).ptr;
+    *fin++ = ')';
+    b.append(cadre, fin - cadre);
+    b.append(corps.data(), qsizetype(corps.size()));
+}
+
+std::string_view vue(const QByteArray &b)
+{
+    return std::string_view(b.constData(), size_t(b.size()));
 }
 
 QByteArray octetsEntree(const EntreeRecette &e)
 {
     QByteArray b;
     for (const QString *f : {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2, &e.NbIngredientsRecette,
-                             &e.TypePlat}) {
-        b += Codec1252::encode(uneLigne(*f));
-        b += "\r\n";
-    }
+                             &e.TypePlat})
+        ajouteLigneEntree(b, vue(Codec1252::encode(*f)));
     return b;
 }
 
@@ -1009,7 +1031,7 @@ void decoupeEntrees(const char *d, qint64 fin, int n, int dernier,
     }
 }
 
-// The entry file mapped read-only for one walk. The store only ever appends to it or renames a new
+// A store file mapped read-only for one walk. The store only ever appends to it or renames a new
 // file over it, so the mapped length stays readable for the whole walk. When it cannot be mapped, it
 // is read whole into memory instead.
 class FichierProjete {
@@ -1138,6 +1160,80 @@ bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &r
     });
 }
 
+bool ParcourtRecettesPersonnellesBrutes(
+    const std::function<bool(int n, const EntreeBrute &e, std::string_view texte)> &rappel,
+    const std::function<void(int n)> &vu)
+{
+    const int total = NbRecettes;
+    if (total <= 0)
+        return true;
+    // Both files and both index copies looked at once for the whole walk; copies, since the callbacks may
+    // let events run that change the store and its caches.
+    const IdentiteFichier idTextes = IdentiteDe(CheminsFichiers.CheminRecettes2);
+    const IdentiteFichier idEntrees = IdentiteDe(CheminsFichiers.CheminRecettes);
+    const std::vector<EnregIndexTexte> enregs = copieTexte(idTextes).enregs;
+    const std::vector<qint64> positions = copieTitre(idEntrees).positions;
+    FichierBrut textes, entrees;
+    const qint64 tailleTextes = textes.ouvreLecture(CheminsFichiers.CheminRecettes2) ? textes.taille() : -1;
+    const qint64 tailleEntrees = entrees.ouvreLecture(CheminsFichiers.CheminRecettes) ? entrees.taille() : -1;
+    if (tailleEntrees <= 0)
+        return false;
+    const FichierProjete vueTextes(textes, tailleTextes);
+    const FichierProjete vueEntrees(entrees, tailleEntrees);
+    const char *t = vueTextes.donnees();
+    const char *d = vueEntrees.donnees();
+    if (!d)
+        return false;
+    // Each text's first bytes lie in a page of their own, seldom in the caches: they are asked for some
+    // recipes ahead, so that the reads from memory overlap instead of each waiting for the one before.
+    constexpr size_t kAvance = 32;
+    QByteArray secours;
+    for (int n = 1; n <= total; ++n) {
+        const size_t i = size_t(n - 1);
+        if (t && i + kAvance < enregs.size()) {
+            const qint64 q = qint64(enregs[i + kAvance].Position) - 1;
+            if (q >= 0 && q < tailleTextes)
+                __builtin_prefetch(t + q);
+        }
+        const EnregIndexTexte r = i < enregs.size() ? enregs[i] : EnregIndexTexte{};
+        const qint64 p = qint64(r.Position) - 1;
+        const qint64 taille = qint64(r.Taille);
+        std::string_view corps;
+        int h = 0;
+        qint64 b = 0;
+        if (t && p >= 0 && taille >= 3 && p + taille <= tailleTextes
+            && enTeteTexte(t + p, std::min<qint64>(8, tailleTextes - p), h, b) && h + b == taille) {
+            corps = std::string_view(t + p + h, size_t(b));
+        } else {
+            // What the mapped view cannot tell, the single read decides: it ends the program on an
+            // unreadable text, as every reader of the texts does.
+            bool stocke, personnelle;
+            const QString texte = litTexte(qint64(r.Position), r.Taille, stocke, personnelle, idTextes);
+            secours = personnelle ? "[Perso]" + Codec1252::encode(texte) : QByteArray();
+            corps = std::string_view(secours.constData(), size_t(secours.size()));
+        }
+        if (corps.starts_with("[Perso]")) {
+            corps.remove_prefix(7);
+            const qint64 debut = i < positions.size() ? positions[i] - 1 : -1;
+            if (debut < 0 || debut >= tailleEntrees)
+                return false;
+            bool lue = false, suite = true;
+            decoupeEntrees(d + debut, tailleEntrees - debut, n - 1, n, [&](int, const EntreeBrute &e) {
+                lue = true;
+                suite = rappel(n, e, corps);
+                return false;
+            });
+            if (!lue)
+                return false;
+            if (!suite)
+                return true;
+        }
+        if (vu)
+            vu(n);
+    }
+    return true;
+}
+
 bool LitRecette(int n, EntreeRecette &entree, QString &texteStocke, bool &personnelle)
 {
     bool ok = false;
@@ -1162,11 +1258,9 @@ QByteArray OctetsEntreeRecette(const EntreeRecette &entree)
 
 QByteArray OctetsTexteRecette(const QString &texteStocke, bool personnelle)
 {
-    QString corps = texteStocke;
-    if (personnelle && !corps.startsWith(kPerso))
-        corps = kPerso + corps;
-    QByteArray item = "(" + QByteArray::number(corps.size()) + ")";
-    item += Codec1252::encode(corps);
+    QByteArray item;
+    ajouteTexteEncadre(item, vue(Codec1252::encode(personnelle && !texteStocke.startsWith(kPerso) ? kPerso + texteStocke
+                                                                                                 : texteStocke)));
     return item;
 }
 
@@ -1191,25 +1285,55 @@ bool AjouteRecetteMagasin(const EntreeRecette &entree, const QString &texteStock
 
 bool AjouteRecettesMagasin(const std::vector<RecetteAAjouter> &recettes)
 {
-    if (recettes.empty())
-        return true;
     for (const RecetteAAjouter &r : recettes)
         if (!entreeEnregistrable(r.entree) || !VerifieTexteEnregistrable(r.texteStocke))
             return false;
+    // Every field and text in its stored bytes, then added as such.
+    std::vector<std::array<QByteArray, 7>> octets(recettes.size());
+    std::vector<RecetteBruteAAjouter> brutes(recettes.size());
+    for (size_t i = 0; i < recettes.size(); ++i) {
+        const RecetteAAjouter &r = recettes[i];
+        const EntreeRecette &e = r.entree;
+        const QString *champs[6] = {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2, &e.NbIngredientsRecette,
+                                    &e.TypePlat};
+        for (int k = 0; k < 6; ++k) {
+            octets[i][size_t(k)] = Codec1252::encode(*champs[k]);
+            brutes[i].champs[k] = vue(octets[i][size_t(k)]);
+        }
+        octets[i][6] = Codec1252::encode(r.personnelle && !r.texteStocke.startsWith(kPerso) ? kPerso + r.texteStocke
+                                                                                             : r.texteStocke);
+        brutes[i].texte = vue(octets[i][6]);
+    }
+    return AjouteRecettesMagasinBrutes(brutes);
+}
+
+bool AjouteRecettesMagasinBrutes(const std::vector<RecetteBruteAAjouter> &recettes)
+{
+    if (recettes.empty())
+        return true;
     const QString &cheminEntrees = CheminsFichiers.CheminRecettes;
     const QString &cheminTextes = CheminsFichiers.CheminRecettes2;
     const IdentiteFichier avantEntrees = IdentiteDe(cheminEntrees);
     const IdentiteFichier avantTextes = IdentiteDe(cheminTextes);
     QByteArray entrees, textes;
+    qsizetype tailleEntrees = 0, tailleTextes = 0;
+    for (const RecetteBruteAAjouter &r : recettes) {
+        for (const std::string_view &c : r.champs)
+            tailleEntrees += qsizetype(c.size()) + 2;
+        tailleTextes += qsizetype(r.texte.size()) + 12;
+    }
+    entrees.reserve(tailleEntrees);
+    textes.reserve(tailleTextes);
     // The title-index records of the new entries first (the positions they will take).
-    QByteArray enregs;
+    QByteArray enregs(qsizetype(recettes.size()) * kEnregTitre, Qt::Uninitialized);
     std::vector<qint64> positions;
     positions.reserve(recettes.size());
-    for (const RecetteAAjouter &r : recettes) {
+    for (const RecetteBruteAAjouter &r : recettes) {
         positions.push_back(avantEntrees.taille + entrees.size() + 1);
-        enregs += enregTitre(positions.back());
-        entrees += octetsEntree(r.entree);
-        textes += OctetsTexteRecette(r.texteStocke, r.personnelle);
+        ecritEnregTitre(enregs.data() + qsizetype(positions.size() - 1) * kEnregTitre, positions.back());
+        for (const std::string_view &c : r.champs)
+            ajouteLigneEntree(entrees, c);
+        ajouteTexteEncadre(textes, r.texte);
     }
     {
         const bool suivie = g_copieTitre.valide && g_copieTitre.donnees == avantEntrees;

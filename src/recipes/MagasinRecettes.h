@@ -114,6 +114,8 @@ struct EntreeBrute {
     std::string_view champs[6];
     std::string_view Titre() const { return champs[0]; }
     std::string_view CodesIngredients() const { return champs[1]; }
+    std::string_view Categorie1() const { return champs[2]; }
+    std::string_view Categorie2() const { return champs[3]; }
     std::string_view NbIngredientsRecette() const { return champs[4]; }
     std::string_view TypePlat() const { return champs[5]; }
 };
@@ -129,6 +131,16 @@ bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)
 bool ParcourtEntreesBrutesParTranches(int tranches, int nbFils,
                                       const std::function<bool(int tranche, int n, const EntreeBrute &e)> &rappel);
 
+// Bulk reading of the personal recipes as stored, for the export: for each recipe 1..NbRecettes whose text
+// carries the personal mark, in order, rappel(n, its entry's bytes, its text's bytes without the mark),
+// valid during the call; false from it ends the walk. vu(n) (optional) after each recipe n, personal or
+// not. Texts and entries are those LitTexteRecette and LitFicheRecette give at the positions of the
+// content and title indexes, read from mapped views of both files with no decoding and no look at the
+// files per recipe. An unreadable text ends the program as LitTexteRecette does; false when an entry
+// cannot be read.
+bool ParcourtRecettesPersonnellesBrutes(
+    const std::function<bool(int n, const EntreeBrute &e, std::string_view texte)> &rappel,
+    const std::function<void(int n)> &vu = {});
 // Reads entry and text of recipe n (text in stored form, "#" for line breaks). False when either part
 // cannot be read.
 bool LitRecette(int n, EntreeRecette &entree, QString &texteStocke, bool &personnelle);
@@ -145,6 +157,16 @@ struct RecetteAAjouter {
 // recipes pays one journal, not one per recipe); every entry and text is checked before anything is
 // written. NbRecettes + their count, both indexes brought up to date.
 bool AjouteRecettesMagasin(const std::vector<RecetteAAjouter> &recettes);
+// One recipe to add as stored bytes (Windows-1252, where every byte is a character): the six fields of
+// its entry in EntreeRecette's order, and its text in stored form ("[Perso]" in front of a personal
+// text). A line break inside a field becomes a blank.
+struct RecetteBruteAAjouter {
+    std::string_view champs[6];
+    std::string_view texte;
+};
+// AjouteRecettesMagasin for texts already in their stored bytes (the import's work file): nothing to
+// check or encode, the same files written.
+bool AjouteRecettesMagasinBrutes(const std::vector<RecetteBruteAAjouter> &recettes);
 // Removes recipe n: its entry and its text are both prepared in work files, with whatever `complements`
 // adds to the same change (the comment, favourites and shopping-list files the removal rewrites; false
 // from it cancels), and all replace their files together; then NbRecettes - 1, the title index shifted and

@@ -48,3 +48,30 @@ TEST(Codec1252, ForeignTextUtf8OrCp1252)
     EXPECT_EQ(Codec1252::decodeForeign(QByteArray("\xC5\x93uf")), QStringLiteral("œuf"));
     EXPECT_EQ(Codec1252::decodeForeign(QByteArray("\x9Cuf")), QStringLiteral("œuf"));
 }
+
+TEST(Codec1252, LongTextsAroundBlockEdges)
+{
+    // ASCII runs are taken in blocks: a special character at every place of texts of every length up to
+    // three blocks and a half gives the same bytes and the same first unencodable place as one character
+    // at a time.
+    for (int n = 0; n <= 56; ++n) {
+        for (int p = -1; p < n; ++p) {
+            for (char16_t special : {u'é', u'€', char16_t(0x81), char16_t(0x4E2D), char16_t(0x80)}) {
+                QString texte(n, QLatin1Char('a'));
+                if (p >= 0)
+                    texte[p] = QChar(special);
+                QByteArray attendu(n, 'a');
+                qsizetype premier = -1;
+                if (p >= 0) {
+                    const int b = Codec1252::fromUnicode(QChar(special));
+                    attendu[p] = b < 0 ? '?' : char(b);
+                    premier = b < 0 ? p : -1;
+                }
+                bool lossless = false;
+                EXPECT_EQ(Codec1252::encode(texte, &lossless), attendu) << n << " " << p;
+                EXPECT_EQ(lossless, premier < 0) << n << " " << p;
+                EXPECT_EQ(Codec1252::firstUnencodable(texte), premier) << n << " " << p;
+            }
+        }
+    }
+}

@@ -1,0 +1,115 @@
+// The export of personal recipes against the store read recipe by recipe: the file holds, byte for
+// byte, what reading each recipe by number, decoding it and encoding the six lines again gives, whatever
+// the bytes, the frames and the line ends of the store; an unreadable text ends the program.
+#include "environnement_recettes.h"
+#include "platform/Codec1252.h"
+#include "recipes/ExportRecettes.h"
+#include <QFile>
+#include <QHash>
+
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
+namespace {
+QVector<TypePlatImport> typesEssai()
+{
+    return {{QStringLiteral("Entrée"), QStringLiteral("T-1")},
+            {QStringLiteral("Plat"), QStringLiteral("T-2")},
+            {QStringLiteral("Dessert"), QStringLiteral("T-3")}};
+}
+
+QByteArray cadre(const QByteArray &corps, bool crochets = false)
+{
+    const QByteArray n = QByteArray::number(corps.size());
+    return crochets ? "[" + n + "]" + corps : "(" + n + ")" + corps;
+}
+
+// The export as one recipe after the other gives it: each recipe read by number, its six lines built as
+// text and encoded.
+QByteArray exportParRecette(const ReglagesImport &m, const QVector<TypePlatImport> &types)
+{
+    QHash<QString, QString> noms;
+    for (const TypePlatImport &t : types)
+        noms.insert(t.cle, t.nom);
+    const QString fin = QStringLiteral("\r\n");
+    QByteArray attendu;
+    for (int n = 1; n <= NbRecettes; ++n) {
+        EntreeRecette e;
+        QString texte;
+        bool perso = false;
+        EXPECT_TRUE(LitRecette(n, e, texte, perso)) << n;
+        if (perso)
+            attendu += Codec1252::encode(m.marqueType + noms.value(QStringLiteral("T-") + e.TypePlat, QStringLiteral("Autre"))
+                                         + fin + m.marqueCategorie1 + e.Categorie1 + fin + m.marqueCategorie2 + e.Categorie2
+                                         + fin + e.Titre + fin + texte + fin + m.delimiteur + fin);
+    }
+    return attendu;
+}
+} // namespace
+
+class Export : public DossierRecettes {
+protected:
+    // Six recipes written as raw files: every kind of line end in the entries, an empty sixth line, a type
+    // without a row, bytes the code page leaves unassigned, both frames, marks that are not the personal
+    // mark, an empty personal text, a text holding a line break, a last entry without its line end.
+    void SetUp() override
+    {
+        DossierRecettes::SetUp();
+        const QByteArray entrees = QByteArray("Base\r\n\r\nA\r\nB\r\n0\r\n1\r\n")
+                                   + "Cr\xE8me \x80\x81\x8D\x8F\x90\x9D\xFF\n/(Lait)/\n\xC9t\xE9\n\n0\n\n"
+                                   + "Minuscule\r\n\r\nC\r\nD\r\n0\r\n2\r\n"
+                                   + "Deux paragraphes\r\r\x01 cat\r\x7F\r3\r12\r"
+                                   + "Vide\r\n\r\n\r\n\r\n0\r\n3\r\n"
+                                   + "Milieu\r\n\r\nE\r\nF\r\n0\r\n1";
+        const QByteArray textes = cadre("Texte") + cadre("[Perso]Ligne#\r\nbrute \x01\x7F\x81\xFF")
+                                  + cadre("[perso]minuscule", true) + cadre("[Perso]Un.## Deux.", true)
+                                  + cadre("[Perso]") + cadre("x[Perso]y");
+        ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes, entrees));
+        ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes2, textes));
+        recharge();
+        ASSERT_EQ(NbRecettes, 6);
+        fichier = dossier.filePath(QStringLiteral("export.txt"));
+    }
+
+    QString fichier;
+};
+
+TEST_F(Export, OctetPourOctetCommeLaLectureRecetteParRecette)
+{
+    ReglagesImport changes;
+    changes.marqueType = QStringLiteral("€x");
+    changes.marqueCategorie1 = QStringLiteral("ő1"); // not in the code page: written as "?"
+    changes.delimiteur = QStringLiteral("--");
+    for (const ReglagesImport &m : {ReglagesImport(), changes}) {
+        SCOPED_TRACE(m.marqueType.toStdString());
+        std::vector<int> vus;
+        ASSERT_EQ(ExporteRecettesPersonnelles(fichier, m, typesEssai(), [&](int i) { vus.push_back(i); }), 3);
+        EXPECT_EQ(vus, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+        const QByteArray octets = readBytes(fichier);
+        EXPECT_EQ(octets, exportParRecette(m, typesEssai()));
+        EXPECT_EQ(octets.count("\r\n"), 18 + 1); // and the line break stored inside the second text
+    }
+    // The three personal recipes, as the import reads them back.
+    EXPECT_EQ(readBytes(fichier),
+              QByteArray("\x80x" "Plat\r\n?1\xC9t\xE9\r\n>2\r\nCr\xE8me \x80\x81\x8D\x8F\x90\x9D\xFF\r\n"
+                         "Ligne#\r\nbrute \x01\x7F\x81\xFF\r\n--\r\n"
+                         "\x80x" "Autre\r\n?1\x01 cat\r\n>2\x7F\r\nDeux paragraphes\r\nUn.## Deux.\r\n--\r\n"
+                         "\x80x" "Dessert\r\n?1\r\n>2\r\nVide\r\n\r\n--\r\n"));
+}
+
+TEST_F(Export, TexteIllisibleTermineLeProgrammeSansToucherAuFichier)
+{
+    ASSERT_TRUE(writeBytes(fichier, "ancien"));
+    // A base recipe's frame damaged in place, the index unchanged.
+    QByteArray textes = readBytes(CheminsFichiers.CheminRecettes2);
+    const qsizetype p = textes.indexOf("[16]");
+    ASSERT_GT(p, 0);
+    textes[p] = '{';
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes2, textes));
+    EXPECT_THROW(ExporteRecettesPersonnelles(fichier, ReglagesImport(), typesEssai()), FinProgrammeDemandee);
+    EXPECT_EQ(repondeur.textes().last(),
+              QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
+                             "sauvegarde."));
+    EXPECT_EQ(readBytes(fichier), QByteArray("ancien"));
+    EXPECT_FALSE(QFile::exists(fichier + QStringLiteral(".tmp")));
+}
