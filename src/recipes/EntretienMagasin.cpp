@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QUtf8StringView>
 #include <QSet>
 #include <algorithm>
 #include <array>
@@ -232,10 +233,10 @@ IssueReecriture BasculeRecettesPersonnelles(int &nombre, const ProgressionEntret
 // ---- Scans ----
 
 namespace {
-// The grammar check cuts a store into tranches of at least this many recipes, shared among threads.
-constexpr int kRecettesParTrancheGrammaire = 4096;
-constexpr int kTranchesGrammaire = 64;
-constexpr int kFilsGrammaire = 8;
+// The scans cut a store into tranches of at least this many recipes, shared among threads.
+constexpr int kRecettesParTrancheScan = 512;
+constexpr int kTranchesScan = 64;
+constexpr int kFilsScan = 8;
 
 // The stored text bytes that are lower-case letters (upper-casing changes them, lower-casing does not).
 const std::array<bool, 256> &minuscules1252()
@@ -301,8 +302,8 @@ std::vector<int> RecettesGrammaireDouteuse(const ProgressionEntretien &progressi
     // The recipes are independent: a large store is scanned in tranches on several threads, each with
     // its own hits, joined in recipe order afterwards. The progress is told by the calling thread.
     const int total = NbRecettes;
-    const int tranches = std::clamp(total / kRecettesParTrancheGrammaire, 1, kTranchesGrammaire);
-    const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsGrammaire);
+    const int tranches = std::clamp(total / kRecettesParTrancheScan, 1, kTranchesScan);
+    const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsScan);
     const std::thread::id appelant = std::this_thread::get_id();
     struct alignas(64) Tranche {
         std::vector<int> douteuses;
@@ -410,7 +411,8 @@ struct PhotoListee {
 };
 
 // The ".JPG" and ".CRY" files of a folder (letter case aside; directories left out, other entries and
-// dangling links kept), read in one pass of the directory without a look at each file, in name order.
+// dangling links kept), read in one pass of the directory without a look at each file, in name order
+// (UTF-16 code units, as QDir sorts by name).
 // Two names that differ only by letter case count once, the first in that order. dossier: an open
 // descriptor of the folder, or -1 when it cannot be opened.
 std::vector<PhotoListee> listePhotos(const QString &chemin, int &dossier)
@@ -441,6 +443,10 @@ std::vector<PhotoListee> listePhotos(const QString &chemin, int &dossier)
             if (::fstatat(dossier, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
                 continue;
         }
+        // A name that is not UTF-8 cannot be named by the program (no title leads to it and the folder's
+        // other listings leave it out): it is left where it is.
+        if (!QUtf8StringView(e->d_name, qsizetype(l)).isValidUtf8())
+            continue;
         const QByteArray octets(e->d_name, qsizetype(l));
         photos.push_back({octets, QFile::decodeName(octets), QString()});
     }
@@ -615,8 +621,8 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
     // has its three names made in bytes and looked up; the first that exists is in use.
     const std::array<OctetTitre, 256> &octets = octetsTitre();
     const int total = NbRecettes;
-    const int tranches = photos.empty() ? 1 : std::clamp(total / kRecettesParTrancheGrammaire, 1, kTranchesGrammaire);
-    const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsGrammaire);
+    const int tranches = photos.empty() ? 1 : std::clamp(total / kRecettesParTrancheScan, 1, kTranchesScan);
+    const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsScan);
     const std::thread::id appelant = std::this_thread::get_id();
     struct alignas(64) Tranche {
         std::vector<bool> utilisees;
