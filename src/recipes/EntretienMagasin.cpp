@@ -532,23 +532,63 @@ const std::array<OctetTitre, 256> &octetsTitre()
     return table;
 }
 
+// The slot of a hash in a table of 2^bits slots: its high bits after a multiplication that mixes them.
+size_t caseDe(quint64 h, int bits)
+{
+    return size_t((h * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
+int bitsPour(size_t nombre)
+{
+    return std::max(4, int(std::bit_width(nombre * 2)));
+}
+
+// A set of hashes, small and flat: one probe or two per look-up, where most titles are looked up.
+class EnsembleHachages {
+public:
+    explicit EnsembleHachages(size_t nombre) : m_bits(bitsPour(nombre)), m_cases(size_t(1) << m_bits, 0) {}
+    void ajoute(quint64 h)
+    {
+        if (h == 0) {
+            m_zero = true;
+            return;
+        }
+        size_t i = caseDe(h, m_bits);
+        while (m_cases[i] != 0 && m_cases[i] != h)
+            i = (i + 1) & (m_cases.size() - 1);
+        m_cases[i] = h;
+    }
+    bool contient(quint64 h) const
+    {
+        if (h == 0)
+            return m_zero;
+        for (size_t i = caseDe(h, m_bits); m_cases[i] != 0; i = (i + 1) & (m_cases.size() - 1))
+            if (m_cases[i] == h)
+                return true;
+        return false;
+    }
+
+private:
+    int m_bits;
+    std::vector<quint64> m_cases; // 0: empty
+    bool m_zero = false;
+};
+
 // The photos' lower-case names in Windows-1252 bytes, found from a title's bytes without making the
 // name: open addressing on the name's hash, the bytes compared on a hit.
 class TableNomsPhotos {
 public:
-    explicit TableNomsPhotos(size_t nombre) : m_masque(std::bit_ceil(std::max<size_t>(16, nombre * 2)) - 1)
-    {
-        m_cases.resize(m_masque + 1);
-    }
+    explicit TableNomsPhotos(size_t nombre) : m_bits(bitsPour(nombre)), m_cases(size_t(1) << m_bits) {}
     void ajoute(const QByteArray &nom, qsizetype photo)
     {
         quint64 h = kHacheDepart;
         for (char c : nom)
             h = hacheCle(h, uchar(c));
-        size_t i = h & m_masque;
-        while (m_cases[i].photo >= 0)
-            i = (i + 1) & m_masque;
-        m_cases[i] = {h, photo, nom.toStdString()};
+        size_t i = caseDe(h, m_bits);
+        while (m_cases[i].nom >= 0)
+            i = (i + 1) & (m_cases.size() - 1);
+        m_cases[i] = {h, qint32(m_noms.size()), qint32(photo)};
+        m_noms.push_back(nom.toStdString());
     }
     // The photo named after tronc's bytes, each through the table's member `octet`, then ext; hTronc is the
     // hash of the stem's bytes. -1 when none.
@@ -558,18 +598,19 @@ public:
         for (int k = 0; k < 4; ++k)
             h = hacheCle(h, uchar(ext[k]));
         const std::array<OctetTitre, 256> &octets = octetsTitre();
-        for (size_t i = h & m_masque; m_cases[i].photo >= 0; i = (i + 1) & m_masque) {
+        for (size_t i = caseDe(h, m_bits); m_cases[i].nom >= 0; i = (i + 1) & (m_cases.size() - 1)) {
             const Case &c = m_cases[i];
             if (c.hachage != h)
                 continue;
+            const std::string &nom = m_noms[size_t(c.nom)];
             size_t j = 0;
             bool egal = true;
             for (size_t p = 0; egal && p < tronc.size(); ++p) {
                 const int o = octets[uchar(tronc[p])].*octet;
                 if (o >= 0)
-                    egal = j < c.nom.size() && uchar(c.nom[j++]) == uchar(o);
+                    egal = j < nom.size() && uchar(nom[j++]) == uchar(o);
             }
-            if (egal && c.nom.size() == j + 4 && c.nom.compare(j, 4, ext) == 0)
+            if (egal && nom.size() == j + 4 && nom.compare(j, 4, ext) == 0)
                 return c.photo;
         }
         return -1;
@@ -578,11 +619,12 @@ public:
 private:
     struct Case {
         quint64 hachage = 0;
-        qsizetype photo = -1;
-        std::string nom;
+        qint32 nom = -1; // in m_noms; -1: empty
+        qint32 photo = -1;
     };
-    size_t m_masque;
+    int m_bits;
     std::vector<Case> m_cases;
+    std::vector<std::string> m_noms;
 };
 }
 
@@ -593,12 +635,11 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
     const QString dossierPhotos = DossierLogiciel + QStringLiteral("Photos");
     DescripteurDossier fdPhotos;
     const std::vector<PhotoListee> photos = listePhotos(dossierPhotos, fdPhotos.fd);
-    // Each photo by its lower-case name, as a string and in Windows-1252 bytes, and the keys of the
-    // photos' stems: a bit filter, then the sorted hashes.
+    // Each photo by its lower-case name, as a string and in Windows-1252 bytes, and the hashes of the
+    // keys of the photos' stems.
     QHash<QString, qsizetype> parNom;
     TableNomsPhotos parOctets(photos.size());
-    std::vector<quint64> hachages;
-    std::vector<quint64> filtre(size_t(1) << 16, 0); // 2^22 bits
+    EnsembleHachages cles(photos.size());
     for (qsizetype i = 0; i < qsizetype(photos.size()); ++i) {
         const QString minuscule = photos[size_t(i)].minuscule;
         parNom.insert(minuscule, i);
@@ -612,10 +653,8 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
         quint64 h = kHacheDepart;
         for (char c : cle)
             h = hacheCle(h, uchar(c));
-        hachages.push_back(h);
-        filtre[(h >> 6) & 0xFFFF] |= quint64(1) << (h & 63);
+        cles.ajoute(h);
     }
-    std::sort(hachages.begin(), hachages.end());
 
     // One walk of the entries as bytes, in tranches on several threads. A title whose key is a photo's
     // has its three names made in bytes and looked up; the first that exists is in use.
@@ -659,8 +698,7 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
                 if (o.simple >= 0)
                     hSimple = hacheCle(hSimple, uchar(o.simple));
             }
-            if (((filtre[(h >> 6) & 0xFFFF] >> (h & 63)) & 1) == 0
-                || !std::binary_search(hachages.begin(), hachages.end(), h))
+            if (!cles.contient(h))
                 return true;
             const std::string_view tronc = titre.substr(0, fin);
             qsizetype trouvee = parOctets.cherche(tronc, &OctetTitre::premier, hPremier, ".jpg");
