@@ -238,6 +238,14 @@ constexpr int kRecettesParTrancheScan = 512;
 constexpr int kTranchesScan = 64;
 constexpr int kFilsScan = 8;
 
+// A stored text that does not match the content index.
+void signaleTexteIllisible()
+{
+    MsgBox(QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
+                          "sauvegarde."),
+           IconeMessage::Exclamation, BoutonsMessage::Ok);
+}
+
 // The stored text bytes that are lower-case letters (upper-casing changes them, lower-casing does not).
 const std::array<bool, 256> &minuscules1252()
 {
@@ -283,9 +291,7 @@ bool parcourtCorps(const std::function<void(int, const char *, qint64, bool, boo
             progression(n, NbRecettes);
     });
     if (echec != 0)
-        MsgBox(QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
-                              "sauvegarde."),
-               IconeMessage::Exclamation, BoutonsMessage::Ok);
+        signaleTexteIllisible();
     return echec == 0;
 }
 }
@@ -327,9 +333,7 @@ std::vector<int> RecettesGrammaireDouteuse(const ProgressionEntretien &progressi
             if (echec == 0 || n < echec)
                 r.push_back(n);
     if (echec != 0)
-        MsgBox(QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
-                              "sauvegarde."),
-               IconeMessage::Exclamation, BoutonsMessage::Ok);
+        signaleTexteIllisible();
     else if (progression)
         progression(total, total);
     return r;
@@ -485,6 +489,14 @@ quint64 hacheCle(quint64 h, uchar octet)
 }
 constexpr quint64 kHacheDepart = 0xCBF29CE484222325ull;
 
+quint64 hacheOctets(const QByteArray &octets)
+{
+    quint64 h = kHacheDepart;
+    for (char c : octets)
+        h = hacheCle(h, uchar(c));
+    return h;
+}
+
 // What each byte of a title becomes in the lower-cased names ChercheFichierPhoto tries for it, worked
 // out once from that routine itself, character by character (its names are made character by
 // character): the byte in the first name (the title as it is), in the second and third (accents
@@ -581,9 +593,7 @@ public:
     explicit TableNomsPhotos(size_t nombre) : m_bits(bitsPour(nombre)), m_cases(size_t(1) << m_bits) {}
     void ajoute(const QByteArray &nom, qsizetype photo)
     {
-        quint64 h = kHacheDepart;
-        for (char c : nom)
-            h = hacheCle(h, uchar(c));
+        const quint64 h = hacheOctets(nom);
         size_t i = caseDe(h, m_bits);
         while (m_cases[i].nom >= 0)
             i = (i + 1) & (m_cases.size() - 1);
@@ -650,10 +660,7 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
         QByteArray cle;
         if (!cleNomPhoto(minuscule.chopped(4), cle))
             continue;
-        quint64 h = kHacheDepart;
-        for (char c : cle)
-            h = hacheCle(h, uchar(c));
-        cles.ajoute(h);
+        cles.ajoute(hacheOctets(cle));
     }
 
     // One walk of the entries as bytes, in tranches on several threads. A title whose key is a photo's
