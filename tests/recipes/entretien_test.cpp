@@ -489,6 +489,7 @@ TEST_F(Entretien, PhotosOrphelinesCommeLaRechercheParTitre)
     const std::string aCote = QFile::encodeName(dossier.path() + QStringLiteral("/Photos sans recette/")).toStdString();
     EXPECT_EQ(litOctets(QFile::encodeName(photos).toStdString() + latin1), "latin");
     EXPECT_EQ(litOctets(aCote + latin1), "");
+    // Removed here: the temporary folder's clean-up cannot name it.
     std::remove((QFile::encodeName(photos).toStdString() + latin1).c_str());
     EXPECT_TRUE(QFileInfo(photos + QStringLiteral("Dossier.jpg")).isDir());
 }
