@@ -1150,7 +1150,9 @@ int ParcourtTextesBrutsParTranches(int tranches, int nbFils,
                                    const std::function<void(int tranche, int n, const TexteBrut &t)> &rappel)
 {
     const int nb = std::min(CreeIndexRecettes(), NbRecettes);
-    const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
+    // The records copied: the callback on the calling thread may let events run that rebuild the index
+    // while the other threads read them.
+    const std::vector<EnregIndexTexte> enregs = EnregistrementsIndexTexte();
     FichierBrut f;
     const qint64 taille = f.ouvreLecture(CheminsFichiers.CheminRecettes2) ? f.taille() : -1;
     if (taille < 0)
