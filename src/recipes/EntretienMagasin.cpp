@@ -645,21 +645,25 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
     const QString dossierPhotos = DossierLogiciel + QStringLiteral("Photos");
     DescripteurDossier fdPhotos;
     const std::vector<PhotoListee> photos = listePhotos(dossierPhotos, fdPhotos.fd);
-    // Each photo by its lower-case name, as a string and in Windows-1252 bytes, and the hashes of the
-    // keys of the photos' stems.
-    QHash<QString, qsizetype> parNom;
+    // Each photo by its lower-case name in Windows-1252 bytes, and the hashes of the keys of the photos'
+    // stems. A name all in ASCII is lower-cased and keyed byte by byte (the other steps leave ASCII as it is).
     TableNomsPhotos parOctets(photos.size());
     EnsembleHachages cles(photos.size());
     for (qsizetype i = 0; i < qsizetype(photos.size()); ++i) {
-        const QString minuscule = photos[size_t(i)].minuscule;
-        parNom.insert(minuscule, i);
-        bool exact = false;
-        const QByteArray octets = Codec1252::encode(minuscule, &exact);
-        if (exact)
-            parOctets.ajoute(octets, i);
+        const PhotoListee &photo = photos[size_t(i)];
         QByteArray cle;
-        if (!cleNomPhoto(minuscule.chopped(4), cle))
-            continue;
+        if (std::all_of(photo.octets.begin(), photo.octets.end(), [](char c) { return uchar(c) < 0x80; })) {
+            const QByteArray minuscule = photo.octets.toLower();
+            parOctets.ajoute(minuscule, i);
+            cle = minuscule.chopped(4).replace(' ', '_');
+        } else {
+            bool exact = false;
+            const QByteArray octets = Codec1252::encode(photo.minuscule, &exact);
+            if (exact)
+                parOctets.ajoute(octets, i);
+            if (!cleNomPhoto(photo.minuscule.chopped(4), cle))
+                continue;
+        }
         cles.ajoute(hacheOctets(cle));
     }
 
@@ -725,7 +729,12 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
         for (size_t i = 0; i < tr.utilisees.size(); ++i)
             if (tr.utilisees[i])
                 utilisees[i] = true;
-    // The few titles left to the routine itself.
+    // The few titles left to the routine itself, with the photos by their lower-case names.
+    QHash<QString, qsizetype> parNom;
+    for (const Tranche &tr : etats)
+        if (!tr.entiers.empty() && parNom.isEmpty())
+            for (qsizetype i = 0; i < qsizetype(photos.size()); ++i)
+                parNom.insert(photos[size_t(i)].minuscule, i);
     const auto existe = [&](const QString &nom) {
         const auto it = parNom.constFind(nom.toLower());
         return it == parNom.constEnd() ? QString() : dossierPhotos + QLatin1Char('/') + photos[size_t(*it)].nom;
