@@ -15,9 +15,20 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QUtf8StringView>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
+#include <cerrno>
 #include <cstring>
+#include <set>
+#include <string>
+#include <thread>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace donnees;
 
@@ -220,6 +231,19 @@ IssueReecriture BasculeRecettesPersonnelles(int &nombre, const ProgressionEntret
 // ---- Scans ----
 
 namespace {
+// The scans cut a store into tranches of at least this many recipes, shared among threads.
+constexpr int kRecettesParTrancheScan = 512;
+constexpr int kTranchesScan = 64;
+constexpr int kFilsScan = 8;
+
+// A stored text that does not match the content index.
+void signaleTexteIllisible()
+{
+    MsgBox(QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
+                          "sauvegarde."),
+           IconeMessage::Exclamation, BoutonsMessage::Ok);
+}
+
 // The stored text bytes that are lower-case letters (upper-casing changes them, lower-casing does not).
 const std::array<bool, 256> &minuscules1252()
 {
@@ -242,52 +266,31 @@ bool grammaireDouteuse(const char *corps, qint64 taille)
     // The first character, and the one after each line break, the last line's included.
     if (minuscule[uchar(corps[0])])
         return true;
-    const char *fin = corps + taille;
-    for (const char *p = corps; (p = static_cast<const char *>(std::memchr(p, '#', size_t(fin - p)))) != nullptr;) {
-        if (++p == fin)
-            break;
-        if (minuscule[uchar(*p)])
-            return true;
+    // The "#" found 64 bytes at a time, one mask per block, then the byte after each set bit.
+    for (qint64 bloc = 0; bloc < taille; bloc += 64) {
+        for (quint64 m = MasqueOctets64(corps + bloc, std::min<qint64>(64, taille - bloc), '#'); m != 0; m &= m - 1) {
+            const qint64 suivant = bloc + std::countr_zero(m) + 1;
+            if (suivant < taille && minuscule[uchar(corps[suivant])])
+                return true;
+        }
     }
     return false;
 }
 
 // Every stored text in store order, read from the text file mapped in memory: rappel(n, body, size,
-// personal, plain frame) with the body after its frame and its "[Perso]" mark. False (after the reading message) when
-// an item does not match the content index.
+// personal, plain frame) with the body after its frame and its "[Perso]" mark. False (after the reading
+// message) when an item does not match the content index.
 bool parcourtCorps(const std::function<void(int, const char *, qint64, bool, bool)> &rappel,
                    const ProgressionEntretien &progression)
 {
-    const int nb = std::min(CreeIndexRecettes(), NbRecettes);
-    const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
-    QFile f(CheminsFichiers.CheminRecettes2);
-    const qint64 taille = f.open(QIODevice::ReadOnly) ? f.size() : -1;
-    const char *d = taille > 0 ? reinterpret_cast<const char *>(f.map(0, taille)) : nullptr;
-    bool ok = taille >= 0 && (d || taille == 0) && enregs.size() >= size_t(nb);
-    for (int n = 1; ok && n <= nb; ++n) {
-        const qint64 p = qint64(enregs[size_t(n - 1)].Position) - 1, t = qint64(enregs[size_t(n - 1)].Taille);
-        int h = 0;
-        qint64 b = 0;
-        ok = p >= 0 && t >= 3 && p + t <= taille && EnTeteTexteRecette(d + p, t, h, b) && h + b == t;
-        if (!ok)
-            break;
-        // The plain frame as the store writes it: "(" & the body's length & ")".
-        const bool cadreNormal = d[p] == '(' && h == QByteArray::number(b).size() + 2;
-        const char *corps = d + p + h;
-        const bool perso = b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0;
-        if (perso) {
-            corps += 7;
-            b -= 7;
-        }
-        rappel(n, corps, b, perso, cadreNormal);
+    const int echec = ParcourtTextesBrutsParTranches(1, 1, [&](int, int n, const TexteBrut &t) {
+        rappel(n, t.corps.data(), qint64(t.corps.size()), t.personnelle, t.cadreNormal);
         if (progression)
             progression(n, NbRecettes);
-    }
-    if (!ok)
-        MsgBox(QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
-                              "sauvegarde."),
-               IconeMessage::Exclamation, BoutonsMessage::Ok);
-    return ok;
+    });
+    if (echec != 0)
+        signaleTexteIllisible();
+    return echec == 0;
 }
 }
 
@@ -300,13 +303,37 @@ bool GrammaireDouteuse(const QString &texteStocke)
 
 std::vector<int> RecettesGrammaireDouteuse(const ProgressionEntretien &progression)
 {
+    // The recipes are independent: a large store is scanned in tranches on several threads, each with
+    // its own hits, joined in recipe order afterwards. The progress is told by the calling thread.
+    const int total = NbRecettes;
+    const int tranches = std::clamp(total / kRecettesParTrancheScan, 1, kTranchesScan);
+    const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsScan);
+    const std::thread::id appelant = std::this_thread::get_id();
+    struct alignas(64) Tranche {
+        std::vector<int> douteuses;
+    };
+    minuscules1252(); // the table made before the threads share it
+    std::vector<Tranche> resultats(static_cast<size_t>(tranches));
+    std::atomic<int> vues{0};
+    const int echec = ParcourtTextesBrutsParTranches(tranches, fils, [&](int t, int n, const TexteBrut &texte) {
+        if (grammaireDouteuse(texte.corps.data(), qint64(texte.corps.size())))
+            resultats[size_t(t)].douteuses.push_back(n);
+        if ((n & 1023) == 0 || tranches == 1) {
+            const int faites = tranches == 1 ? n : vues.fetch_add(1024, std::memory_order_relaxed) + 1024;
+            if (progression && std::this_thread::get_id() == appelant)
+                progression(std::min(faites, total), total);
+        }
+    });
+    // An unreadable item ends the list before it, as a walk in order would have stopped there.
     std::vector<int> r;
-    parcourtCorps(
-        [&r](int n, const char *corps, qint64 taille, bool, bool) {
-            if (grammaireDouteuse(corps, taille))
+    for (const Tranche &t : resultats)
+        for (int n : t.douteuses)
+            if (echec == 0 || n < echec)
                 r.push_back(n);
-        },
-        progression);
+    if (echec != 0)
+        signaleTexteIllisible();
+    else if (progression)
+        progression(total, total);
     return r;
 }
 
@@ -364,64 +391,411 @@ QString StatistiquesCompressionTexte(const ProgressionEntretien &progression)
     return m;
 }
 
+namespace {
+// A folder's descriptor, closed with its owner.
+struct DescripteurDossier {
+    int fd = -1;
+    DescripteurDossier() = default;
+    DescripteurDossier(const DescripteurDossier &) = delete;
+    DescripteurDossier &operator=(const DescripteurDossier &) = delete;
+    ~DescripteurDossier()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// A photo of the Photos folder as its directory entry names it.
+struct PhotoListee {
+    QByteArray octets; // the name's bytes on disk
+    QString nom;
+    QString minuscule; // nom lower-cased
+};
+
+// The ".JPG" and ".CRY" files of a folder (letter case aside; directories left out, other entries and
+// dangling links kept), read in one pass of the directory without a look at each file, in name order
+// (UTF-16 code units, as QDir sorts by name).
+// Two names that differ only by letter case count once, the first in that order. dossier: an open
+// descriptor of the folder, or -1 when it cannot be opened.
+std::vector<PhotoListee> listePhotos(const QString &chemin, int &dossier)
+{
+    std::vector<PhotoListee> photos;
+    dossier = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dossier < 0)
+        return photos;
+    DIR *d = ::fdopendir(::dup(dossier));
+    if (!d)
+        return photos;
+    while (const dirent *e = ::readdir(d)) {
+        const size_t l = std::strlen(e->d_name);
+        if (l < 4 || e->d_name[l - 4] != '.')
+            continue;
+        const auto ext = [&](const char *x) {
+            for (int i = 0; i < 3; ++i)
+                if ((e->d_name[l - 3 + size_t(i)] | 0x20) != x[i])
+                    return false;
+            return true;
+        };
+        if (!ext("jpg") && !ext("cry"))
+            continue;
+        if (e->d_type == DT_DIR)
+            continue;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            if (::fstatat(dossier, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+                continue;
+        }
+        // A name that is not UTF-8 cannot be named by the program (no title leads to it and the folder's
+        // other listings leave it out): it is left where it is.
+        if (!QUtf8StringView(e->d_name, qsizetype(l)).isValidUtf8())
+            continue;
+        const QByteArray octets(e->d_name, qsizetype(l));
+        photos.push_back({octets, QFile::decodeName(octets), QString()});
+    }
+    ::closedir(d);
+    std::sort(photos.begin(), photos.end(), [](const PhotoListee &a, const PhotoListee &b) {
+        const int c = QStringView(a.nom).compare(QStringView(b.nom), Qt::CaseSensitive);
+        return c != 0 ? c < 0 : a.octets < b.octets;
+    });
+    QSet<QString> vus;
+    std::vector<PhotoListee> uniques;
+    uniques.reserve(photos.size());
+    for (PhotoListee &p : photos) {
+        p.minuscule = p.nom.toLower();
+        if (!vus.contains(p.minuscule)) {
+            vus.insert(p.minuscule);
+            uniques.push_back(std::move(p));
+        }
+    }
+    return uniques;
+}
+
+// The key of a photo name's stem (what comes before its extension), given lower-cased: accents dropped,
+// blanks as "_", in Windows-1252 bytes. Every name ChercheFichierPhoto tries for a title has the same key,
+// so a title whose key is no photo's has no photo. False when a character has no Windows-1252 byte.
+bool cleNomPhoto(QString troncMinuscule, QByteArray &cle)
+{
+    troncMinuscule.replace(QLatin1Char(' '), QLatin1Char('_'));
+    bool exact = false;
+    cle = Codec1252::encode(SansAccents(troncMinuscule, true), &exact);
+    return exact;
+}
+
+quint64 hacheCle(quint64 h, uchar octet)
+{
+    return (h ^ octet) * 0x100000001B3ull;
+}
+constexpr quint64 kHacheDepart = 0xCBF29CE484222325ull;
+
+quint64 hacheOctets(const QByteArray &octets)
+{
+    quint64 h = kHacheDepart;
+    for (char c : octets)
+        h = hacheCle(h, uchar(c));
+    return h;
+}
+
+// What each byte of a title becomes in the lower-cased names ChercheFichierPhoto tries for it, worked
+// out once from that routine itself, character by character (its names are made character by
+// character): the byte in the first name (the title as it is), in the second and third (accents
+// dropped, blanks as "_"; the same stem with ".jpg" and ".CRY") and in the key; kSansOctet when the
+// character leaves nothing in the name, kFinTitre for the "{" that ends the part photos are named
+// after. kIncertain: the names do not give one byte each as expected; a title holding such a byte is
+// looked up through the routine itself.
+constexpr int kSansOctet = -1, kFinTitre = -2, kIncertain = -3;
+struct OctetTitre {
+    int premier = kIncertain, simple = kIncertain, cle = kIncertain;
+};
+const std::array<OctetTitre, 256> &octetsTitre()
+{
+    static const std::array<OctetTitre, 256> table = [] {
+        std::array<OctetTitre, 256> t{};
+        const auto unOctet = [](const QByteArray &b) { return b.isEmpty() ? kSansOctet : int(uchar(b[0])); };
+        for (int i = 0; i < 256; ++i) {
+            const QString titre = Codec1252::decode(QByteArray(1, char(i)));
+            OctetTitre &o = t[size_t(i)];
+            if (titre == QStringLiteral("{")) {
+                o = {kFinTitre, kFinTitre, kFinTitre};
+                continue;
+            }
+            QStringList essayes;
+            ChercheFichierPhoto(titre, [&essayes](const QString &nom) {
+                essayes << nom.toLower();
+                return QString();
+            });
+            if (essayes.size() != 3 || !essayes[0].endsWith(QLatin1String(".jpg"))
+                || !essayes[1].endsWith(QLatin1String(".jpg")) || !essayes[2].endsWith(QLatin1String(".cry")))
+                continue;
+            QByteArray troncs[3], cles[3];
+            bool bon = true;
+            for (int k = 0; k < 3; ++k) {
+                const QString tronc = essayes[k].chopped(4);
+                bool exact = false;
+                troncs[k] = Codec1252::encode(tronc, &exact);
+                bon = bon && exact && troncs[k].size() <= 1 && cleNomPhoto(tronc, cles[k]) && cles[k].size() <= 1;
+            }
+            if (bon && troncs[1] == troncs[2] && cles[0] == cles[1] && cles[1] == cles[2])
+                o = {unOctet(troncs[0]), unOctet(troncs[1]), unOctet(cles[0])};
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The slot of a hash in a table of 2^bits slots: its high bits after a multiplication that mixes them.
+size_t caseDe(quint64 h, int bits)
+{
+    return size_t((h * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
+int bitsPour(size_t nombre)
+{
+    return std::max(4, int(std::bit_width(nombre * 2)));
+}
+
+// A set of hashes, small and flat: one probe or two per look-up, where most titles are looked up.
+class EnsembleHachages {
+public:
+    explicit EnsembleHachages(size_t nombre) : m_bits(bitsPour(nombre)), m_cases(size_t(1) << m_bits, 0) {}
+    void ajoute(quint64 h)
+    {
+        if (h == 0) {
+            m_zero = true;
+            return;
+        }
+        size_t i = caseDe(h, m_bits);
+        while (m_cases[i] != 0 && m_cases[i] != h)
+            i = (i + 1) & (m_cases.size() - 1);
+        m_cases[i] = h;
+    }
+    bool contient(quint64 h) const
+    {
+        if (h == 0)
+            return m_zero;
+        for (size_t i = caseDe(h, m_bits); m_cases[i] != 0; i = (i + 1) & (m_cases.size() - 1))
+            if (m_cases[i] == h)
+                return true;
+        return false;
+    }
+
+private:
+    int m_bits;
+    std::vector<quint64> m_cases; // 0: empty
+    bool m_zero = false;
+};
+
+// The photos' lower-case names in Windows-1252 bytes, found from a title's bytes without making the
+// name: open addressing on the name's hash, the bytes compared on a hit.
+class TableNomsPhotos {
+public:
+    explicit TableNomsPhotos(size_t nombre) : m_bits(bitsPour(nombre)), m_cases(size_t(1) << m_bits) {}
+    void ajoute(const QByteArray &nom, qsizetype photo)
+    {
+        const quint64 h = hacheOctets(nom);
+        size_t i = caseDe(h, m_bits);
+        while (m_cases[i].nom >= 0)
+            i = (i + 1) & (m_cases.size() - 1);
+        m_cases[i] = {h, qint32(m_noms.size()), qint32(photo)};
+        m_noms.push_back(nom.toStdString());
+    }
+    // The photo named after tronc's bytes, each through the table's member `octet`, then ext; hTronc is the
+    // hash of the stem's bytes. -1 when none.
+    qsizetype cherche(std::string_view tronc, int OctetTitre::*octet, quint64 hTronc, const char (&ext)[5]) const
+    {
+        quint64 h = hTronc;
+        for (int k = 0; k < 4; ++k)
+            h = hacheCle(h, uchar(ext[k]));
+        const std::array<OctetTitre, 256> &octets = octetsTitre();
+        for (size_t i = caseDe(h, m_bits); m_cases[i].nom >= 0; i = (i + 1) & (m_cases.size() - 1)) {
+            const Case &c = m_cases[i];
+            if (c.hachage != h)
+                continue;
+            const std::string &nom = m_noms[size_t(c.nom)];
+            size_t j = 0;
+            bool egal = true;
+            for (size_t p = 0; egal && p < tronc.size(); ++p) {
+                const int o = octets[uchar(tronc[p])].*octet;
+                if (o >= 0)
+                    egal = j < nom.size() && uchar(nom[j++]) == uchar(o);
+            }
+            if (egal && nom.size() == j + 4 && nom.compare(j, 4, ext) == 0)
+                return c.photo;
+        }
+        return -1;
+    }
+
+private:
+    struct Case {
+        quint64 hachage = 0;
+        qint32 nom = -1; // in m_noms; -1: empty
+        qint32 photo = -1;
+    };
+    int m_bits;
+    std::vector<Case> m_cases;
+    std::vector<std::string> m_noms;
+};
+}
+
 QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntretien &progression)
 {
     echecs.clear();
-    // The folder listed once: every JPG and CRY file, by its lower-case name.
+    // The folder listed once: every JPG and CRY file.
     const QString dossierPhotos = DossierLogiciel + QStringLiteral("Photos");
-    QHash<QString, QString> photos;
-    QStringList ordre;
-    const QFileInfoList fichiers = QDir(dossierPhotos).entryInfoList(QDir::Files | QDir::Hidden | QDir::System,
-                                                                      QDir::Name);
-    for (const QFileInfo &f : fichiers) {
-        const QString ext = f.suffix().toUpper();
-        if (ext != QLatin1String("JPG") && ext != QLatin1String("CRY"))
-            continue;
-        const QString cle = f.fileName().toLower();
-        if (!photos.contains(cle)) {
-            photos.insert(cle, f.fileName());
-            ordre.push_back(f.fileName());
+    DescripteurDossier fdPhotos;
+    const std::vector<PhotoListee> photos = listePhotos(dossierPhotos, fdPhotos.fd);
+    // Each photo by its lower-case name in Windows-1252 bytes, and the hashes of the keys of the photos'
+    // stems. A name all in ASCII is lower-cased and keyed byte by byte (the other steps leave ASCII as it is).
+    TableNomsPhotos parOctets(photos.size());
+    EnsembleHachages cles(photos.size());
+    for (qsizetype i = 0; i < qsizetype(photos.size()); ++i) {
+        const PhotoListee &photo = photos[size_t(i)];
+        QByteArray cle;
+        if (std::all_of(photo.octets.begin(), photo.octets.end(), [](char c) { return uchar(c) < 0x80; })) {
+            const QByteArray minuscule = photo.octets.toLower();
+            parOctets.ajoute(minuscule, i);
+            cle = minuscule.chopped(4).replace(' ', '_');
+        } else {
+            bool exact = false;
+            const QByteArray octets = Codec1252::encode(photo.minuscule, &exact);
+            if (exact)
+                parOctets.ajoute(octets, i);
+            if (!cleNomPhoto(photo.minuscule.chopped(4), cle))
+                continue;
         }
+        cles.ajoute(hacheOctets(cle));
     }
-    QHash<QString, bool> utilisees;
-    const auto existe = [&photos, &dossierPhotos](const QString &nom) {
-        const auto it = photos.constFind(nom.toLower());
-        return it == photos.constEnd() ? QString() : dossierPhotos + QLatin1Char('/') + it.value();
-    };
-    // A title is looked up once, however many recipes carry it.
-    QSet<QString> titresVus;
-    ParcourtEntrees([&](int n, const EntreeRecette &e) {
-        if (!titresVus.contains(e.Titre)) {
-            titresVus.insert(e.Titre);
-            const FichierPhoto p = ChercheFichierPhoto(e.Titre, existe);
-            if (p.trouve)
-                utilisees.insert(QFileInfo(p.chemin).fileName().toLower(), true);
-        }
-        if (progression)
-            progression(n, NbRecettes);
-        return true;
-    });
 
+    // One walk of the entries as bytes, in tranches on several threads. A title whose key is a photo's
+    // has its three names made in bytes and looked up; the first that exists is in use.
+    const std::array<OctetTitre, 256> &octets = octetsTitre();
+    const int total = NbRecettes;
+    const int tranches = photos.empty() ? 1 : std::clamp(total / kRecettesParTrancheScan, 1, kTranchesScan);
+    const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsScan);
+    const std::thread::id appelant = std::this_thread::get_id();
+    struct alignas(64) Tranche {
+        std::vector<bool> utilisees;
+        std::set<std::string> entiers; // titles looked up through ChercheFichierPhoto itself
+    };
+    std::vector<Tranche> etats(static_cast<size_t>(tranches));
+    std::atomic<int> vues{0};
+    if (!photos.empty())
+        ParcourtEntreesBrutesParTranches(tranches, fils, [&](int t, int n, const EntreeBrute &e) {
+            if ((n & 1023) == 0) {
+                const int faites = tranches == 1 ? n : vues.fetch_add(1024, std::memory_order_relaxed) + 1024;
+                if (progression && std::this_thread::get_id() == appelant)
+                    progression(std::min(faites, total), total);
+            }
+            Tranche &tr = etats[size_t(t)];
+            const std::string_view titre = e.Titre();
+            // The key's hash and those of the first name's and of the second name's stems, in one pass.
+            quint64 h = kHacheDepart, hPremier = kHacheDepart, hSimple = kHacheDepart;
+            size_t fin = 0;
+            for (; fin < titre.size(); ++fin) {
+                const OctetTitre &o = octets[uchar(titre[fin])];
+                if (o.cle == kFinTitre)
+                    break;
+                if (o.cle == kIncertain || o.premier == kIncertain || o.simple == kIncertain) {
+                    while (fin < titre.size() && titre[fin] != '{')
+                        ++fin;
+                    tr.entiers.emplace(titre.data(), fin);
+                    return true;
+                }
+                if (o.cle >= 0)
+                    h = hacheCle(h, uchar(o.cle));
+                if (o.premier >= 0)
+                    hPremier = hacheCle(hPremier, uchar(o.premier));
+                if (o.simple >= 0)
+                    hSimple = hacheCle(hSimple, uchar(o.simple));
+            }
+            if (!cles.contient(h))
+                return true;
+            const std::string_view tronc = titre.substr(0, fin);
+            qsizetype trouvee = parOctets.cherche(tronc, &OctetTitre::premier, hPremier, ".jpg");
+            if (trouvee < 0)
+                trouvee = parOctets.cherche(tronc, &OctetTitre::simple, hSimple, ".jpg");
+            if (trouvee < 0)
+                trouvee = parOctets.cherche(tronc, &OctetTitre::simple, hSimple, ".cry");
+            if (trouvee >= 0) {
+                if (tr.utilisees.empty())
+                    tr.utilisees.resize(photos.size(), false);
+                tr.utilisees[size_t(trouvee)] = true;
+            }
+            return true;
+        });
+    std::vector<bool> utilisees(photos.size(), false);
+    for (const Tranche &tr : etats)
+        for (size_t i = 0; i < tr.utilisees.size(); ++i)
+            if (tr.utilisees[i])
+                utilisees[i] = true;
+    // The few titles left to the routine itself, with the photos by their lower-case names.
+    QHash<QString, qsizetype> parNom;
+    for (const Tranche &tr : etats)
+        if (!tr.entiers.empty() && parNom.isEmpty())
+            for (qsizetype i = 0; i < qsizetype(photos.size()); ++i)
+                parNom.insert(photos[size_t(i)].minuscule, i);
+    const auto existe = [&](const QString &nom) {
+        const auto it = parNom.constFind(nom.toLower());
+        return it == parNom.constEnd() ? QString() : dossierPhotos + QLatin1Char('/') + photos[size_t(*it)].nom;
+    };
+    for (const Tranche &tr : etats)
+        for (const std::string &titre : tr.entiers) {
+            const FichierPhoto p = ChercheFichierPhoto(
+                Codec1252::decode(QByteArray::fromRawData(titre.data(), qsizetype(titre.size()))), existe);
+            if (p.trouve)
+                utilisees[size_t(parNom.value(QFileInfo(p.chemin).fileName().toLower()))] = true;
+        }
+    if (progression)
+        progression(total, total);
+
+    // The orphans' list is written while they are renamed into the folder beside (its lines do not
+    // depend on the renames); each rename is kept from replacing a file there.
+    QByteArray liste;
+    for (size_t i = 0; i < photos.size(); ++i)
+        if (!utilisees[i])
+            liste += Codec1252::encode(QStringLiteral("Photo ne correspondant à aucune recette : ") + photos[i].nom)
+                     + "\r\n";
     const QString dossierOrphelines = DossierLogiciel + QStringLiteral("Photos sans recette");
     QDir().mkpath(dossierOrphelines);
+    bool listeEcrite = false;
+    std::thread ecriture([&] {
+        listeEcrite = RemplaceContenuFichier(DossierLogiciel + QStringLiteral("Photos sans recette.txt"), liste);
+    });
+    DescripteurDossier orphelines;
+    orphelines.fd = ::open(QFile::encodeName(dossierOrphelines).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     QStringList deplacees;
-    QByteArray liste;
-    for (const QString &nom : ordre) {
-        if (utilisees.contains(nom.toLower()))
+    for (size_t i = 0; i < photos.size(); ++i) {
+        if (utilisees[i])
             continue;
+        const PhotoListee &photo = photos[i];
         // A name already set aside by an earlier run keeps its file: the newcomer takes a free name.
-        QString cible = dossierOrphelines + QLatin1Char('/') + nom;
-        const QFileInfo fi(nom);
-        for (int k = 2; QFileInfo::exists(cible); ++k)
-            cible = dossierOrphelines + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(" (")
-                    + QString::number(k) + QStringLiteral(").") + fi.suffix();
-        liste += Codec1252::encode(QStringLiteral("Photo ne correspondant à aucune recette : ") + nom) + "\r\n";
-        if (QFile::rename(dossierPhotos + QLatin1Char('/') + nom, cible))
-            deplacees.push_back(nom);
+        const qsizetype point = photo.octets.lastIndexOf('.');
+        bool fait = false;
+        for (int k = 1; fdPhotos.fd >= 0 && orphelines.fd >= 0; ++k) {
+            const QByteArray cible = k == 1 ? photo.octets
+                                            : photo.octets.left(point) + " (" + QByteArray::number(k) + ")"
+                                                  + photo.octets.mid(point);
+            int r = ::renameat2(fdPhotos.fd, photo.octets.constData(), orphelines.fd, cible.constData(),
+                                RENAME_NOREPLACE);
+            if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
+                // A file system that cannot refuse to replace: the name is checked first.
+                struct stat st;
+                if (::fstatat(orphelines.fd, cible.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    errno = EEXIST;
+                else
+                    r = ::renameat(fdPhotos.fd, photo.octets.constData(), orphelines.fd, cible.constData());
+            }
+            if (r == 0)
+                fait = true;
+            if (r == 0 || errno != EEXIST)
+                break;
+        }
+        if (fait)
+            deplacees.push_back(photo.nom);
         else
-            echecs.push_back(nom);
+            echecs.push_back(photo.nom);
     }
-    if (!RemplaceContenuFichier(DossierLogiciel + QStringLiteral("Photos sans recette.txt"), liste))
+    ecriture.join();
+    if (!listeEcrite)
         echecs.push_back(QStringLiteral("Photos sans recette.txt"));
     return deplacees;
 }

@@ -53,6 +53,7 @@ QString StatistiquesCompressionTexte(const ProgressionEntretien &progression = {
 
 // The photos of the Photos folder (".JPG" and ".CRY", letter case aside) whose name no recipe title
 // leads to: moved into the folder "Photos sans recette" of the program folder, one line each in
-// "Photos sans recette.txt". The folder is read once. Returns the names moved (or that could not be
-// moved: see echecs).
+// "Photos sans recette.txt". The folder is read once; a name that is not UTF-8 is left where it is.
+// A photo never replaces a file already set aside: it takes the name " (2)", " (3)" and so on instead.
+// Returns the names moved (or that could not be moved: see echecs).
 QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntretien &progression = {});

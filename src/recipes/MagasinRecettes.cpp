@@ -19,6 +19,7 @@
 #include <string>
 #include <array>
 #include <atomic>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -1036,11 +1037,14 @@ void decoupeEntrees(const char *d, qint64 fin, int n, int dernier,
 // is read whole into memory instead.
 class FichierProjete {
 public:
-    FichierProjete(const FichierBrut &f, qint64 taille)
+    // peuple: the pages mapped at once, in one call (a walk by one thread); otherwise each thread of a
+    // walk by tranches maps its own pages as it reads them.
+    FichierProjete(const FichierBrut &f, qint64 taille, bool peuple = true)
     {
         if (taille <= 0 || quint64(taille) > quint64(SIZE_MAX))
             return;
-        void *p = ::mmap(nullptr, size_t(taille), PROT_READ, MAP_PRIVATE | MAP_POPULATE, f.descripteur(), 0);
+        void *p = ::mmap(nullptr, size_t(taille), PROT_READ, MAP_PRIVATE | (peuple ? MAP_POPULATE : 0),
+                         f.descripteur(), 0);
         if (p != MAP_FAILED) {
             ::madvise(p, size_t(taille), MADV_SEQUENTIAL);
             d_ = static_cast<const char *>(p);
@@ -1070,6 +1074,36 @@ private:
     bool projete_ = false;
     QByteArray copie_;
 };
+
+// Runs parcours(t) for the tranches t = 0..tranches-1 on nbFils threads, the calling one among them:
+// each thread takes the next tranche not yet taken, until none is left, so that a thread the system
+// holds back leaves its share to the others. An exception stops the threads from taking more tranches
+// and is thrown again on the calling thread once all of them have ended.
+void repartitTranches(int tranches, int nbFils, const std::function<void(int t)> &parcours)
+{
+    std::atomic<int> suivante{0};
+    std::exception_ptr erreur;
+    std::atomic<bool> erreurVue{false};
+    const auto travaille = [&] {
+        try {
+            for (int t; !erreurVue.load(std::memory_order_relaxed) && (t = suivante.fetch_add(1)) < tranches;)
+                parcours(t);
+        } catch (...) {
+            if (!erreurVue.exchange(true))
+                erreur = std::current_exception();
+        }
+    };
+    std::vector<std::thread> fils;
+    nbFils = std::clamp(nbFils, 1, std::max(tranches, 1));
+    fils.reserve(size_t(nbFils - 1));
+    for (int k = 1; k < nbFils; ++k)
+        fils.emplace_back(travaille);
+    travaille();
+    for (std::thread &x : fils)
+        x.join();
+    if (erreur)
+        std::rethrow_exception(erreur);
+}
 }
 
 const std::vector<EnregIndexTexte> &EnregistrementsIndexTexte()
@@ -1130,22 +1164,62 @@ bool ParcourtEntreesBrutesParTranches(int tranches, int nbFils,
         decoupeEntrees(d + a, octets[size_t(t) + 1] - a, premiers[size_t(t)], premiers[size_t(t) + 1],
                        [&](int n, const EntreeBrute &e) { return rappel(t, n, e); });
     };
-    // Each thread takes the next tranche not yet taken, until none is left: a thread that the system
-    // holds back leaves its share to the others.
-    std::atomic<int> suivante{0};
-    const auto travaille = [&] {
-        for (int t; (t = suivante.fetch_add(1)) < tranches;)
-            parcourtTranche(t);
-    };
-    std::vector<std::thread> fils;
-    nbFils = std::clamp(nbFils, 1, tranches);
-    fils.reserve(size_t(nbFils - 1));
-    for (int k = 1; k < nbFils; ++k)
-        fils.emplace_back(travaille);
-    travaille();
-    for (std::thread &x : fils)
-        x.join();
+    repartitTranches(tranches, nbFils, parcourtTranche);
     return true;
+}
+
+int ParcourtTextesBrutsParTranches(int tranches, int nbFils,
+                                   const std::function<void(int tranche, int n, const TexteBrut &t)> &rappel)
+{
+    const int nb = std::min(CreeIndexRecettes(), NbRecettes);
+    // The records copied: the callback on the calling thread may let events run that rebuild the index
+    // while the other threads read them.
+    const std::vector<EnregIndexTexte> enregs = EnregistrementsIndexTexte();
+    FichierBrut f;
+    const qint64 taille = f.ouvreLecture(CheminsFichiers.CheminRecettes2) ? f.taille() : -1;
+    if (taille < 0)
+        return 1;
+    if (nb <= 0)
+        return 0;
+    if (enregs.size() < size_t(nb))
+        return int(enregs.size()) + 1;
+    if (taille == 0)
+        return 1;
+    tranches = std::clamp(tranches, 1, nb);
+    const FichierProjete projection(f, taille, tranches == 1 || nbFils <= 1);
+    const char *d = projection.donnees();
+    if (!d)
+        return 1;
+    // Each tranche notes the first item of its own that does not match the index, and stops there.
+    std::vector<int> echecs(size_t(tranches), 0);
+    repartitTranches(tranches, nbFils, [&](int t) {
+        const int premier = int(qint64(nb) * t / tranches) + 1, dernier = int(qint64(nb) * (t + 1) / tranches);
+        TexteBrut texte;
+        for (int n = premier; n <= dernier; ++n) {
+            const EnregIndexTexte &e = enregs[size_t(n - 1)];
+            const qint64 p = qint64(e.Position) - 1, l = qint64(e.Taille);
+            int h = 0;
+            qint64 b = 0;
+            if (!(p >= 0 && l >= 3 && p + l <= taille && enTeteTexte(d + p, l, h, b) && h + b == l)) {
+                echecs[size_t(t)] = n;
+                return;
+            }
+            // The plain frame: "(" & the body's length & ")", no leading zero.
+            texte.cadreNormal = d[p] == '(' && (b == 0 ? h == 3 : d[p + 1] != '0');
+            const char *corps = d + p + h;
+            texte.personnelle = b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0;
+            if (texte.personnelle) {
+                corps += 7;
+                b -= 7;
+            }
+            texte.corps = std::string_view(corps, size_t(b));
+            rappel(t, n, texte);
+        }
+    });
+    for (int e : echecs)
+        if (e != 0)
+            return e;
+    return 0;
 }
 
 bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &rappel)

@@ -130,6 +130,21 @@ bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)
 // one, all in tranche 0 on the calling thread.
 bool ParcourtEntreesBrutesParTranches(int tranches, int nbFils,
                                       const std::function<bool(int tranche, int n, const EntreeBrute &e)> &rappel);
+// One stored text as its item holds it, valid during the call: the body after its frame and its
+// "[Perso]" mark.
+struct TexteBrut {
+    std::string_view corps;
+    bool personnelle = false;
+    bool cadreNormal = false; // the frame the store writes: "(" & the body's length & ")"
+};
+// Every stored text of recipes 1..NbRecettes in order, read from the text file mapped in memory through
+// the content index (rebuilt first when out of date), cut into tranches shared among threads as
+// ParcourtEntreesBrutesParTranches does: the callback must only touch what its tranche owns. Returns 0
+// when every item matched the content index, else the number of the first recipe whose item does not
+// (or 1 when the file cannot be read): its tranche stops there, later tranches may have been handed
+// over all the same.
+int ParcourtTextesBrutsParTranches(int tranches, int nbFils,
+                                   const std::function<void(int tranche, int n, const TexteBrut &t)> &rappel);
 
 // Bulk reading of the personal recipes as stored, for the export: for each recipe 1..NbRecettes whose text
 // carries the personal mark, in order, rappel(n, its entry's bytes, its text's bytes without the mark),

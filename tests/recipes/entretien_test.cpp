@@ -5,7 +5,12 @@
 #include "recipes/Commentaires.h"
 #include "recipes/Commissions.h"
 #include "recipes/EntretienMagasin.h"
+#include "recipes/Photos.h"
 #include "shared/ClsCRC32.h"
+#include <QSet>
+#include <cstdio>
+#include <string>
+#include <thread>
 
 using testsupport::readBytes;
 using testsupport::writeBytes;
@@ -258,6 +263,103 @@ TEST(Grammaire, DebutsDeLigne)
         EXPECT_EQ(GrammaireDouteuse(QString::fromUtf8(c.texte)), c.douteuse) << c.texte;
 }
 
+namespace {
+// The rule read one character at a time: the first character and the one after each "#" must not be a
+// lower-case letter (upper-casing changes it, lower-casing does not); an empty text is doubtful.
+bool grammaireDouteuseLettreALettre(const QString &t)
+{
+    const auto minuscule = [](QChar c) { return c.toUpper() != c && c.toLower() == c; };
+    if (t.isEmpty() || minuscule(t.at(0)))
+        return true;
+    for (qsizetype i = 0; i + 1 < t.size(); ++i)
+        if (t.at(i) == QLatin1Char('#') && minuscule(t.at(i + 1)))
+            return true;
+    return false;
+}
+
+// A file named by raw bytes, whatever their encoding.
+bool ecritOctets(const std::string &chemin, const std::string &octets)
+{
+    std::FILE *f = std::fopen(chemin.c_str(), "wb");
+    const bool ok = f && std::fwrite(octets.data(), 1, octets.size(), f) == octets.size();
+    return f && std::fclose(f) == 0 && ok;
+}
+
+std::string litOctets(const std::string &chemin)
+{
+    std::string r;
+    if (std::FILE *f = std::fopen(chemin.c_str(), "rb")) {
+        char tampon[256];
+        for (size_t n; (n = std::fread(tampon, 1, sizeof tampon, f)) > 0;)
+            r.append(tampon, n);
+        std::fclose(f);
+    }
+    return r;
+}
+
+// Some filler recipes appended in one go, so that the store is scanned in several tranches.
+void ajouteEnNombre(int nombre, const std::function<QString(int)> &titre, const std::function<QString(int)> &texte)
+{
+    std::vector<RecetteAAjouter> lot;
+    for (int i = 0; i < nombre; ++i)
+        lot.push_back({EntreeRecette{titre(i), QString(), QString(), QString(), QStringLiteral("0"), QStringLiteral("2")},
+                       texte(i), i % 7 == 0});
+    ASSERT_TRUE(AjouteRecettesMagasin(lot));
+}
+}
+
+// The shipped recipes, and texts whose line breaks fall on each side of the 64-byte blocks the scan reads,
+// in a store large enough to be scanned on several threads: the same recipes as the rule read letter by
+// letter, in store order; the progress is told on the calling thread and ends at the full count.
+TEST_F(Entretien, GrammaireDesRecettesLivreesEtDesLimitesDeBloc)
+{
+    const QString livrees = QStringLiteral(MIJOTIN_DOSSIER_DEFAUT) + QStringLiteral("/Recettes/");
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes, readBytes(livrees + QStringLiteral("Recettes.dat"))));
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes2, readBytes(livrees + QStringLiteral("Recettes2.dat"))));
+    recharge();
+    ASSERT_GT(NbRecettes, 100);
+    const QString debuts[] = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("é"), QStringLiteral("É"),
+                              QStringLiteral("œ"), QStringLiteral("1"), QStringLiteral(" "), QStringLiteral("#"),
+                              QStringLiteral("ÿ"), QStringLiteral("ß")};
+    const int nbDebuts = int(std::size(debuts));
+    ajouteEnNombre(
+        1500, [](int i) { return QStringLiteral("Remplissage %1").arg(i); },
+        [&](int i) {
+            // A "#" at every place from 0 to 149 of the text, followed by one of the line starts; one text in
+            // three has no "#" after it, or ends on its "#".
+            const int place = i % 150;
+            const QString debut = debuts[(i / 150) % nbDebuts];
+            QString t = QString(place, QLatin1Char('X')) + QLatin1Char('#') + debut;
+            if (i % 3 == 1)
+                t += QStringLiteral("Suite#Encore");
+            else if (i % 3 == 2)
+                t = debut + QString(place, QLatin1Char('Y')) + (i % 2 ? QStringLiteral("#") : QString());
+            return t;
+        });
+    recharge();
+    std::vector<int> attendues;
+    for (int n = 1; n <= NbRecettes; ++n) {
+        EntreeRecette e;
+        QString texte;
+        bool perso = false;
+        ASSERT_TRUE(LitRecette(n, e, texte, perso));
+        if (grammaireDouteuseLettreALettre(texte))
+            attendues.push_back(n);
+    }
+    ASSERT_GT(attendues.size(), 300u);
+    const std::thread::id appelant = std::this_thread::get_id();
+    int dernier = 0;
+    bool autreFil = false;
+    EXPECT_EQ(RecettesGrammaireDouteuse([&](int fait, int total) {
+                  autreFil = autreFil || std::this_thread::get_id() != appelant;
+                  EXPECT_EQ(total, NbRecettes);
+                  dernier = fait;
+              }),
+              attendues);
+    EXPECT_FALSE(autreFil);
+    EXPECT_EQ(dernier, NbRecettes);
+}
+
 TEST_F(Entretien, RecettesALaGrammaireDouteuse)
 {
     ajoute(entree(QStringLiteral("Bonne")), QStringLiteral("Tout va bien#Oui"));
@@ -313,4 +415,81 @@ TEST_F(Entretien, PhotosOrphelinesMisesDeCote)
     // Nothing left to set aside: an empty list.
     EXPECT_TRUE(DeplacePhotosOrphelines(echecs).isEmpty());
     EXPECT_EQ(readBytes(dossier.path() + QStringLiteral("/Photos sans recette.txt")), QByteArray());
+}
+
+// Titles of every kind against photos named after each of the names a title may lead to, in any letter
+// case, in a store scanned on several threads: the photos set aside are those that no title's lookup
+// settles on (ChercheFichierPhoto over the folder listed by QDir, names compared regardless of case).
+TEST_F(Entretien, PhotosOrphelinesCommeLaRechercheParTitre)
+{
+    const QStringList titres = {
+        QStringLiteral("Crème Brûlée"),      QStringLiteral("Île flottante"),   QStringLiteral("Tarte: 1/2 pomme"),
+        QStringLiteral("Œufs à la neige{2}"), QStringLiteral("Straße"),         QStringLiteral("Ÿvette"),
+        QStringLiteral("Le \"vrai\" flan"),   QStringLiteral(" Soupe"),         QStringLiteral("Pâte{"),
+        QStringLiteral("ÉCLAIR"),             QStringLiteral("Gâteau au café"), QStringLiteral("Š*ž?<>|"),
+        QStringLiteral("Jus d'été"),          QStringLiteral("Double"),
+    };
+    for (const QString &t : titres)
+        ajoute(entree(t), QStringLiteral("Texte"));
+    ajouteEnNombre(
+        1200, [](int i) { return QStringLiteral("Plat numéro %1").arg(i); }, [](int) { return QStringLiteral("T"); });
+    recharge();
+    const QString photos = dossier.path() + QStringLiteral("/Photos/");
+    QDir().mkpath(photos + QStringLiteral("Dossier.jpg"));
+    const char *noms[] = {
+        "crème brûlée.JPG", "ILE_FLOTTANTE.JPG", "ile_flottante.cry", "tarte 12 pomme.jpg", "œufs_a_la_neige.jpg",
+        "STRASSE.jpg", "ÿvette.jpg", "le vrai flan.jpg", "_soupe.jpg", "Pâte.jpg", "eclair.CRY", "Gateau_au_cafe.jpg",
+        "gâteau au café.cry", "Šž.jpg", "jus_d'ete.jpg", "Jus d'été.JPG", "Plat numéro 17.jpg", "plat_numero_1199.cry",
+        "Plat numéro 1200.jpg", "Double.jpg", "double.jpg", "Crème Ǆ.jpg", "notes.txt", "Plat numéro 5.png", ".jpg",
+    };
+    for (const char *n : noms)
+        ASSERT_TRUE(writeBytes(photos + QString::fromUtf8(n), "x"));
+    // A name in another encoding (Latin-1 "été.jpg"), which no title can lead to, stays where it is.
+    const std::string latin1("\xE9t\xE9.jpg");
+    ASSERT_TRUE(ecritOctets(QFile::encodeName(photos).toStdString() + latin1, "latin"));
+
+    // What a lookup by title over the folder listed by QDir settles on.
+    QMap<QString, QString> parMinuscule;
+    QStringList listees;
+    for (const QString &n : QDir(photos).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QString ext = QFileInfo(n).suffix().toUpper();
+        if ((ext == QLatin1String("JPG") || ext == QLatin1String("CRY")) && !parMinuscule.contains(n.toLower())) {
+            parMinuscule.insert(n.toLower(), n);
+            listees << n;
+        }
+    }
+    QSet<QString> utilisees;
+    ParcourtEntrees([&](int, const EntreeRecette &e) {
+        const FichierPhoto p = ChercheFichierPhoto(e.Titre, [&](const QString &nom) {
+            return parMinuscule.value(nom.toLower());
+        });
+        if (p.trouve)
+            utilisees.insert(p.chemin);
+        return true;
+    });
+    QStringList attendues;
+    for (const QString &n : listees)
+        if (!utilisees.contains(n))
+            attendues << n;
+    ASSERT_TRUE(utilisees.contains(QStringLiteral("ILE_FLOTTANTE.JPG")));
+    ASSERT_TRUE(attendues.contains(QStringLiteral("ile_flottante.cry")));
+    ASSERT_TRUE(attendues.contains(QStringLiteral("STRASSE.jpg")));
+
+    QStringList echecs;
+    EXPECT_EQ(DeplacePhotosOrphelines(echecs), attendues);
+    EXPECT_TRUE(echecs.isEmpty()) << echecs.join(QLatin1Char(',')).toStdString();
+    QStringList restees = QDir(photos).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList gardees = {QStringLiteral("double.jpg"), QStringLiteral("notes.txt"), QStringLiteral("Plat numéro 5.png")};
+    for (const QString &n : listees)
+        if (utilisees.contains(n))
+            gardees << n;
+    std::sort(restees.begin(), restees.end());
+    std::sort(gardees.begin(), gardees.end());
+    EXPECT_EQ(restees, gardees);
+    const std::string aCote = QFile::encodeName(dossier.path() + QStringLiteral("/Photos sans recette/")).toStdString();
+    EXPECT_EQ(litOctets(QFile::encodeName(photos).toStdString() + latin1), "latin");
+    EXPECT_EQ(litOctets(aCote + latin1), "");
+    // Removed here: the temporary folder's clean-up cannot name it.
+    std::remove((QFile::encodeName(photos).toStdString() + latin1).c_str());
+    EXPECT_TRUE(QFileInfo(photos + QStringLiteral("Dossier.jpg")).isDir());
 }
