@@ -74,6 +74,7 @@ const FichierBrut *canalValide(CanalCache &c, const QString &chemin, IdentiteFic
 struct DebutsEntrees {
     IdentiteFichier fichier;
     std::vector<qint64> debuts; // 0-based offsets
+    qint64 lignes = 0;
     bool valide = false;
 };
 DebutsEntrees g_debuts;
@@ -782,8 +783,22 @@ bool ComptabiliseRecettes()
     NbRecettes = int(std::min<qint64>(lignes / 6, INT_MAX));
     g_debuts.fichier = id;
     g_debuts.debuts = std::move(debuts);
+    g_debuts.lignes = lignes;
     g_debuts.valide = true;
     return lignes % 6 == 0;
+}
+
+bool DebutsEntreesConnus(std::vector<qint64> &debuts)
+{
+    const size_t n = size_t(std::max(NbRecettes, 0));
+    const IdentiteFichier id = IdentiteDe(CheminsFichiers.CheminRecettes);
+    if (!g_debuts.valide || !(g_debuts.fichier == id) || g_debuts.lignes < qint64(n) * 6
+        || g_debuts.debuts.size() < n)
+        return false;
+    debuts.assign(g_debuts.debuts.begin(), g_debuts.debuts.begin() + qsizetype(n));
+    // The line after the last entry's ends it; without one, the file's end does.
+    debuts.push_back(g_debuts.lignes > qint64(n) * 6 ? g_debuts.debuts[n] : id.taille);
+    return true;
 }
 
 int CreeIndexRecettes()
@@ -888,10 +903,16 @@ void InstalleIndexRecettes(const std::vector<qint64> *debutsEntrees, const std::
     if (debutsEntrees) {
         const IdentiteFichier idEntrees = IdentiteDe(CheminsFichiers.CheminRecettes);
         // Bytes after the last whole entry (a cut line) make records of their own: the full walk finds them.
-        if (debutsEntrees->empty() || idEntrees.taille != debutsEntrees->back())
+        if (debutsEntrees->empty() || idEntrees.taille != debutsEntrees->back()) {
             ConstruitIndexTitre(false);
-        else
+        } else {
             ecritIndexTitre(*debutsEntrees, debutsEntrees->size() - 1, idEntrees);
+            // The entries' places are known for the new file as a count would find them.
+            g_debuts.fichier = idEntrees;
+            g_debuts.debuts.assign(debutsEntrees->begin(), debutsEntrees->end() - 1);
+            g_debuts.lignes = qint64(g_debuts.debuts.size()) * 6;
+            g_debuts.valide = true;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "shared/ClsCRC32.h"
 #include <QFile>
 #include <algorithm>
+#include <sys/mman.h>
 #include <vector>
 
 using namespace donnees;
@@ -44,7 +45,9 @@ bool bornesMagasin(FichierBrut &entrees, FichierBrut &textes, std::vector<qint64
     const qint64 lignesVoulues = qint64(NbRecettes) * 6;
     if (NbRecettes == 0)
         debutsEntrees.push_back(0);
-    const bool entreesLues = NbRecettes == 0 || ParcourtLignes(entrees, [&](qint64 d, qint64, qint64 suivant, const char *) {
+    // The entries' places as the count of this very file found them, else read again.
+    const bool entreesLues = NbRecettes == 0 || DebutsEntreesConnus(debutsEntrees)
+                             || ParcourtLignes(entrees, [&](qint64 d, qint64, qint64 suivant, const char *) {
         if (ligne % 6 == 0)
             debutsEntrees.push_back(d);
         if (++ligne == lignesVoulues) {
@@ -189,7 +192,8 @@ namespace {
 // Bytes copied from one source file, neighbouring ranges gathered into one copy.
 class CopieGroupee {
 public:
-    // carte: the source file mapped in memory (nullptr: read through the handle).
+    // carte: the source file mapped in memory (nullptr: read through the handle); the work file takes
+    // the bytes straight from it, so it stays mapped until the change is made.
     // e: nullptr when the file is not rewritten (nothing is copied).
     CopieGroupee(EcritureSure *e, const FichierBrut &source, const uchar *carte = nullptr)
         : m_e(e), m_source(source), m_carte(carte) {}
@@ -206,7 +210,7 @@ public:
     bool vide()
     {
         if (m_e && m_fin > m_debut
-            && !(m_carte ? m_e->ecrit(reinterpret_cast<const char *>(m_carte) + m_debut, m_fin - m_debut)
+            && !(m_carte ? m_e->ecritSansCopie(reinterpret_cast<const char *>(m_carte) + m_debut, m_fin - m_debut)
                          : m_e->copie(m_source, m_debut, m_fin - m_debut)))
             m_ok = false;
         m_debut = m_fin = -1;
@@ -250,13 +254,24 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     // A file that keeps its place and is only copied stays as it is: it is not rewritten at all.
     const bool ecritEntrees = !(travail.copieEntrees && travail.ordre.empty());
     const bool ecritTextes = !(travail.copieTextes && travail.ordre.empty());
+    // Both sources mapped (before the work files, which write from the mappings, so they outlive them):
+    // the many small ranges of a new order go to the disk without any copy in between.
+    QFile q1(CheminsFichiers.CheminRecettes), q2(CheminsFichiers.CheminRecettes2);
     TransactionMagasin transaction(operation);
     EcritureSure *e1 = ecritEntrees ? &transaction.remplace(CheminsFichiers.CheminRecettes) : nullptr;
     EcritureSure *e2 = ecritTextes ? &transaction.remplace(CheminsFichiers.CheminRecettes2) : nullptr;
-    // Both sources mapped, so that the many small ranges of a new order are plain memory copies.
-    QFile q1(CheminsFichiers.CheminRecettes), q2(CheminsFichiers.CheminRecettes2);
     const uchar *carte1 = ecritEntrees && q1.open(QIODevice::ReadOnly) && entrees.taille() > 0 ? q1.map(0, entrees.taille()) : nullptr;
     const uchar *carte2 = ecritTextes && q2.open(QIODevice::ReadOnly) && textes.taille() > 0 ? q2.map(0, textes.taille()) : nullptr;
+#ifdef MADV_POPULATE_READ
+    // A new order reads both files all over: their pages are mapped in one go rather than one fault at
+    // a time.
+    if (!travail.ordre.empty()) {
+        if (carte1)
+            ::madvise(const_cast<uchar *>(carte1), size_t(entrees.taille()), MADV_POPULATE_READ);
+        if (carte2)
+            ::madvise(const_cast<uchar *>(carte2), size_t(textes.taille()), MADV_POPULATE_READ);
+    }
+#endif
     CopieGroupee c1(e1, entrees, carte1), c2(e2, textes, carte2);
     QHash<QString, QString> cles;
     qint64 ecritesEntrees = 0, ecritsTextes = 0;
@@ -274,7 +289,23 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         nouveauxEntrees.push_back(position1);
         nouveauxTextes.push_back(position2);
         ModificationRecette m;
-        if (travail.change && travail.change(n, m)) {
+        QByteArray entete;
+        qint64 suite = 0;
+        const qint64 taille2 = debutsTextes[i + 1] - debutsTextes[i];
+        if (travail.recadre) {
+            c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
+            position1 += debutsEntrees[i + 1] - debutsEntrees[i];
+            if (carte2 && e2 && travail.recadre(n, reinterpret_cast<const char *>(carte2) + debutsTextes[i], taille2, entete, suite)
+                && suite >= 0 && suite <= taille2) {
+                ok = c2.vide() && e2->ecrit(entete);
+                c2.copie(debutsTextes[i] + suite, debutsTextes[i + 1]);
+                position2 += entete.size() + taille2 - suite;
+            } else {
+                ok = ok && (carte2 || !textes.taille());
+                c2.copie(debutsTextes[i], debutsTextes[i + 1]);
+                position2 += taille2;
+            }
+        } else if (travail.change && travail.change(n, m)) {
             if ((!travail.copieEntrees && !EntreeEnregistrable(m.entree))
                 || (!travail.copieTextes && !VerifieTexteEnregistrable(m.texteStocke)))
                 return IssueReecriture::Echec;
