@@ -333,36 +333,55 @@ IssueReecriture ReindexeToutesRecettes(const std::function<bool()> &arret, const
     return issue;
 }
 
+namespace {
+// The body of a stored item when it carries the personal mark ("[Perso]" right after its frame), with
+// the frame's length; nullptr for any other item.
+const char *corpsPersonnel(const char *item, qint64 taille, int &h, qint64 &b)
+{
+    if (!EnTeteTexteRecette(item, taille, h, b) || h + b != taille || b < 7 || std::memcmp(item + h, "[Perso]", 7) != 0)
+        return nullptr;
+    return item + h;
+}
+}
+
 IssueReecriture BasculeRecettesPersonnelles(int &nombre, const ProgressionEntretien &progression)
 {
     nombre = 0;
     if (CreeIndexRecettes() != NbRecettes)
         return IssueReecriture::Echec;
-    // Which recipes are personal, found first: without any, nothing is written at all.
-    std::vector<bool> personnelles(size_t(NbRecettes) + 1, false);
-    int compte = 0;
-    if (!parcourtCorps(
-            [&](int n, const char *, qint64, bool perso, bool) {
-                personnelles[size_t(n)] = perso;
-                compte += perso ? 1 : 0;
-            },
-            {}))
-        return IssueReecriture::Echec;
-    if (compte == 0)
-        return IssueReecriture::Faite;
+    // Looked for up to the first personal recipe: without any, nothing is written at all. Which recipes
+    // are personal, each item tells during the rewrite.
+    {
+        const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
+        QFile f(CheminsFichiers.CheminRecettes2);
+        const qint64 taille = f.open(QIODevice::ReadOnly) ? f.size() : -1;
+        const char *d = taille > 0 ? reinterpret_cast<const char *>(f.map(0, taille)) : nullptr;
+        if (taille < 0 || (taille > 0 && !d)) {
+            MsgBox(QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
+                                  "sauvegarde."),
+                   IconeMessage::Exclamation, BoutonsMessage::Ok);
+            return IssueReecriture::Echec;
+        }
+        bool trouvee = false;
+        for (int n = 1; d && !trouvee && n <= NbRecettes && size_t(n) <= enregs.size(); ++n) {
+            const qint64 p = qint64(enregs[size_t(n - 1)].Position) - 1, t = qint64(enregs[size_t(n - 1)].Taille);
+            int h = 0;
+            qint64 b = 0;
+            trouvee = p >= 0 && t >= 0 && p + t <= taille && corpsPersonnel(d + p, t, h, b);
+        }
+        if (!trouvee)
+            return IssueReecriture::Faite;
+    }
     ReecritureComplete travail;
     travail.copieEntrees = true;
     travail.textesInchanges = true;
     travail.progression = progression;
     // Only the frame changes: "(" & the new length & ")" in front of the body after its mark, which is
     // copied as stored (one byte is one character, so the stored bytes are the text's).
-    travail.recadre = [&](int n, const char *item, qint64 taille, QByteArray &entete, qint64 &suite) {
-        if (!personnelles[size_t(n)])
-            return false;
+    travail.recadre = [&nombre](int, const char *item, qint64 taille, QByteArray &entete, qint64 &suite) {
         int h = 0;
         qint64 b = 0;
-        if (!EnTeteTexteRecette(item, taille, h, b) || h + b != taille || b < 7
-            || std::memcmp(item + h, "[Perso]", 7) != 0)
+        if (!corpsPersonnel(item, taille, h, b))
             return false;
         entete = '(' + QByteArray::number(b - 7) + ')';
         suite = h + 7;

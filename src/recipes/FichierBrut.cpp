@@ -52,7 +52,7 @@ int ouvre(const QString &chemin, int drapeaux, mode_t mode = 0644)
 
 // Copied bytes gather in a buffer of this size; what waits (copied or not) is written once it reaches
 // kEnAttenteMaxi bytes or kMorceauxMaxi pieces; a single write of kDirect bytes or more is not copied.
-constexpr qint64 kTailleTampon = qint64(4) << 20;
+constexpr qint64 kTailleTampon = qint64(1) << 20;
 constexpr qint64 kEnAttenteMaxi = qint64(8) << 20;
 constexpr size_t kMorceauxMaxi = 8192;
 constexpr qint64 kDirect = qint64(1) << 20;

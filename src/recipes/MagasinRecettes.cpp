@@ -3,6 +3,7 @@
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/FichierProjete.h"
 #include "recipes/FinProgramme.h"
 #include "recipes/JournalMagasin.h"
 #include "recipes/EtatLogiciel.h"
@@ -1029,46 +1030,6 @@ void decoupeEntrees(const char *d, qint64 fin, int n, int dernier,
         rappel(n + 1, e);
     }
 }
-
-// The entry file mapped read-only for one walk. The store only ever appends to it or renames a new
-// file over it, so the mapped length stays readable for the whole walk. When it cannot be mapped, it
-// is read whole into memory instead.
-class FichierProjete {
-public:
-    FichierProjete(const FichierBrut &f, qint64 taille)
-    {
-        if (taille <= 0 || quint64(taille) > quint64(SIZE_MAX))
-            return;
-        void *p = ::mmap(nullptr, size_t(taille), PROT_READ, MAP_PRIVATE | MAP_POPULATE, f.descripteur(), 0);
-        if (p != MAP_FAILED) {
-            ::madvise(p, size_t(taille), MADV_SEQUENTIAL);
-            d_ = static_cast<const char *>(p);
-            taille_ = taille;
-            projete_ = true;
-            return;
-        }
-        copie_ = f.litExactement(0, taille);
-        if (copie_.size() == taille) {
-            d_ = copie_.constData();
-            taille_ = taille;
-        }
-    }
-    ~FichierProjete()
-    {
-        if (projete_)
-            ::munmap(const_cast<char *>(d_), size_t(taille_));
-    }
-    FichierProjete(const FichierProjete &) = delete;
-    FichierProjete &operator=(const FichierProjete &) = delete;
-    // The bytes, or nullptr when the file could be neither mapped nor read.
-    const char *donnees() const { return d_; }
-
-private:
-    const char *d_ = nullptr;
-    qint64 taille_ = 0;
-    bool projete_ = false;
-    QByteArray copie_;
-};
 }
 
 const std::vector<EnregIndexTexte> &EnregistrementsIndexTexte()

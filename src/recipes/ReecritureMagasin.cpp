@@ -5,12 +5,11 @@
 #include "recipes/Commissions.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/FichierProjete.h"
 #include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/ClsCRC32.h"
-#include <QFile>
 #include <algorithm>
-#include <sys/mman.h>
 #include <vector>
 
 using namespace donnees;
@@ -256,22 +255,14 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     const bool ecritTextes = !(travail.copieTextes && travail.ordre.empty());
     // Both sources mapped (before the work files, which write from the mappings, so they outlive them):
     // the many small ranges of a new order go to the disk without any copy in between.
-    QFile q1(CheminsFichiers.CheminRecettes), q2(CheminsFichiers.CheminRecettes2);
+    const auto lecture = travail.ordre.empty() ? FichierProjete::Lecture::Suivie : FichierProjete::Lecture::Dispersee;
+    FichierProjete p1 = ecritEntrees ? FichierProjete(entrees, entrees.taille(), lecture) : FichierProjete();
+    FichierProjete p2 = ecritTextes ? FichierProjete(textes, textes.taille(), lecture) : FichierProjete();
+    const uchar *carte1 = reinterpret_cast<const uchar *>(p1.donnees());
+    const uchar *carte2 = reinterpret_cast<const uchar *>(p2.donnees());
     TransactionMagasin transaction(operation);
     EcritureSure *e1 = ecritEntrees ? &transaction.remplace(CheminsFichiers.CheminRecettes) : nullptr;
     EcritureSure *e2 = ecritTextes ? &transaction.remplace(CheminsFichiers.CheminRecettes2) : nullptr;
-    const uchar *carte1 = ecritEntrees && q1.open(QIODevice::ReadOnly) && entrees.taille() > 0 ? q1.map(0, entrees.taille()) : nullptr;
-    const uchar *carte2 = ecritTextes && q2.open(QIODevice::ReadOnly) && textes.taille() > 0 ? q2.map(0, textes.taille()) : nullptr;
-#ifdef MADV_POPULATE_READ
-    // A new order reads both files all over: their pages are mapped in one go rather than one fault at
-    // a time.
-    if (!travail.ordre.empty()) {
-        if (carte1)
-            ::madvise(const_cast<uchar *>(carte1), size_t(entrees.taille()), MADV_POPULATE_READ);
-        if (carte2)
-            ::madvise(const_cast<uchar *>(carte2), size_t(textes.taille()), MADV_POPULATE_READ);
-    }
-#endif
     CopieGroupee c1(e1, entrees, carte1), c2(e2, textes, carte2);
     QHash<QString, QString> cles;
     qint64 ecritesEntrees = 0, ecritsTextes = 0;
@@ -373,8 +364,14 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         SignaleEchecEcriture(transaction.cheminEchec());
         return IssueReecriture::Echec;
     }
-    entrees.ferme();
-    textes.ferme();
+    // The replaced files are let go of without waiting for their pages to be freed.
+    std::vector<FichierProjete> projections;
+    projections.push_back(std::move(p1));
+    projections.push_back(std::move(p2));
+    std::vector<FichierBrut> sources;
+    sources.push_back(std::move(entrees));
+    sources.push_back(std::move(textes));
+    RelacheEnArrierePlan(std::move(projections), std::move(sources));
     RecetteSauveeAvant = true;
     // The indexes are caches the start-up rebuilds after an interrupted change: written after the files.
     InstalleIndexRecettes(ecritEntrees ? &nouveauxEntrees : nullptr, ecritTextes ? &nouveauxTextes : nullptr);
