@@ -272,6 +272,20 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     nouveauxTextes.reserve(size_t(total) + 1);
     qint64 position1 = 0, position2 = 0;
     bool ok = (!e1 || e1->ouverte()) && (!e2 || e2->ouverte());
+    // The last entry of a file whose last line has no line end gets one when another entry follows it
+    // in the new order: glued to the next title, its last line would swallow that entry's first.
+    char dernierOctet = '\n';
+    if (NbRecettes > 0 && debutsEntrees.back() > 0 && entrees.litA(debutsEntrees.back() - 1, &dernierOctet, 1) != 1)
+        ok = false;
+    const bool finSansSaut = dernierOctet != '\n' && dernierOctet != '\r';
+    const auto copieEntree = [&](size_t i, int k) {
+        c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
+        position1 += debutsEntrees[i + 1] - debutsEntrees[i];
+        if (e1 && finSansSaut && i + 1 == size_t(NbRecettes) && k < total) {
+            ok = ok && c1.vide() && e1->ecrit("\r\n", 2);
+            position1 += 2;
+        }
+    };
     for (int k = 1; ok && k <= total; ++k) {
         if (travail.arret && travail.arret())
             return IssueReecriture::Arretee;
@@ -284,11 +298,10 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         qint64 suite = 0;
         const qint64 taille2 = debutsTextes[i + 1] - debutsTextes[i];
         if (travail.recadre) {
-            c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
-            position1 += debutsEntrees[i + 1] - debutsEntrees[i];
+            copieEntree(i, k);
             if (carte2 && e2 && travail.recadre(n, reinterpret_cast<const char *>(carte2) + debutsTextes[i], taille2, entete, suite)
                 && suite >= 0 && suite <= taille2) {
-                ok = c2.vide() && e2->ecrit(entete);
+                ok = ok && c2.vide() && e2->ecrit(entete);
                 c2.copie(debutsTextes[i] + suite, debutsTextes[i + 1]);
                 position2 += entete.size() + taille2 - suite;
             } else {
@@ -317,8 +330,7 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
                     cles.insert(ancienneCle, nouvelleCle);
             }
             if (travail.copieEntrees) {
-                c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
-                position1 += debutsEntrees[i + 1] - debutsEntrees[i];
+                copieEntree(i, k);
             } else {
                 const QByteArray entree = OctetsEntreeRecette(m.entree);
                 ok = c1.vide() && e1->ecrit(entree);
@@ -332,9 +344,8 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
                 position2 += item.size();
             }
         } else {
-            c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
+            copieEntree(i, k);
             c2.copie(debutsTextes[i], debutsTextes[i + 1]);
-            position1 += debutsEntrees[i + 1] - debutsEntrees[i];
             position2 += debutsTextes[i + 1] - debutsTextes[i];
         }
         ++ecritesEntrees;
