@@ -12,6 +12,7 @@
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
 #include "platform/Shell.h"
+#include "recipes/EntretienMagasin.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/RecettesSimilaires.h"
@@ -359,6 +360,116 @@ void BM_ReindexationContreReanalyse(benchmark::State &state)
 }
 BENCHMARK(BM_ReindexationContreReanalyse)->Iterations(1)->Unit(benchmark::kSecond);
 #endif
+
+// Re-indexing every recipe of a store (ReindexeToutesRecettes: every text analysed, the entry file
+// rewritten through the journal and flushed) against the same re-analysis loop over the same recipes.
+// Both sides take about 330 µs a recipe, 80 s for the whole store: the job runs on a store made of
+// MIJOTIN_BENCH_REANALYSE recipes (20,000 by default) taken spread over the 250,000, byte for byte,
+// in a work folder of its own; the reference loop analyses all of them.
+void BM_ReindexationToutContreReanalyse(benchmark::State &state)
+{
+    if (!prepare()) {
+        state.SkipWithError("store generation failed");
+        return;
+    }
+    const int echantillon = qEnvironmentVariableIsSet("MIJOTIN_BENCH_REANALYSE")
+                                ? std::clamp(qEnvironmentVariableIntValue("MIJOTIN_BENCH_REANALYSE"), 1, NbRecettes)
+                                : std::min(20000, NbRecettes);
+    // The work store: the sampled entries and texts as stored, the rule files and the base beside them.
+    const QString travail = QDir::tempPath() + QStringLiteral("/mijotin-banc-reindexation");
+    QDir(travail).removeRecursively();
+    for (const char *d : {"Recettes", "Tmp", "Structure"})
+        QDir().mkpath(travail + QLatin1Char('/') + QLatin1String(d));
+    const QDir structure(g_magasin.dossier + QStringLiteral("/Structure"));
+    for (const QString &f : structure.entryList(QDir::Files))
+        QFile::copy(structure.filePath(f), travail + QStringLiteral("/Structure/") + f);
+    {
+        std::vector<char> garde(size_t(NbRecettes) + 1, 0);
+        for (int k = 0; k < echantillon; ++k)
+            garde[size_t(qint64(k) * NbRecettes / echantillon) + 1] = 1;
+        QByteArray entrees, textes;
+        ParcourtEntreesBrutes([&](int n, const EntreeBrute &e) {
+            if (garde[size_t(n)])
+                for (const std::string_view &c : e.champs)
+                    entrees += QByteArray(c.data(), qsizetype(c.size())) + "\r\n";
+            return true;
+        });
+        QFile source(CheminsFichiers.CheminRecettes2);
+        source.open(QIODevice::ReadOnly);
+        const uchar *d = source.map(0, source.size());
+        const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
+        for (int n = 1; n <= NbRecettes; ++n)
+            if (garde[size_t(n)])
+                textes.append(reinterpret_cast<const char *>(d) + qint64(enregs[size_t(n - 1)].Position) - 1,
+                              qsizetype(enregs[size_t(n - 1)].Taille));
+        donnees::RemplaceContenuFichier(travail + QStringLiteral("/Recettes/Recettes.dat.banc"), entrees);
+        donnees::RemplaceContenuFichier(travail + QStringLiteral("/Recettes/Recettes2.dat"), textes);
+        donnees::RemplaceContenuFichier(travail + QStringLiteral("/Recettes/Commentaire.dat"), QByteArray());
+    }
+    RemplitCheminsFichiers(travail);
+    const QString entreesBanc = CheminsFichiers.CheminRecettes + QStringLiteral(".banc");
+    std::vector<double> reference, nous;
+    for (auto _ : state) {
+        // The entries as sampled, put back before each run so that each run changes the same entries.
+        QFile::remove(CheminsFichiers.CheminRecettes);
+        QFile::copy(entreesBanc, CheminsFichiers.CheminRecettes);
+        ChargeMagasinBanc();
+        const auto reanalyse = [&] {
+            OptionsAnalyse o;
+            o.appliquerRegles = true;
+            const auto t0 = horloge::now();
+            QFile sortie(travail + QStringLiteral("/Tmp/Reanalyse.tmp"));
+            sortie.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            QByteArray tampon;
+            LotAnalyse lot;
+            for (int n = 1; n <= NbRecettes; ++n) {
+                EntreeRecette e;
+                QString texte;
+                bool perso = false;
+                if (!LitRecette(n, e, texte, perso))
+                    continue;
+                const ResultatAnalyse r = lot.analyseTexteStocke(texte, o);
+                e.CodesIngredients = r.codes;
+                e.NbIngredientsRecette = QString::number(r.nbIngredients);
+                for (const QString *champ : {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2,
+                                             &e.NbIngredientsRecette, &e.TypePlat})
+                    tampon += Codec1252::encode(*champ) + "\r\n";
+            }
+            sortie.write(tampon);
+            sortie.close();
+            reference.push_back(secondesDepuis(t0));
+        };
+        // The side run second finds the texts in the page cache: the order changes from run to run.
+        static int tour = 0;
+        if (tour % 2 == 0)
+            reanalyse();
+        const auto t0 = horloge::now();
+        if (ReindexeToutesRecettes() != IssueReecriture::Faite) {
+            state.SkipWithError("re-indexing failed");
+            break;
+        }
+        nous.push_back(secondesDepuis(t0));
+        if (tour++ % 2 == 1) {
+            // The entries as they were, for the reference to read the same ones.
+            QFile::remove(CheminsFichiers.CheminRecettes);
+            QFile::copy(entreesBanc, CheminsFichiers.CheminRecettes);
+            ChargeMagasinBanc();
+            reanalyse();
+        }
+    }
+    state.counters["recettes"] = NbRecettes;
+    state.counters["reanalyse_us"] = mediane(reference) / NbRecettes * 1e6;
+    state.counters["reindexation_us"] = mediane(nous) / NbRecettes * 1e6;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < nous.size(); ++i)
+        ratios.push_back(nous[i] / reference[i]);
+    state.counters["ratio"] = mediane(ratios);
+    // Back to the generated store for the benchmarks that follow.
+    RemplitCheminsFichiers(g_magasin.dossier);
+    ChargeMagasinBanc();
+    QDir(travail).removeRecursively();
+}
+BENCHMARK(BM_ReindexationToutContreReanalyse)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK(BM_Identification)->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RechercheComplete)->Arg(20)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);

@@ -32,6 +32,7 @@
 
 using namespace donnees;
 
+
 // ---- Sort ----
 
 QString CleTriTitre(const QString &titre)
@@ -44,7 +45,52 @@ QString CleTriTitre(const QString &titre)
     return SansAccents(titre.mid(debut, fin - debut), true).toUpper();
 }
 
-bool OrdreTriTitres(std::vector<int> &ordre)
+namespace {
+// CleTriTitre byte by byte: each Windows-1252 byte of a title gives one or two UTF-16 units of the key
+// (the case mapping may lengthen a letter), each unit written as its rank among every unit the table
+// holds. Comparing rank bytes then orders keys as comparing their UTF-16 units does, without building a
+// string per title. valide is false should the units not fit in one byte each.
+struct TableClesTri {
+    std::array<std::array<uchar, 2>, 256> rangs{};
+    std::array<uchar, 256> longueurs{};
+    bool valide = true;
+};
+
+const TableClesTri &tableClesTri()
+{
+    static const TableClesTri table = [] {
+        TableClesTri t;
+        std::array<QString, 256> cles;
+        std::vector<char16_t> unites;
+        for (int b = 0; b < 256; ++b) {
+            cles[size_t(b)] = SansAccents(QString(Codec1252::toUnicode(uchar(b))), true).toUpper();
+            if (cles[size_t(b)].size() > 2) {
+                t.valide = false;
+                return t;
+            }
+            for (QChar c : cles[size_t(b)])
+                unites.push_back(c.unicode());
+        }
+        std::sort(unites.begin(), unites.end());
+        unites.erase(std::unique(unites.begin(), unites.end()), unites.end());
+        if (unites.size() > 256) {
+            t.valide = false;
+            return t;
+        }
+        for (int b = 0; b < 256; ++b) {
+            const QString &c = cles[size_t(b)];
+            t.longueurs[size_t(b)] = uchar(c.size());
+            for (qsizetype k = 0; k < c.size(); ++k)
+                t.rangs[size_t(b)][size_t(k)] = uchar(
+                    std::lower_bound(unites.begin(), unites.end(), c.at(k).unicode()) - unites.begin());
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The sort through QString keys, for a code page whose keys would not fit the byte table.
+bool ordreTriChaines(std::vector<int> &ordre)
 {
     std::vector<std::pair<QString, int>> cles;
     cles.reserve(size_t(NbRecettes));
@@ -54,7 +100,6 @@ bool OrdreTriTitres(std::vector<int> &ordre)
         })
         || cles.size() != size_t(NbRecettes))
         return false;
-    // Code-unit order; equal keys keep their store order (the pairs compare their numbers last).
     std::sort(cles.begin(), cles.end(), [](const auto &a, const auto &b) {
         const int c = QStringView(a.first).compare(QStringView(b.first), Qt::CaseSensitive);
         return c != 0 ? c < 0 : a.second < b.second;
@@ -63,6 +108,112 @@ bool OrdreTriTitres(std::vector<int> &ordre)
     ordre.reserve(cles.size());
     for (const auto &c : cles)
         ordre.push_back(c.second);
+    return true;
+}
+}
+
+bool OrdreTriTitres(std::vector<int> &ordre)
+{
+    const TableClesTri &table = tableClesTri();
+    if (!table.valide)
+        return ordreTriChaines(ordre);
+    // A big collection holds few distinct titles beside its recipes (variants of the same dishes): each
+    // distinct key is kept once, sorted, and the recipes are then put in the order of their keys.
+    struct Cle {
+        quint64 tete[2]; // the first sixteen rank bytes, which settle most comparisons
+        size_t debut;    // in octets
+        quint32 longueur;
+        size_t hachage;
+    };
+    std::vector<uchar> octets;  // the distinct keys, one after another
+    std::vector<Cle> distinctes;
+    std::vector<int> alveoles(1024, -1); // open addressing: index in distinctes, or -1
+    std::vector<int> cleDe;               // recipe n - 1 -> its key
+    cleDe.reserve(size_t(NbRecettes));
+    std::vector<uchar> cle;
+    const auto agrandit = [&] {
+        std::vector<int> nouvelles(alveoles.size() * 2, -1);
+        const size_t masque = nouvelles.size() - 1;
+        for (size_t d = 0; d < distinctes.size(); ++d) {
+            size_t i = distinctes[d].hachage & masque;
+            while (nouvelles[i] >= 0)
+                i = (i + 1) & masque;
+            nouvelles[i] = int(d);
+        }
+        alveoles.swap(nouvelles);
+    };
+    if (!ParcourtEntreesBrutes([&](int, const EntreeBrute &e) {
+            std::string_view t = e.Titre();
+            while (!t.empty() && t.back() == ' ')
+                t.remove_suffix(1);
+            while (!t.empty() && t.front() == ' ')
+                t.remove_prefix(1);
+            cle.clear();
+            for (const char c : t) {
+                const uchar b = uchar(c);
+                cle.push_back(table.rangs[b][0]);
+                if (table.longueurs[b] == 2)
+                    cle.push_back(table.rangs[b][1]);
+            }
+            const std::string_view vue(reinterpret_cast<const char *>(cle.data()), cle.size());
+            const size_t h = std::hash<std::string_view>{}(vue);
+            const size_t masque = alveoles.size() - 1;
+            size_t i = h & masque;
+            for (; alveoles[i] >= 0; i = (i + 1) & masque) {
+                const Cle &d = distinctes[size_t(alveoles[i])];
+                if (d.hachage == h && d.longueur == cle.size()
+                    && std::memcmp(octets.data() + d.debut, cle.data(), cle.size()) == 0)
+                    break;
+            }
+            if (alveoles[i] < 0) {
+                Cle d{{0, 0}, octets.size(), quint32(cle.size()), h};
+                for (size_t k = 0; k < 16; ++k)
+                    d.tete[k / 8] = (d.tete[k / 8] << 8) | (k < cle.size() ? cle[k] : 0);
+                octets.insert(octets.end(), cle.begin(), cle.end());
+                alveoles[i] = int(distinctes.size());
+                distinctes.push_back(d);
+                if (distinctes.size() * 2 > alveoles.size())
+                    agrandit();
+            } else {
+                cleDe.push_back(alveoles[i]);
+                return true;
+            }
+            cleDe.push_back(int(distinctes.size()) - 1);
+            return true;
+        })
+        || cleDe.size() != size_t(NbRecettes))
+        return false;
+    // The distinct keys in rank order, a key that begins another first.
+    std::vector<int> rangees(distinctes.size());
+    for (size_t d = 0; d < rangees.size(); ++d)
+        rangees[d] = int(d);
+    const uchar *base = octets.data();
+    std::sort(rangees.begin(), rangees.end(), [&distinctes, base](int x, int y) {
+        const Cle &a = distinctes[size_t(x)], &b = distinctes[size_t(y)];
+        if (a.tete[0] != b.tete[0])
+            return a.tete[0] < b.tete[0];
+        if (a.tete[1] != b.tete[1])
+            return a.tete[1] < b.tete[1];
+        const size_t commun = std::min(a.longueur, b.longueur);
+        if (commun > 16) {
+            const int c = std::memcmp(base + a.debut + 16, base + b.debut + 16, commun - 16);
+            if (c != 0)
+                return c < 0;
+        }
+        return a.longueur < b.longueur;
+    });
+    // Recipes counted out by the rank of their key, in store order within one key.
+    std::vector<int> debutRang(distinctes.size() + 1, 0);
+    std::vector<int> rangDe(distinctes.size());
+    for (size_t r = 0; r < rangees.size(); ++r)
+        rangDe[size_t(rangees[r])] = int(r);
+    for (const int d : cleDe)
+        ++debutRang[size_t(rangDe[size_t(d)]) + 1];
+    for (size_t r = 1; r < debutRang.size(); ++r)
+        debutRang[r] += debutRang[r - 1];
+    ordre.assign(cleDe.size(), 0);
+    for (size_t k = 0; k < cleDe.size(); ++k)
+        ordre[size_t(debutRang[size_t(rangDe[size_t(cleDe[k])])]++)] = int(k) + 1;
     return true;
 }
 
@@ -193,32 +344,58 @@ IssueReecriture ReindexeToutesRecettes(const std::function<bool()> &arret, const
     return issue;
 }
 
+namespace {
+// The body of a stored item when it carries the personal mark ("[Perso]" right after its frame), with
+// the frame's length; nullptr for any other item.
+const char *corpsPersonnel(const char *item, qint64 taille, int &h, qint64 &b)
+{
+    if (!EnTeteTexteRecette(item, taille, h, b) || h + b != taille || b < 7 || std::memcmp(item + h, "[Perso]", 7) != 0)
+        return nullptr;
+    return item + h;
+}
+}
+
 IssueReecriture BasculeRecettesPersonnelles(int &nombre, const ProgressionEntretien &progression)
 {
     nombre = 0;
     if (CreeIndexRecettes() != NbRecettes)
         return IssueReecriture::Echec;
-    // Which recipes are personal, found first: without any, nothing is written at all.
-    std::vector<bool> personnelles(size_t(NbRecettes) + 1, false);
-    int compte = 0;
-    if (!parcourtCorps(
-            [&](int n, const char *, qint64, bool perso, bool) {
-                personnelles[size_t(n)] = perso;
-                compte += perso ? 1 : 0;
-            },
-            {}))
-        return IssueReecriture::Echec;
-    if (compte == 0)
-        return IssueReecriture::Faite;
+    // Looked for up to the first personal recipe: without any, nothing is written at all. Which recipes
+    // are personal, each item tells during the rewrite.
+    {
+        const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
+        QFile f(CheminsFichiers.CheminRecettes2);
+        const qint64 taille = f.open(QIODevice::ReadOnly) ? f.size() : -1;
+        const char *d = taille > 0 ? reinterpret_cast<const char *>(f.map(0, taille)) : nullptr;
+        if (taille < 0 || (taille > 0 && !d)) {
+            MsgBox(QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
+                                  "sauvegarde."),
+                   IconeMessage::Exclamation, BoutonsMessage::Ok);
+            return IssueReecriture::Echec;
+        }
+        bool trouvee = false;
+        for (int n = 1; d && !trouvee && n <= NbRecettes && size_t(n) <= enregs.size(); ++n) {
+            const qint64 p = qint64(enregs[size_t(n - 1)].Position) - 1, t = qint64(enregs[size_t(n - 1)].Taille);
+            int h = 0;
+            qint64 b = 0;
+            trouvee = p >= 0 && t >= 0 && p + t <= taille && corpsPersonnel(d + p, t, h, b);
+        }
+        if (!trouvee)
+            return IssueReecriture::Faite;
+    }
     ReecritureComplete travail;
     travail.copieEntrees = true;
     travail.textesInchanges = true;
     travail.progression = progression;
-    travail.change = [&](int n, ModificationRecette &m) {
-        if (!personnelles[size_t(n)])
+    // Only the frame changes: "(" & the new length & ")" in front of the body after its mark, which is
+    // copied as stored (one byte is one character, so the stored bytes are the text's).
+    travail.recadre = [&nombre](int, const char *item, qint64 taille, QByteArray &entete, qint64 &suite) {
+        int h = 0;
+        qint64 b = 0;
+        if (!corpsPersonnel(item, taille, h, b))
             return false;
-        m.texteStocke = texteRecette(n, m.personnelle);
-        m.personnelle = false;
+        entete = '(' + QByteArray::number(b - 7) + ')';
+        suite = h + 7;
         ++nombre;
         return true;
     };

@@ -11,6 +11,7 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 std::function<bool(EtapeEcriture, const QString &cible)> SimulationPanneEcriture;
@@ -49,7 +50,21 @@ int ouvre(const QString &chemin, int drapeaux, mode_t mode = 0644)
     return fd;
 }
 
-constexpr qint64 kTailleTampon = 1 << 20;
+// Copied bytes gather in a buffer of this size; what waits (copied or not) is written once it reaches
+// kEnAttenteMaxi bytes or kMorceauxMaxi pieces; a single write of kDirect bytes or more is not copied.
+constexpr qint64 kTailleTampon = qint64(1) << 20;
+constexpr qint64 kEnAttenteMaxi = qint64(8) << 20;
+constexpr size_t kMorceauxMaxi = 8192;
+constexpr qint64 kDirect = qint64(1) << 20;
+// Pieces smaller than kMorceauPetit on average are gathered into blocks of kRassemble bytes (small
+// enough to stay in the processor's cache until written), reading kAvance pieces ahead.
+constexpr qint64 kMorceauPetit = qint64(16) << 10;
+constexpr qint64 kRassemble = qint64(1) << 20;
+constexpr size_t kAvance = 16;
+
+// The disk is asked to start writing every so many bytes, so that the flush before the rename waits only
+// for the tail instead of the whole file.
+constexpr qint64 kLancement = qint64(8) << 20;
 }
 
 IdentiteFichier IdentiteDe(const QString &chemin)
@@ -213,7 +228,6 @@ EcritureSure::EcritureSure(const QString &cible, const QString &temporaire)
     if (panne(EtapeEcriture::Creation, m_cible))
         return;
     m_ok = m_fichier.cree(m_temp);
-    m_tampon.reserve(kTailleTampon);
 }
 
 EcritureSure::~EcritureSure()
@@ -222,20 +236,119 @@ EcritureSure::~EcritureSure()
         abandonne();
 }
 
+void EcritureSure::lanceEcritureDisque(bool tout)
+{
+    // Only a start: the disk writes these pages while the caller produces the next ones; fdatasync
+    // still waits for them all (and reports any error) before the rename.
+    const qint64 ecrits = m_position - m_enAttente;
+    if (ecrits > m_lance && (tout || ecrits - m_lance >= kLancement)) {
+        m_fichier.lanceSynchronisation(m_lance, ecrits - m_lance);
+        m_lance = ecrits;
+    }
+}
+
 bool EcritureSure::vide()
 {
-    if (m_tampon.isEmpty())
+    if (m_morceaux.empty())
         return true;
     if (panne(EtapeEcriture::Ecriture, m_cible)) {
         m_ok = false;
         return false;
     }
-    const qint64 debut = m_position - m_tampon.size();
-    if (!m_fichier.ecritSansControle(debut, m_tampon.constData(), m_tampon.size())) {
+    const qint64 offset = m_position - m_enAttente;
+    // Many small pieces from all over a source (recipes in a new order) are gathered first: the copy
+    // then reads them with their next ones already on their way from memory.
+    const bool petits = m_morceaux.size() >= 64 && m_enAttente / qint64(m_morceaux.size()) < kMorceauPetit;
+    const bool ok = petits ? rassembleMorceaux(offset) : ecritMorceaux(offset);
+    if (!ok) {
         m_ok = false;
         return false;
     }
-    m_tampon.clear();
+    m_morceaux.clear();
+    m_utilise = 0;
+    m_enAttente = 0;
+    m_dernierCopie = false;
+    lanceEcritureDisque(false);
+    return true;
+}
+
+bool EcritureSure::rassembleMorceaux(qint64 offset)
+{
+    if (!m_rassemble)
+        m_rassemble.reset(new char[size_t(kRassemble)]);
+    char *const bloc = m_rassemble.get();
+    qint64 rempli = 0;
+    const size_t nb = m_morceaux.size();
+    for (size_t j = 0; j < nb; ++j) {
+        if (j + kAvance < nb) {
+            const auto &p = m_morceaux[j + kAvance];
+            const qint64 l = std::min<qint64>(p.second, 4096);
+            for (qint64 o = 0; o < l; o += 64)
+                __builtin_prefetch(p.first + o);
+        }
+        const char *src = m_morceaux[j].first;
+        qint64 n = m_morceaux[j].second;
+        while (n > 0) {
+            const qint64 k = std::min(n, kRassemble - rempli);
+            std::memcpy(bloc + rempli, src, size_t(k));
+            rempli += k;
+            src += k;
+            n -= k;
+            if (rempli == kRassemble) {
+                if (!m_fichier.ecritSansControle(offset, bloc, rempli))
+                    return false;
+                offset += rempli;
+                rempli = 0;
+            }
+        }
+    }
+    return rempli == 0 || m_fichier.ecritSansControle(offset, bloc, rempli);
+}
+
+bool EcritureSure::ecritMorceaux(qint64 offset)
+{
+    const int fd = m_fichier.descripteur();
+    size_t i = 0;
+    while (i < m_morceaux.size()) {
+        iovec iov[1024];
+        int k = 0;
+        for (size_t j = i; j < m_morceaux.size() && k < 1024; ++j, ++k) {
+            iov[k].iov_base = const_cast<char *>(m_morceaux[j].first);
+            iov[k].iov_len = size_t(m_morceaux[j].second);
+        }
+        const ssize_t r = ::pwritev(fd, iov, k, off_t(offset));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        offset += r;
+        // A short write: the written pieces are dropped, the one cut in the middle starts further on.
+        for (qint64 reste = r; reste > 0;) {
+            auto &m = m_morceaux[i];
+            if (reste >= m.second) {
+                reste -= m.second;
+                ++i;
+            } else {
+                m.first += reste;
+                m.second -= reste;
+                reste = 0;
+            }
+        }
+    }
+    return true;
+}
+
+bool EcritureSure::ajoute(const char *src, qint64 n)
+{
+    if (!m_morceaux.empty() && !m_dernierCopie && m_morceaux.back().first + m_morceaux.back().second == src)
+        m_morceaux.back().second += n;
+    else
+        m_morceaux.emplace_back(src, n);
+    m_dernierCopie = false;
+    m_enAttente += n;
+    m_position += n;
+    if (m_enAttente >= kEnAttenteMaxi || m_morceaux.size() >= kMorceauxMaxi)
+        return vide();
     return true;
 }
 
@@ -245,30 +358,43 @@ bool EcritureSure::ecrit(const char *src, qint64 n)
         return false;
     if (n <= 0)
         return true;
-    if (m_tampon.size() + n > kTailleTampon && !vide())
+    // A large block is written from where it is, at once (the caller may reuse it on return).
+    if (n >= kDirect)
+        return ajoute(src, n) && vide();
+    if (m_utilise + n > kTailleTampon && !vide())
         return false;
-    // A large block goes to the file as it is, without a copy through the buffer.
-    if (n >= kTailleTampon) {
-        if (panne(EtapeEcriture::Ecriture, m_cible) || !m_fichier.ecritSansControle(m_position, src, n)) {
-            m_ok = false;
-            return false;
-        }
+    if (!m_tampon)
+        m_tampon.reset(new char[size_t(kTailleTampon)]);
+    char *d = m_tampon.get() + m_utilise;
+    std::memcpy(d, src, size_t(n));
+    m_utilise += n;
+    if (m_dernierCopie) {
+        m_morceaux.back().second += n;
+        m_enAttente += n;
         m_position += n;
+        if (m_enAttente >= kEnAttenteMaxi)
+            return vide();
         return true;
     }
-    m_tampon.append(src, n);
-    m_position += n;
-    if (m_tampon.size() >= kTailleTampon)
-        return vide();
-    return true;
+    const bool ok = ajoute(d, n);
+    m_dernierCopie = ok && !m_morceaux.empty();
+    return ok;
+}
+
+bool EcritureSure::ecritSansCopie(const char *src, qint64 n)
+{
+    if (!m_ok)
+        return false;
+    if (n <= 0)
+        return true;
+    return ajoute(src, n);
 }
 
 bool EcritureSure::lanceSynchronisation()
 {
     if (!m_ok || !vide())
         return false;
-    m_fichier.lanceSynchronisation(m_lance, m_position - m_lance);
-    m_lance = m_position;
+    lanceEcritureDisque(true);
     return true;
 }
 
@@ -276,7 +402,42 @@ bool EcritureSure::copie(const FichierBrut &source, qint64 debut, qint64 n)
 {
     if (!m_ok)
         return false;
-    QByteArray bloc(std::min<qint64>(n, kTailleTampon), Qt::Uninitialized);
+#ifdef __linux__
+    // A large range is copied by the kernel, file to file, without passing through this process.
+    if (n >= kDirect && source.estOuvert()) {
+        if (!vide())
+            return false;
+        if (panne(EtapeEcriture::Ecriture, m_cible)) {
+            m_ok = false;
+            return false;
+        }
+        loff_t entree = debut, sortie = m_position;
+        bool repli = false;
+        while (n > 0) {
+            const ssize_t r = ::copy_file_range(source.descripteur(), &entree, m_fichier.descripteur(), &sortie,
+                                                size_t(n), 0);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0 && sortie == m_position && (errno == EXDEV || errno == ENOSYS || errno == EINVAL
+                                                   || errno == EOPNOTSUPP)) {
+                // Not between these two files: copied through memory below.
+                repli = true;
+                break;
+            }
+            if (r <= 0) {
+                m_ok = false;
+                return false;
+            }
+            m_position += r;
+            n -= r;
+            debut += r;
+            lanceEcritureDisque(false);
+        }
+        if (!repli)
+            return true;
+    }
+#endif
+    QByteArray bloc(std::min<qint64>(n, kDirect), Qt::Uninitialized);
     while (n > 0) {
         const qint64 k = std::min<qint64>(n, bloc.size());
         if (source.litA(debut, bloc.data(), k) != k) {
@@ -353,7 +514,10 @@ void EcritureSure::abandonne()
         return;
     m_fini = true;
     m_ok = false;
-    m_tampon.clear();
+    m_morceaux.clear();
+    m_utilise = 0;
+    m_enAttente = 0;
+    m_dernierCopie = false;
     m_fichier.ferme();
     ::unlink(natif(m_temp).constData());
 }

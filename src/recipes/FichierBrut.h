@@ -9,7 +9,10 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -138,6 +141,9 @@ public:
     bool ouverte() const { return m_ok; }
     bool ecrit(const char *src, qint64 n);
     bool ecrit(const QByteArray &b) { return ecrit(b.constData(), b.size()); }
+    // Like ecrit, without copying the bytes: they are written from src later, so src must stay valid and
+    // unchanged until prepare(), valide() or abandonne() (a file mapped in memory for the whole rewrite).
+    bool ecritSansCopie(const char *src, qint64 n);
     // Copies bytes [debut, debut + n) of an open file to the end of the work file.
     bool copie(const FichierBrut &source, qint64 debut, qint64 n);
     // Bytes written so far.
@@ -159,12 +165,23 @@ public:
 
 private:
     bool vide();
+    bool ecritMorceaux(qint64 offset);
+    bool rassembleMorceaux(qint64 offset);
+    bool ajoute(const char *src, qint64 n);
+    void lanceEcritureDisque(bool tout);
     QString m_cible;
     QString m_temp;
     FichierBrut m_fichier;
-    QByteArray m_tampon;
+    // Bytes not written yet: pieces that point into m_tampon (copied bytes) or into the caller's memory
+    // (ecritSansCopie), written by one vectored write.
+    std::unique_ptr<char[]> m_tampon;
+    qint64 m_utilise = 0;
+    std::vector<std::pair<const char *, qint64>> m_morceaux;
+    bool m_dernierCopie = false; // the last piece ends at m_tampon + m_utilise
+    std::unique_ptr<char[]> m_rassemble; // small pieces gathered here, a block at a time
+    qint64 m_enAttente = 0;
+    qint64 m_lance = 0; // bytes already handed to the disk
     qint64 m_position = 0;
-    qint64 m_lance = 0; // bytes the disk was asked to start on
     bool m_ok = false;
     bool m_prete = false;
     bool m_fini = false;

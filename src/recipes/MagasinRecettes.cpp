@@ -3,6 +3,7 @@
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/FichierProjete.h"
 #include "recipes/FinProgramme.h"
 #include "recipes/JournalMagasin.h"
 #include "recipes/EtatLogiciel.h"
@@ -76,6 +77,7 @@ const FichierBrut *canalValide(CanalCache &c, const QString &chemin, IdentiteFic
 struct DebutsEntrees {
     IdentiteFichier fichier;
     std::vector<qint64> debuts; // 0-based offsets
+    qint64 lignes = 0;
     bool valide = false;
 };
 DebutsEntrees g_debuts;
@@ -805,8 +807,22 @@ bool ComptabiliseRecettes()
     NbRecettes = int(std::min<qint64>(lignes / 6, INT_MAX));
     g_debuts.fichier = id;
     g_debuts.debuts = std::move(debuts);
+    g_debuts.lignes = lignes;
     g_debuts.valide = true;
     return lignes % 6 == 0;
+}
+
+bool DebutsEntreesConnus(std::vector<qint64> &debuts)
+{
+    const size_t n = size_t(std::max(NbRecettes, 0));
+    const IdentiteFichier id = IdentiteDe(CheminsFichiers.CheminRecettes);
+    if (!g_debuts.valide || !(g_debuts.fichier == id) || g_debuts.lignes < qint64(n) * 6
+        || g_debuts.debuts.size() < n)
+        return false;
+    debuts.assign(g_debuts.debuts.begin(), g_debuts.debuts.begin() + qsizetype(n));
+    // The line after the last entry's ends it; without one, the file's end does.
+    debuts.push_back(g_debuts.lignes > qint64(n) * 6 ? g_debuts.debuts[n] : id.taille);
+    return true;
 }
 
 int CreeIndexRecettes()
@@ -911,10 +927,16 @@ void InstalleIndexRecettes(const std::vector<qint64> *debutsEntrees, const std::
     if (debutsEntrees) {
         const IdentiteFichier idEntrees = IdentiteDe(CheminsFichiers.CheminRecettes);
         // Bytes after the last whole entry (a cut line) make records of their own: the full walk finds them.
-        if (debutsEntrees->empty() || idEntrees.taille != debutsEntrees->back())
+        if (debutsEntrees->empty() || idEntrees.taille != debutsEntrees->back()) {
             ConstruitIndexTitre(false);
-        else
+        } else {
             ecritIndexTitre(*debutsEntrees, debutsEntrees->size() - 1, idEntrees);
+            // The entries' places are known for the new file as a count would find them.
+            g_debuts.fichier = idEntrees;
+            g_debuts.debuts.assign(debutsEntrees->begin(), debutsEntrees->end() - 1);
+            g_debuts.lignes = qint64(g_debuts.debuts.size()) * 6;
+            g_debuts.valide = true;
+        }
     }
 }
 
@@ -1031,50 +1053,6 @@ void decoupeEntrees(const char *d, qint64 fin, int n, int dernier,
         rappel(n + 1, e);
     }
 }
-
-// A store file mapped read-only for one walk. The store only ever appends to it or renames a new
-// file over it, so the mapped length stays readable for the whole walk. When it cannot be mapped, it
-// is read whole into memory instead.
-class FichierProjete {
-public:
-    // peuple: the pages mapped at once, in one call (a walk by one thread); otherwise each thread of a
-    // walk by tranches maps its own pages as it reads them.
-    FichierProjete(const FichierBrut &f, qint64 taille, bool peuple = true)
-    {
-        if (taille <= 0 || quint64(taille) > quint64(SIZE_MAX))
-            return;
-        void *p = ::mmap(nullptr, size_t(taille), PROT_READ, MAP_PRIVATE | (peuple ? MAP_POPULATE : 0),
-                         f.descripteur(), 0);
-        if (p != MAP_FAILED) {
-            ::madvise(p, size_t(taille), MADV_SEQUENTIAL);
-            d_ = static_cast<const char *>(p);
-            taille_ = taille;
-            projete_ = true;
-            return;
-        }
-        copie_ = f.litExactement(0, taille);
-        if (copie_.size() == taille) {
-            d_ = copie_.constData();
-            taille_ = taille;
-        }
-    }
-    ~FichierProjete()
-    {
-        if (projete_)
-            ::munmap(const_cast<char *>(d_), size_t(taille_));
-    }
-    FichierProjete(const FichierProjete &) = delete;
-    FichierProjete &operator=(const FichierProjete &) = delete;
-    // The bytes, or nullptr when the file could be neither mapped nor read.
-    const char *donnees() const { return d_; }
-
-private:
-    const char *d_ = nullptr;
-    qint64 taille_ = 0;
-    bool projete_ = false;
-    QByteArray copie_;
-};
-
 // Runs parcours(t) for the tranches t = 0..tranches-1 on nbFils threads, the calling one among them:
 // each thread takes the next tranche not yet taken, until none is left, so that a thread the system
 // holds back leaves its share to the others. An exception stops the threads from taking more tranches
@@ -1186,7 +1164,8 @@ int ParcourtTextesBrutsParTranches(int tranches, int nbFils,
     if (taille == 0)
         return 1;
     tranches = std::clamp(tranches, 1, nb);
-    const FichierProjete projection(f, taille, tranches == 1 || nbFils <= 1);
+    const FichierProjete projection(f, taille, tranches == 1 || nbFils <= 1 ? FichierProjete::Lecture::Suivie
+                                                                               : FichierProjete::Lecture::ParTranches);
     const char *d = projection.donnees();
     if (!d)
         return 1;

@@ -75,6 +75,9 @@ QString LitTexteRecette(qint64 position, double taille, bool &stocke, bool &pers
 // Counts the entries into NbRecettes; false when the file is missing or ends inside an entry
 // (NbRecettes then holds the complete entries).
 bool ComptabiliseRecettes();
+// Where entries 1..NbRecettes start in Recettes.dat (0-based), then where the last of them ends, as the
+// last count of this very file found them, without reading it. False when the file changed since.
+bool DebutsEntreesConnus(std::vector<qint64> &debuts);
 // Rebuilds Tmp\IndexTxtRecette.tmp and returns the number of texts. After appends only, just the new
 // records are added. A corrupt item (no "(" or "[" frame, no closing bracket within its first 8 bytes,
 // a length running past the end of the file) shows "Erreur lors de la création de l'index : le fichier

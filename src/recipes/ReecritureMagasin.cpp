@@ -5,10 +5,10 @@
 #include "recipes/Commissions.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/FichierProjete.h"
 #include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/ClsCRC32.h"
-#include <QFile>
 #include <algorithm>
 #include <vector>
 
@@ -44,7 +44,9 @@ bool bornesMagasin(FichierBrut &entrees, FichierBrut &textes, std::vector<qint64
     const qint64 lignesVoulues = qint64(NbRecettes) * 6;
     if (NbRecettes == 0)
         debutsEntrees.push_back(0);
-    const bool entreesLues = NbRecettes == 0 || ParcourtLignes(entrees, [&](qint64 d, qint64, qint64 suivant, const char *) {
+    // The entries' places as the count of this very file found them, else read again.
+    const bool entreesLues = NbRecettes == 0 || DebutsEntreesConnus(debutsEntrees)
+                             || ParcourtLignes(entrees, [&](qint64 d, qint64, qint64 suivant, const char *) {
         if (ligne % 6 == 0)
             debutsEntrees.push_back(d);
         if (++ligne == lignesVoulues) {
@@ -189,7 +191,8 @@ namespace {
 // Bytes copied from one source file, neighbouring ranges gathered into one copy.
 class CopieGroupee {
 public:
-    // carte: the source file mapped in memory (nullptr: read through the handle).
+    // carte: the source file mapped in memory (nullptr: read through the handle); the work file takes
+    // the bytes straight from it, so it stays mapped until the change is made.
     // e: nullptr when the file is not rewritten (nothing is copied).
     CopieGroupee(EcritureSure *e, const FichierBrut &source, const uchar *carte = nullptr)
         : m_e(e), m_source(source), m_carte(carte) {}
@@ -206,7 +209,7 @@ public:
     bool vide()
     {
         if (m_e && m_fin > m_debut
-            && !(m_carte ? m_e->ecrit(reinterpret_cast<const char *>(m_carte) + m_debut, m_fin - m_debut)
+            && !(m_carte ? m_e->ecritSansCopie(reinterpret_cast<const char *>(m_carte) + m_debut, m_fin - m_debut)
                          : m_e->copie(m_source, m_debut, m_fin - m_debut)))
             m_ok = false;
         m_debut = m_fin = -1;
@@ -250,13 +253,16 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     // A file that keeps its place and is only copied stays as it is: it is not rewritten at all.
     const bool ecritEntrees = !(travail.copieEntrees && travail.ordre.empty());
     const bool ecritTextes = !(travail.copieTextes && travail.ordre.empty());
+    // Both sources mapped (before the work files, which write from the mappings, so they outlive them):
+    // the many small ranges of a new order go to the disk without any copy in between.
+    const auto lecture = travail.ordre.empty() ? FichierProjete::Lecture::Suivie : FichierProjete::Lecture::Dispersee;
+    FichierProjete p1 = ecritEntrees ? FichierProjete(entrees, entrees.taille(), lecture) : FichierProjete();
+    FichierProjete p2 = ecritTextes ? FichierProjete(textes, textes.taille(), lecture) : FichierProjete();
+    const uchar *carte1 = reinterpret_cast<const uchar *>(p1.donnees());
+    const uchar *carte2 = reinterpret_cast<const uchar *>(p2.donnees());
     TransactionMagasin transaction(operation);
     EcritureSure *e1 = ecritEntrees ? &transaction.remplace(CheminsFichiers.CheminRecettes) : nullptr;
     EcritureSure *e2 = ecritTextes ? &transaction.remplace(CheminsFichiers.CheminRecettes2) : nullptr;
-    // Both sources mapped, so that the many small ranges of a new order are plain memory copies.
-    QFile q1(CheminsFichiers.CheminRecettes), q2(CheminsFichiers.CheminRecettes2);
-    const uchar *carte1 = ecritEntrees && q1.open(QIODevice::ReadOnly) && entrees.taille() > 0 ? q1.map(0, entrees.taille()) : nullptr;
-    const uchar *carte2 = ecritTextes && q2.open(QIODevice::ReadOnly) && textes.taille() > 0 ? q2.map(0, textes.taille()) : nullptr;
     CopieGroupee c1(e1, entrees, carte1), c2(e2, textes, carte2);
     QHash<QString, QString> cles;
     qint64 ecritesEntrees = 0, ecritsTextes = 0;
@@ -266,6 +272,20 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     nouveauxTextes.reserve(size_t(total) + 1);
     qint64 position1 = 0, position2 = 0;
     bool ok = (!e1 || e1->ouverte()) && (!e2 || e2->ouverte());
+    // The last entry of a file whose last line has no line end gets one when another entry follows it
+    // in the new order: glued to the next title, its last line would swallow that entry's first.
+    char dernierOctet = '\n';
+    if (NbRecettes > 0 && debutsEntrees.back() > 0 && entrees.litA(debutsEntrees.back() - 1, &dernierOctet, 1) != 1)
+        ok = false;
+    const bool finSansSaut = dernierOctet != '\n' && dernierOctet != '\r';
+    const auto copieEntree = [&](size_t i, int k) {
+        c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
+        position1 += debutsEntrees[i + 1] - debutsEntrees[i];
+        if (e1 && finSansSaut && i + 1 == size_t(NbRecettes) && k < total) {
+            ok = ok && c1.vide() && e1->ecrit("\r\n", 2);
+            position1 += 2;
+        }
+    };
     for (int k = 1; ok && k <= total; ++k) {
         if (travail.arret && travail.arret())
             return IssueReecriture::Arretee;
@@ -274,7 +294,22 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         nouveauxEntrees.push_back(position1);
         nouveauxTextes.push_back(position2);
         ModificationRecette m;
-        if (travail.change && travail.change(n, m)) {
+        QByteArray entete;
+        qint64 suite = 0;
+        const qint64 taille2 = debutsTextes[i + 1] - debutsTextes[i];
+        if (travail.recadre) {
+            copieEntree(i, k);
+            if (carte2 && e2 && travail.recadre(n, reinterpret_cast<const char *>(carte2) + debutsTextes[i], taille2, entete, suite)
+                && suite >= 0 && suite <= taille2) {
+                ok = ok && c2.vide() && e2->ecrit(entete);
+                c2.copie(debutsTextes[i] + suite, debutsTextes[i + 1]);
+                position2 += entete.size() + taille2 - suite;
+            } else {
+                ok = ok && (carte2 || !textes.taille());
+                c2.copie(debutsTextes[i], debutsTextes[i + 1]);
+                position2 += taille2;
+            }
+        } else if (travail.change && travail.change(n, m)) {
             if ((!travail.copieEntrees && !EntreeEnregistrable(m.entree))
                 || (!travail.copieTextes && !VerifieTexteEnregistrable(m.texteStocke)))
                 return IssueReecriture::Echec;
@@ -295,8 +330,7 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
                     cles.insert(ancienneCle, nouvelleCle);
             }
             if (travail.copieEntrees) {
-                c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
-                position1 += debutsEntrees[i + 1] - debutsEntrees[i];
+                copieEntree(i, k);
             } else {
                 const QByteArray entree = OctetsEntreeRecette(m.entree);
                 ok = c1.vide() && e1->ecrit(entree);
@@ -310,9 +344,8 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
                 position2 += item.size();
             }
         } else {
-            c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
+            copieEntree(i, k);
             c2.copie(debutsTextes[i], debutsTextes[i + 1]);
-            position1 += debutsEntrees[i + 1] - debutsEntrees[i];
             position2 += debutsTextes[i + 1] - debutsTextes[i];
         }
         ++ecritesEntrees;
@@ -342,8 +375,14 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         SignaleEchecEcriture(transaction.cheminEchec());
         return IssueReecriture::Echec;
     }
-    entrees.ferme();
-    textes.ferme();
+    // The replaced files are let go of without waiting for their pages to be freed.
+    std::vector<FichierProjete> projections;
+    projections.push_back(std::move(p1));
+    projections.push_back(std::move(p2));
+    std::vector<FichierBrut> sources;
+    sources.push_back(std::move(entrees));
+    sources.push_back(std::move(textes));
+    RelacheEnArrierePlan(std::move(projections), std::move(sources));
     RecetteSauveeAvant = true;
     // The indexes are caches the start-up rebuilds after an interrupted change: written after the files.
     InstalleIndexRecettes(ecritEntrees ? &nouveauxEntrees : nullptr, ecritTextes ? &nouveauxTextes : nullptr);

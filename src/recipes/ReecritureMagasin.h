@@ -2,6 +2,7 @@
 // maintenance jobs), with everything that refers to the recipes by text or number, all or nothing.
 #pragma once
 #include "recipes/EntreeRecette.h"
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <map>
@@ -39,6 +40,11 @@ struct ReecritureComplete {
     // personal to base) or texts (re-index).
     bool copieEntrees = false;
     bool copieTextes = false;
+    // A job that only changes the frame of some texts (with copieEntrees): asked for each recipe with its
+    // old stored item (frame included, `taille` bytes); true = the new item is `entete` followed by the
+    // old item's bytes from offset `suite` on, the rest of the item copied without being decoded; false =
+    // the item is copied as it is. `change` is not asked then.
+    std::function<bool(int ancien, const char *item, qint64 taille, QByteArray &entete, qint64 &suite)> recadre;
     // Asked before each recipe: true stops the job, nothing is changed.
     std::function<bool()> arret;
     // After each recipe: how many are done, out of how many.

@@ -2,6 +2,7 @@
 // reader, and each interrupted half-way leaving the store byte for byte; the scans (grammar, compression
 // statistics, orphan photos).
 #include "environnement_recettes.h"
+#include "platform/Codec1252.h"
 #include "recipes/Commentaires.h"
 #include "recipes/Commissions.h"
 #include "recipes/EntretienMagasin.h"
@@ -153,6 +154,48 @@ TEST_F(Entretien, TriIdentiquesGardentLeurOrdre)
     EXPECT_EQ(v[0].second, QStringLiteral("Texte avant"));
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(v[size_t(i + 1)].second, QStringLiteral("Texte %1").arg(i));
+}
+
+// Titles holding every character of the code page, alone and between letters, some of them the same
+// key written differently (ß and SS, Ÿ and ÿ, blanks around): the store comes out in the order of
+// their keys compared as text, equal keys in their old order.
+TEST_F(Entretien, TriSelonLesClesPourToutLeJeuDeCaracteres)
+{
+    QStringList titres;
+    for (int b = 0x20; b < 0x100; ++b) {
+        const QString c(Codec1252::toUnicode(uchar(b)));
+        titres << c + QStringLiteral("b") << QStringLiteral("a") + c + QStringLiteral("z") << QStringLiteral("A") + c;
+    }
+    titres << QStringLiteral("Straße") << QStringLiteral("STRASSE ") << QStringLiteral(" strasse")
+           << QStringLiteral("ÿ") << QStringLiteral("Ÿ") << QStringLiteral("µ") << QStringLiteral("Œuf")
+           << QStringLiteral("oeuf") << QStringLiteral("Tarte aux pommes du dimanche matin")
+           << QStringLiteral("Tarte aux pommes du dimanche") << QStringLiteral("Tarte aux pommes du dimanche soir");
+    // Shuffled the same way every time.
+    quint32 x = 7;
+    for (qsizetype i = titres.size() - 1; i > 0; --i) {
+        x = x * 1103515245u + 12345u;
+        titres.swapItemsAt(i, qsizetype(x >> 8) % (i + 1));
+    }
+    std::vector<std::pair<QString, int>> cles;
+    for (qsizetype i = 0; i < titres.size(); ++i) {
+        ajoute(entree(titres[i]), QStringLiteral("Texte %1").arg(i));
+        cles.emplace_back(CleTriTitre(titres[i]), int(i));
+    }
+    std::stable_sort(cles.begin(), cles.end(), [](const auto &a, const auto &b) {
+        return QStringView(a.first).compare(QStringView(b.first), Qt::CaseSensitive) < 0;
+    });
+    std::vector<int> ordre;
+    ASSERT_TRUE(OrdreTriTitres(ordre));
+    ASSERT_EQ(ordre.size(), cles.size());
+    for (size_t k = 0; k < ordre.size(); ++k)
+        ASSERT_EQ(ordre[k], cles[k].second + 1) << k << " " << titres[qsizetype(ordre[k] - 1)].toStdString();
+    ASSERT_EQ(TrieMagasin().issue, IssueReecriture::Faite);
+    const auto v = lu();
+    ASSERT_EQ(v.size(), cles.size());
+    for (size_t k = 0; k < v.size(); ++k) {
+        EXPECT_EQ(v[k].first, titres[qsizetype(cles[k].second)]);
+        EXPECT_EQ(v[k].second, QStringLiteral("Texte %1").arg(cles[k].second));
+    }
 }
 
 TEST_F(Entretien, TriInterrompuLaisseLeMagasinIntact)

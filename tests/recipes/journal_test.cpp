@@ -212,3 +212,79 @@ TEST_F(Journal, UnRenommageRefuseAnnuleOuTermineLeChangement)
         EXPECT_EQ(NumerosFavorites(), fait ? (std::vector<int>{2, 4}) : (std::vector<int>{2, 5, 3}));
     }
 }
+
+// The work file receives every kind of write in order: small copied ones, pieces left in the caller's
+// memory (many small ones from all over a source, and neighbouring ones), large blocks, and ranges of
+// another file (large ones copied by the kernel, small ones through memory); it holds exactly those
+// bytes. A source shorter than the range asked, or a refused write, leaves the target as it was.
+TEST(EcritureSure, ToutesLesSortesDEcritureDansLOrdre)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    QByteArray source(qsizetype(3) << 20, Qt::Uninitialized);
+    quint32 x = 12345;
+    for (char &c : source) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    const QString cheminSource = d.filePath(QStringLiteral("source.dat"));
+    writeBytes(cheminSource, source);
+    donnees::FichierBrut f;
+    ASSERT_TRUE(f.ouvreLecture(cheminSource));
+
+    const QString cible = d.filePath(QStringLiteral("cible.dat"));
+    writeBytes(cible, "ancien");
+    QByteArray attendu;
+    {
+        donnees::EcritureSure e(cible);
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray b = QByteArray::number(i) + ";";
+            ASSERT_TRUE(e.ecrit(b));
+            attendu += b;
+        }
+        for (int i = 0; i < 5000; ++i) {
+            const qint64 debut = (qint64(i) * 7919 * 613) % (source.size() - 400), n = 1 + (i * 37) % 400;
+            ASSERT_TRUE(e.ecritSansCopie(source.constData() + debut, n));
+            attendu += source.mid(debut, n);
+            if (i % 500 == 0) {
+                ASSERT_TRUE(e.ecrit("|", 1));
+                attendu += '|';
+            }
+        }
+        ASSERT_TRUE(e.ecritSansCopie(source.constData(), 1000));
+        ASSERT_TRUE(e.ecritSansCopie(source.constData() + 1000, 2000));
+        attendu += source.left(3000);
+        const QByteArray gros = source.mid(100, qsizetype(2) << 20);
+        ASSERT_TRUE(e.ecrit(gros));
+        attendu += gros;
+        ASSERT_TRUE(e.copie(f, 12345, qint64(3) << 19));
+        attendu += source.mid(12345, qsizetype(3) << 19);
+        ASSERT_TRUE(e.copie(f, 7, 100));
+        attendu += source.mid(7, 100);
+        ASSERT_TRUE(e.ecritSansCopie(source.constData() + 5, (qint64(9) << 20) / 8));
+        attendu += source.mid(5, (qsizetype(9) << 20) / 8);
+        ASSERT_TRUE(e.ecrit("fin"));
+        attendu += "fin";
+        EXPECT_EQ(e.position(), attendu.size());
+        ASSERT_TRUE(e.valide());
+    }
+    EXPECT_TRUE(readBytes(cible) == attendu);
+
+    for (int cas = 0; cas < 2; ++cas) {
+        SCOPED_TRACE(cas);
+        writeBytes(cible, "ancien");
+        donnees::EcritureSure e(cible);
+        if (cas == 0) {
+            EXPECT_FALSE(e.copie(f, source.size() - 10, qint64(2) << 20));
+        } else {
+            SimulationPanneEcriture = [](EtapeEcriture etape, const QString &) { return etape == EtapeEcriture::Ecriture; };
+            for (int i = 0; i < 100 && e.ecritSansCopie(source.constData() + i * 50, 40); ++i) {
+            }
+            e.ecrit(source.left(qsizetype(2) << 20));
+            SimulationPanneEcriture = nullptr;
+        }
+        EXPECT_FALSE(e.valide());
+        EXPECT_EQ(readBytes(cible), QByteArray("ancien"));
+        EXPECT_FALSE(QFile::exists(cible + QStringLiteral(".tmp")));
+    }
+}

@@ -233,3 +233,43 @@ TEST_F(Reecriture, LesIndexEcritsSontCeuxDUneReconstruction)
         EXPECT_EQ(texte.size(), qsizetype(nb + 1) * 16);
     }
 }
+
+// The entries' places come from the count of the file when it has not changed since, and from a new
+// read otherwise: both give the same new store, with the cut entry after the last whole one (two lines
+// left by an interrupted write) still at the end. An entry file whose last line has no line end: the
+// entry that ends it gets one when it no longer comes last, so that no two lines run together.
+TEST_F(Reecriture, LesDebutsDuComptageValentUneRelecture)
+{
+    const QByteArray entrees = readBytes(CheminsFichiers.CheminRecettes);
+    const QByteArray textes = readBytes(CheminsFichiers.CheminRecettes2);
+    for (const QByteArray &fin : {QByteArray("Titre coup\xe9\r\nCodes\r\n"), QByteArray()}) {
+        SCOPED_TRACE(fin.size());
+        const QByteArray depart = fin.isEmpty() ? entrees.left(entrees.size() - 2) : entrees + fin;
+        QByteArray resultats[2];
+        for (int compte = 0; compte < 2; ++compte) {
+            SCOPED_TRACE(compte);
+            testsupport::writeBytes(CheminsFichiers.CheminRecettes, depart);
+            testsupport::writeBytes(CheminsFichiers.CheminRecettes2, textes);
+            OublieCachesMagasin();
+            if (compte)
+                ComptabiliseRecettes();
+            NbRecettes = 6;
+            ASSERT_EQ(CreeIndexRecettes(), 6);
+            ReecritureComplete t;
+            t.ordre = {6, 5, 4, 3, 2, 1};
+            ASSERT_EQ(ReecritMagasin(t, QStringLiteral("tri")), IssueReecriture::Faite);
+            resultats[compte] = readBytes(CheminsFichiers.CheminRecettes);
+            OublieCachesMagasin();
+            EXPECT_EQ(ComptabiliseRecettes(), fin.isEmpty());
+            ASSERT_EQ(NbRecettes, 6);
+            for (int n = 1; n <= 6; ++n) {
+                const EntreeRecette e = LitFicheRecette(n, false, false);
+                EXPECT_EQ(e.Titre, avant[size_t(6 - n)].e.Titre);
+                EXPECT_EQ(e.TypePlat, avant[size_t(6 - n)].e.TypePlat);
+            }
+        }
+        EXPECT_EQ(resultats[0], resultats[1]);
+        EXPECT_EQ(resultats[1].size(), depart.size() + (fin.isEmpty() ? 2 : 0));
+        EXPECT_TRUE(resultats[1].endsWith(fin.isEmpty() ? QByteArray("\r\n") : fin));
+    }
+}

@@ -1,0 +1,81 @@
+// A store file mapped read-only in memory, for the bulk walks and rewrites that read it whole.
+#pragma once
+#include "recipes/FichierBrut.h"
+#include <QByteArray>
+#include <cstdint>
+#include <sys/mman.h>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace donnees {
+
+// The store only ever appends to its files or renames a new file over one, so the mapped length stays
+// readable for as long as the mapping lives. When the file cannot be mapped, it is read whole into
+// memory instead.
+class FichierProjete {
+public:
+    // Suivie: read from start to end. Dispersee: read all over (recipes in a new order). ParTranches:
+    // read from start to end in tranches on several threads, each mapping its own pages as it reads them.
+    enum class Lecture { Suivie, Dispersee, ParTranches };
+    FichierProjete() = default;
+    FichierProjete(const FichierBrut &f, qint64 taille, Lecture lecture = Lecture::Suivie)
+    {
+        if (taille <= 0 || quint64(taille) > quint64(SIZE_MAX))
+            return;
+        // Every page mapped at once rather than one fault at a time, unless threads share the work.
+        const int peuple = lecture == Lecture::ParTranches ? 0 : MAP_POPULATE;
+        void *p = ::mmap(nullptr, size_t(taille), PROT_READ, MAP_PRIVATE | peuple, f.descripteur(), 0);
+        if (p != MAP_FAILED) {
+            if (lecture != Lecture::Dispersee)
+                ::madvise(p, size_t(taille), MADV_SEQUENTIAL);
+            d_ = static_cast<const char *>(p);
+            taille_ = taille;
+            projete_ = true;
+            return;
+        }
+        copie_ = f.litExactement(0, taille);
+        if (copie_.size() == taille) {
+            d_ = copie_.constData();
+            taille_ = taille;
+        }
+    }
+    ~FichierProjete()
+    {
+        if (projete_)
+            ::munmap(const_cast<char *>(d_), size_t(taille_));
+    }
+    FichierProjete(const FichierProjete &) = delete;
+    FichierProjete &operator=(const FichierProjete &) = delete;
+    FichierProjete(FichierProjete &&o) noexcept
+        : d_(std::exchange(o.d_, nullptr)), taille_(std::exchange(o.taille_, 0)),
+          projete_(std::exchange(o.projete_, false)), copie_(std::move(o.copie_))
+    {
+    }
+    // The bytes, or nullptr when the file could be neither mapped nor read.
+    const char *donnees() const { return d_; }
+
+private:
+    const char *d_ = nullptr;
+    qint64 taille_ = 0;
+    bool projete_ = false;
+    QByteArray copie_;
+};
+
+// Drops mappings and closes files on a thread of its own. When they hold the last reference to a file
+// that was replaced, the system frees all its pages then: for a large file that takes a while, and
+// nothing needs to wait for it.
+inline void RelacheEnArrierePlan(std::vector<FichierProjete> projections, std::vector<FichierBrut> fichiers)
+{
+    try {
+        std::thread([p = std::move(projections), f = std::move(fichiers)]() mutable {
+            p.clear();
+            f.clear();
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: released here, on return.
+    }
+}
+
+} // namespace donnees
