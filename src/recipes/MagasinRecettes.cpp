@@ -336,10 +336,89 @@ bool parcourtTextes(const FichierBrut &f, qint64 depart, qint64 longueur, Rappel
     }
     return true;
 }
+
+// Every record of the content index for the texts of the file up to longueur, the end record not
+// included. False at a corrupt item or a read error.
+bool enregistrementsTextes(const FichierBrut &textes, qint64 longueur, QByteArray &enregs, int &nb, qint64 &derniere)
+{
+    enregs.clear();
+    enregs.reserve(std::min<qint64>(longueur / 64 + 1, qint64(64) << 20) * kEnregTexte);
+    nb = 0;
+    derniere = 0;
+    return parcourtTextes(textes, 0, longueur, [&](qint64 p, qint64 t) {
+        char r[kEnregTexte];
+        ecritEnregTexte(r, double(p + 1), double(t));
+        enregs.append(r, kEnregTexte);
+        ++nb;
+        derniere = t;
+    });
+}
+
+// The walk of the text file begun ahead on a worker thread (PrepareIndexRecettes). Kept for the whole run,
+// never destroyed: a walk still running when the process ends reads only its own file and buffer.
+struct IndexTexteAvance {
+    std::thread fil;
+    IdentiteFichier textes; // the file it walks, as it was when the walk began
+    QByteArray enregs;
+    int nb = 0;
+    qint64 derniere = 0;
+    bool ok = false;
+};
+
+IndexTexteAvance &indexAvance()
+{
+    static IndexTexteAvance *a = new IndexTexteAvance;
+    return *a;
+}
+
+// Waits for the walk begun ahead and forgets it; true, with its result, when it walked the text file as
+// it is now (id).
+bool prendIndexAvance(const IdentiteFichier &id, QByteArray &enregs, int &nb, qint64 &derniere, bool &ok)
+{
+    IndexTexteAvance &a = indexAvance();
+    if (!a.fil.joinable())
+        return false;
+    a.fil.join();
+    const bool meme = a.textes.existe && a.textes == id;
+    if (meme) {
+        enregs = std::move(a.enregs);
+        nb = a.nb;
+        derniere = a.derniere;
+        ok = a.ok;
+    }
+    a.enregs = QByteArray();
+    return meme;
+}
 } // namespace
+
+void PrepareIndexRecettes()
+{
+    QByteArray e;
+    int n;
+    qint64 d;
+    bool ok;
+    prendIndexAvance(IdentiteFichier{}, e, n, d, ok);
+    IndexTexteAvance &a = indexAvance();
+    FichierBrut textes;
+    if (!textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
+        return;
+    a.textes = IdentiteDe(CheminsFichiers.CheminRecettes2);
+    if (!a.textes.existe)
+        return;
+    a.fil = std::thread([&a, f = std::move(textes), longueur = a.textes.taille]() mutable {
+        a.ok = enregistrementsTextes(f, longueur, a.enregs, a.nb, a.derniere);
+    });
+}
 
 void OublieCachesMagasin()
 {
+    {
+        QByteArray e;
+        int n;
+        qint64 d;
+        bool ok;
+        prendIndexAvance(IdentiteFichier{}, e, n, d, ok);
+    }
     g_cacheTitre = {};
     g_cacheTextes = {};
     g_copieTitre = {};
@@ -600,6 +679,7 @@ EntreeRecette LitFicheRecette(int n, bool fichierTitrePartage, bool indexPartage
 
 bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool ajout)
 {
+    AttendSauvegardeSecurite();
     const QString &chemin = CheminsFichiers.CheminRecettes;
     if (!supprime && !entreeEnregistrable(entree))
         return false;
@@ -650,6 +730,7 @@ bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool a
 bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, bool personnelle, bool remplace,
                        double position, double &suivant, TransactionMagasin *transaction)
 {
+    AttendSauvegardeSecurite();
     fait = false;
     if (remplace && (position == 0 || suivant == 0)) {
         MsgBox(QStringLiteral("Paramètres de position de recette obligatoires !"), IconeMessage::Exclamation,
@@ -845,16 +926,12 @@ int CreeIndexRecettes()
     }
 
     QByteArray enregs;
-    enregs.reserve(std::min<qint64>(longueur / 64 + 1, qint64(64) << 20) * kEnregTexte);
     int nb = 0;
     qint64 derniere = 0;
-    const bool ok = parcourtTextes(textes, 0, longueur, [&](qint64 p, qint64 t) {
-        char r[kEnregTexte];
-        ecritEnregTexte(r, double(p + 1), double(t));
-        enregs.append(r, kEnregTexte);
-        ++nb;
-        derniere = t;
-    });
+    bool ok = false;
+    // The walk begun ahead, when it walked this very file; otherwise the file is walked now.
+    if (!prendIndexAvance(idTextes, enregs, nb, derniere, ok))
+        ok = enregistrementsTextes(textes, longueur, enregs, nb, derniere);
     if (!ok) {
         textes.ferme();
         indexCorrompu();
@@ -1317,6 +1394,7 @@ bool SupprimeRecetteMagasin(int n, const std::function<bool(TransactionMagasin &
 
 bool AccordeTextesEtEntrees(int nbTextes)
 {
+    AttendSauvegardeSecurite();
     if (nbTextes == NbRecettes)
         return true;
     const bool sauvegardes = IdentiteDe(CheminsFichiers.CheminRecettesSauvegarde).existe
@@ -1361,6 +1439,7 @@ bool EcritFichesRecettes(const std::vector<std::pair<int, EntreeRecette>> &fiche
 {
     if (fiches.empty())
         return true;
+    AttendSauvegardeSecurite();
     const QString &chemin = CheminsFichiers.CheminRecettes;
     std::vector<std::pair<int, const EntreeRecette *>> triees;
     for (const auto &[n, e] : fiches) {
