@@ -552,3 +552,38 @@ TEST(MasqueOctets, BitsDesOctetsCherchesSansLirePlusLoin)
         EXPECT_EQ(donnees::MasqueOctets64(bloc.get(), n, '/'), attendu) << n;
     }
 }
+
+// The walk of the text file begun ahead serves the next full rebuild only when the file is still the one
+// it walked; a corrupt file is still told by the rebuild itself, on the calling thread.
+TEST_F(Magasin, IndexDeContenuPrepareEnAvance)
+{
+    for (int i = 0; i < 4; ++i)
+        ajoute(entree(QStringLiteral("R")), QString(10 * i + 1, QLatin1Char('a')));
+    const QByteArray attendu = readBytes(CheminsFichiers.CheminIndexTxtRecette);
+    OublieCachesMagasin();
+    PrepareIndexRecettes();
+    EXPECT_EQ(CreeIndexRecettes(), 4);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminIndexTxtRecette), attendu);
+
+    // The file changed after the walk began: walked again as it now is.
+    OublieCachesMagasin();
+    PrepareIndexRecettes();
+    QByteArray t = readBytes(CheminsFichiers.CheminRecettes2);
+    writeBytes(CheminsFichiers.CheminRecettes2, t + "(3)xyz");
+    EXPECT_EQ(CreeIndexRecettes(), 5);
+    EXPECT_EQ(LitEnregIndexTexte(5).Position, double(t.size() + 1));
+    EXPECT_EQ(LitEnregIndexTexte(5).Taille, 6.0);
+
+    // A walk forgotten with the caches leaves nothing behind.
+    PrepareIndexRecettes();
+    OublieCachesMagasin();
+    EXPECT_EQ(CreeIndexRecettes(), 5);
+
+    writeBytes(CheminsFichiers.CheminRecettes2, t + "(9)xyz");
+    OublieCachesMagasin();
+    PrepareIndexRecettes();
+    repondeur.vues.clear();
+    EXPECT_THROW(CreeIndexRecettes(), FinProgrammeDemandee);
+    ASSERT_FALSE(repondeur.vues.empty());
+    EXPECT_EQ(repondeur.textes()[0], QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"));
+}

@@ -149,8 +149,9 @@ TEST_F(DossierRecettes, SauvegardeTueeLaisseLesAnciennesOuLesNouvelles)
             enfant.kill();
         }
         ASSERT_TRUE(enfant.waitForFinished(60000));
-        if (k.etape >= 0)
+        if (k.etape >= 0) {
             EXPECT_EQ(enfant.exitStatus(), QProcess::CrashExit);
+        }
 
         // The next start settles an interrupted change first.
         RattrapeJournalMagasin();
