@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -301,57 +302,170 @@ bool enTeteTexte(const char *d, qint64 n, int &h, qint64 &b)
     RecupereSauvegarde(true);
 }
 
-// Walks the items of Recettes2.dat from offset depart to longueur; calls rappel(position0, taille) per item.
-// False at a corrupt item or a read error. The file is read a megabyte at a time with plain reads (a
+// Walks the items of Recettes2.dat from offset depart while they begin before arret (longueur: the file's
+// length); calls rappel(position0, taille) per item. *suite receives where the walk stopped: the first item
+// at or after arret (longueur at the end of the file), or the offset of a corrupt item. False at a corrupt
+// item or a read error (*suite then -1). The file is read a megabyte at a time with plain reads (a
 // streaming copy is faster than jumping through a mapping from header to header, and memory stays small
 // on any size of store); only the headers matter, so a block starts at the next item's header.
 template <class Rappel>
-bool parcourtTextes(const FichierBrut &f, qint64 depart, qint64 longueur, Rappel &&rappel)
+bool parcourtTextes(const FichierBrut &f, qint64 depart, qint64 arret, qint64 longueur, qint64 *suite, Rappel &&rappel)
 {
     constexpr qint64 kBloc = qint64(1) << 20;
     thread_local QByteArray tampon;
     if (tampon.size() < kBloc)
         tampon.resize(kBloc);
     qint64 p = depart;
-    while (p < longueur) {
+    while (p < arret && p < longueur) {
         const qint64 n = std::min(kBloc, longueur - p);
-        if (f.litA(p, tampon.data(), n) != n)
+        if (f.litA(p, tampon.data(), n) != n) {
+            *suite = -1;
             return false;
+        }
         const char *d = tampon.constData();
         const qint64 finBloc = p + n;
         qint64 q = p;
-        while (q < longueur) {
+        while (q < arret && q < longueur) {
             // The header needs up to 8 bytes (fewer at the end of the file): read on when they are cut.
             const qint64 voulus = std::min<qint64>(8, longueur - q);
             if (finBloc - q < voulus)
                 break;
             int h;
             qint64 b;
-            if (!enTeteTexte(d + (q - p), voulus, h, b) || q + h + b > longueur)
+            if (!enTeteTexte(d + (q - p), voulus, h, b) || q + h + b > longueur) {
+                *suite = q;
                 return false;
+            }
             rappel(q, h + b);
             q += h + b;
         }
         p = q;
     }
+    *suite = p;
     return true;
+}
+
+template <class Rappel>
+bool parcourtTextes(const FichierBrut &f, qint64 depart, qint64 longueur, Rappel &&rappel)
+{
+    qint64 suite;
+    return parcourtTextes(f, depart, longueur, longueur, &suite, std::forward<Rappel>(rappel));
+}
+
+// A large text file is walked in pieces of at least this size, at most this many, on at most this many
+// threads.
+constexpr qint64 kMorceauTextesMin = qint64(4) << 20;
+constexpr int kMorceauxTextesMax = 32;
+constexpr int kFilsTextesMax = 8;
+// A piece's walk begins where this many items in a row have valid headers.
+constexpr int kSuiteValide = 4;
+
+// Where the walk of a piece beginning at `debut` is started: the first offset from there at which
+// kSuiteValide items in a row (or the items up to the end of the file) have valid headers. -1 when none
+// is found in the first 256 KB: the piece is then walked only once its start is known.
+qint64 departMorceau(const FichierBrut &f, qint64 debut, qint64 longueur)
+{
+    QByteArray t(qint64(256) << 10, Qt::Uninitialized);
+    const qint64 n = f.litA(debut, t.data(), std::min<qint64>(t.size(), longueur - debut));
+    if (n <= 0)
+        return -1;
+    const char *d = t.constData();
+    for (qint64 s = 0; s < n; ++s) {
+        if (d[s] != '(' && d[s] != '[')
+            continue;
+        qint64 q = s;
+        int valides = 0;
+        while (valides < kSuiteValide && q < n && debut + q < longueur) {
+            const qint64 voulus = std::min<qint64>(8, longueur - (debut + q));
+            int h;
+            qint64 b;
+            if (n - q < voulus || !enTeteTexte(d + q, voulus, h, b) || debut + q + h + b > longueur)
+                break;
+            q += h + b;
+            ++valides;
+        }
+        if (valides == kSuiteValide || (valides > 0 && debut + q == longueur))
+            return debut + s;
+    }
+    return -1;
 }
 
 // Every record of the content index for the texts of the file up to longueur, the end record not
 // included. False at a corrupt item or a read error.
+//
+// A large file is cut into pieces walked side by side. A piece's walk starts at a guess (departMorceau);
+// the pieces are then joined in order: when the walk of the pieces before reaches an item start that the
+// guess of the next piece also passed through, the rest of that piece's walk is the walk itself, since a
+// walk depends only on where it starts; otherwise the piece is walked again from there. The records are
+// those of one walk from the start, whatever the texts hold.
 bool enregistrementsTextes(const FichierBrut &textes, qint64 longueur, QByteArray &enregs, int &nb, qint64 &derniere)
 {
     enregs.clear();
     enregs.reserve(std::min<qint64>(longueur / 64 + 1, qint64(64) << 20) * kEnregTexte);
     nb = 0;
     derniere = 0;
-    return parcourtTextes(textes, 0, longueur, [&](qint64 p, qint64 t) {
+    const auto ajoute = [&](qint64 p, qint64 t) {
         char r[kEnregTexte];
         ecritEnregTexte(r, double(p + 1), double(t));
         enregs.append(r, kEnregTexte);
         ++nb;
         derniere = t;
-    });
+    };
+    const int nbMorceaux = int(std::clamp<qint64>(longueur / kMorceauTextesMin, 1, kMorceauxTextesMax));
+    if (nbMorceaux == 1)
+        return parcourtTextes(textes, 0, longueur, ajoute);
+
+    struct alignas(64) Morceau {
+        qint64 debut = 0, fin = 0;   // bytes of the file it covers
+        std::vector<qint64> debuts;  // item starts its walk met, in order
+        std::vector<qint64> tailles;
+        qint64 suite = -1;           // where its walk stopped
+        bool ok = false;
+    };
+    std::vector<Morceau> morceaux(static_cast<size_t>(nbMorceaux));
+    for (int k = 0; k < nbMorceaux; ++k) {
+        morceaux[size_t(k)].debut = longueur * k / nbMorceaux;
+        morceaux[size_t(k)].fin = longueur * (k + 1) / nbMorceaux;
+    }
+    const auto marche = [&](Morceau &m) {
+        const qint64 depart = m.debut == 0 ? 0 : departMorceau(textes, m.debut, longueur);
+        if (depart < 0)
+            return;
+        m.debuts.reserve(size_t((m.fin - m.debut) / 512));
+        m.tailles.reserve(size_t((m.fin - m.debut) / 512));
+        m.ok = parcourtTextes(textes, depart, m.fin, longueur, &m.suite, [&](qint64 p, qint64 t) {
+            m.debuts.push_back(p);
+            m.tailles.push_back(t);
+        });
+    };
+    std::atomic<int> suivant{0};
+    const auto travaille = [&] {
+        for (int k; (k = suivant.fetch_add(1)) < nbMorceaux;)
+            marche(morceaux[size_t(k)]);
+    };
+    const int nbFils = std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(kFilsTextesMax, nbMorceaux));
+    std::vector<std::thread> fils;
+    for (int k = 1; k < nbFils; ++k)
+        fils.emplace_back(travaille);
+    travaille();
+    for (std::thread &x : fils)
+        x.join();
+
+    qint64 p = 0; // the start of the next item of the one walk
+    for (const Morceau &m : morceaux) {
+        const auto it = std::lower_bound(m.debuts.begin(), m.debuts.end(), p);
+        if (it != m.debuts.end() && *it == p) {
+            for (size_t i = size_t(it - m.debuts.begin()); i < m.debuts.size(); ++i)
+                ajoute(m.debuts[i], m.tailles[i]);
+            // Its walk stopped at a corrupt item or a read error: so does the one walk.
+            if (!m.ok)
+                return false;
+            p = m.suite;
+        } else if (!parcourtTextes(textes, p, m.fin, longueur, &p, ajoute)) {
+            return false;
+        }
+    }
+    return p == longueur;
 }
 
 // The walk of the text file begun ahead on a worker thread (PrepareIndexRecettes). Kept for the whole run,
