@@ -3,7 +3,9 @@
 // (Recettes.dat, Recettes2.dat, Commentaire.dat, favourites) is the large synthetic store (250,000
 // recipes unless MIJOTIN_BENCH_RECETTES says otherwise). Both keep the default folder's base, rules,
 // icons and settings. Each iteration starts on the small folder, closes the main window as a user does,
-// then does the same on the large one; the ratio is the median of the per-iteration ratios.
+// then does the same on the large one; the ratio is the median of the per-iteration ratios. The time
+// stops at the shown main window: backup copies the start-up began go on in the background, and the close
+// waits for them.
 // - DemarrageCachesValides: the index caches of the previous run are valid (the normal case);
 // - DemarrageCachesAReconstruire: both index caches deleted before each start, so the start-up counts,
 //   rebuilds the content index and the title index;

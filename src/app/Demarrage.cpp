@@ -198,6 +198,8 @@ void AjouteIconesListeParams()
 
 IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
 {
+    // Backup copies of an earlier run in this process end before the paths change.
+    AttendSauvegardeSecurite();
     // 2. One copy per program folder. The lock lives in the folder, so it is taken first.
     switch (VerrouDossier().prend(p.dossier)) {
     case InstanceUnique::Etat::AutreInstance:
@@ -373,6 +375,10 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
     RechercheFichiersRecettes(NouveauFichier);
     if (NouveauFichier)
         Reconstruire = true;
+    // The content index, to be rebuilt, is walked ahead while the ingredient base loads and the entries
+    // are counted.
+    if (Reconstruire)
+        PrepareIndexRecettes();
     Fenetres().ecritLibelle(QStringLiteral("frmListeRecettes"), QStringLiteral("Label7"),
                             QStringLiteral("Cliquez sur une recette pour l'afficher."));
 

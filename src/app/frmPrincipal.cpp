@@ -24,6 +24,7 @@
 #include "platform/Twips.h"
 #include "platform/widgets/Fenetre.h"
 #include "recipes/EtatLogiciel.h"
+#include "recipes/Rapport.h"
 #include "recipes/LancementCueillon.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Parametres.h"
@@ -606,6 +607,8 @@ bool frmPrincipal::MDIForm_Unload()
     }
     if (ValeurOption(QStringLiteral("EFFACER_RECHERCHES_EN_QUITTANT")) == QLatin1String("O"))
         SupprimeRecherchesMemorisees();
+    // The backups begun at start-up are whole on disk before the run counts as ended normally.
+    TermineSauvegardeSecurite();
     ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("O"));
     SauveParametres();
     fermetureFaite_ = true;

@@ -7,6 +7,9 @@
 #include "shared/TriRapide.h"
 #include "platform/Codec1252.h"
 #include <QSet>
+#include <algorithm>
+#include <memory>
+#include <thread>
 #include <string>
 #include <unordered_set>
 #include <QFile>
@@ -14,46 +17,74 @@
 
 using namespace donnees;
 
+namespace {
+// The category index's walk of a large store: tranches of at least this many recipes, at most this many
+// tranches and threads.
+constexpr int kRecettesParTranche = 4096;
+constexpr int kTranchesMax = 64;
+constexpr int kFilsMax = 8;
+}
+
 bool EcritIndexCategories()
 {
     // Each distinct "type/category" line is kept once, in order of first appearance, before anything
     // else is done with it: a large store repeats a few thousand lines hundreds of thousands of times.
     // The entries are compared as stored (the Windows-1252 bytes stand for their characters one for
     // one) and only the distinct lines are decoded.
-    std::vector<std::string> brutes;
-    std::unordered_set<std::string> vues;
-    const auto retiens = [&](const std::string &l) {
-        if (vues.insert(l).second)
-            brutes.push_back(l);
+    // The store is walked in tranches on several threads, each keeping its own distinct lines in order of
+    // first appearance; the tranches are then joined in store order, which gives the order of one walk.
+    struct alignas(64) EtatTranche {
+        std::vector<std::string> brutes;
+        std::unordered_set<std::string> vues;
+        // The dish type as a number, written back as text ("02" gives "2"): worked out once for each
+        // spelling met (a store holds a handful).
+        std::vector<std::pair<std::string, std::string>> types;
+        std::string a, b, p1, p2;
+        void retiens(const std::string &l)
+        {
+            if (vues.insert(l).second)
+                brutes.push_back(l);
+        }
+        const std::string &texteType(std::string_view type)
+        {
+            for (const auto &t : types)
+                if (t.first == type)
+                    return t.second;
+            const QString t = NombreEnTexte(
+                ValeurNombre(Codec1252::decode(QByteArray::fromRawData(type.data(), qsizetype(type.size())))));
+            types.emplace_back(std::string(type), Codec1252::encode(t).toStdString());
+            return types.back().second;
+        }
     };
-    // The dish type as a number, written back as text ("02" gives "2"): worked out once for each
-    // spelling met (a store holds a handful).
-    std::vector<std::pair<std::string, std::string>> types;
-    const auto texteType = [&](std::string_view type) -> const std::string & {
-        for (const auto &t : types)
-            if (t.first == type)
-                return t.second;
-        const QString t = NombreEnTexte(
-            ValeurNombre(Codec1252::decode(QByteArray::fromRawData(type.data(), qsizetype(type.size())))));
-        types.emplace_back(std::string(type), Codec1252::encode(t).toStdString());
-        return types.back().second;
-    };
-    std::string a, b, p1, p2;
-    const bool lu = ParcourtEntreesBrutes([&](int, const EntreeBrute &e) {
-        const std::string &typeTexte = texteType(e.TypePlat());
+    const int tranches = std::clamp(NbRecettes / kRecettesParTranche, 1, kTranchesMax);
+    const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsMax);
+    std::vector<std::unique_ptr<EtatTranche>> etats(static_cast<size_t>(tranches));
+    const bool lu = ParcourtEntreesBrutesParTranches(tranches, fils, [&](int t, int, const EntreeBrute &e) {
+        std::unique_ptr<EtatTranche> &et = etats[size_t(t)];
+        if (!et)
+            et = std::make_unique<EtatTranche>();
+        const std::string &typeTexte = et->texteType(e.TypePlat());
         const std::string_view c1 = e.champs[2], c2 = e.champs[3];
+        std::string &a = et->a, &b = et->b, &p1 = et->p1, &p2 = et->p2;
         a.assign(typeTexte).append(1, '/').append(c1);
         b.assign(typeTexte).append(1, '/').append(c2);
         if (a != p1 && a != p2 && !c1.empty()) {
-            retiens(a);
+            et->retiens(a);
             p1 = a;
         }
         if (!c2.empty() && b != p2 && b != a && b != p1) {
-            retiens(b);
+            et->retiens(b);
             p2 = b;
         }
         return true;
     });
+    std::vector<std::string> brutes;
+    std::unordered_set<std::string> vues;
+    for (const std::unique_ptr<EtatTranche> &et : etats)
+        if (et)
+            for (std::string &l : et->brutes)
+                if (vues.insert(l).second)
+                    brutes.push_back(std::move(l));
     if (!lu)
         return false;
     // Bytes that stand for no character may decode alike: each decoded line is kept once as well.

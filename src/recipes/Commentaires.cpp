@@ -2,6 +2,7 @@
 #include "platform/CheminsFichiers.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/JournalMagasin.h"
+#include "recipes/Rapport.h"
 #include <QFileInfo>
 #include <QHash>
 
@@ -122,6 +123,7 @@ bool recle(std::vector<Paire> &paires, const QHash<QString, QString> &cles)
 
 bool ecritPaires(const std::vector<Paire> &paires)
 {
+    AttendSauvegardeSecurite();
     const QByteArray contenu = contenuPaires(paires);
     // The index follows the file: dropped before the rename, rebuilt from the bytes written after it.
     g_index = {};

@@ -1,6 +1,7 @@
 #include "recipes/JournalMagasin.h"
 #include "platform/CheminsFichiers.h"
 #include "recipes/MagasinRecettes.h"
+#include "recipes/Rapport.h"
 #include "shared/ClsCRC32.h"
 #include <QDir>
 #include <QFile>
@@ -185,7 +186,11 @@ bool panne(EtapeEcriture e, const QString &cible)
 }
 } // namespace
 
-TransactionMagasin::TransactionMagasin(const QString &operation) : m_operation(operation) {}
+TransactionMagasin::TransactionMagasin(const QString &operation) : m_operation(operation)
+{
+    // Backup copies under way hold the store as it was when they began: they end before it changes.
+    AttendSauvegardeSecurite();
+}
 
 TransactionMagasin::~TransactionMagasin()
 {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <exception>
@@ -326,45 +327,259 @@ bool enTeteTexte(const char *d, qint64 n, int &h, qint64 &b)
     RecupereSauvegarde(true);
 }
 
-// Walks the items of Recettes2.dat from offset depart to longueur; calls rappel(position0, taille) per item.
-// False at a corrupt item or a read error. The file is read a megabyte at a time with plain reads (a
+namespace {
+// Runs parcours(t) for the tranches t = 0..tranches-1 on nbFils threads, the calling one among them:
+// each thread takes the next tranche not yet taken, until none is left, so that a thread the system
+// holds back leaves its share to the others. An exception stops the threads from taking more tranches
+// and is thrown again on the calling thread once all of them have ended.
+void repartitTranches(int tranches, int nbFils, const std::function<void(int t)> &parcours)
+{
+    std::atomic<int> suivante{0};
+    std::exception_ptr erreur;
+    std::atomic<bool> erreurVue{false};
+    const auto travaille = [&] {
+        try {
+            for (int t; !erreurVue.load(std::memory_order_relaxed) && (t = suivante.fetch_add(1)) < tranches;)
+                parcours(t);
+        } catch (...) {
+            if (!erreurVue.exchange(true))
+                erreur = std::current_exception();
+        }
+    };
+    std::vector<std::thread> fils;
+    nbFils = std::clamp(nbFils, 1, std::max(tranches, 1));
+    fils.reserve(size_t(nbFils - 1));
+    for (int k = 1; k < nbFils; ++k)
+        fils.emplace_back(travaille);
+    travaille();
+    for (std::thread &x : fils)
+        x.join();
+    if (erreur)
+        std::rethrow_exception(erreur);
+}
+}
+
+// Walks the items of Recettes2.dat from offset depart while they begin before arret (longueur: the file's
+// length); calls rappel(position0, taille) per item. *suite receives where the walk stopped: the first item
+// at or after arret (longueur at the end of the file), or the offset of a corrupt item. False at a corrupt
+// item or a read error (*suite then -1). The file is read a megabyte at a time with plain reads (a
 // streaming copy is faster than jumping through a mapping from header to header, and memory stays small
 // on any size of store); only the headers matter, so a block starts at the next item's header.
 template <class Rappel>
-bool parcourtTextes(const FichierBrut &f, qint64 depart, qint64 longueur, Rappel &&rappel)
+bool parcourtTextes(const FichierBrut &f, qint64 depart, qint64 arret, qint64 longueur, qint64 *suite, Rappel &&rappel)
 {
     constexpr qint64 kBloc = qint64(1) << 20;
     thread_local QByteArray tampon;
     if (tampon.size() < kBloc)
         tampon.resize(kBloc);
     qint64 p = depart;
-    while (p < longueur) {
+    while (p < arret && p < longueur) {
         const qint64 n = std::min(kBloc, longueur - p);
-        if (f.litA(p, tampon.data(), n) != n)
+        if (f.litA(p, tampon.data(), n) != n) {
+            *suite = -1;
             return false;
+        }
         const char *d = tampon.constData();
         const qint64 finBloc = p + n;
         qint64 q = p;
-        while (q < longueur) {
+        while (q < arret && q < longueur) {
             // The header needs up to 8 bytes (fewer at the end of the file): read on when they are cut.
             const qint64 voulus = std::min<qint64>(8, longueur - q);
             if (finBloc - q < voulus)
                 break;
             int h;
             qint64 b;
-            if (!enTeteTexte(d + (q - p), voulus, h, b) || q + h + b > longueur)
+            if (!enTeteTexte(d + (q - p), voulus, h, b) || q + h + b > longueur) {
+                *suite = q;
                 return false;
+            }
             rappel(q, h + b);
             q += h + b;
         }
         p = q;
     }
+    *suite = p;
     return true;
+}
+
+template <class Rappel>
+bool parcourtTextes(const FichierBrut &f, qint64 depart, qint64 longueur, Rappel &&rappel)
+{
+    qint64 suite;
+    return parcourtTextes(f, depart, longueur, longueur, &suite, std::forward<Rappel>(rappel));
+}
+
+// A large text file is walked in pieces of at least this size, at most this many, on at most this many
+// threads.
+constexpr qint64 kMorceauTextesMin = qint64(4) << 20;
+constexpr int kMorceauxTextesMax = 32;
+constexpr int kFilsTextesMax = 8;
+// A piece's walk begins where this many items in a row have valid headers.
+constexpr int kSuiteValide = 4;
+
+// Where the walk of a piece beginning at `debut` is started: the first offset from there at which
+// kSuiteValide items in a row (or the items up to the end of the file) have valid headers. -1 when none
+// is found in the first 256 KB: the piece is then walked only once its start is known.
+qint64 departMorceau(const FichierBrut &f, qint64 debut, qint64 longueur)
+{
+    QByteArray t(qint64(256) << 10, Qt::Uninitialized);
+    const qint64 n = f.litA(debut, t.data(), std::min<qint64>(t.size(), longueur - debut));
+    if (n <= 0)
+        return -1;
+    const char *d = t.constData();
+    for (qint64 s = 0; s < n; ++s) {
+        if (d[s] != '(' && d[s] != '[')
+            continue;
+        qint64 q = s;
+        int valides = 0;
+        while (valides < kSuiteValide && q < n && debut + q < longueur) {
+            const qint64 voulus = std::min<qint64>(8, longueur - (debut + q));
+            int h;
+            qint64 b;
+            if (n - q < voulus || !enTeteTexte(d + q, voulus, h, b) || debut + q + h + b > longueur)
+                break;
+            q += h + b;
+            ++valides;
+        }
+        if (valides == kSuiteValide || (valides > 0 && debut + q == longueur))
+            return debut + s;
+    }
+    return -1;
+}
+
+// Every record of the content index for the texts of the file up to longueur, the end record not
+// included. False at a corrupt item or a read error.
+//
+// A large file is cut into pieces walked side by side. A piece's walk starts at a guess (departMorceau);
+// the pieces are then joined in order: when the walk of the pieces before reaches an item start that the
+// guess of the next piece also passed through, the rest of that piece's walk is the walk itself, since a
+// walk depends only on where it starts; otherwise the piece is walked again from there. The records are
+// those of one walk from the start, whatever the texts hold.
+bool enregistrementsTextes(const FichierBrut &textes, qint64 longueur, QByteArray &enregs, int &nb, qint64 &derniere)
+{
+    enregs.clear();
+    enregs.reserve(std::min<qint64>(longueur / 64 + 1, qint64(64) << 20) * kEnregTexte);
+    nb = 0;
+    derniere = 0;
+    const auto ajoute = [&](qint64 p, qint64 t) {
+        char r[kEnregTexte];
+        ecritEnregTexte(r, double(p + 1), double(t));
+        enregs.append(r, kEnregTexte);
+        ++nb;
+        derniere = t;
+    };
+    const int nbMorceaux = int(std::clamp<qint64>(longueur / kMorceauTextesMin, 1, kMorceauxTextesMax));
+    if (nbMorceaux == 1)
+        return parcourtTextes(textes, 0, longueur, ajoute);
+
+    struct alignas(64) Morceau {
+        qint64 debut = 0, fin = 0;   // bytes of the file it covers
+        std::vector<qint64> debuts;  // item starts its walk met, in order
+        std::vector<qint64> tailles;
+        qint64 suite = -1;           // where its walk stopped
+        bool ok = false;
+    };
+    std::vector<Morceau> morceaux(static_cast<size_t>(nbMorceaux));
+    for (int k = 0; k < nbMorceaux; ++k) {
+        morceaux[size_t(k)].debut = longueur * k / nbMorceaux;
+        morceaux[size_t(k)].fin = longueur * (k + 1) / nbMorceaux;
+    }
+    const auto marche = [&](Morceau &m) {
+        const qint64 depart = m.debut == 0 ? 0 : departMorceau(textes, m.debut, longueur);
+        if (depart < 0)
+            return;
+        m.debuts.reserve(size_t((m.fin - m.debut) / 512));
+        m.tailles.reserve(size_t((m.fin - m.debut) / 512));
+        m.ok = parcourtTextes(textes, depart, m.fin, longueur, &m.suite, [&](qint64 p, qint64 t) {
+            m.debuts.push_back(p);
+            m.tailles.push_back(t);
+        });
+    };
+    repartitTranches(nbMorceaux, std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsTextesMax),
+                     [&](int k) { marche(morceaux[size_t(k)]); });
+
+    qint64 p = 0; // the start of the next item of the one walk
+    for (const Morceau &m : morceaux) {
+        const auto it = std::lower_bound(m.debuts.begin(), m.debuts.end(), p);
+        if (it != m.debuts.end() && *it == p) {
+            for (size_t i = size_t(it - m.debuts.begin()); i < m.debuts.size(); ++i)
+                ajoute(m.debuts[i], m.tailles[i]);
+            // Its walk stopped at a corrupt item or a read error: so does the one walk.
+            if (!m.ok)
+                return false;
+            p = m.suite;
+        } else if (!parcourtTextes(textes, p, m.fin, longueur, &p, ajoute)) {
+            return false;
+        }
+    }
+    return p == longueur;
+}
+
+// The walk of the text file begun ahead on a worker thread (PrepareIndexRecettes). Kept for the whole run,
+// never destroyed: a walk still running when the process ends reads only its own file and buffer.
+struct IndexTexteAvance {
+    std::thread fil;
+    IdentiteFichier textes; // the file it walks, as it was when the walk began
+    QByteArray enregs;
+    int nb = 0;
+    qint64 derniere = 0;
+    bool ok = false;
+};
+
+IndexTexteAvance &indexAvance()
+{
+    static IndexTexteAvance *a = new IndexTexteAvance;
+    return *a;
+}
+
+// Waits for the walk begun ahead and forgets it; true, with its result, when it walked the text file as
+// it is now (id).
+bool prendIndexAvance(const IdentiteFichier &id, QByteArray &enregs, int &nb, qint64 &derniere, bool &ok)
+{
+    IndexTexteAvance &a = indexAvance();
+    if (!a.fil.joinable())
+        return false;
+    a.fil.join();
+    const bool meme = a.textes.existe && a.textes == id;
+    if (meme) {
+        enregs = std::move(a.enregs);
+        nb = a.nb;
+        derniere = a.derniere;
+        ok = a.ok;
+    }
+    a.enregs = QByteArray();
+    return meme;
 }
 } // namespace
 
+void PrepareIndexRecettes()
+{
+    QByteArray e;
+    int n;
+    qint64 d;
+    bool ok;
+    prendIndexAvance(IdentiteFichier{}, e, n, d, ok);
+    IndexTexteAvance &a = indexAvance();
+    FichierBrut textes;
+    if (!textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
+        return;
+    a.textes = IdentiteDe(CheminsFichiers.CheminRecettes2);
+    if (!a.textes.existe)
+        return;
+    a.fil = std::thread([&a, f = std::move(textes), longueur = a.textes.taille]() mutable {
+        a.ok = enregistrementsTextes(f, longueur, a.enregs, a.nb, a.derniere);
+    });
+}
+
 void OublieCachesMagasin()
 {
+    {
+        QByteArray e;
+        int n;
+        qint64 d;
+        bool ok;
+        prendIndexAvance(IdentiteFichier{}, e, n, d, ok);
+    }
     g_cacheTitre = {};
     g_cacheTextes = {};
     g_copieTitre = {};
@@ -625,6 +840,7 @@ EntreeRecette LitFicheRecette(int n, bool fichierTitrePartage, bool indexPartage
 
 bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool ajout)
 {
+    AttendSauvegardeSecurite();
     const QString &chemin = CheminsFichiers.CheminRecettes;
     if (!supprime && !entreeEnregistrable(entree))
         return false;
@@ -675,6 +891,7 @@ bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool a
 bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, bool personnelle, bool remplace,
                        double position, double &suivant, TransactionMagasin *transaction)
 {
+    AttendSauvegardeSecurite();
     fait = false;
     if (remplace && (position == 0 || suivant == 0)) {
         MsgBox(QStringLiteral("Paramètres de position de recette obligatoires !"), IconeMessage::Exclamation,
@@ -884,16 +1101,12 @@ int CreeIndexRecettes()
     }
 
     QByteArray enregs;
-    enregs.reserve(std::min<qint64>(longueur / 64 + 1, qint64(64) << 20) * kEnregTexte);
     int nb = 0;
     qint64 derniere = 0;
-    const bool ok = parcourtTextes(textes, 0, longueur, [&](qint64 p, qint64 t) {
-        char r[kEnregTexte];
-        ecritEnregTexte(r, double(p + 1), double(t));
-        enregs.append(r, kEnregTexte);
-        ++nb;
-        derniere = t;
-    });
+    bool ok = false;
+    // The walk begun ahead, when it walked this very file; otherwise the file is walked now.
+    if (!prendIndexAvance(idTextes, enregs, nb, derniere, ok))
+        ok = enregistrementsTextes(textes, longueur, enregs, nb, derniere);
     if (!ok) {
         textes.ferme();
         indexCorrompu();
@@ -1052,35 +1265,6 @@ void decoupeEntrees(const char *d, qint64 fin, int n, int dernier,
         e.champs[5] = std::string_view(d + debut, size_t(fin - debut));
         rappel(n + 1, e);
     }
-}
-// Runs parcours(t) for the tranches t = 0..tranches-1 on nbFils threads, the calling one among them:
-// each thread takes the next tranche not yet taken, until none is left, so that a thread the system
-// holds back leaves its share to the others. An exception stops the threads from taking more tranches
-// and is thrown again on the calling thread once all of them have ended.
-void repartitTranches(int tranches, int nbFils, const std::function<void(int t)> &parcours)
-{
-    std::atomic<int> suivante{0};
-    std::exception_ptr erreur;
-    std::atomic<bool> erreurVue{false};
-    const auto travaille = [&] {
-        try {
-            for (int t; !erreurVue.load(std::memory_order_relaxed) && (t = suivante.fetch_add(1)) < tranches;)
-                parcours(t);
-        } catch (...) {
-            if (!erreurVue.exchange(true))
-                erreur = std::current_exception();
-        }
-    };
-    std::vector<std::thread> fils;
-    nbFils = std::clamp(nbFils, 1, std::max(tranches, 1));
-    fils.reserve(size_t(nbFils - 1));
-    for (int k = 1; k < nbFils; ++k)
-        fils.emplace_back(travaille);
-    travaille();
-    for (std::thread &x : fils)
-        x.join();
-    if (erreur)
-        std::rethrow_exception(erreur);
 }
 }
 
@@ -1494,6 +1678,7 @@ bool SupprimeRecetteMagasin(int n, const std::function<bool(TransactionMagasin &
 
 bool AccordeTextesEtEntrees(int nbTextes)
 {
+    AttendSauvegardeSecurite();
     if (nbTextes == NbRecettes)
         return true;
     const bool sauvegardes = IdentiteDe(CheminsFichiers.CheminRecettesSauvegarde).existe
@@ -1538,6 +1723,7 @@ bool EcritFichesRecettes(const std::vector<std::pair<int, EntreeRecette>> &fiche
 {
     if (fiches.empty())
         return true;
+    AttendSauvegardeSecurite();
     const QString &chemin = CheminsFichiers.CheminRecettes;
     std::vector<std::pair<int, const EntreeRecette *>> triees;
     for (const auto &[n, e] : fiches) {

@@ -83,6 +83,11 @@ bool DebutsEntreesConnus(std::vector<qint64> &debuts);
 // a length running past the end of the file) shows "Erreur lors de la création de l'index : le fichier
 // recette est corrompu !", restores the backups and ends the program (RecupereSauvegarde(true)).
 int CreeIndexRecettes();
+// Begins the walk of Recettes2.dat that the next full rebuild of the content index needs on a worker
+// thread, so that it runs while the caller goes on (the start-up: ingredient base, count, title index).
+// CreeIndexRecettes then takes its records when the text file is still the one walked, and walks the file
+// itself otherwise; any message about the file comes from CreeIndexRecettes, on the calling thread.
+void PrepareIndexRecettes();
 // After a rewrite of the whole store by a caller that knows where everything now lies: installs the
 // content index from debutsTextes (0-based start of each text, then the end of the last) and the title
 // index from debutsEntrees (0-based start of each entry, then the end of the last), exactly as

@@ -11,12 +11,17 @@
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/TableOptions.h"
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 using namespace donnees;
 
@@ -54,6 +59,8 @@ bool remetEnPlace(TransactionMagasin &t, const QString &sauvegarde, const QStrin
 
 void RecupereSauvegarde(bool annonce)
 {
+    // Copies under way are finished first: the backups are read whole, from one state.
+    AttendSauvegardeSecurite();
     ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("O"));
     SauveParametres();
     const TableCheminsFichiers &c = CheminsFichiers;
@@ -96,30 +103,94 @@ bool copieAFaire(const QString &fichier, const QString &copie)
     return !b.existe || a.modifNs / 1000000 != b.modifNs / 1000000;
 }
 
-// Copies the live file over its backup (through a work file) and gives the copy the live file's date,
-// as a plain file copy does.
-void copieSauvegarde(const QString &fichier, const QString &copie)
-{
+// One backup to write: its live file opened when the copies were decided, with the length and the dates
+// it had then. Every later change of the store waits for the copies, so these bytes stay as they were.
+struct CopieSauvegarde {
     FichierBrut source;
-    if (!source.ouvreLecture(fichier))
-        return;
-    struct stat st;
-    if (::fstat(source.descripteur(), &st) != 0)
-        return;
-    EcritureSure e(copie);
-    e.copie(source, 0, st.st_size);
-    if (!e.valide()) {
-        SignaleEchecEcriture(copie);
-        return;
-    }
-    const struct timespec temps[2] = {st.st_atim, st.st_mtim};
-    ::utimensat(AT_FDCWD, QFile::encodeName(copie).constData(), temps, 0);
+    qint64 taille = 0;
+    struct timespec temps[2] = {};
+    QString copie;
+};
+
+// The copies under way on their worker thread. Kept for the whole run (never destroyed), so that a copy
+// still running when the process ends is waited for rather than cut off by the destruction of its state.
+struct EtatSauvegarde {
+    std::thread fil;
+    quint64 generation = 0;
+    QString echec;               // backup that could not be written (set by the worker, read after the join)
+    bool echecASignaler = false; // until the user has been told
+};
+
+EtatSauvegarde &etatSauvegarde()
+{
+    static EtatSauvegarde *etat = new EtatSauvegarde;
+    return *etat;
 }
+
+// True on the worker thread: its own journal must not wait for itself.
+thread_local bool t_filSauvegarde = false;
+
+// The work files of the backups: one left by a copy that was cut short is never part of a journal (an
+// interrupted journal is settled before the start-up gets here), so it is only dead weight.
+QString travailSauvegarde(const QString &copie)
+{
+    return copie + QStringLiteral(".tmp");
+}
+
+// Writes every copy into its work file, flushed and given the live file's dates, as a plain file copy
+// does; then all are renamed over their backups together. Empty on success, else the backup that could
+// not be written (every backup then keeps its old content).
+QString ecritSauvegardes(std::vector<CopieSauvegarde> &copies)
+{
+    TransactionMagasin t(QStringLiteral("sauvegarde"));
+    for (CopieSauvegarde &c : copies) {
+        EcritureSure &e = t.remplace(c.copie, travailSauvegarde(c.copie));
+        if (!e.copie(c.source, 0, c.taille) || !e.prepare())
+            return c.copie;
+        c.source.ferme();
+        ::utimensat(AT_FDCWD, QFile::encodeName(e.temporaire()).constData(), c.temps, 0);
+    }
+    if (!t.valide())
+        return t.cheminEchec().isEmpty() ? copies.front().copie : t.cheminEchec();
+    return QString();
+}
+
+void attendFil()
+{
+    EtatSauvegarde &etat = etatSauvegarde();
+    if (etat.fil.joinable())
+        etat.fil.join();
+}
+}
+
+bool AttendSauvegardeSecurite()
+{
+    if (t_filSauvegarde)
+        return true;
+    attendFil();
+    return !etatSauvegarde().echecASignaler;
+}
+
+bool TermineSauvegardeSecurite()
+{
+    if (t_filSauvegarde)
+        return true;
+    attendFil();
+    EtatSauvegarde &etat = etatSauvegarde();
+    if (!etat.echecASignaler)
+        return true;
+    etat.echecASignaler = false;
+    SignaleEchecEcriture(etat.echec);
+    return false;
 }
 
 void SauvegardeSecurite()
 {
     const TableCheminsFichiers &c = CheminsFichiers;
+    // Copies of an earlier call are over before anything is decided.
+    AttendSauvegardeSecurite();
+    for (const QString *copie : {&c.CheminRecettes2Sauvegarde, &c.CheminRecettesSauvegarde, &c.CheminCommentaireSauvegarde})
+        ::unlink(QFile::encodeName(travailSauvegarde(*copie)).constData());
     if (!DernierArretNormal) {
         const ReponseMessage r = MsgBox(QStringLiteral("Le logiciel n'a pas quitté correctement la dernière fois.")
                                             + QStringLiteral("\r\n\r\n")
@@ -134,12 +205,49 @@ void SauvegardeSecurite()
     const bool commentaires = FichierExiste(c.CheminCommentaire)
                               && copieAFaire(c.CheminCommentaire, c.CheminCommentaireSauvegarde);
     AfficheLegendeDemarrage(QStringLiteral("Sauvegarde automatique"));
-    if (textes)
-        copieSauvegarde(c.CheminRecettes2, c.CheminRecettes2Sauvegarde);
-    if (entrees)
-        copieSauvegarde(c.CheminRecettes, c.CheminRecettesSauvegarde);
-    if (commentaires)
-        copieSauvegarde(c.CheminCommentaire, c.CheminCommentaireSauvegarde);
+    std::vector<CopieSauvegarde> copies;
+    const auto prend = [&copies](bool aFaire, const QString &fichier, const QString &copie) {
+        if (!aFaire)
+            return;
+        CopieSauvegarde cs;
+        struct stat st;
+        if (!cs.source.ouvreLecture(fichier) || ::fstat(cs.source.descripteur(), &st) != 0)
+            return;
+        cs.taille = st.st_size;
+        cs.temps[0] = st.st_atim;
+        cs.temps[1] = st.st_mtim;
+        cs.copie = copie;
+        copies.push_back(std::move(cs));
+    };
+    prend(textes, c.CheminRecettes2, c.CheminRecettes2Sauvegarde);
+    prend(entrees, c.CheminRecettes, c.CheminRecettesSauvegarde);
+    prend(commentaires, c.CheminCommentaire, c.CheminCommentaireSauvegarde);
+    if (copies.empty())
+        return;
+
+    EtatSauvegarde &etat = etatSauvegarde();
+    static const bool attenteEnFin = std::atexit([] { AttendSauvegardeSecurite(); }) == 0;
+    Q_UNUSED(attenteEnFin);
+    const quint64 generation = ++etat.generation;
+    etat.fil = std::thread([copies = std::move(copies), generation]() mutable {
+        t_filSauvegarde = true;
+        const QString echec = ecritSauvegardes(copies);
+        copies.clear();
+        if (!echec.isEmpty()) {
+            EtatSauvegarde &e = etatSauvegarde();
+            e.echec = echec;
+            e.echecASignaler = true;
+        }
+        // Told on the interface thread once the copies are over.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [generation] {
+                    if (etatSauvegarde().generation == generation)
+                        TermineSauvegardeSecurite();
+                },
+                Qt::QueuedConnection);
+    });
 }
 
 namespace {

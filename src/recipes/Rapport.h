@@ -22,7 +22,20 @@ void EcritRapport(const QString &texte, bool recommence);
 
 // After an unclean stop (DernierArretNormal false) asks whether to restore the backups; otherwise
 // refreshes each backup copy whose date differs from its live file (Recettes2, Recettes, Commentaire).
+// The question is asked at once; the copies are decided and their live files opened at once (the state
+// they will hold), then written on a worker thread while the program goes on: each into a work file,
+// flushed, and all renamed over their backups together through the store's journal, so the backups are
+// always the old ones or the new ones, from one state of the store. Every store change and the program's
+// normal end wait for them first (AttendSauvegardeSecurite).
 void SauvegardeSecurite();
+
+// Waits for the backup copies under way, when there are any (nothing shown). Every change of the recipe
+// store calls it before it writes, so the copies keep the state they started from. False when copies
+// failed and the user has not been told yet.
+bool AttendSauvegardeSecurite();
+// Waits the same, then tells the user once that a backup could not be written (its old copy is kept).
+// Runs on the interface thread by itself as soon as the copies are over, and at the program's normal end.
+bool TermineSauvegardeSecurite();
 
 // Delivered pairs "index-<i>.dat" / "recettes-<i>.dat" (i = 1..20) in the program folder: the first
 // complete pair is offered; Yes appends both to the store; Yes or No deletes both. NouveauFichier becomes

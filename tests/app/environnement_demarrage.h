@@ -14,6 +14,7 @@
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FinProgramme.h"
 #include "recipes/MagasinRecettes.h"
+#include "recipes/Rapport.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/TableOptions.h"
@@ -67,6 +68,7 @@ protected:
 
     void TearDown() override
     {
+        AttendSauvegardeSecurite();
         frmPrincipal::detruit();
         VerrouDossier().libere();
         FinDemandee = TermineMijotin;
@@ -91,7 +93,10 @@ protected:
         ParametresDemarrage p;
         p.dossier = dossier;
         p.dossierDefaut = dossierDefaut();
-        return ExecuteAvecFin([&] { issue = SequenceDemarrage(p); });
+        const int fin = ExecuteAvecFin([&] { issue = SequenceDemarrage(p); });
+        // The backups the start-up began are on disk before the test looks at the files.
+        AttendSauvegardeSecurite();
+        return fin;
     }
 
     // A crash: the windows go away without their unload, the lock with the process.

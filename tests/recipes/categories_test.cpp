@@ -186,3 +186,35 @@ TEST_F(Categories, RecettesDUneCategorie)
     RecettesDeCategorie(QStringLiteral("Crème"), QStringLiteral("3"), 1, [&](int i) { vus = i; });
     EXPECT_EQ(vus, 1); // stops at the limit
 }
+
+// A store large enough to be walked in several tranches gives the index a single walk gives: lines met
+// in several tranches once, and spellings of one key in the order of their first appearance in the store
+// (the sort keeps equal keys in the order it is given them).
+TEST_F(Categories, IndexEnTranchesCommeEnUnSeulParcours)
+{
+    std::vector<RecetteAAjouter> recettes;
+    const char *graphies[] = {"Été", "ete", "ÉTÉ", "Eté"};
+    for (int i = 0; i < 10000; ++i) {
+        RecetteAAjouter r;
+        // The first half meets the spellings in one order, the second half in the reverse order.
+        const int g = i < 5000 ? (i / 7) % 4 : 3 - (i / 7) % 4;
+        r.entree = entree(QStringLiteral("R%1").arg(i), QString::fromUtf8(graphies[g]), QString::number(1 + i % 3),
+                          QString(), QStringLiteral("Catégorie %1").arg(i < 5000 ? i % 50 : (i * 7) % 61));
+        r.texteStocke = QStringLiteral("texte");
+        recettes.push_back(r);
+    }
+    ASSERT_TRUE(AjouteRecettesMagasin(recettes));
+    OublieCachesMagasin();
+    ASSERT_TRUE(ComptabiliseRecettes());
+    ASSERT_EQ(NbRecettes, 10000);
+    ASSERT_TRUE(EcritIndexCategories());
+    const QByteArray enTranches = readBytes(CheminsFichiers.CheminContenusCategories);
+    // Without the entries' starts of the count, the walk is one pass on the calling thread.
+    const int n = NbRecettes;
+    OublieCachesMagasin();
+    NbRecettes = n;
+    ASSERT_TRUE(EcritIndexCategories());
+    EXPECT_EQ(enTranches, readBytes(CheminsFichiers.CheminContenusCategories));
+    EXPECT_EQ(enTranches.count("\r\n"), 1 + 3 * 4 + 3 * 61);
+    EXPECT_TRUE(enTranches.startsWith(QString::fromUtf8("Version 1\r\n1/Catégorie 0\r\n").toLatin1())) << enTranches.left(80).constData();
+}

@@ -8,6 +8,7 @@
 #include "recipes/FinProgramme.h"
 #include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
+#include "recipes/Rapport.h"
 #include "shared/TableOptions.h"
 #include "test_support.h"
 #include <QDir>
@@ -36,6 +37,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dossier.isValid());
+        // Backup copies a test left running end before the paths move.
+        AttendSauvegardeSecurite();
         RemplitCheminsFichiers(dossier.path());
         for (const char *d : {"Recettes", "Tmp", "Parametres", "Structure"})
             QDir(dossier.path()).mkpath(QString::fromLatin1(d));
@@ -56,6 +59,7 @@ protected:
 
     void TearDown() override
     {
+        AttendSauvegardeSecurite();
         SimulationPanneEcriture = nullptr;
         InstalleGestionnaireFinProgramme(nullptr);
         OublieCachesMagasin();

@@ -552,3 +552,110 @@ TEST(MasqueOctets, BitsDesOctetsCherchesSansLirePlusLoin)
         EXPECT_EQ(donnees::MasqueOctets64(bloc.get(), n, '/'), attendu) << n;
     }
 }
+
+// The walk of the text file begun ahead serves the next full rebuild only when the file is still the one
+// it walked; a corrupt file is still told by the rebuild itself, on the calling thread.
+TEST_F(Magasin, IndexDeContenuPrepareEnAvance)
+{
+    for (int i = 0; i < 4; ++i)
+        ajoute(entree(QStringLiteral("R")), QString(10 * i + 1, QLatin1Char('a')));
+    const QByteArray attendu = readBytes(CheminsFichiers.CheminIndexTxtRecette);
+    OublieCachesMagasin();
+    PrepareIndexRecettes();
+    EXPECT_EQ(CreeIndexRecettes(), 4);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminIndexTxtRecette), attendu);
+
+    // The file changed after the walk began: walked again as it now is.
+    OublieCachesMagasin();
+    PrepareIndexRecettes();
+    QByteArray t = readBytes(CheminsFichiers.CheminRecettes2);
+    writeBytes(CheminsFichiers.CheminRecettes2, t + "(3)xyz");
+    EXPECT_EQ(CreeIndexRecettes(), 5);
+    EXPECT_EQ(LitEnregIndexTexte(5).Position, double(t.size() + 1));
+    EXPECT_EQ(LitEnregIndexTexte(5).Taille, 6.0);
+
+    // A walk forgotten with the caches leaves nothing behind.
+    PrepareIndexRecettes();
+    OublieCachesMagasin();
+    EXPECT_EQ(CreeIndexRecettes(), 5);
+
+    writeBytes(CheminsFichiers.CheminRecettes2, t + "(9)xyz");
+    OublieCachesMagasin();
+    PrepareIndexRecettes();
+    repondeur.vues.clear();
+    EXPECT_THROW(CreeIndexRecettes(), FinProgrammeDemandee);
+    ASSERT_FALSE(repondeur.vues.empty());
+    EXPECT_EQ(repondeur.textes()[0], QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"));
+}
+
+// A text file large enough to be walked in pieces side by side gives the records of one walk, even when
+// texts hold runs of bytes that read as items (a piece's walk may start inside them), and a corrupt item
+// anywhere still stops the rebuild.
+TEST_F(Magasin, IndexDeContenuDUnGrandFichierEnMorceaux)
+{
+    // Texts mostly made of runs of items: in the first file each run ends where the next real item begins
+    // (a walk started inside joins the real one), in the second it ends on bytes that are not an item.
+    for (const bool rejoint : {true, false}) {
+        SCOPED_TRACE(rejoint);
+        QByteArray textes;
+        std::vector<std::pair<qint64, qint64>> items; // start (0-based) and size of each item
+        const auto item = [&](const QByteArray &corps, bool perso = false) {
+            const QByteArray tete = (perso ? "[" : "(") + QByteArray::number(corps.size()) + (perso ? "]" : ")");
+            items.push_back({textes.size(), tete.size() + corps.size()});
+            textes += tete + corps;
+        };
+        quint32 alea = 12345;
+        const auto suivant = [&alea] { return alea = alea * 1103515245u + 12345u, (alea >> 8) & 0xFFFF; };
+        for (int i = 0; textes.size() < (qint64(21) << 20); ++i) {
+            QByteArray corps;
+            if (suivant() % 3 == 0) {
+                corps = QByteArray(int(100 + suivant() % 400), 'a' + char(i % 26));
+            } else if (rejoint) {
+                for (int k = 0; k < 40; ++k)
+                    corps += "(3)abc";
+            } else {
+                for (int k = 0; k < 100; ++k)
+                    corps += "[4]wxyz";
+                corps += "zz(9";
+            }
+            item(corps, i % 7 == 0);
+            if (i == 5000 || i == 30000) // the largest a frame can announce, holding bytes that read as items
+                item(QByteArray(999999, 'L').replace(500000, 7, "(1)x(1)"));
+        }
+        QByteArray attendu;
+        const auto enreg = [&attendu](double position, double taille) {
+            char r[16];
+            std::memcpy(r, &position, 8);
+            std::memcpy(r + 8, &taille, 8);
+            attendu.append(r, 16);
+        };
+        for (const auto &[p, t] : items)
+            enreg(double(p + 1), double(t));
+        enreg(double(textes.size() + 1), double(items.back().second));
+
+        writeBytes(CheminsFichiers.CheminRecettes2, textes);
+        OublieCachesMagasin();
+        int nb = -1;
+        EXPECT_NO_THROW(nb = CreeIndexRecettes()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(nb, int(items.size()));
+        EXPECT_TRUE(readBytes(CheminsFichiers.CheminIndexTxtRecette) == attendu);
+
+        // A corrupt item early, in a middle piece, in the last one, or running past the end of the file.
+        for (const qint64 ou : {items[5].first, items[items.size() / 2].first, items[items.size() - 3].first,
+                                items.back().first}) {
+            SCOPED_TRACE(ou);
+            QByteArray abime = textes;
+            if (ou == items.back().first)
+                abime.chop(1);
+            else
+                abime[ou] = 'x';
+            writeBytes(CheminsFichiers.CheminRecettes2, abime);
+            OublieCachesMagasin();
+            repondeur.vues.clear();
+            EXPECT_THROW(CreeIndexRecettes(), FinProgrammeDemandee);
+            ASSERT_FALSE(repondeur.vues.empty());
+            EXPECT_EQ(repondeur.textes()[0],
+                      QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"));
+        }
+    }
+}

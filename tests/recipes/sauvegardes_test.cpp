@@ -60,6 +60,7 @@ TEST_F(Sauvegardes, CopiesRafraichiesSeulementQuandLesDatesDifferent)
     QStringList legendes;
     LegendeDemarrage = [&](const QString &t) { legendes << t; };
     SauvegardeSecurite();
+    EXPECT_TRUE(AttendSauvegardeSecurite());
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), readBytes(CheminsFichiers.CheminRecettes));
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("(1)x"));
     // Commentaire.dat absent: its copy is neither made nor deleted.
@@ -74,6 +75,7 @@ TEST_F(Sauvegardes, CopiesRafraichiesSeulementQuandLesDatesDifferent)
     f.setFileTime(QFileInfo(CheminsFichiers.CheminRecettes2).lastModified(), QFileDevice::FileModificationTime);
     f.close();
     SauvegardeSecurite();
+    EXPECT_TRUE(AttendSauvegardeSecurite());
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("ancienne copie"));
     LegendeDemarrage = nullptr;
 

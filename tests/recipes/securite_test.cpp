@@ -43,6 +43,7 @@ protected:
         recharge();
         DernierArretNormal = true;
         SauvegardeSecurite();
+        ASSERT_TRUE(AttendSauvegardeSecurite());
         ASSERT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), entrees);
         ASSERT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), textes);
     }
