@@ -8,6 +8,7 @@
 #include "recipes/EtatLogiciel.h"
 #include "recipes/Rapport.h"
 #include "shared/FonctionsFichier.h"
+#include "shared/Tranches.h"
 #include <QFile>
 #include <QtEndian>
 #include <bit>
@@ -1108,21 +1109,7 @@ bool ParcourtEntreesBrutesParTranches(int tranches, int nbFils,
         decoupeEntrees(d + a, octets[size_t(t) + 1] - a, premiers[size_t(t)], premiers[size_t(t) + 1],
                        [&](int n, const EntreeBrute &e) { return rappel(t, n, e); });
     };
-    // Each thread takes the next tranche not yet taken, until none is left: a thread that the system
-    // holds back leaves its share to the others.
-    std::atomic<int> suivante{0};
-    const auto travaille = [&] {
-        for (int t; (t = suivante.fetch_add(1)) < tranches;)
-            parcourtTranche(t);
-    };
-    std::vector<std::thread> fils;
-    nbFils = std::clamp(nbFils, 1, tranches);
-    fils.reserve(size_t(nbFils - 1));
-    for (int k = 1; k < nbFils; ++k)
-        fils.emplace_back(travaille);
-    travaille();
-    for (std::thread &x : fils)
-        x.join();
+    RepartitTranches(tranches, nbFils, parcourtTranche);
     return true;
 }
 

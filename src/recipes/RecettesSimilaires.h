@@ -42,6 +42,9 @@ struct ProfilCompact {
     std::vector<MotSignature> mots;
 };
 void ProfilCompactTexte(QStringView texte, ProfilCompact &profil);
+// The same profile from a stored text's Windows-1252 bytes, without decoding them: what ProfilCompactTexte
+// gives for the decoded text.
+void ProfilCompactOctets(const char *octets, qint64 n, ProfilCompact &profil);
 
 // The signature line of recipe `numero` (0 for a text outside the store): total, "/", number, then per
 // word "/" + count + CRC (8 hexadecimal digits). Without line end.
