@@ -14,6 +14,7 @@
 #include <QFile>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -83,7 +84,8 @@ bool decoupeMots(const Unite *d, qint64 n, Rappel &&mot)
     return unMot;
 }
 
-// Open-addressing table CRC -> index of the word in the text, reused from one text to the next.
+// Open-addressing table CRC -> index of the word in the text, reused from one text to the next (a slot
+// is empty unless it holds the current generation, so nothing is cleared between texts).
 class TableMots {
 public:
     void prepare(size_t mots)
@@ -91,15 +93,13 @@ public:
         size_t taille = 64;
         while (taille < 2 * mots)
             taille *= 2;
-        if (cles_.size() < taille) {
-            cles_.assign(taille, 0);
-            valeurs_.assign(taille, 0);
-            generations_.assign(taille, 0);
+        if (cases_.size() < taille) {
+            cases_.assign(taille, Case{});
             generation_ = 0;
         }
-        masque_ = cles_.size() - 1;
+        masque_ = cases_.size() - 1;
         if (++generation_ == 0) {
-            std::fill(generations_.begin(), generations_.end(), 0);
+            std::fill(cases_.begin(), cases_.end(), Case{});
             generation_ = 1;
         }
     }
@@ -107,21 +107,22 @@ public:
     int cherche(quint32 cle, int nouveau)
     {
         size_t i = (cle * 0x9E3779B1u) & masque_;
-        while (generations_[i] == generation_) {
-            if (cles_[i] == cle)
-                return valeurs_[i];
+        while (cases_[i].generation == generation_) {
+            if (cases_[i].cle == cle)
+                return cases_[i].valeur;
             i = (i + 1) & masque_;
         }
-        generations_[i] = generation_;
-        cles_[i] = cle;
-        valeurs_[i] = nouveau;
+        cases_[i] = {cle, nouveau, generation_};
         return -1;
     }
 
 private:
-    std::vector<quint32> cles_;
-    std::vector<int> valeurs_;
-    std::vector<quint32> generations_;
+    struct Case {
+        quint32 cle = 0;
+        int valeur = 0;
+        quint32 generation = 0;
+    };
+    std::vector<Case> cases_;
     quint32 generation_ = 0;
     size_t masque_ = 0;
 };
@@ -320,6 +321,19 @@ void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
             c = t[7][x & 0xFF] ^ t[6][(x >> 8) & 0xFF] ^ t[5][(x >> 16) & 0xFF] ^ t[4][x >> 24] ^ t[3][y & 0xFF]
                 ^ t[2][(y >> 8) & 0xFF] ^ t[1][(y >> 16) & 0xFF] ^ t[0][y >> 24];
         }
+        if (k + 2 <= fin) {
+            const quint32 u0 = maj.unite[quint8(d[k])], u1 = maj.unite[quint8(d[k + 1])];
+            if (!((u0 | u1) & kPlusieurs)) {
+                const quint32 x = c ^ (u0 | u1 << 16);
+                c = t[3][x & 0xFF] ^ t[2][(x >> 8) & 0xFF] ^ t[1][(x >> 16) & 0xFF] ^ t[0][x >> 24];
+                k += 2;
+            }
+        }
+        if (k + 1 == fin && !(maj.unite[quint8(d[k])] & kPlusieurs)) {
+            const quint32 x = c ^ maj.unite[quint8(d[k])];
+            c = (c >> 16) ^ t[1][x & 0xFF] ^ t[0][(x >> 8) & 0xFF];
+            ++k;
+        }
         for (; k < fin; ++k) {
             const auto b = size_t(quint8(d[k]));
             for (int u = 0; u < maj.nbUnites[b]; ++u) {
@@ -422,12 +436,14 @@ constexpr quint8 kEsquisseSaturee = 0xFF; // a bucket past 254 words: no bound f
 
 Esquisse esquisseDe(const MotSignature *mots, size_t n)
 {
-    std::array<quint64, kCasesEsquisse> sommes{};
-    for (size_t k = 0; k < n; ++k)
-        sommes[(mots[k].crc * 0x9E3779B1u) >> 26] += mots[k].nombre;
+    std::array<quint32, kCasesEsquisse> sommes{};
+    for (size_t k = 0; k < n; ++k) {
+        quint32 &somme = sommes[(mots[k].crc * 0x9E3779B1u) >> 26];
+        somme = std::min<quint32>(somme + std::min<quint32>(mots[k].nombre, kEsquisseSaturee), kEsquisseSaturee);
+    }
     Esquisse e{};
     for (int b = 0; b < kCasesEsquisse; ++b)
-        e[size_t(b)] = quint8(std::min<quint64>(sommes[size_t(b)], kEsquisseSaturee));
+        e[size_t(b)] = quint8(sommes[size_t(b)]);
     return e;
 }
 
@@ -445,24 +461,56 @@ bool esquisseSaturee(const Esquisse &e)
     return std::find(e.begin(), e.end(), kEsquisseSaturee) != e.end();
 }
 
-bool parCrc(const MotSignature &a, const MotSignature &b)
+constexpr auto parCrc = [](const MotSignature &a, const MotSignature &b) { return a.crc < b.crc; };
+
+// The words of a profile by CRC, for merging. A text has about a hundred distinct words, whose CRCs are
+// spread evenly: a counting sort on their top bits (about one bucket per word) leaves few out of order,
+// which an insertion pass puts right; with no comparison to mispredict, it costs a few passes.
+void trieParCrc(std::vector<MotSignature> &mots)
 {
-    return a.crc < b.crc;
+    const size_t n = mots.size();
+    if (n > 65536) {
+        std::sort(mots.begin(), mots.end(), parCrc);
+        return;
+    }
+    if (n >= 32) {
+        const int bits = std::bit_width(n);
+        const int decalage = 32 - bits;
+        thread_local std::vector<quint32> debut;
+        thread_local std::vector<MotSignature> tries;
+        debut.assign((size_t(1) << bits) + 1, 0);
+        for (const MotSignature &m : mots)
+            ++debut[(m.crc >> decalage) + 1];
+        std::partial_sum(debut.begin(), debut.end(), debut.begin());
+        tries.resize(n);
+        for (const MotSignature &m : mots)
+            tries[debut[m.crc >> decalage]++] = m;
+        mots.swap(tries);
+    }
+    for (size_t i = 1; i < n; ++i) {
+        const MotSignature m = mots[i];
+        size_t j = i;
+        for (; j > 0 && mots[j - 1].crc > m.crc; --j)
+            mots[j] = mots[j - 1];
+        mots[j] = m;
+    }
 }
 
-// The words of a run of recipes, CRC-sorted per recipe, in two flat arrays; a count of 65535 or more is
-// kept aside (by its index). Filled by one thread, never moved once the recipes point into it.
+// The words of a run of recipes, CRC-sorted per recipe, in two flat arrays; a count of 255 or more (rare:
+// a word repeated that often in one text) is kept aside, by its index. Filled by one thread, never moved
+// once the recipes point into it.
+constexpr quint8 kNombreAPart = 0xFF;
 struct BlocMots {
     std::vector<quint32> crcs;
-    std::vector<quint16> nombres;
+    std::vector<quint8> nombres;
     std::vector<std::pair<size_t, quint32>> grands;
     void ajoute(const MotSignature &m)
     {
-        if (m.nombre >= 0xFFFF) {
+        if (m.nombre >= kNombreAPart) {
             grands.push_back({nombres.size(), m.nombre});
-            nombres.push_back(0xFFFF);
+            nombres.push_back(kNombreAPart);
         } else {
-            nombres.push_back(quint16(m.nombre));
+            nombres.push_back(quint8(m.nombre));
         }
         crcs.push_back(m.crc);
     }
@@ -475,11 +523,11 @@ struct Signatures {
     std::vector<qint64> totaux;
     std::vector<qint32> numeros;
     std::vector<const quint32 *> crcs; // words of recipe r: crcs[r][0 .. nbMots[r]), counts in step
-    std::vector<const quint16 *> nombres;
+    std::vector<const quint8 *> nombres;
     std::vector<quint32> nbMots;
     std::vector<qint64> longueurs; // of the signature line, line end included
     std::vector<std::unique_ptr<BlocMots>> blocs;
-    std::unordered_map<const quint16 *, quint32> grandsNombres;
+    std::unordered_map<const quint8 *, quint32> grandsNombres;
     std::vector<quint32> ordre;       // recipes by (total, number)
     std::vector<Esquisse> esquisses;  // by recipe while filled, by position in `ordre` once sorted
     std::vector<quint8> saturees;     // by position: the recipe has no bound
@@ -496,7 +544,7 @@ struct Signatures {
         longueurs.resize(n, 0);
         esquisses.resize(n, Esquisse{});
     }
-    quint32 nombre(const quint16 *p) const { return *p == 0xFFFF ? grandsNombres.at(p) : *p; }
+    quint32 nombre(const quint8 *p) const { return *p == kNombreAPart ? grandsNombres.at(p) : *p; }
     // Recipe r of the set, from its profile with the words CRC-sorted, into the block (filled by the
     // caller's thread); `debuts` receives where its words start in the block.
     void place(size_t r, int numero, const ProfilCompact &p, BlocMots &bloc, std::vector<size_t> &debuts)
@@ -602,7 +650,7 @@ Signatures g_signatures;
 qint64 sommeCouverte(const Signatures &s, quint32 h, quint32 o, qint64 minimum = 0)
 {
     const quint32 *ch = s.crcs[h], *co = s.crcs[o];
-    const quint16 *nh = s.nombres[h], *no = s.nombres[o];
+    const quint8 *nh = s.nombres[h], *no = s.nombres[o];
     quint32 i = 0, fi = s.nbMots[h];
     quint32 j = 0, fj = s.nbMots[o];
     qint64 somme = 0;
@@ -636,7 +684,7 @@ qint64 sommeCouverte(const std::vector<MotSignature> &tete, qint64 total, const 
                      qint64 minimum)
 {
     const quint32 *co = s.crcs[o];
-    const quint16 *no = s.nombres[o];
+    const quint8 *no = s.nombres[o];
     size_t i = 0;
     quint32 j = 0, fj = s.nbMots[o];
     qint64 somme = 0;
@@ -749,7 +797,7 @@ bool chargeSignatures()
     ParcourtLignes(f, [&](qint64 d, qint64 fin, qint64, const char *octets) {
         int numero = 0;
         if (fin > d && LitSignatureRecette(QString::fromLatin1(octets, fin - d), numero, p)) {
-            std::sort(p.mots.begin(), p.mots.end(), parCrc);
+            trieParCrc(p.mots);
             const size_t r = s.taille();
             s.dimensionne(r + 1);
             debuts.resize(r + 1);
@@ -852,7 +900,7 @@ void rechercheUnTexte(const QString &texte, const QString &titre)
     const Signatures &s = g_signatures;
     ProfilCompact tete;
     ProfilCompactTexte(texte, tete);
-    std::sort(tete.mots.begin(), tete.mots.end(), [](const MotSignature &a, const MotSignature &b) { return a.crc < b.crc; });
+    trieParCrc(tete.mots);
     const qint64 t = tete.total;
     const Esquisse esquisse = esquisseDe(tete.mots.data(), tete.mots.size());
     const bool teteSaturee = esquisseSaturee(esquisse);
@@ -980,7 +1028,7 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMo
                 }
             }
             compteMotsOctets(corps, b, p);
-            std::sort(p.mots.begin(), p.mots.end(), parCrc);
+            trieParCrc(p.mots);
             s.place(k, int(k + 1), p, brouillon, id.debuts);
         }
         const int faites = id.faites.fetch_add(int(fin - r), std::memory_order_relaxed) + int(fin - r);
@@ -999,7 +1047,7 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMo
 // it is written under another name and renamed, without waiting for the disk.
 bool ecritFichierSignatures(const Signatures &s)
 {
-    constexpr size_t kLignesParMorceau = 1024;
+    constexpr size_t kLignesParMorceau = 256;
     const size_t morceaux = (s.ordre.size() + kLignesParMorceau - 1) / kLignesParMorceau;
     std::vector<qint64> positions(morceaux + 1, 0);
     const QString travail = CheminsFichiers.CheminRecettesIdent + QStringLiteral(".tmp");
@@ -1207,7 +1255,7 @@ bool IdentifieRecettes()
             const EnregIndexTexte e = LitEnregIndexTexte(int(r) + 1);
             bool stocke = false, personnelle = false;
             ProfilCompactTexte(LitTexteRecette(qint64(e.Position), e.Taille, stocke, personnelle), p);
-            std::sort(p.mots.begin(), p.mots.end(), parCrc);
+            trieParCrc(p.mots);
             s.place(r, int(r) + 1, p, reste, id.debuts);
             blocDe[r] = tranches;
         }
@@ -1217,6 +1265,9 @@ bool IdentifieRecettes()
         return false;
     }
     s.relie(id.debuts, blocDe);
+    std::vector<size_t>().swap(id.debuts);
+    std::vector<PlaceTexte>().swap(id.places);
+    std::vector<int>().swap(blocDe);
     s.trie();
     g_signatures = std::move(s);
     const bool ok = ecritFichierSignatures(g_signatures);

@@ -577,8 +577,17 @@ TEST_F(Similaires, IdentificationFileHoldsTheSignatureOfEveryText)
                                 (k + copie) % 5 == 0});
     recettes[3].texteStocke.clear();
     recettes[4].texteStocke = QStringLiteral("123 -4");
+    recettes[5].texteStocke = QStringLiteral("sel ").repeated(300) + QStringLiteral("poivre ").repeated(70000);
     ASSERT_TRUE(AjouteRecettesMagasin(recettes));
     ASSERT_GT(NbRecettes, 2000);
+
+    // Stopped while the threads run: false, neither the file nor its work file left.
+    int appels = 0;
+    SuiviTraitementsLongs.arret = [&] { return ++appels > 20; };
+    EXPECT_FALSE(IdentifieRecettes());
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent + QStringLiteral(".tmp")));
+    SuiviTraitementsLongs.arret = nullptr;
 
     std::vector<std::pair<std::pair<qint64, int>, QByteArray>> lignes;
     for (int n = 1; n <= NbRecettes; ++n) {
@@ -602,6 +611,25 @@ TEST_F(Similaires, IdentificationFileHoldsTheSignatureOfEveryText)
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesIdent), attendu);
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent + QStringLiteral(".tmp")));
     EXPECT_EQ(jauges.back(), 50);
+}
+
+// A text whose frame no longer reads as its record says, deep in the store: the reading message, and the
+// program ends, as for any recipe read.
+TEST_F(Similaires, DamagedTextEndsTheIdentificationAsAnyRead)
+{
+    std::vector<RecetteAAjouter> recettes;
+    for (int k = 0; k < 1500; ++k)
+        recettes.push_back({entree(QStringLiteral("R%1").arg(k + 1)), QStringLiteral("Texte numéro %1.").arg(k), false});
+    ASSERT_TRUE(AjouteRecettesMagasin(recettes));
+    QByteArray textes = readBytes(CheminsFichiers.CheminRecettes2);
+    const qint64 p = qint64(LitEnregIndexTexte(1200).Position) - 1;
+    ASSERT_EQ(textes[p], '(');
+    textes[p] = 'X';
+    ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminRecettes2, textes));
+    EXPECT_THROW(IdentifieRecettes(), FinProgrammeDemandee);
+    EXPECT_EQ(repondeur.textes().last(),
+              QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
+                             "sauvegarde."));
 }
 
 // Signatures not in memory (another run identified the store): they are read back from the file, whose
