@@ -206,6 +206,74 @@ const MajusculesOctets &majusculesOctets()
     return m;
 }
 
+// The CRC of the word of n stored bytes at d: its upper-case code units folded in, four at a time.
+quint32 crcOctetsMot(const char *d, qint64 n)
+{
+    const MajusculesOctets &maj = majusculesOctets();
+    const clsCRC32::Tables &t = clsCRC32::TablesCalcul();
+    const qint64 fin = n;
+    quint32 c = ~quint32(0);
+    qint64 k = 0;
+    for (; k + 4 <= fin; k += 4) {
+        const quint32 u0 = maj.unite[quint8(d[k])], u1 = maj.unite[quint8(d[k + 1])];
+        const quint32 u2 = maj.unite[quint8(d[k + 2])], u3 = maj.unite[quint8(d[k + 3])];
+        if ((u0 | u1 | u2 | u3) & kPlusieurs)
+            break;
+        const quint32 x = c ^ (u0 | u1 << 16), y = u2 | u3 << 16;
+        c = t[7][x & 0xFF] ^ t[6][(x >> 8) & 0xFF] ^ t[5][(x >> 16) & 0xFF] ^ t[4][x >> 24] ^ t[3][y & 0xFF]
+            ^ t[2][(y >> 8) & 0xFF] ^ t[1][(y >> 16) & 0xFF] ^ t[0][y >> 24];
+    }
+    if (k + 2 <= fin) {
+        const quint32 u0 = maj.unite[quint8(d[k])], u1 = maj.unite[quint8(d[k + 1])];
+        if (!((u0 | u1) & kPlusieurs)) {
+            const quint32 x = c ^ (u0 | u1 << 16);
+            c = t[3][x & 0xFF] ^ t[2][(x >> 8) & 0xFF] ^ t[1][(x >> 16) & 0xFF] ^ t[0][x >> 24];
+            k += 2;
+        }
+    }
+    if (k + 1 == fin && !(maj.unite[quint8(d[k])] & kPlusieurs)) {
+        const quint32 x = c ^ maj.unite[quint8(d[k])];
+        c = (c >> 16) ^ t[1][x & 0xFF] ^ t[0][(x >> 8) & 0xFF];
+        ++k;
+    }
+    for (; k < fin; ++k) {
+        const auto b = size_t(quint8(d[k]));
+        for (int u = 0; u < maj.nbUnites[b]; ++u) {
+            const quint32 x = c ^ maj.unites[b][size_t(u)];
+            c = (c >> 16) ^ t[1][x & 0xFF] ^ t[0][(x >> 8) & 0xFF];
+        }
+    }
+    return ~c;
+}
+
+// The CRCs of the short words a thread has met, by their bytes: most words of a text were met in earlier
+// texts, so their CRC is looked up instead of folded in again. One slot per hash value, the newest kept.
+class CacheMots {
+public:
+    bool cherche(quint64 cle, int longueur, quint32 &crc)
+    {
+        const Case &c = cases_[place(cle, longueur)];
+        if (c.cle != cle || c.longueur != longueur)
+            return false;
+        crc = c.crc;
+        return true;
+    }
+    void garde(quint64 cle, int longueur, quint32 crc) { cases_[place(cle, longueur)] = {cle, crc, longueur}; }
+
+private:
+    struct Case {
+        quint64 cle = 0;
+        quint32 crc = 0;
+        int longueur = 0; // 0: empty (a word has at least one byte)
+    };
+    static constexpr int kBits = 13;
+    static size_t place(quint64 cle, int longueur)
+    {
+        return size_t(((cle ^ quint64(longueur)) * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+    }
+    std::vector<Case> cases_ = std::vector<Case>(size_t(1) << kBits);
+};
+
 // Bit k of the result set when byte k of the 64 at p is a separator character, a CR or a LF.
 struct Masques64 {
     quint64 separateurs = 0, cr = 0, lf = 0;
@@ -235,14 +303,11 @@ Masques64 masques64(const char *p)
 }
 
 // ProfilCompactTexte of the decoded bytes, without decoding them: words in order of first appearance.
-// The word cutting of decoupeMots, on bitmaps of the separators made 64 bytes at a time; each word's
-// CRC folded in from the bytes' upper-case code units, four at a time.
+// The word cutting of decoupeMots, on bitmaps of the separators made 64 bytes at a time.
 void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
 {
     profil.total = 0;
     profil.mots.clear();
-    const MajusculesOctets &maj = majusculesOctets();
-    const clsCRC32::Tables &t = clsCRC32::TablesCalcul();
     // Bit i of separe: byte i ends or separates words (bits past the end set).
     thread_local std::vector<quint64> separe;
     const size_t nb = size_t((n + 63) / 64);
@@ -283,6 +348,7 @@ void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
     separe[nb] = ~quint64(0);
 
     thread_local TableMots table;
+    thread_local CacheMots cache;
     table.prepare(size_t(n / 2 + 1));
     bool unMot = false;
     qint64 i = 0;
@@ -310,38 +376,26 @@ void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
             if (k == fin)
                 continue;
         }
-        quint32 c = ~quint32(0);
-        qint64 k = debut;
-        for (; k + 4 <= fin; k += 4) {
-            const quint32 u0 = maj.unite[quint8(d[k])], u1 = maj.unite[quint8(d[k + 1])];
-            const quint32 u2 = maj.unite[quint8(d[k + 2])], u3 = maj.unite[quint8(d[k + 3])];
-            if ((u0 | u1 | u2 | u3) & kPlusieurs)
-                break;
-            const quint32 x = c ^ (u0 | u1 << 16), y = u2 | u3 << 16;
-            c = t[7][x & 0xFF] ^ t[6][(x >> 8) & 0xFF] ^ t[5][(x >> 16) & 0xFF] ^ t[4][x >> 24] ^ t[3][y & 0xFF]
-                ^ t[2][(y >> 8) & 0xFF] ^ t[1][(y >> 16) & 0xFF] ^ t[0][y >> 24];
-        }
-        if (k + 2 <= fin) {
-            const quint32 u0 = maj.unite[quint8(d[k])], u1 = maj.unite[quint8(d[k + 1])];
-            if (!((u0 | u1) & kPlusieurs)) {
-                const quint32 x = c ^ (u0 | u1 << 16);
-                c = t[3][x & 0xFF] ^ t[2][(x >> 8) & 0xFF] ^ t[1][(x >> 16) & 0xFF] ^ t[0][x >> 24];
-                k += 2;
+        const qint64 longueur = fin - debut;
+        quint32 crc;
+        if (longueur <= 8) {
+            // Short words: their bytes are the key of the thread's cache.
+            quint64 cle = 0;
+            if (std::endian::native == std::endian::little && debut + 8 <= n) {
+                // One load, the bytes past the word masked off (the lowest byte is the first).
+                std::memcpy(&cle, d + debut, 8);
+                if (longueur < 8)
+                    cle &= (quint64(1) << (8 * longueur)) - 1;
+            } else {
+                std::memcpy(&cle, d + debut, size_t(longueur));
             }
-        }
-        if (k + 1 == fin && !(maj.unite[quint8(d[k])] & kPlusieurs)) {
-            const quint32 x = c ^ maj.unite[quint8(d[k])];
-            c = (c >> 16) ^ t[1][x & 0xFF] ^ t[0][(x >> 8) & 0xFF];
-            ++k;
-        }
-        for (; k < fin; ++k) {
-            const auto b = size_t(quint8(d[k]));
-            for (int u = 0; u < maj.nbUnites[b]; ++u) {
-                const quint32 x = c ^ maj.unites[b][size_t(u)];
-                c = (c >> 16) ^ t[1][x & 0xFF] ^ t[0][(x >> 8) & 0xFF];
+            if (!cache.cherche(cle, int(longueur), crc)) {
+                crc = crcOctetsMot(d + debut, longueur);
+                cache.garde(cle, int(longueur), crc);
             }
+        } else {
+            crc = crcOctetsMot(d + debut, longueur);
         }
-        const quint32 crc = ~c;
         ++profil.total;
         const int e = table.cherche(crc, int(profil.mots.size()));
         if (e >= 0)
@@ -1041,6 +1095,54 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMo
     bloc.grands = brouillon.grands;
 }
 
+// "/" and the three digits of each count below 255.
+constexpr std::array<std::array<char, 4>, 255> kNombresCourts = [] {
+    std::array<std::array<char, 4>, 255> t{};
+    for (size_t n = 0; n < 255; ++n)
+        t[n] = {'/', char('0' + n / 100), char('0' + n / 10 % 10), char('0' + n % 10)};
+    return t;
+}();
+
+// The signature line of recipe r at o (o moved past it) when none of its counts is kept aside, the words
+// put in the file's order (most frequent first, equal counts by CRC) by a counting sort of their places.
+// False, nothing written, otherwise.
+bool ecritLigneCourte(char *&o, const Signatures &s, quint32 r, std::vector<quint32> &places)
+{
+    const quint32 n = s.nbMots[r];
+    const quint8 *nombres = s.nombres[r];
+    const quint32 *crcs = s.crcs[r];
+    quint8 plusGrand = 0, plusPetit = kNombreAPart;
+    for (quint32 k = 0; k < n; ++k) {
+        plusGrand = std::max(plusGrand, nombres[k]);
+        plusPetit = std::min(plusPetit, nombres[k]);
+    }
+    if (plusGrand == kNombreAPart)
+        return false;
+    plusPetit = std::min(plusPetit, plusGrand); // a text of numbers only has no word
+    std::array<quint32, 257> debut;
+    const size_t cles = size_t(plusGrand) + 1 - plusPetit; // key: plusGrand - count
+    std::fill_n(debut.begin(), cles + 1, 0u);
+    for (quint32 k = 0; k < n; ++k)
+        ++debut[size_t(plusGrand - nombres[k]) + 1];
+    std::partial_sum(debut.begin(), debut.begin() + qsizetype(cles + 1), debut.begin());
+    places.resize(n);
+    for (quint32 k = 0; k < n; ++k)
+        places[debut[size_t(plusGrand - nombres[k])]++] = k;
+    o = ecritChiffres(o, quint64(std::max<qint64>(0, s.totaux[r])), 4);
+    *o++ = '/';
+    o = ecritChiffres(o, quint64(std::max(0, s.numeros[r])), 5);
+    for (const quint32 k : places) {
+        std::memcpy(o, kNombresCourts[nombres[k]].data(), 4);
+        const quint32 c = crcs[k];
+        std::memcpy(o + 4, kHexOctets[c >> 24].data(), 2);
+        std::memcpy(o + 6, kHexOctets[(c >> 16) & 0xFF].data(), 2);
+        std::memcpy(o + 8, kHexOctets[(c >> 8) & 0xFF].data(), 2);
+        std::memcpy(o + 10, kHexOctets[c & 0xFF].data(), 2);
+        o += 12;
+    }
+    return true;
+}
+
 // Writes the signature lines in sorted order into Tmp\RecettesIdent.tmp. The lengths of the lines are
 // known beforehand, so the file is cut into runs of lines that the threads format and write in place.
 // The file belongs to this job alone (removed when the search ends, rebuilt by the next identification):
@@ -1068,19 +1170,37 @@ bool ecritFichierSignatures(const Signatures &s)
     std::atomic<bool> ok{true};
     RepartitTranches(int(morceaux), filsDisponibles(), [&](int m) {
         const auto [a, b] = lignes(size_t(m));
-        std::vector<char> tampon(size_t(positions[size_t(m) + 1] - positions[size_t(m)]));
+        // The thread's buffer, kept from one run of lines to the next.
+        std::vector<char> &tampon = g_brouillons.octets;
+        const qint64 taille = positions[size_t(m) + 1] - positions[size_t(m)];
+        if (tampon.size() < size_t(taille))
+            tampon.resize(size_t(taille));
         ProfilCompact p;
+        std::vector<quint32> places;
         char *o = tampon.data();
         for (size_t k = a; k < b; ++k) {
+            // The lines go by total, the words lie by recipe number: the words of a recipe a few lines on
+            // are asked for ahead, so that their reading overlaps the writing of these lines.
+            if (k + 4 < b) {
+                const quint32 plusLoin = s.ordre[k + 4];
+                const auto *c = reinterpret_cast<const char *>(s.crcs[plusLoin]);
+                for (quint32 octet = 0; octet < 4 * s.nbMots[plusLoin]; octet += 64)
+                    __builtin_prefetch(c + octet);
+                for (quint32 octet = 0; octet < s.nbMots[plusLoin]; octet += 64)
+                    __builtin_prefetch(s.nombres[plusLoin] + octet);
+            }
             const quint32 r = s.ordre[k];
-            s.profil(r, p);
-            o = ecritLigneSignature(o, s.numeros[r], p.total, p.mots.data(), p.mots.size());
+            if (!ecritLigneCourte(o, s, r, places)) {
+                s.profil(r, p);
+                o = ecritLigneSignature(o, s.numeros[r], p.total, p.mots.data(), p.mots.size());
+            }
             *o++ = '\r';
             *o++ = '\n';
         }
-        if (!f.ecritSansControle(positions[size_t(m)], tampon.data(), qint64(tampon.size())))
+        if (!f.ecritSansControle(positions[size_t(m)], tampon.data(), taille))
             ok = false;
     });
+    g_brouillons = {};
     f.ferme();
     if (ok && ::rename(QFile::encodeName(travail).constData(),
                        QFile::encodeName(CheminsFichiers.CheminRecettesIdent).constData())
