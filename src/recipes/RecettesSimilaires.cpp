@@ -14,14 +14,14 @@
 #include <QFile>
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <atomic>
-#include <cstring>
-#include <memory>
-#include <thread>
-#include <limits>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <numeric>
+#include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -576,9 +576,13 @@ struct Signatures {
     bool valides = false;
     std::vector<qint64> totaux;
     std::vector<qint32> numeros;
-    std::vector<const quint32 *> crcs; // words of recipe r: crcs[r][0 .. nbMots[r]), counts in step
-    std::vector<const quint8 *> nombres;
-    std::vector<quint32> nbMots;
+    // Where the words of each recipe lie, in one record so that a comparison finds them with one read.
+    struct MotsRecette {
+        const quint32 *crcs = nullptr; // nb CRCs, increasing
+        const quint8 *nombres = nullptr; // their counts, in step
+        quint32 nb = 0;
+    };
+    std::vector<MotsRecette> mots;
     std::vector<qint64> longueurs; // of the signature line, line end included
     std::vector<std::unique_ptr<BlocMots>> blocs;
     std::unordered_map<const quint8 *, quint32> grandsNombres;
@@ -592,9 +596,7 @@ struct Signatures {
     {
         totaux.resize(n, 0);
         numeros.resize(n, 0);
-        crcs.resize(n, nullptr);
-        nombres.resize(n, nullptr);
-        nbMots.resize(n, 0);
+        mots.resize(n);
         longueurs.resize(n, 0);
         esquisses.resize(n, Esquisse{});
     }
@@ -605,7 +607,7 @@ struct Signatures {
     {
         totaux[r] = p.total;
         numeros[r] = numero;
-        nbMots[r] = quint32(p.mots.size());
+        mots[r].nb = quint32(p.mots.size());
         esquisses[r] = esquisseDe(p.mots.data(), p.mots.size());
         debuts[r] = bloc.crcs.size();
         qint64 longueur = largeurChiffres(quint64(std::max<qint64>(0, p.total)), 4) + 1
@@ -621,8 +623,8 @@ struct Signatures {
     {
         for (size_t r = 0; r < taille(); ++r) {
             const BlocMots &b = *blocs[size_t(blocDe[r])];
-            crcs[r] = b.crcs.data() + debuts[r];
-            nombres[r] = b.nombres.data() + debuts[r];
+            mots[r].crcs = b.crcs.data() + debuts[r];
+            mots[r].nombres = b.nombres.data() + debuts[r];
         }
         for (const auto &b : blocs)
             for (const auto &[k, n] : b->grands)
@@ -632,10 +634,11 @@ struct Signatures {
     void profil(quint32 r, ProfilCompact &p) const
     {
         p.total = totaux[r];
-        p.mots.resize(nbMots[r]);
+        const MotsRecette &m = mots[r];
+        p.mots.resize(m.nb);
         quint32 plusGrand = 0, plusPetit = std::numeric_limits<quint32>::max();
-        for (quint32 k = 0; k < nbMots[r]; ++k) {
-            p.mots[k] = {crcs[r][k], nombre(nombres[r] + k)};
+        for (quint32 k = 0; k < m.nb; ++k) {
+            p.mots[k] = {m.crcs[k], nombre(m.nombres + k)};
             plusGrand = std::max(plusGrand, p.mots[k].nombre);
             plusPetit = std::min(plusPetit, p.mots[k].nombre);
         }
@@ -703,10 +706,11 @@ Signatures g_signatures;
 // With minimum: -1 as soon as the rest of the words can no longer bring the sum up to it.
 qint64 sommeCouverte(const Signatures &s, quint32 h, quint32 o, qint64 minimum = 0)
 {
-    const quint32 *ch = s.crcs[h], *co = s.crcs[o];
-    const quint8 *nh = s.nombres[h], *no = s.nombres[o];
-    quint32 i = 0, fi = s.nbMots[h];
-    quint32 j = 0, fj = s.nbMots[o];
+    const Signatures::MotsRecette &mh = s.mots[h], &mo = s.mots[o];
+    const quint32 *ch = mh.crcs, *co = mo.crcs;
+    const quint8 *nh = mh.nombres, *no = mo.nombres;
+    quint32 i = 0, fi = mh.nb;
+    quint32 j = 0, fj = mo.nb;
     qint64 somme = 0;
     // Counts not looked at yet on each side: the sum can grow by at most the smaller of the two.
     qint64 resteH = s.totaux[h], resteO = s.totaux[o];
@@ -737,10 +741,11 @@ qint64 sommeCouverte(const Signatures &s, quint32 h, quint32 o, qint64 minimum =
 qint64 sommeCouverte(const std::vector<MotSignature> &tete, qint64 total, const Signatures &s, quint32 o,
                      qint64 minimum)
 {
-    const quint32 *co = s.crcs[o];
-    const quint8 *no = s.nombres[o];
+    const Signatures::MotsRecette &mo = s.mots[o];
+    const quint32 *co = mo.crcs;
+    const quint8 *no = mo.nombres;
     size_t i = 0;
-    quint32 j = 0, fj = s.nbMots[o];
+    quint32 j = 0, fj = mo.nb;
     qint64 somme = 0;
     qint64 resteH = total, resteO = s.totaux[o];
     while (i < tete.size() && j < fj) {
@@ -1108,9 +1113,9 @@ constexpr std::array<std::array<char, 4>, 255> kNombresCourts = [] {
 // False, nothing written, otherwise.
 bool ecritLigneCourte(char *&o, const Signatures &s, quint32 r, std::vector<quint32> &places)
 {
-    const quint32 n = s.nbMots[r];
-    const quint8 *nombres = s.nombres[r];
-    const quint32 *crcs = s.crcs[r];
+    const quint32 n = s.mots[r].nb;
+    const quint8 *nombres = s.mots[r].nombres;
+    const quint32 *crcs = s.mots[r].crcs;
     quint8 plusGrand = 0, plusPetit = kNombreAPart;
     for (quint32 k = 0; k < n; ++k) {
         plusGrand = std::max(plusGrand, nombres[k]);
@@ -1183,11 +1188,12 @@ bool ecritFichierSignatures(const Signatures &s)
             // are asked for ahead, so that their reading overlaps the writing of these lines.
             if (k + 4 < b) {
                 const quint32 plusLoin = s.ordre[k + 4];
-                const auto *c = reinterpret_cast<const char *>(s.crcs[plusLoin]);
-                for (quint32 octet = 0; octet < 4 * s.nbMots[plusLoin]; octet += 64)
+                const Signatures::MotsRecette &m = s.mots[plusLoin];
+                const auto *c = reinterpret_cast<const char *>(m.crcs);
+                for (quint32 octet = 0; octet < 4 * m.nb; octet += 64)
                     __builtin_prefetch(c + octet);
-                for (quint32 octet = 0; octet < s.nbMots[plusLoin]; octet += 64)
-                    __builtin_prefetch(s.nombres[plusLoin] + octet);
+                for (quint32 octet = 0; octet < m.nb; octet += 64)
+                    __builtin_prefetch(m.nombres + octet);
             }
             const quint32 r = s.ordre[k];
             if (!ecritLigneCourte(o, s, r, places)) {

@@ -10,7 +10,8 @@
 //
 // The signatures live in memory in a compact form; Tmp\RecettesIdent.tmp holds them as text lines, one per
 // recipe, sorted by (total, number): total "/" number ("/" count CRC) per word. Fields are zero-padded to
-// 4, 5 and 3 digits and grow past those widths for larger values.
+// 4, 5 and 3 digits and grow past those widths for larger values. The identification reads the stored
+// bytes of the texts on several threads; the file is only this job's (removed when it ends).
 //
 // Nothing here needs a window: progress, status and the stop request go through SuiviTraitementsLongs.
 #pragma once
