@@ -53,7 +53,8 @@ constexpr std::array<quint8, 256> kClasses = [] {
 // Cuts d[0..n) into words: separators are the characters above and CR LF taken as a pair (a lone CR or
 // LF belongs to a word). Calls mot(debut, fin) for each word that is not a number (digits, with a "-"
 // allowed in front; "." is a separator, so never inside a word). False when the text holds no word at
-// all, numbers included. The same cutting serves the decoded texts and the stored Windows-1252 bytes.
+// all, numbers included. The stored Windows-1252 bytes are cut the same way by compteMotsOctets, on
+// bitmaps (a test holds the two to the same words).
 template <class Unite, class Rappel>
 bool decoupeMots(const Unite *d, qint64 n, Rappel &&mot)
 {
