@@ -247,32 +247,37 @@ quint32 crcOctetsMot(const char *d, qint64 n)
     return ~c;
 }
 
-// The CRCs of the short words a thread has met, by their bytes: most words of a text were met in earlier
-// texts, so their CRC is looked up instead of folded in again. One slot per hash value, the newest kept.
+// The short words a thread has met, by their bytes: most words of a text were met in earlier texts, so
+// their CRC is looked up instead of folded in again; and a word met earlier in the same text (same
+// generation) goes straight to its place in the profile. One slot per hash value, the newest kept.
 class CacheMots {
 public:
-    bool cherche(quint64 cle, int longueur, quint32 &crc)
-    {
-        const Case &c = cases_[place(cle, longueur)];
-        if (c.cle != cle || c.longueur != longueur)
-            return false;
-        crc = c.crc;
-        return true;
-    }
-    void garde(quint64 cle, int longueur, quint32 crc) { cases_[place(cle, longueur)] = {cle, crc, longueur}; }
-
-private:
     struct Case {
         quint64 cle = 0;
         quint32 crc = 0;
-        int longueur = 0; // 0: empty (a word has at least one byte)
+        int longueur = 0;        // 0: empty (a word has at least one byte)
+        quint32 generation = 0;  // of the text in which `indice` was given
+        int indice = 0;          // the word's place in that text's profile
     };
-    static constexpr int kBits = 13;
-    static size_t place(quint64 cle, int longueur)
+    Case &cherche(quint64 cle, int longueur)
     {
-        return size_t(((cle ^ quint64(longueur)) * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+        return cases_[size_t(((cle ^ quint64(longueur)) * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
     }
+    // A new text: the places given for earlier texts no longer hold.
+    quint32 nouveauTexte()
+    {
+        if (++generation_ == 0) {
+            for (Case &c : cases_)
+                c.generation = 0;
+            generation_ = 1;
+        }
+        return generation_;
+    }
+
+private:
+    static constexpr int kBits = 13;
     std::vector<Case> cases_ = std::vector<Case>(size_t(1) << kBits);
+    quint32 generation_ = 0;
 };
 
 // Bit k of the result set when byte k of the 64 at p is a separator character, a CR or a LF.
@@ -351,6 +356,7 @@ void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
     thread_local TableMots table;
     thread_local CacheMots cache;
     table.prepare(size_t(n / 2 + 1));
+    const quint32 generation = cache.nouveauTexte();
     bool unMot = false;
     qint64 i = 0;
     for (;;) {
@@ -378,7 +384,9 @@ void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
                 continue;
         }
         const qint64 longueur = fin - debut;
+        ++profil.total;
         quint32 crc;
+        CacheMots::Case *c = nullptr;
         if (longueur <= 8) {
             // Short words: their bytes are the key of the thread's cache.
             quint64 cle = 0;
@@ -390,19 +398,32 @@ void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
             } else {
                 std::memcpy(&cle, d + debut, size_t(longueur));
             }
-            if (!cache.cherche(cle, int(longueur), crc)) {
+            c = &cache.cherche(cle, int(longueur));
+            if (c->cle == cle && c->longueur == int(longueur)) {
+                if (c->generation == generation) {
+                    ++profil.mots[size_t(c->indice)].nombre;
+                    continue;
+                }
+                crc = c->crc;
+            } else {
                 crc = crcOctetsMot(d + debut, longueur);
-                cache.garde(cle, int(longueur), crc);
+                *c = {cle, crc, int(longueur), 0, 0};
             }
         } else {
             crc = crcOctetsMot(d + debut, longueur);
         }
-        ++profil.total;
-        const int e = table.cherche(crc, int(profil.mots.size()));
-        if (e >= 0)
+        // By CRC: other spellings of the word ("Sel", "sel") share its place.
+        int e = table.cherche(crc, int(profil.mots.size()));
+        if (e >= 0) {
             ++profil.mots[size_t(e)].nombre;
-        else
+        } else {
+            e = int(profil.mots.size());
             profil.mots.push_back({crc, 1});
+        }
+        if (c) {
+            c->generation = generation;
+            c->indice = e;
+        }
     }
     // A text without any word is one empty word.
     if (!unMot) {
