@@ -24,6 +24,7 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <set>
 #include <unordered_map>
 
@@ -81,6 +82,14 @@ double lectureBrute()
     return secondesDepuis(t0);
 }
 
+// CPU time of the process so far, every thread included.
+double secondesProcesseur()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void razPic()
 {
     QFile raz(QStringLiteral("/proc/self/clear_refs"));
@@ -94,7 +103,7 @@ void BM_Identification(benchmark::State &state)
         state.SkipWithError("store generation failed");
         return;
     }
-    std::vector<double> brut, nous;
+    std::vector<double> brut, nous, processeur;
     qint64 memoire = 0;
     for (auto _ : state) {
         brut.push_back(lectureBrute());
@@ -102,14 +111,17 @@ void BM_Identification(benchmark::State &state)
         razPic();
         const qint64 depart = lireKo("VmRSS:");
         const auto t0 = horloge::now();
+        const double p0 = secondesProcesseur();
         IdentifieRecettes();
         nous.push_back(secondesDepuis(t0));
+        processeur.push_back(secondesProcesseur() - p0);
         memoire = std::max(memoire, lireKo("VmHWM:") - depart); // the first run: later ones reuse freed memory
         brut.push_back(lectureBrute());
     }
     TermineRechercheSimilaires();
     state.counters["lecture_brute_s"] = mediane(brut);
     state.counters["identification_s"] = mediane(nous);
+    state.counters["processeur_s"] = mediane(processeur); // all threads together
     state.counters["ratio"] = mediane(nous) / mediane(brut);
     state.counters["memoire_Mo"] = double(memoire) / 1024.0;
 }

@@ -9,6 +9,7 @@
 #include "recipes/EtatLogiciel.h"
 #include "recipes/Rapport.h"
 #include "shared/FonctionsFichier.h"
+#include "shared/Tranches.h"
 #include <QFile>
 #include <QtEndian>
 #include <bit>
@@ -327,37 +328,6 @@ bool enTeteTexte(const char *d, qint64 n, int &h, qint64 &b)
     RecupereSauvegarde(true);
 }
 
-namespace {
-// Runs parcours(t) for the tranches t = 0..tranches-1 on nbFils threads, the calling one among them:
-// each thread takes the next tranche not yet taken, until none is left, so that a thread the system
-// holds back leaves its share to the others. An exception stops the threads from taking more tranches
-// and is thrown again on the calling thread once all of them have ended.
-void repartitTranches(int tranches, int nbFils, const std::function<void(int t)> &parcours)
-{
-    std::atomic<int> suivante{0};
-    std::exception_ptr erreur;
-    std::atomic<bool> erreurVue{false};
-    const auto travaille = [&] {
-        try {
-            for (int t; !erreurVue.load(std::memory_order_relaxed) && (t = suivante.fetch_add(1)) < tranches;)
-                parcours(t);
-        } catch (...) {
-            if (!erreurVue.exchange(true))
-                erreur = std::current_exception();
-        }
-    };
-    std::vector<std::thread> fils;
-    nbFils = std::clamp(nbFils, 1, std::max(tranches, 1));
-    fils.reserve(size_t(nbFils - 1));
-    for (int k = 1; k < nbFils; ++k)
-        fils.emplace_back(travaille);
-    travaille();
-    for (std::thread &x : fils)
-        x.join();
-    if (erreur)
-        std::rethrow_exception(erreur);
-}
-}
 
 // Walks the items of Recettes2.dat from offset depart while they begin before arret (longueur: the file's
 // length); calls rappel(position0, taille) per item. *suite receives where the walk stopped: the first item
@@ -495,7 +465,7 @@ bool enregistrementsTextes(const FichierBrut &textes, qint64 longueur, QByteArra
             m.tailles.push_back(t);
         });
     };
-    repartitTranches(nbMorceaux, std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsTextesMax),
+    RepartitTranches(nbMorceaux, std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsTextesMax),
                      [&](int k) { marche(morceaux[size_t(k)]); });
 
     qint64 p = 0; // the start of the next item of the one walk
@@ -1326,7 +1296,7 @@ bool ParcourtEntreesBrutesParTranches(int tranches, int nbFils,
         decoupeEntrees(d + a, octets[size_t(t) + 1] - a, premiers[size_t(t)], premiers[size_t(t) + 1],
                        [&](int n, const EntreeBrute &e) { return rappel(t, n, e); });
     };
-    repartitTranches(tranches, nbFils, parcourtTranche);
+    RepartitTranches(tranches, nbFils, parcourtTranche);
     return true;
 }
 
@@ -1355,7 +1325,7 @@ int ParcourtTextesBrutsParTranches(int tranches, int nbFils,
         return 1;
     // Each tranche notes the first item of its own that does not match the index, and stops there.
     std::vector<int> echecs(size_t(tranches), 0);
-    repartitTranches(tranches, nbFils, [&](int t) {
+    RepartitTranches(tranches, nbFils, [&](int t) {
         const int premier = int(qint64(nb) * t / tranches) + 1, dernier = int(qint64(nb) * (t + 1) / tranches);
         TexteBrut texte;
         for (int n = premier; n <= dernier; ++n) {

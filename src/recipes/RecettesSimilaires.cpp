@@ -9,13 +9,22 @@
 #include "shared/LanceFichier.h"
 #include "shared/ListeAuto.h"
 #include "shared/ProfilMots.h"
+#include "shared/Tranches.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 #include <array>
-#include <limits>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <numeric>
+#include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unordered_map>
 
 using namespace donnees;
@@ -29,23 +38,55 @@ BilanSimilaires g_bilan;
 
 // ---- Word profiles on CRCs ----
 
-bool estSeparateur(char16_t c)
+// Character classes of the word cutting, for the code units below 256 (the separators are all ASCII).
+constexpr quint8 kSeparateur = 1, kRetour = 2, kChiffre = 4;
+constexpr std::array<quint8, 256> kClasses = [] {
+    std::array<quint8, 256> c{};
+    for (char s : {' ', ',', '\'', ':', ';', '/', '\\', '.', '(', ')', '[', ']', '#', '+'})
+        c[size_t(quint8(s))] = kSeparateur;
+    c[size_t('\r')] = kRetour;
+    for (char d = '0'; d <= '9'; ++d)
+        c[size_t(quint8(d))] = kChiffre;
+    return c;
+}();
+
+// Cuts d[0..n) into words: separators are the characters above and CR LF taken as a pair (a lone CR or
+// LF belongs to a word). Calls mot(debut, fin) for each word that is not a number (digits, with a "-"
+// allowed in front; "." is a separator, so never inside a word). False when the text holds no word at
+// all, numbers included. The stored Windows-1252 bytes are cut the same way by compteMotsOctets, on
+// bitmaps (a test holds the two to the same words).
+template <class Unite, class Rappel>
+bool decoupeMots(const Unite *d, qint64 n, Rappel &&mot)
 {
-    switch (c) {
-    case u' ': case u',': case u'\'': case u':': case u';': case u'/': case u'\\': case u'.':
-    case u'(': case u')': case u'[': case u']': case u'#': case u'+':
-        return true;
-    default:
-        return false;
+    const auto code = [d](qint64 k) { return quint32(std::make_unsigned_t<Unite>(d[k])); };
+    const auto classe = [](quint32 c) { return c < 256 ? kClasses[c] : quint8(0); };
+    const auto separe = [&](qint64 k, quint8 cl) {
+        return (cl & kSeparateur) || ((cl & kRetour) && k + 1 < n && code(k + 1) == u'\n');
+    };
+    bool unMot = false;
+    qint64 i = 0;
+    while (i < n) {
+        // Separators, and CR LF as one.
+        quint8 cl;
+        while (i < n && separe(i, cl = classe(code(i))))
+            i += (cl & kRetour) ? 2 : 1;
+        if (i >= n)
+            break;
+        const qint64 debut = i;
+        bool nombre = true;
+        while (i < n && !separe(i, cl = classe(code(i)))) {
+            nombre &= (cl & kChiffre) != 0 || (i == debut && code(i) == u'-');
+            ++i;
+        }
+        unMot = true;
+        if (!nombre)
+            mot(debut, i);
     }
+    return unMot;
 }
 
-bool estChiffreOuSigne(char16_t c)
-{
-    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
-}
-
-// Open-addressing table CRC -> index of the word in the text, reused from one text to the next.
+// Open-addressing table CRC -> index of the word in the text, reused from one text to the next (a slot
+// is empty unless it holds the current generation, so nothing is cleared between texts).
 class TableMots {
 public:
     void prepare(size_t mots)
@@ -53,15 +94,13 @@ public:
         size_t taille = 64;
         while (taille < 2 * mots)
             taille *= 2;
-        if (cles_.size() < taille) {
-            cles_.assign(taille, 0);
-            valeurs_.assign(taille, 0);
-            generations_.assign(taille, 0);
+        if (cases_.size() < taille) {
+            cases_.assign(taille, Case{});
             generation_ = 0;
         }
-        masque_ = cles_.size() - 1;
+        masque_ = cases_.size() - 1;
         if (++generation_ == 0) {
-            std::fill(generations_.begin(), generations_.end(), 0);
+            std::fill(cases_.begin(), cases_.end(), Case{});
             generation_ = 1;
         }
     }
@@ -69,24 +108,49 @@ public:
     int cherche(quint32 cle, int nouveau)
     {
         size_t i = (cle * 0x9E3779B1u) & masque_;
-        while (generations_[i] == generation_) {
-            if (cles_[i] == cle)
-                return valeurs_[i];
+        while (cases_[i].generation == generation_) {
+            if (cases_[i].cle == cle)
+                return cases_[i].valeur;
             i = (i + 1) & masque_;
         }
-        generations_[i] = generation_;
-        cles_[i] = cle;
-        valeurs_[i] = nouveau;
+        cases_[i] = {cle, nouveau, generation_};
         return -1;
     }
 
 private:
-    std::vector<quint32> cles_;
-    std::vector<int> valeurs_;
-    std::vector<quint32> generations_;
+    struct Case {
+        quint32 cle = 0;
+        int valeur = 0;
+        quint32 generation = 0;
+    };
+    std::vector<Case> cases_;
     quint32 generation_ = 0;
     size_t masque_ = 0;
 };
+
+// The words of a text counted into a profile: total, words in order of first appearance with their counts
+// (a text without any word is one empty word).
+template <class Unite, class CrcMot>
+void compteMots(const Unite *d, qint64 n, ProfilCompact &profil, CrcMot &&crcMot)
+{
+    profil.total = 0;
+    profil.mots.clear();
+    thread_local TableMots table;
+    table.prepare(size_t(n / 2 + 1));
+    const bool unMot = decoupeMots(d, n, [&](qint64 debut, qint64 fin) {
+        ++profil.total;
+        const quint32 crc = crcMot(debut, fin);
+        const int k = table.cherche(crc, int(profil.mots.size()));
+        if (k >= 0)
+            ++profil.mots[size_t(k)].nombre;
+        else
+            profil.mots.push_back({crc, 1});
+    });
+    if (!unMot) {
+        profil.total = 1;
+        profil.mots.push_back({0, 1});
+    }
+}
 
 // CRC-32 of the upper-cased word, as CRCdeChaine computes it on the word's UTF-16 bytes.
 quint32 crcMot(QStringView mot, QByteArray &octets)
@@ -116,7 +180,270 @@ quint32 crcMot(QStringView mot, QByteArray &octets)
     return m.isEmpty() ? 0 : clsCRC32::CRC32(0, octets.constData(), octets.size());
 }
 
+// Per byte of a stored text: the UTF-16 code units of its upper-case form (the character the byte stands
+// for in Windows-1252, full case mapping: "ß" gives "SS"), so that a word's CRC is taken on the stored
+// bytes without decoding them. `unite` holds the one code unit of most bytes, with kPlusieurs set for
+// a byte whose form is not one unit.
+constexpr quint32 kPlusieurs = 0x10000;
+struct MajusculesOctets {
+    std::array<quint32, 256> unite{};
+    std::array<std::array<char16_t, 4>, 256> unites{};
+    std::array<quint8, 256> nbUnites{};
+    MajusculesOctets()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const QString m = QString(Codec1252::toUnicode(uchar(b))).toUpper();
+            const qsizetype k = std::min<qsizetype>(m.size(), 4);
+            for (qsizetype i = 0; i < k; ++i)
+                unites[size_t(b)][size_t(i)] = m[i].unicode();
+            nbUnites[size_t(b)] = quint8(k);
+            unite[size_t(b)] = k == 1 ? m[0].unicode() : kPlusieurs;
+        }
+    }
+};
+const MajusculesOctets &majusculesOctets()
+{
+    static const MajusculesOctets m;
+    return m;
+}
+
+// The CRC of the word of n stored bytes at d: its upper-case code units folded in, four at a time.
+quint32 crcOctetsMot(const char *d, qint64 n)
+{
+    const MajusculesOctets &maj = majusculesOctets();
+    const clsCRC32::Tables &t = clsCRC32::TablesCalcul();
+    const qint64 fin = n;
+    quint32 c = ~quint32(0);
+    qint64 k = 0;
+    for (; k + 4 <= fin; k += 4) {
+        const quint32 u0 = maj.unite[quint8(d[k])], u1 = maj.unite[quint8(d[k + 1])];
+        const quint32 u2 = maj.unite[quint8(d[k + 2])], u3 = maj.unite[quint8(d[k + 3])];
+        if ((u0 | u1 | u2 | u3) & kPlusieurs)
+            break;
+        const quint32 x = c ^ (u0 | u1 << 16), y = u2 | u3 << 16;
+        c = t[7][x & 0xFF] ^ t[6][(x >> 8) & 0xFF] ^ t[5][(x >> 16) & 0xFF] ^ t[4][x >> 24] ^ t[3][y & 0xFF]
+            ^ t[2][(y >> 8) & 0xFF] ^ t[1][(y >> 16) & 0xFF] ^ t[0][y >> 24];
+    }
+    if (k + 2 <= fin) {
+        const quint32 u0 = maj.unite[quint8(d[k])], u1 = maj.unite[quint8(d[k + 1])];
+        if (!((u0 | u1) & kPlusieurs)) {
+            const quint32 x = c ^ (u0 | u1 << 16);
+            c = t[3][x & 0xFF] ^ t[2][(x >> 8) & 0xFF] ^ t[1][(x >> 16) & 0xFF] ^ t[0][x >> 24];
+            k += 2;
+        }
+    }
+    if (k + 1 == fin && !(maj.unite[quint8(d[k])] & kPlusieurs)) {
+        const quint32 x = c ^ maj.unite[quint8(d[k])];
+        c = (c >> 16) ^ t[1][x & 0xFF] ^ t[0][(x >> 8) & 0xFF];
+        ++k;
+    }
+    for (; k < fin; ++k) {
+        const auto b = size_t(quint8(d[k]));
+        for (int u = 0; u < maj.nbUnites[b]; ++u) {
+            const quint32 x = c ^ maj.unites[b][size_t(u)];
+            c = (c >> 16) ^ t[1][x & 0xFF] ^ t[0][(x >> 8) & 0xFF];
+        }
+    }
+    return ~c;
+}
+
+// The short words a thread has met, by their bytes: most words of a text were met in earlier texts, so
+// their CRC is looked up instead of folded in again; and a word met earlier in the same text (same
+// generation) goes straight to its place in the profile. One slot per hash value, the newest kept.
+class CacheMots {
+public:
+    struct Case {
+        quint64 cle = 0;
+        quint32 crc = 0;
+        int longueur = 0;        // 0: empty (a word has at least one byte)
+        quint32 generation = 0;  // of the text in which `indice` was given
+        int indice = 0;          // the word's place in that text's profile
+    };
+    Case &cherche(quint64 cle, int longueur)
+    {
+        return cases_[size_t(((cle ^ quint64(longueur)) * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
+    }
+    // A new text: the places given for earlier texts no longer hold.
+    quint32 nouveauTexte()
+    {
+        if (++generation_ == 0) {
+            for (Case &c : cases_)
+                c.generation = 0;
+            generation_ = 1;
+        }
+        return generation_;
+    }
+
+private:
+    static constexpr int kBits = 13;
+    std::vector<Case> cases_ = std::vector<Case>(size_t(1) << kBits);
+    quint32 generation_ = 0;
+};
+
+// Bit k of the result set when byte k of the 64 at p is a separator character, a CR or a LF.
+struct Masques64 {
+    quint64 separateurs = 0, cr = 0, lf = 0;
+};
+Masques64 masques64(const char *p)
+{
+    Masques64 m;
+#if defined(__SSE2__)
+    for (int k = 0; k < 64; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+        __m128i s = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+        for (char c : {',', '\'', ':', ';', '/', '\\', '.', '(', ')', '[', ']', '#', '+'})
+            s = _mm_or_si128(s, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+        m.separateurs |= quint64(quint16(_mm_movemask_epi8(s))) << k;
+        m.cr |= quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))))) << k;
+        m.lf |= quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))))) << k;
+    }
+#else
+    for (int k = 0; k < 64; ++k) {
+        const quint8 c = quint8(p[k]);
+        m.separateurs |= quint64((kClasses[c] & kSeparateur) != 0) << k;
+        m.cr |= quint64(c == '\r') << k;
+        m.lf |= quint64(c == '\n') << k;
+    }
+#endif
+    return m;
+}
+
+// ProfilCompactTexte of the decoded bytes, without decoding them: words in order of first appearance.
+// The word cutting of decoupeMots, on bitmaps of the separators made 64 bytes at a time.
+void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
+{
+    profil.total = 0;
+    profil.mots.clear();
+    // Bit i of separe: byte i ends or separates words (bits past the end set).
+    thread_local std::vector<quint64> separe;
+    const size_t nb = size_t((n + 63) / 64);
+    separe.resize(nb + 1);
+    quint64 lfSuivants = 0, paireAvant = 0;
+    Masques64 m;
+    for (size_t w = 0; w < nb; ++w) {
+        if (w == 0) {
+            if (n >= 64) {
+                m = masques64(d);
+            } else {
+                char bloc[64] = {};
+                std::memcpy(bloc, d, size_t(n));
+                m = masques64(bloc);
+            }
+        }
+        // The next block's LF bits: a CR at the last byte pairs with a LF at the next block's first.
+        Masques64 suivant;
+        const qint64 debutSuivant = qint64(w + 1) * 64;
+        if (debutSuivant < n) {
+            if (n - debutSuivant >= 64) {
+                suivant = masques64(d + debutSuivant);
+            } else {
+                char bloc[64] = {};
+                std::memcpy(bloc, d + debutSuivant, size_t(n - debutSuivant));
+                suivant = masques64(bloc);
+            }
+        }
+        lfSuivants = (m.lf >> 1) | (suivant.lf << 63);
+        const quint64 paire = m.cr & lfSuivants; // a CR followed by a LF
+        quint64 s = m.separateurs | paire | (paire << 1) | (paireAvant >> 63);
+        if (debutSuivant > n)
+            s |= ~quint64(0) << (n & 63);
+        separe[w] = s;
+        paireAvant = paire;
+        m = suivant;
+    }
+    separe[nb] = ~quint64(0);
+
+    thread_local TableMots table;
+    thread_local CacheMots cache;
+    table.prepare(size_t(n / 2 + 1));
+    const quint32 generation = cache.nouveauTexte();
+    bool unMot = false;
+    qint64 i = 0;
+    for (;;) {
+        // The next word: from the next clear bit to the next set one.
+        size_t w = size_t(i >> 6);
+        quint64 libres = ~separe[w] & (~quint64(0) << (i & 63));
+        while (!libres && ++w < nb)
+            libres = ~separe[w];
+        if (!libres)
+            break;
+        const qint64 debut = qint64(w) * 64 + std::countr_zero(libres);
+        quint64 bornes = separe[w] & (~quint64(0) << (debut & 63));
+        while (!bornes)
+            bornes = separe[++w];
+        const qint64 fin = qint64(w) * 64 + std::countr_zero(bornes);
+        i = fin;
+        unMot = true;
+        // Numbers: digits, a "-" allowed in front.
+        const quint8 premier = quint8(d[debut]);
+        if ((premier >= '0' && premier <= '9') || premier == '-') {
+            qint64 k = debut + 1;
+            while (k < fin && d[k] >= '0' && d[k] <= '9')
+                ++k;
+            if (k == fin)
+                continue;
+        }
+        const qint64 longueur = fin - debut;
+        ++profil.total;
+        quint32 crc;
+        CacheMots::Case *c = nullptr;
+        if (longueur <= 8) {
+            // Short words: their bytes are the key of the thread's cache.
+            quint64 cle = 0;
+            if (std::endian::native == std::endian::little && debut + 8 <= n) {
+                // One load, the bytes past the word masked off (the lowest byte is the first).
+                std::memcpy(&cle, d + debut, 8);
+                if (longueur < 8)
+                    cle &= (quint64(1) << (8 * longueur)) - 1;
+            } else {
+                std::memcpy(&cle, d + debut, size_t(longueur));
+            }
+            c = &cache.cherche(cle, int(longueur));
+            if (c->cle == cle && c->longueur == int(longueur)) {
+                if (c->generation == generation) {
+                    ++profil.mots[size_t(c->indice)].nombre;
+                    continue;
+                }
+                crc = c->crc;
+            } else {
+                crc = crcOctetsMot(d + debut, longueur);
+                *c = {cle, crc, int(longueur), 0, 0};
+            }
+        } else {
+            crc = crcOctetsMot(d + debut, longueur);
+        }
+        // By CRC: other spellings of the word ("Sel", "sel") share its place.
+        int e = table.cherche(crc, int(profil.mots.size()));
+        if (e >= 0) {
+            ++profil.mots[size_t(e)].nombre;
+        } else {
+            e = int(profil.mots.size());
+            profil.mots.push_back({crc, 1});
+        }
+        if (c) {
+            c->generation = generation;
+            c->indice = e;
+        }
+    }
+    // A text without any word is one empty word.
+    if (!unMot) {
+        profil.total = 1;
+        profil.mots.push_back({0, 1});
+    }
+}
+
 // ---- Signature lines ----
+
+// Number of decimal digits of a value written at least `largeur` wide.
+int largeurChiffres(quint64 valeur, int largeur)
+{
+    int n = 1;
+    while (valeur >= 10) {
+        valeur /= 10;
+        ++n;
+    }
+    return std::max(n, largeur);
+}
 
 // The signature line in bytes: the written file takes them as they are.
 char *ecritChiffres(char *o, quint64 valeur, int largeur)
@@ -134,22 +461,44 @@ char *ecritChiffres(char *o, quint64 valeur, int largeur)
     return o;
 }
 
-void ligneSignature(QByteArray &out, int numero, qint64 total, const std::vector<MotSignature> &mots)
+// The two hexadecimal digits of each byte value.
+constexpr std::array<std::array<char, 2>, 256> kHexOctets = [] {
+    constexpr char hex[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> t{};
+    for (size_t b = 0; b < 256; ++b)
+        t[b] = {hex[b >> 4], hex[b & 0xF]};
+    return t;
+}();
+
+char *ecritLigneSignature(char *o, int numero, qint64 total, const MotSignature *mots, size_t nb)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    // At most 20 digits per number, 8 per CRC and a slash each.
-    out.resize(qsizetype(2 * 21 + mots.size() * 30));
-    char *o = out.data();
     o = ecritChiffres(o, quint64(std::max<qint64>(0, total)), 4);
     *o++ = '/';
     o = ecritChiffres(o, quint64(std::max(0, numero)), 5);
-    for (const MotSignature &m : mots) {
+    for (size_t k = 0; k < nb; ++k) {
         *o++ = '/';
-        o = ecritChiffres(o, m.nombre, 3);
-        for (int d = 28; d >= 0; d -= 4)
-            *o++ = hex[(m.crc >> d) & 0xF];
+        const quint32 n = mots[k].nombre;
+        if (n < 1000) {
+            o[0] = char('0' + n / 100);
+            o[1] = char('0' + n / 10 % 10);
+            o[2] = char('0' + n % 10);
+            o += 3;
+        } else {
+            o = ecritChiffres(o, n, 3);
+        }
+        for (int d = 24; d >= 0; d -= 8) {
+            std::memcpy(o, kHexOctets[(mots[k].crc >> d) & 0xFF].data(), 2);
+            o += 2;
+        }
     }
-    out.resize(o - out.data());
+    return o;
+}
+
+void ligneSignature(QByteArray &out, int numero, qint64 total, const std::vector<MotSignature> &mots)
+{
+    // At most 20 digits per number, 8 per CRC and a slash each.
+    out.resize(qsizetype(2 * 21 + mots.size() * 30));
+    out.resize(ecritLigneSignature(out.data(), numero, total, mots.data(), mots.size()) - out.data());
 }
 
 // ---- The signatures in memory ----
@@ -163,12 +512,14 @@ constexpr quint8 kEsquisseSaturee = 0xFF; // a bucket past 254 words: no bound f
 
 Esquisse esquisseDe(const MotSignature *mots, size_t n)
 {
-    std::array<quint64, kCasesEsquisse> sommes{};
-    for (size_t k = 0; k < n; ++k)
-        sommes[(mots[k].crc * 0x9E3779B1u) >> 26] += mots[k].nombre;
+    std::array<quint32, kCasesEsquisse> sommes{};
+    for (size_t k = 0; k < n; ++k) {
+        quint32 &somme = sommes[(mots[k].crc * 0x9E3779B1u) >> 26];
+        somme = std::min<quint32>(somme + std::min<quint32>(mots[k].nombre, kEsquisseSaturee), kEsquisseSaturee);
+    }
     Esquisse e{};
     for (int b = 0; b < kCasesEsquisse; ++b)
-        e[size_t(b)] = quint8(std::min<quint64>(sommes[size_t(b)], kEsquisseSaturee));
+        e[size_t(b)] = quint8(sommes[size_t(b)]);
     return e;
 }
 
@@ -186,62 +537,170 @@ bool esquisseSaturee(const Esquisse &e)
     return std::find(e.begin(), e.end(), kEsquisseSaturee) != e.end();
 }
 
-// Per recipe: its total, number, words (CRC-sorted, for merging) and bucket sums. The words of every
-// recipe sit in two flat arrays; a count above 65534 is kept aside. Once sorted, the bucket sums are kept
-// in the sorted order, so that the scan of a window reads them one after the other.
+constexpr auto parCrc = [](const MotSignature &a, const MotSignature &b) { return a.crc < b.crc; };
+
+// The words of a profile by CRC, for merging. A text has about a hundred distinct words, whose CRCs are
+// spread evenly: a counting sort on their top bits (about one bucket per word) leaves few out of order,
+// which an insertion pass puts right; with no comparison to mispredict, it costs a few passes.
+void trieParCrc(std::vector<MotSignature> &mots)
+{
+    const size_t n = mots.size();
+    if (n > 65536) {
+        std::sort(mots.begin(), mots.end(), parCrc);
+        return;
+    }
+    if (n >= 32) {
+        const int bits = std::bit_width(n);
+        const int decalage = 32 - bits;
+        thread_local std::vector<quint32> debut;
+        thread_local std::vector<MotSignature> tries;
+        debut.assign((size_t(1) << bits) + 1, 0);
+        for (const MotSignature &m : mots)
+            ++debut[(m.crc >> decalage) + 1];
+        std::partial_sum(debut.begin(), debut.end(), debut.begin());
+        tries.resize(n);
+        for (const MotSignature &m : mots)
+            tries[debut[m.crc >> decalage]++] = m;
+        mots.swap(tries);
+    }
+    for (size_t i = 1; i < n; ++i) {
+        const MotSignature m = mots[i];
+        size_t j = i;
+        for (; j > 0 && mots[j - 1].crc > m.crc; --j)
+            mots[j] = mots[j - 1];
+        mots[j] = m;
+    }
+}
+
+// The words of a run of recipes, CRC-sorted per recipe, in two flat arrays; a count of 255 or more (rare:
+// a word repeated that often in one text) is kept aside, by its index. Filled by one thread, never moved
+// once the recipes point into it.
+constexpr quint8 kNombreAPart = 0xFF;
+struct BlocMots {
+    std::vector<quint32> crcs;
+    std::vector<quint8> nombres;
+    std::vector<std::pair<size_t, quint32>> grands;
+    void ajoute(const MotSignature &m)
+    {
+        if (m.nombre >= kNombreAPart) {
+            grands.push_back({nombres.size(), m.nombre});
+            nombres.push_back(kNombreAPart);
+        } else {
+            nombres.push_back(quint8(m.nombre));
+        }
+        crcs.push_back(m.crc);
+    }
+};
+
+// Per recipe: its total, number, words (CRC-sorted, for merging) and bucket sums. Once sorted, the bucket
+// sums are kept in the sorted order, so that the scan of a window reads them one after the other.
 struct Signatures {
     bool valides = false;
     std::vector<qint64> totaux;
     std::vector<qint32> numeros;
-    std::vector<quint64> debuts{0}; // words of recipe i: debuts[i] .. debuts[i + 1]
-    std::vector<quint32> crcs;
-    std::vector<quint16> nombres;
-    std::unordered_map<quint64, quint32> grandsNombres;
-    std::vector<quint32> ordre; // recipes by (total, number)
-    std::vector<Esquisse> esquisses; // by recipe while filled, by position in `ordre` once sorted
+    // Where the words of each recipe lie, in one record so that a comparison finds them with one read.
+    struct MotsRecette {
+        const quint32 *crcs = nullptr; // nb CRCs, increasing
+        const quint8 *nombres = nullptr; // their counts, in step
+        quint32 nb = 0;
+    };
+    std::vector<MotsRecette> mots;
+    std::vector<qint64> longueurs; // of the signature line, line end included
+    std::vector<std::unique_ptr<BlocMots>> blocs;
+    std::unordered_map<const quint8 *, quint32> grandsNombres;
+    std::vector<quint32> ordre;       // recipes by (total, number)
+    std::vector<Esquisse> esquisses;  // by recipe while filled, by position in `ordre` once sorted
     std::vector<quint8> saturees;     // by position: the recipe has no bound
 
     void vide() { *this = Signatures(); }
     size_t taille() const { return totaux.size(); }
-    quint32 nombre(quint64 k) const
+    void dimensionne(size_t n)
     {
-        return nombres[k] == 0xFFFF ? grandsNombres.at(k) : nombres[k];
+        totaux.resize(n, 0);
+        numeros.resize(n, 0);
+        mots.resize(n);
+        longueurs.resize(n, 0);
+        esquisses.resize(n, Esquisse{});
     }
-    void ajoute(int numero, const ProfilCompact &p)
+    quint32 nombre(const quint8 *p) const { return *p == kNombreAPart ? grandsNombres.at(p) : *p; }
+    // Recipe r of the set, from its profile with the words CRC-sorted, into the block (filled by the
+    // caller's thread); `debuts` receives where its words start in the block.
+    void place(size_t r, int numero, const ProfilCompact &p, BlocMots &bloc, std::vector<size_t> &debuts)
     {
-        totaux.push_back(p.total);
-        numeros.push_back(numero);
-        std::vector<MotSignature> tries = p.mots;
-        std::sort(tries.begin(), tries.end(), [](const MotSignature &a, const MotSignature &b) { return a.crc < b.crc; });
-        esquisses.push_back(esquisseDe(tries.data(), tries.size()));
-        for (const MotSignature &m : tries) {
-            if (m.nombre >= 0xFFFF) {
-                grandsNombres.emplace(quint64(crcs.size()), m.nombre);
-                nombres.push_back(0xFFFF);
-            } else {
-                nombres.push_back(quint16(m.nombre));
-            }
-            crcs.push_back(m.crc);
+        totaux[r] = p.total;
+        numeros[r] = numero;
+        mots[r].nb = quint32(p.mots.size());
+        esquisses[r] = esquisseDe(p.mots.data(), p.mots.size());
+        debuts[r] = bloc.crcs.size();
+        qint64 longueur = largeurChiffres(quint64(std::max<qint64>(0, p.total)), 4) + 1
+                          + largeurChiffres(quint64(std::max(0, numero)), 5) + 2;
+        for (const MotSignature &m : p.mots) {
+            bloc.ajoute(m);
+            longueur += 9 + (m.nombre < 1000 ? 3 : largeurChiffres(m.nombre, 3));
         }
-        debuts.push_back(crcs.size());
+        longueurs[r] = longueur;
+    }
+    // Once the blocks are full: where each recipe's words lie, and the large counts.
+    void relie(const std::vector<size_t> &debuts, const std::vector<int> &blocDe)
+    {
+        for (size_t r = 0; r < taille(); ++r) {
+            const BlocMots &b = *blocs[size_t(blocDe[r])];
+            mots[r].crcs = b.crcs.data() + debuts[r];
+            mots[r].nombres = b.nombres.data() + debuts[r];
+        }
+        for (const auto &b : blocs)
+            for (const auto &[k, n] : b->grands)
+                grandsNombres.emplace(b->nombres.data() + k, n);
     }
     // The profile of recipe r: most frequent words first, equal counts in CRC order.
     void profil(quint32 r, ProfilCompact &p) const
     {
         p.total = totaux[r];
-        p.mots.clear();
-        for (quint64 k = debuts[r]; k < debuts[r + 1]; ++k)
-            p.mots.push_back({crcs[k], nombre(k)});
-        std::stable_sort(p.mots.begin(), p.mots.end(),
-                         [](const MotSignature &a, const MotSignature &b) { return a.nombre > b.nombre; });
+        const MotsRecette &m = mots[r];
+        p.mots.resize(m.nb);
+        quint32 plusGrand = 0, plusPetit = std::numeric_limits<quint32>::max();
+        for (quint32 k = 0; k < m.nb; ++k) {
+            p.mots[k] = {m.crcs[k], nombre(m.nombres + k)};
+            plusGrand = std::max(plusGrand, p.mots[k].nombre);
+            plusPetit = std::min(plusPetit, p.mots[k].nombre);
+        }
+        if (plusGrand == plusPetit || p.mots.empty())
+            return;
+        if (plusGrand > 64) {
+            std::stable_sort(p.mots.begin(), p.mots.end(),
+                             [](const MotSignature &a, const MotSignature &b) { return a.nombre > b.nombre; });
+            return;
+        }
+        // Small counts: a stable counting sort, most frequent first.
+        std::array<quint32, 66> debut{};
+        for (const MotSignature &m : p.mots)
+            ++debut[size_t(plusGrand - m.nombre + 1)];
+        for (size_t c = 1; c < debut.size(); ++c)
+            debut[c] += debut[c - 1];
+        thread_local std::vector<MotSignature> tries;
+        tries.resize(p.mots.size());
+        for (const MotSignature &m : p.mots)
+            tries[debut[size_t(plusGrand - m.nombre)]++] = m;
+        p.mots.swap(tries);
     }
     void trie()
     {
         ordre.resize(taille());
-        std::iota(ordre.begin(), ordre.end(), 0u);
-        std::sort(ordre.begin(), ordre.end(), [this](quint32 a, quint32 b) {
-            return totaux[a] != totaux[b] ? totaux[a] < totaux[b] : numeros[a] < numeros[b];
-        });
+        const qint64 plusGrand = totaux.empty() ? 0 : *std::max_element(totaux.begin(), totaux.end());
+        if (std::is_sorted(numeros.begin(), numeros.end()) && plusGrand <= qint64(4 * taille() + 4096)) {
+            // Numbers in step with the recipes (the identification): a counting sort by total keeps them.
+            std::vector<quint32> debut(size_t(plusGrand) + 2, 0);
+            for (qint64 t : totaux)
+                ++debut[size_t(std::max<qint64>(0, t)) + 1];
+            std::partial_sum(debut.begin(), debut.end(), debut.begin());
+            for (size_t r = 0; r < taille(); ++r)
+                ordre[debut[size_t(std::max<qint64>(0, totaux[r]))]++] = quint32(r);
+        } else {
+            std::iota(ordre.begin(), ordre.end(), 0u);
+            std::sort(ordre.begin(), ordre.end(), [this](quint32 a, quint32 b) {
+                return totaux[a] != totaux[b] ? totaux[a] < totaux[b] : numeros[a] < numeros[b];
+            });
+        }
         // Into the sorted order in place (position p takes recipe ordre[p]), cycle by cycle: no second copy.
         std::vector<bool> place(esquisses.size(), false);
         for (size_t debut = 0; debut < ordre.size(); ++debut) {
@@ -269,21 +728,24 @@ Signatures g_signatures;
 // With minimum: -1 as soon as the rest of the words can no longer bring the sum up to it.
 qint64 sommeCouverte(const Signatures &s, quint32 h, quint32 o, qint64 minimum = 0)
 {
-    quint64 i = s.debuts[h], fi = s.debuts[h + 1];
-    quint64 j = s.debuts[o], fj = s.debuts[o + 1];
+    const Signatures::MotsRecette &mh = s.mots[h], &mo = s.mots[o];
+    const quint32 *ch = mh.crcs, *co = mo.crcs;
+    const quint8 *nh = mh.nombres, *no = mo.nombres;
+    quint32 i = 0, fi = mh.nb;
+    quint32 j = 0, fj = mo.nb;
     qint64 somme = 0;
     // Counts not looked at yet on each side: the sum can grow by at most the smaller of the two.
     qint64 resteH = s.totaux[h], resteO = s.totaux[o];
     while (i < fi && j < fj) {
-        const quint32 a = s.crcs[i], b = s.crcs[j];
+        const quint32 a = ch[i], b = co[j];
         if (a < b) {
-            resteH -= s.nombre(i);
+            resteH -= s.nombre(nh + i);
             ++i;
         } else if (b < a) {
-            resteO -= s.nombre(j);
+            resteO -= s.nombre(no + j);
             ++j;
         } else {
-            const quint32 c1 = s.nombre(i), c2 = s.nombre(j);
+            const quint32 c1 = s.nombre(nh + i), c2 = s.nombre(no + j);
             if (c2 <= c1)
                 somme += c2;
             resteH -= c1;
@@ -301,20 +763,23 @@ qint64 sommeCouverte(const Signatures &s, quint32 h, quint32 o, qint64 minimum =
 qint64 sommeCouverte(const std::vector<MotSignature> &tete, qint64 total, const Signatures &s, quint32 o,
                      qint64 minimum)
 {
+    const Signatures::MotsRecette &mo = s.mots[o];
+    const quint32 *co = mo.crcs;
+    const quint8 *no = mo.nombres;
     size_t i = 0;
-    quint64 j = s.debuts[o], fj = s.debuts[o + 1];
+    quint32 j = 0, fj = mo.nb;
     qint64 somme = 0;
     qint64 resteH = total, resteO = s.totaux[o];
     while (i < tete.size() && j < fj) {
-        const quint32 a = tete[i].crc, b = s.crcs[j];
+        const quint32 a = tete[i].crc, b = co[j];
         if (a < b) {
             resteH -= tete[i].nombre;
             ++i;
         } else if (b < a) {
-            resteO -= s.nombre(j);
+            resteO -= s.nombre(no + j);
             ++j;
         } else {
-            const quint32 c1 = tete[i].nombre, c2 = s.nombre(j);
+            const quint32 c1 = tete[i].nombre, c2 = s.nombre(no + j);
             if (c2 <= c1)
                 somme += c2;
             resteH -= c1;
@@ -406,14 +871,24 @@ bool chargeSignatures()
     FichierBrut f;
     if (!f.ouvreLecture(CheminsFichiers.CheminRecettesIdent))
         return false;
+    Signatures &s = g_signatures;
+    auto bloc = std::make_unique<BlocMots>();
+    std::vector<size_t> debuts;
     ProfilCompact p;
     ParcourtLignes(f, [&](qint64 d, qint64 fin, qint64, const char *octets) {
         int numero = 0;
-        if (fin > d && LitSignatureRecette(QString::fromLatin1(octets, fin - d), numero, p))
-            g_signatures.ajoute(numero, p);
+        if (fin > d && LitSignatureRecette(QString::fromLatin1(octets, fin - d), numero, p)) {
+            trieParCrc(p.mots);
+            const size_t r = s.taille();
+            s.dimensionne(r + 1);
+            debuts.resize(r + 1);
+            s.place(r, numero, p, *bloc, debuts);
+        }
         return true;
     });
-    g_signatures.trie();
+    s.blocs.push_back(std::move(bloc));
+    s.relie(debuts, std::vector<int>(s.taille(), 0));
+    s.trie();
     return true;
 }
 
@@ -506,7 +981,7 @@ void rechercheUnTexte(const QString &texte, const QString &titre)
     const Signatures &s = g_signatures;
     ProfilCompact tete;
     ProfilCompactTexte(texte, tete);
-    std::sort(tete.mots.begin(), tete.mots.end(), [](const MotSignature &a, const MotSignature &b) { return a.crc < b.crc; });
+    trieParCrc(tete.mots);
     const qint64 t = tete.total;
     const Esquisse esquisse = esquisseDe(tete.mots.data(), tete.mots.size());
     const bool teteSaturee = esquisseSaturee(esquisse);
@@ -536,51 +1011,248 @@ void rechercheUnTexte(const QString &texte, const QString &titre)
     }
 }
 
+// ---- The identification ----
+
+// Where a recipe's text lies in the text file: 0-based offset of its frame and size of the item; -1 for
+// a recipe without text (an empty one).
+struct PlaceTexte {
+    qint64 position = -1;
+    qint64 taille = 0;
+};
+
+constexpr int kRecettesParTranche = 512;
+constexpr int kTranchesMax = 1024;
+constexpr int kFilsMax = 8;
+constexpr qint64 kLectureMax = qint64(1) << 20; // texts read together, at most (a longer one alone)
+
+int filsDisponibles()
+{
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsMax);
+}
+
+// What the threads of the identification share.
+struct Identification {
+    const FichierBrut *textes = nullptr;
+    qint64 longueurTextes = 0;
+    std::vector<PlaceTexte> places;
+    Signatures *signatures = nullptr;
+    std::vector<size_t> debuts;               // by recipe: where its words start in its block
+    std::vector<std::vector<quint32>> douteuses; // by tranche: recipes left to the calling thread
+    std::atomic<bool> arret{false};
+    std::atomic<int> faites{0};
+    std::thread::id appelant;
+    CadenceSuivi cadence;
+};
+
+// What a thread of the identification reuses from one tranche to the next; dropped by the calling thread
+// at the end of the run.
+struct Brouillons {
+    BlocMots mots;
+    std::vector<char> octets;
+};
+thread_local Brouillons g_brouillons;
+
+// The signatures of recipes premier to dernier - 1 (0-based) into the block, the stored bytes read in runs
+// of texts that follow one another in the file. A text whose frame does not read as its record says is
+// left to the calling thread, which reads it the usual way (and reports it).
+void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMots &bloc,
+                      std::vector<quint32> &douteuses)
+{
+    Signatures &s = *id.signatures;
+    // The words go to the thread's draft, then into a block of their exact size.
+    BlocMots &brouillon = g_brouillons.mots;
+    std::vector<char> &tampon = g_brouillons.octets;
+    brouillon.crcs.clear();
+    brouillon.nombres.clear();
+    brouillon.grands.clear();
+    ProfilCompact p;
+    const bool appelant = std::this_thread::get_id() == id.appelant;
+    size_t r = premier;
+    while (r < dernier) {
+        if (id.arret.load(std::memory_order_relaxed))
+            return;
+        const qint64 debut = id.places[r].position;
+        size_t fin = r + 1;
+        bool lu = true;
+        if (debut >= 0) {
+            qint64 bout = debut + id.places[r].taille;
+            while (fin < dernier && id.places[fin].position == bout
+                   && bout + id.places[fin].taille - debut <= kLectureMax) {
+                bout += id.places[fin].taille;
+                ++fin;
+            }
+            lu = bout <= id.longueurTextes;
+            if (lu) {
+                tampon.resize(size_t(bout - debut));
+                lu = id.textes->litA(debut, tampon.data(), bout - debut) == bout - debut;
+            }
+        }
+        for (size_t k = r; k < fin; ++k) {
+            // The stop request is looked at between any two recipes this thread takes.
+            if (appelant && arret()) {
+                id.arret = true;
+                return;
+            }
+            const char *corps = nullptr;
+            qint64 b = 0;
+            if (debut >= 0) {
+                const char *d = tampon.data() + (id.places[k].position - debut);
+                int h = 0;
+                if (!lu || !EnTeteTexteRecette(d, id.places[k].taille, h, b) || h + b != id.places[k].taille) {
+                    douteuses.push_back(quint32(k));
+                    continue;
+                }
+                corps = d + h;
+                if (b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0) {
+                    corps += 7;
+                    b -= 7;
+                }
+            }
+            compteMotsOctets(corps, b, p);
+            trieParCrc(p.mots);
+            s.place(k, int(k + 1), p, brouillon, id.debuts);
+        }
+        const int faites = id.faites.fetch_add(int(fin - r), std::memory_order_relaxed) + int(fin - r);
+        if (appelant && id.cadence.due())
+            jauge(int(std::nearbyint(double(faites + 1) / double(s.taille()) * 50)));
+        r = fin;
+    }
+    bloc.crcs.assign(brouillon.crcs.begin(), brouillon.crcs.end());
+    bloc.nombres.assign(brouillon.nombres.begin(), brouillon.nombres.end());
+    bloc.grands = brouillon.grands;
+}
+
+// "/" and the three digits of each count below 255.
+constexpr std::array<std::array<char, 4>, 255> kNombresCourts = [] {
+    std::array<std::array<char, 4>, 255> t{};
+    for (size_t n = 0; n < 255; ++n)
+        t[n] = {'/', char('0' + n / 100), char('0' + n / 10 % 10), char('0' + n % 10)};
+    return t;
+}();
+
+// The signature line of recipe r at o (o moved past it) when none of its counts is kept aside, the words
+// put in the file's order (most frequent first, equal counts by CRC) by a counting sort of their places.
+// False, nothing written, otherwise.
+bool ecritLigneCourte(char *&o, const Signatures &s, quint32 r, std::vector<quint32> &places)
+{
+    const quint32 n = s.mots[r].nb;
+    const quint8 *nombres = s.mots[r].nombres;
+    const quint32 *crcs = s.mots[r].crcs;
+    quint8 plusGrand = 0, plusPetit = kNombreAPart;
+    for (quint32 k = 0; k < n; ++k) {
+        plusGrand = std::max(plusGrand, nombres[k]);
+        plusPetit = std::min(plusPetit, nombres[k]);
+    }
+    if (plusGrand == kNombreAPart)
+        return false;
+    plusPetit = std::min(plusPetit, plusGrand); // a text of numbers only has no word
+    std::array<quint32, 257> debut;
+    const size_t cles = size_t(plusGrand) + 1 - plusPetit; // key: plusGrand - count
+    std::fill_n(debut.begin(), cles + 1, 0u);
+    for (quint32 k = 0; k < n; ++k)
+        ++debut[size_t(plusGrand - nombres[k]) + 1];
+    std::partial_sum(debut.begin(), debut.begin() + qsizetype(cles + 1), debut.begin());
+    places.resize(n);
+    for (quint32 k = 0; k < n; ++k)
+        places[debut[size_t(plusGrand - nombres[k])]++] = k;
+    o = ecritChiffres(o, quint64(std::max<qint64>(0, s.totaux[r])), 4);
+    *o++ = '/';
+    o = ecritChiffres(o, quint64(std::max(0, s.numeros[r])), 5);
+    for (const quint32 k : places) {
+        std::memcpy(o, kNombresCourts[nombres[k]].data(), 4);
+        const quint32 c = crcs[k];
+        std::memcpy(o + 4, kHexOctets[c >> 24].data(), 2);
+        std::memcpy(o + 6, kHexOctets[(c >> 16) & 0xFF].data(), 2);
+        std::memcpy(o + 8, kHexOctets[(c >> 8) & 0xFF].data(), 2);
+        std::memcpy(o + 10, kHexOctets[c & 0xFF].data(), 2);
+        o += 12;
+    }
+    return true;
+}
+
+// Writes the signature lines in sorted order into Tmp\RecettesIdent.tmp. The lengths of the lines are
+// known beforehand, so the file is cut into runs of lines that the threads format and write in place.
+// The file belongs to this job alone (removed when the search ends, rebuilt by the next identification):
+// it is written under another name and renamed, without waiting for the disk.
+bool ecritFichierSignatures(const Signatures &s)
+{
+    constexpr size_t kLignesParMorceau = 256;
+    const size_t morceaux = (s.ordre.size() + kLignesParMorceau - 1) / kLignesParMorceau;
+    std::vector<qint64> positions(morceaux + 1, 0);
+    const QString travail = CheminsFichiers.CheminRecettesIdent + QStringLiteral(".tmp");
+    FichierBrut f;
+    if (!f.cree(travail))
+        return false;
+    const auto lignes = [&](size_t m) {
+        return std::pair(m * kLignesParMorceau, std::min(s.ordre.size(), (m + 1) * kLignesParMorceau));
+    };
+    for (size_t m = 0; m < morceaux; ++m) {
+        const auto [a, b] = lignes(m);
+        qint64 n = 0;
+        for (size_t k = a; k < b; ++k)
+            n += s.longueurs[s.ordre[k]];
+        positions[m + 1] = n;
+    }
+    std::partial_sum(positions.begin(), positions.end(), positions.begin());
+    std::atomic<bool> ok{true};
+    RepartitTranches(int(morceaux), filsDisponibles(), [&](int m) {
+        const auto [a, b] = lignes(size_t(m));
+        // The thread's buffer, kept from one run of lines to the next.
+        std::vector<char> &tampon = g_brouillons.octets;
+        const qint64 taille = positions[size_t(m) + 1] - positions[size_t(m)];
+        if (tampon.size() < size_t(taille))
+            tampon.resize(size_t(taille));
+        ProfilCompact p;
+        std::vector<quint32> places;
+        char *o = tampon.data();
+        for (size_t k = a; k < b; ++k) {
+            // The lines go by total, the words lie by recipe number: the words of a recipe a few lines on
+            // are asked for ahead, so that their reading overlaps the writing of these lines.
+            if (k + 4 < b) {
+                const quint32 plusLoin = s.ordre[k + 4];
+                const Signatures::MotsRecette &m = s.mots[plusLoin];
+                const auto *c = reinterpret_cast<const char *>(m.crcs);
+                for (quint32 octet = 0; octet < 4 * m.nb; octet += 64)
+                    __builtin_prefetch(c + octet);
+                for (quint32 octet = 0; octet < m.nb; octet += 64)
+                    __builtin_prefetch(m.nombres + octet);
+            }
+            const quint32 r = s.ordre[k];
+            if (!ecritLigneCourte(o, s, r, places)) {
+                s.profil(r, p);
+                o = ecritLigneSignature(o, s.numeros[r], p.total, p.mots.data(), p.mots.size());
+            }
+            *o++ = '\r';
+            *o++ = '\n';
+        }
+        if (!f.ecritSansControle(positions[size_t(m)], tampon.data(), taille))
+            ok = false;
+    });
+    g_brouillons = {};
+    f.ferme();
+    if (ok && ::rename(QFile::encodeName(travail).constData(),
+                       QFile::encodeName(CheminsFichiers.CheminRecettesIdent).constData())
+                  == 0)
+        return true;
+    QFile::remove(travail);
+    return false;
+}
+
 } // namespace
 
 void ProfilCompactTexte(QStringView texte, ProfilCompact &profil)
 {
-    profil.total = 0;
-    profil.mots.clear();
-    thread_local TableMots table;
     thread_local QByteArray octets;
-    thread_local std::vector<quint32> premiers; // first appearance of each word, in order
-    premiers.clear();
-    table.prepare(size_t(texte.size() / 2 + 1));
-    const qsizetype n = texte.size();
-    const char16_t *d = reinterpret_cast<const char16_t *>(texte.data());
-    bool unMot = false;
-    qsizetype i = 0;
-    while (i < n) {
-        // Separators, and CR LF as one.
-        while (i < n && (estSeparateur(d[i]) || (d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n')))
-            i += d[i] == u'\r' ? 2 : 1;
-        if (i >= n)
-            break;
-        const qsizetype debut = i;
-        bool nombrePossible = true;
-        while (i < n && !estSeparateur(d[i]) && !(d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n')) {
-            nombrePossible = nombrePossible && estChiffreOuSigne(d[i]);
-            ++i;
-        }
-        unMot = true;
-        const QStringView mot = texte.mid(debut, i - debut);
-        if (nombrePossible && EstNombre(mot.toString()))
-            continue;
-        ++profil.total;
-        const quint32 crc = crcMot(mot, octets);
-        const int k = table.cherche(crc, int(profil.mots.size()));
-        if (k >= 0) {
-            ++profil.mots[size_t(k)].nombre;
-        } else {
-            profil.mots.push_back({crc, 1});
-        }
-    }
-    // A text without any word is one empty word.
-    if (!unMot) {
-        profil.total = 1;
-        profil.mots.push_back({0, 1});
-    }
+    const char16_t *d = texte.utf16();
+    compteMots(d, texte.size(), profil,
+               [&](qint64 debut, qint64 fin) { return crcMot(texte.mid(debut, fin - debut), octets); });
+    std::stable_sort(profil.mots.begin(), profil.mots.end(),
+                     [](const MotSignature &a, const MotSignature &b) { return a.nombre > b.nombre; });
+}
+
+void ProfilCompactOctets(const char *octets, qint64 n, ProfilCompact &profil)
+{
+    compteMotsOctets(octets, n, profil);
     std::stable_sort(profil.mots.begin(), profil.mots.end(),
                      [](const MotSignature &a, const MotSignature &b) { return a.nombre > b.nombre; });
 }
@@ -681,49 +1353,72 @@ bool IdentifieRecettes()
     statut(QStringLiteral("Identification des recettes"));
     evenements();
     g_signatures.vide();
-    g_signatures.totaux.reserve(size_t(std::max(0, NbRecettes)));
-    g_signatures.numeros.reserve(size_t(std::max(0, NbRecettes)));
-    g_signatures.debuts.reserve(size_t(std::max(0, NbRecettes)) + 1);
-    g_signatures.esquisses.reserve(size_t(std::max(0, NbRecettes)));
-    // Words weigh about one item per nine bytes of text.
-    const qint64 octets = IdentiteDe(CheminsFichiers.CheminRecettes2).taille;
-    g_signatures.crcs.reserve(size_t(std::max<qint64>(0, octets / 9)));
-    g_signatures.nombres.reserve(size_t(std::max<qint64>(0, octets / 9)));
-    ProfilCompact p;
-    CadenceSuivi cadence;
-    for (int i = 1; i <= NbRecettes; ++i) {
-        if (arret()) {
-            g_bilan.arrete = true;
-            break;
+    const size_t total = size_t(std::max(0, NbRecettes));
+    // Everything the threads read is taken here: events let run on this thread may change the store's
+    // caches meanwhile. The open text file stays the one read even if a new one is renamed over it.
+    Identification id;
+    FichierBrut textes;
+    if (textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
+        id.longueurTextes = std::max<qint64>(0, textes.taille());
+    id.textes = &textes;
+    id.appelant = std::this_thread::get_id();
+    const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
+    id.places.resize(total);
+    for (size_t r = 0; r < total && r < enregs.size(); ++r) {
+        const EnregIndexTexte &e = enregs[r];
+        if (e.Position >= 1 && e.Taille >= 3) {
+            // A record past the file is left to the usual reading, which reports it.
+            const bool dansLeFichier = e.Position - 1 + e.Taille <= double(id.longueurTextes);
+            id.places[r] = dansLeFichier ? PlaceTexte{qint64(e.Position) - 1, qint64(e.Taille)}
+                                         : PlaceTexte{id.longueurTextes, 3};
         }
-        const EnregIndexTexte r = LitEnregIndexTexte(i);
-        QString corps;
-        if (r.Position >= 1 && r.Taille >= 3) {
-            bool stocke = false, personnelle = false;
-            corps = LitTexteRecette(qint64(r.Position), r.Taille, stocke, personnelle);
-        }
-        ProfilCompactTexte(corps, p);
-        g_signatures.ajoute(i, p);
-        if (cadence.due())
-            jauge(int(std::nearbyint(double(i + 1) / NbRecettes * 50)));
     }
-    if (g_bilan.arrete) {
+    Signatures s;
+    s.dimensionne(total);
+    id.signatures = &s;
+    id.debuts.resize(total);
+    const int tranches = int(std::clamp<size_t>(total / kRecettesParTranche, 1, kTranchesMax));
+    const auto premier = [&](int t) { return size_t(qint64(total) * t / tranches); };
+    std::vector<int> blocDe(total);
+    s.blocs.resize(size_t(tranches) + 1);
+    id.douteuses.resize(size_t(tranches));
+    for (int t = 0; t <= tranches; ++t)
+        s.blocs[size_t(t)] = std::make_unique<BlocMots>();
+    for (int t = 0; t < tranches; ++t)
+        std::fill(blocDe.begin() + qint64(premier(t)), blocDe.begin() + qint64(premier(t + 1)), t);
+    if (total > 0)
+        RepartitTranches(tranches, filsDisponibles(), [&](int t) {
+            identifieTranche(id, premier(t), premier(t + 1), *s.blocs[size_t(t)], id.douteuses[size_t(t)]);
+        });
+    g_brouillons = {};
+    // Texts the threads could not take as their records say: read the usual way, into a block of their own.
+    BlocMots &reste = *s.blocs[size_t(tranches)];
+    ProfilCompact p;
+    for (const std::vector<quint32> &douteuses : id.douteuses)
+        for (const quint32 r : douteuses) {
+            if (id.arret || arret()) {
+                id.arret = true;
+                break;
+            }
+            const EnregIndexTexte e = LitEnregIndexTexte(int(r) + 1);
+            bool stocke = false, personnelle = false;
+            ProfilCompactTexte(LitTexteRecette(qint64(e.Position), e.Taille, stocke, personnelle), p);
+            trieParCrc(p.mots);
+            s.place(r, int(r) + 1, p, reste, id.debuts);
+            blocDe[r] = tranches;
+        }
+    if (id.arret) {
+        g_bilan.arrete = true;
         TermineRechercheSimilaires();
         return false;
     }
-    g_signatures.trie();
-    EcritureSure fichier(CheminsFichiers.CheminRecettesIdent);
-    bool ok = fichier.ouverte();
-    QByteArray ligne;
-    for (quint32 r : g_signatures.ordre) {
-        if (!ok)
-            break;
-        g_signatures.profil(r, p);
-        ligneSignature(ligne, g_signatures.numeros[r], p.total, p.mots);
-        ligne += "\r\n";
-        ok = fichier.ecrit(ligne);
-    }
-    ok = ok && fichier.valide();
+    s.relie(id.debuts, blocDe);
+    std::vector<size_t>().swap(id.debuts);
+    std::vector<PlaceTexte>().swap(id.places);
+    std::vector<int>().swap(blocDe);
+    s.trie();
+    g_signatures = std::move(s);
+    const bool ok = ecritFichierSignatures(g_signatures);
     jauge(50);
     return ok;
 }

@@ -10,7 +10,8 @@
 //
 // The signatures live in memory in a compact form; Tmp\RecettesIdent.tmp holds them as text lines, one per
 // recipe, sorted by (total, number): total "/" number ("/" count CRC) per word. Fields are zero-padded to
-// 4, 5 and 3 digits and grow past those widths for larger values.
+// 4, 5 and 3 digits and grow past those widths for larger values. The identification reads the stored
+// bytes of the texts on several threads; the file is only this job's (removed when it ends).
 //
 // Nothing here needs a window: progress, status and the stop request go through SuiviTraitementsLongs.
 #pragma once
@@ -42,6 +43,9 @@ struct ProfilCompact {
     std::vector<MotSignature> mots;
 };
 void ProfilCompactTexte(QStringView texte, ProfilCompact &profil);
+// The same profile from a stored text's Windows-1252 bytes, without decoding them: what ProfilCompactTexte
+// gives for the decoded text.
+void ProfilCompactOctets(const char *octets, qint64 n, ProfilCompact &profil);
 
 // The signature line of recipe `numero` (0 for a text outside the store): total, "/", number, then per
 // word "/" + count + CRC (8 hexadecimal digits). Without line end.

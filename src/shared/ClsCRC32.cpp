@@ -5,28 +5,48 @@
 #include <array>
 
 namespace {
-// Entry i is the checksum of the single byte i.
-constexpr std::array<quint32, 256> construitTable()
+// Entry k of table j is the checksum update of byte k followed by j zero bytes: eight bytes are folded in
+// with eight independent look-ups (the word signatures take the checksum of millions of short words).
+using TablesCRC = std::array<std::array<quint32, 256>, 8>;
+constexpr TablesCRC construitTables()
 {
-    std::array<quint32, 256> table{};
+    TablesCRC t{};
     for (quint32 i = 0; i < 256; ++i) {
         quint32 c = i;
         for (int k = 0; k < 8; ++k)
             c = (c & 1u) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-        table[i] = c;
+        t[0][i] = c;
     }
-    return table;
+    for (size_t j = 1; j < 8; ++j)
+        for (size_t i = 0; i < 256; ++i)
+            t[j][i] = (t[j - 1][i] >> 8) ^ t[0][t[j - 1][i] & 0xFFu];
+    return t;
 }
-constexpr std::array<quint32, 256> TableCRC = construitTable();
+constexpr TablesCRC TablesCRC32 = construitTables();
+constexpr const std::array<quint32, 256> &TableCRC = TablesCRC32[0];
 
 constexpr qint64 TailleBlocFichier = 2048;
+}
+
+const clsCRC32::Tables &clsCRC32::TablesCalcul()
+{
+    return TablesCRC32;
 }
 
 quint32 clsCRC32::CRC32(quint32 lngCRC32, const char *octets, qint64 longueur)
 {
     quint32 c = ~lngCRC32;
-    for (qint64 i = 0; i < longueur; ++i)
-        c = (c >> 8) ^ TableCRC[(c ^ static_cast<unsigned char>(octets[i])) & 0xFFu];
+    const auto *o = reinterpret_cast<const unsigned char *>(octets);
+    qint64 i = 0;
+    for (; i + 8 <= longueur; i += 8) {
+        const quint32 a = c ^ (quint32(o[i]) | quint32(o[i + 1]) << 8 | quint32(o[i + 2]) << 16 | quint32(o[i + 3]) << 24);
+        const quint32 b = quint32(o[i + 4]) | quint32(o[i + 5]) << 8 | quint32(o[i + 6]) << 16 | quint32(o[i + 7]) << 24;
+        c = TablesCRC32[7][a & 0xFFu] ^ TablesCRC32[6][(a >> 8) & 0xFFu] ^ TablesCRC32[5][(a >> 16) & 0xFFu]
+            ^ TablesCRC32[4][a >> 24] ^ TablesCRC32[3][b & 0xFFu] ^ TablesCRC32[2][(b >> 8) & 0xFFu]
+            ^ TablesCRC32[1][(b >> 16) & 0xFFu] ^ TablesCRC32[0][b >> 24];
+    }
+    for (; i < longueur; ++i)
+        c = (c >> 8) ^ TableCRC[(c ^ o[i]) & 0xFFu];
     return ~c;
 }
 

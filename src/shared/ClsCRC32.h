@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <array>
 
 class QIODevice;
 
@@ -33,6 +34,11 @@ public:
         return CRC32(lngCRC32, bArrayIn, bArrayIn.size() - 1);
     }
     static quint32 CRC32(quint32 lngCRC32, const char *octets, qint64 longueur);
+
+    // The slicing tables: entry k of table j is the update of the running value by byte k followed by j
+    // zero bytes (table 0 is the one-byte table). For callers that fold their bytes in themselves.
+    using Tables = std::array<std::array<quint32, 256>, 8>;
+    static const Tables &TablesCalcul();
 
     // The 8-digit upper-case hexadecimal form of a checksum.
     static QString TexteCRC(quint32 crc);

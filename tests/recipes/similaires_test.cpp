@@ -69,6 +69,23 @@ int scoreListes(const QString &a, const QString &b)
     return CompareProfils(pa.mots, pa.nombres, pa.total, pb.mots, pb.nombres);
 }
 
+// The bodies of the shipped store's texts, as stored (Windows-1252, without frame nor "[Perso]" mark).
+std::vector<QByteArray> textesLivres()
+{
+    const QString chemin = QStringLiteral(MIJOTIN_DOSSIER_DEFAUT "/Recettes/Recettes2.dat");
+    const QByteArray tout = readBytes(chemin);
+    std::vector<QByteArray> v;
+    ParcourtTextesRecettes(chemin, [&](qint64 p, qint64 t) {
+        int h = 0;
+        qint64 b = 0;
+        if (EnTeteTexteRecette(tout.constData() + p, t, h, b)) {
+            QByteArray corps = tout.mid(p + h, b);
+            v.push_back(corps.startsWith("[Perso]") ? corps.mid(7) : corps);
+        }
+    });
+    return v;
+}
+
 } // namespace
 
 TEST(ProfilCompact, SameWordsCountsAndOrderAsTheWordLists)
@@ -94,6 +111,58 @@ TEST(ProfilCompact, SameWordsCountsAndOrderAsTheWordLists)
         EXPECT_EQ(c.total, l.total) << t;
         EXPECT_EQ(c.mots, depuisListes(l)) << t;
     }
+}
+
+// The identification reads the stored bytes without decoding them: the same words, counts, order and
+// total as the decoded text gives, and the same words and counts as the word lists.
+TEST(ProfilCompact, StoredBytesGiveTheProfileOfTheDecodedText)
+{
+    std::vector<QByteArray> textes = textesLivres();
+    ASSERT_GT(textes.size(), 100u);
+    for (const char *t : {"", " ", "#", "\r\n", "250", "- -- -5 5- 1-2 --5", "l'oeuf d'\x9Cuf \x8C\x9C\xC6\xE6",
+                          "Stra\xDF" "e STRASSE \xDF \xFF\x9F \xB5 \x83 \x9A\x8A \x81\x8D\x8F\x90\x9D",
+                          "ligne\rseule\nautre\r\r\nfin\n\r\tx \r\n\r\n", "a\r", "\n", "\r\nb\r\n",
+                          "[Perso]texte", "(12)cadre#ligne#", "\xE9\xE8\xEA\xE0\xE7 \xC9\xC8\xCA\xC0\xC7"})
+        textes.push_back(QByteArray(t));
+    // Every byte alone, and at the start, inside and at the end of words.
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray c(1, char(b));
+        textes.push_back(c);
+        textes.push_back("x" + c + "y " + c + "mot mot" + c + " " + c + c + " 1" + c + "2");
+    }
+    // Random texts where separators, digits, signs, CR and LF are frequent.
+    const QByteArray frequents(" ,':;/\\.()[]#+\r\n-0123456789aAeEs\xDF\x9C\xE6\xFF\xB5\xE9");
+    QRandomGenerator alea(7);
+    for (int k = 0; k < 300; ++k) {
+        QByteArray t(alea.bounded(1, 400), '\0');
+        for (char &c : t)
+            c = alea.bounded(3) == 0 ? char(alea.bounded(256)) : frequents[alea.bounded(int(frequents.size()))];
+        textes.push_back(t);
+    }
+    for (const QByteArray &t : textes) {
+        const QString decode = Codec1252::decode(t);
+        ProfilCompact octets, texte;
+        ProfilCompactOctets(t.constData(), t.size(), octets);
+        ProfilCompactTexte(decode, texte);
+        ASSERT_EQ(octets.total, texte.total) << t.toHex().toStdString();
+        ASSERT_EQ(octets.mots, texte.mots) << t.toHex().toStdString();
+        const ProfilListes l = listes(decode);
+        std::vector<MotSignature> a = octets.mots, b = depuisListes(l);
+        const auto parCrc = [](const MotSignature &x, const MotSignature &y) { return x.crc < y.crc; };
+        std::sort(a.begin(), a.end(), parCrc);
+        std::sort(b.begin(), b.end(), parCrc);
+        ASSERT_EQ(octets.total, l.total) << t.toHex().toStdString();
+        ASSERT_EQ(a, b) << t.toHex().toStdString();
+    }
+    // 100,000 words.
+    const QByteArray longue = QByteArray("Mot mot, MOT 12 \xE9t\xE9#").repeated(25000);
+    ProfilCompact octets, texte;
+    ProfilCompactOctets(longue.constData(), longue.size(), octets);
+    ProfilCompactTexte(Codec1252::decode(longue), texte);
+    EXPECT_EQ(octets.total, 100000);
+    EXPECT_EQ(octets.mots, texte.mots);
+    ASSERT_EQ(octets.mots.size(), 2u);
+    EXPECT_EQ(octets.mots[0].nombre, 75000u);
 }
 
 TEST(ProfilCompact, ScoresOnSmallTextsAgreeWithTheWordLists)
@@ -494,6 +563,73 @@ TEST_F(Similaires, LongTextsAreCompared)
     EXPECT_TRUE(r.contains("\r\n(100 %) Sel bis\r\n"));
     EXPECT_TRUE(r.contains("\r\n(100 %) Longue bis\r\n"));
     EXPECT_EQ(DernierBilanSimilaires().recettesRapportees, 4);
+}
+
+// The file of the identification against the signature of each text computed one by one: the shipped
+// texts twelve times over (several tranches of recipes and runs of lines), personal and empty texts.
+TEST_F(Similaires, IdentificationFileHoldsTheSignatureOfEveryText)
+{
+    const std::vector<QByteArray> textes = textesLivres();
+    std::vector<RecetteAAjouter> recettes;
+    for (size_t copie = 0; copie < 12; ++copie)
+        for (size_t k = 0; k < textes.size(); ++k)
+            recettes.push_back({entree(QStringLiteral("R%1").arg(recettes.size() + 1)), Codec1252::decode(textes[k]),
+                                (k + copie) % 5 == 0});
+    recettes[3].texteStocke.clear();
+    recettes[4].texteStocke = QStringLiteral("123 -4");
+    recettes[5].texteStocke = QStringLiteral("sel ").repeated(300) + QStringLiteral("poivre ").repeated(70000);
+    ASSERT_TRUE(AjouteRecettesMagasin(recettes));
+    ASSERT_GT(NbRecettes, 2000);
+
+    // Stopped while the threads run: false, neither the file nor its work file left.
+    int appels = 0;
+    SuiviTraitementsLongs.arret = [&] { return ++appels > 20; };
+    EXPECT_FALSE(IdentifieRecettes());
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent + QStringLiteral(".tmp")));
+    SuiviTraitementsLongs.arret = nullptr;
+
+    std::vector<std::pair<std::pair<qint64, int>, QByteArray>> lignes;
+    for (int n = 1; n <= NbRecettes; ++n) {
+        EntreeRecette e;
+        QString t;
+        bool perso = false;
+        ASSERT_TRUE(LitRecette(n, e, t, perso));
+        ProfilCompact p;
+        ProfilCompactTexte(t, p);
+        // Most frequent words first, equal counts by CRC.
+        std::sort(p.mots.begin(), p.mots.end(), [](const MotSignature &a, const MotSignature &b) {
+            return a.nombre != b.nombre ? a.nombre > b.nombre : a.crc < b.crc;
+        });
+        lignes.push_back({{p.total, n}, CalculeSignatureRecette(n, p).toLatin1() + "\r\n"});
+    }
+    std::sort(lignes.begin(), lignes.end());
+    QByteArray attendu;
+    for (const auto &l : lignes)
+        attendu += l.second;
+    ASSERT_TRUE(IdentifieRecettes());
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesIdent), attendu);
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent + QStringLiteral(".tmp")));
+    EXPECT_EQ(jauges.back(), 50);
+}
+
+// A text whose frame no longer reads as its record says, deep in the store: the reading message, and the
+// program ends, as for any recipe read.
+TEST_F(Similaires, DamagedTextEndsTheIdentificationAsAnyRead)
+{
+    std::vector<RecetteAAjouter> recettes;
+    for (int k = 0; k < 1500; ++k)
+        recettes.push_back({entree(QStringLiteral("R%1").arg(k + 1)), QStringLiteral("Texte numéro %1.").arg(k), false});
+    ASSERT_TRUE(AjouteRecettesMagasin(recettes));
+    QByteArray textes = readBytes(CheminsFichiers.CheminRecettes2);
+    const qint64 p = qint64(LitEnregIndexTexte(1200).Position) - 1;
+    ASSERT_EQ(textes[p], '(');
+    textes[p] = 'X';
+    ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminRecettes2, textes));
+    EXPECT_THROW(IdentifieRecettes(), FinProgrammeDemandee);
+    EXPECT_EQ(repondeur.textes().last(),
+              QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
+                             "sauvegarde."));
 }
 
 // Signatures not in memory (another run identified the store): they are read back from the file, whose

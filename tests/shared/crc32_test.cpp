@@ -51,6 +51,10 @@ TEST(CRC32, CheckValueAndRandomBuffersMatchZlib)
         const quint32 r = clsCRC32::CRC32(clsCRC32::CRC32(0, b.left(coupe)), b.mid(coupe));
         EXPECT_EQ(r, zlibCrc(b)) << graine;
     }
+    // Every short length, where the eight-byte steps leave a tail or none.
+    const QByteArray court = octetsAleatoires(40, 99);
+    for (int n = 0; n <= court.size(); ++n)
+        EXPECT_EQ(clsCRC32::CRC32(0, court.constData(), n), zlibCrc(court.left(n))) << n;
 }
 
 TEST(CRC32, LastIndexLimitsTheBytesAndEmptyBlockKeepsRunningValue)

@@ -1,0 +1,9 @@
+// Bulk jobs cut into tranches of consecutive items, shared out among a few threads.
+#pragma once
+#include <functional>
+
+// Runs travail(t) for every t from 0 to tranches - 1 on nbFils threads, the calling one among them, and
+// returns once all are done. Each thread takes the next tranche left as it finishes one: a thread that
+// the system holds back leaves its share to the others. An exception stops the threads from taking more
+// tranches and is thrown again on the calling thread once all of them have ended.
+void RepartitTranches(int tranches, int nbFils, const std::function<void(int tranche)> &travail);
