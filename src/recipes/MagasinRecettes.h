@@ -11,10 +11,14 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 class TransactionMagasin;
+namespace donnees {
+class EcritureSure;
+}
 #include <utility>
 #include <vector>
 
@@ -87,6 +91,28 @@ int CreeIndexRecettes();
 // the files. A null pointer leaves that index alone; a file holding bytes past the named end is indexed
 // by the full rebuild.
 void InstalleIndexRecettes(const std::vector<qint64> *debutsEntrees, const std::vector<qint64> *debutsTextes);
+// The 0-based starts of entries 1..n of Recettes.dat, then the end of entry n, as the last count or
+// whole rewrite of the file as it is now found them (no read of the file). False when they are not known.
+bool DebutsEntreesConnus(int n, std::vector<qint64> &debuts);
+// The title index of a rewrite of the entry file, made while the rewrite's own files are flushed:
+// prepare() writes its work file and flushes it to disk (it may run on another thread), installe(), once
+// the new entry file is in place, renames it over the index, as InstalleIndexRecettes(&debutsEntrees,
+// nullptr) would have written it. Destroyed without installe(), the work file is removed.
+class IndexTitreAVenir {
+public:
+    // debutsEntrees: 0-based start of each entry of the new file, then the end of the last.
+    explicit IndexTitreAVenir(std::vector<qint64> debutsEntrees);
+    ~IndexTitreAVenir();
+    IndexTitreAVenir(const IndexTitreAVenir &) = delete;
+    IndexTitreAVenir &operator=(const IndexTitreAVenir &) = delete;
+    void prepare();
+    void installe();
+
+private:
+    std::vector<qint64> m_debuts;
+    std::unique_ptr<donnees::EcritureSure> m_ecriture;
+    bool m_pret = false;
+};
 // Record n of the content index ({0, 0} when it cannot be read).
 EnregIndexTexte LitEnregIndexTexte(int n);
 // Start-up check of the index caches kept from the last run, after ComptabiliseRecettes: true when the

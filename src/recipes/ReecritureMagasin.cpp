@@ -10,11 +10,42 @@
 #include "shared/ClsCRC32.h"
 #include <QFile>
 #include <algorithm>
+#include <fcntl.h>
+#include <optional>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace donnees;
 
 namespace {
+// The files a change replaces are held open here until the change is done, and the last handle on them is
+// closed on a thread of its own: freeing the blocks of a replaced file of tens of megabytes takes about as
+// long as writing them, and nothing has to wait for it.
+class AnciensFichiers {
+public:
+    AnciensFichiers() = default;
+    AnciensFichiers(const AnciensFichiers &) = delete;
+    AnciensFichiers &operator=(const AnciensFichiers &) = delete;
+    void garde(const QString &chemin)
+    {
+        const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            m_fds.push_back(fd);
+    }
+    ~AnciensFichiers()
+    {
+        if (!m_fds.empty())
+            std::thread([fds = std::move(m_fds)] {
+                for (const int fd : fds)
+                    ::close(fd);
+            }).detach();
+    }
+
+private:
+    std::vector<int> m_fds;
+};
+
 // The longest body a frame can announce: the header holds at most six digits.
 constexpr qsizetype kCorpsMaxi = 999999;
 
@@ -42,9 +73,13 @@ bool bornesMagasin(FichierBrut &entrees, FichierBrut &textes, std::vector<qint64
     debutsTextes.reserve(size_t(NbRecettes) + 1);
     qint64 ligne = 0;
     const qint64 lignesVoulues = qint64(NbRecettes) * 6;
-    if (NbRecettes == 0)
+    // The entries' places as the last count or rewrite found them, else from one walk of the lines.
+    const bool connus = DebutsEntreesConnus(NbRecettes, debutsEntrees);
+    if (!connus)
+        debutsEntrees.clear();
+    if (NbRecettes == 0 && !connus)
         debutsEntrees.push_back(0);
-    const bool entreesLues = NbRecettes == 0 || ParcourtLignes(entrees, [&](qint64 d, qint64, qint64 suivant, const char *) {
+    const bool entreesLues = connus || NbRecettes == 0 || ParcourtLignes(entrees, [&](qint64 d, qint64, qint64 suivant, const char *) {
         if (ligne % 6 == 0)
             debutsEntrees.push_back(d);
         if (++ligne == lignesVoulues) {
@@ -98,10 +133,13 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
         }
     }
 
+    AnciensFichiers anciens;
     FichierBrut entrees, textes;
     std::vector<qint64> debutsEntrees, debutsTextes;
     if (!bornesMagasin(entrees, textes, debutsEntrees, debutsTextes))
         return false;
+    anciens.garde(CheminsFichiers.CheminRecettes);
+    anciens.garde(CheminsFichiers.CheminRecettes2);
     const qint64 longueurEntrees = entrees.taille();
     const qint64 longueurTextes = debutsTextes.back();
     const QString &cheminEntrees = CheminsFichiers.CheminRecettes;
@@ -242,6 +280,7 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         }
     }
 
+    AnciensFichiers anciens;
     FichierBrut entrees, textes;
     std::vector<qint64> debutsEntrees, debutsTextes;
     if (!bornesMagasin(entrees, textes, debutsEntrees, debutsTextes))
@@ -250,6 +289,10 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     // A file that keeps its place and is only copied stays as it is: it is not rewritten at all.
     const bool ecritEntrees = !(travail.copieEntrees && travail.ordre.empty());
     const bool ecritTextes = !(travail.copieTextes && travail.ordre.empty());
+    if (ecritEntrees)
+        anciens.garde(CheminsFichiers.CheminRecettes);
+    if (ecritTextes)
+        anciens.garde(CheminsFichiers.CheminRecettes2);
     TransactionMagasin transaction(operation);
     EcritureSure *e1 = ecritEntrees ? &transaction.remplace(CheminsFichiers.CheminRecettes) : nullptr;
     EcritureSure *e2 = ecritTextes ? &transaction.remplace(CheminsFichiers.CheminRecettes2) : nullptr;
@@ -330,6 +373,8 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         SignaleEchecEcriture(e1 && !e1->ouverte() ? CheminsFichiers.CheminRecettes : CheminsFichiers.CheminRecettes2);
         return IssueReecriture::Echec;
     }
+    if (travail.complements && !travail.complements(transaction))
+        return IssueReecriture::Arretee;
     if (!travail.textesInchanges)
         RecleCommentaires(transaction, cles);
     if (!travail.ordre.empty() || travail.videCommissions)
@@ -338,7 +383,17 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
                 return m;
             return m >= 1 && size_t(m) < nouveauNumero.size() ? nouveauNumero[size_t(m)] : 0;
         }, travail.videCommissions);
-    if (!transaction.estVide() && !transaction.valide()) {
+    // The title index of the new entries is written and flushed meanwhile, on a thread of its own.
+    std::optional<IndexTitreAVenir> indexTitre;
+    std::thread preparation;
+    if (ecritEntrees) {
+        indexTitre.emplace(nouveauxEntrees);
+        preparation = std::thread([&indexTitre] { indexTitre->prepare(); });
+    }
+    const bool fait = transaction.estVide() || transaction.valide();
+    if (preparation.joinable())
+        preparation.join();
+    if (!fait) {
         SignaleEchecEcriture(transaction.cheminEchec());
         return IssueReecriture::Echec;
     }
@@ -346,6 +401,8 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     textes.ferme();
     RecetteSauveeAvant = true;
     // The indexes are caches the start-up rebuilds after an interrupted change: written after the files.
-    InstalleIndexRecettes(ecritEntrees ? &nouveauxEntrees : nullptr, ecritTextes ? &nouveauxTextes : nullptr);
+    if (indexTitre)
+        indexTitre->installe();
+    InstalleIndexRecettes(nullptr, ecritTextes ? &nouveauxTextes : nullptr);
     return IssueReecriture::Faite;
 }

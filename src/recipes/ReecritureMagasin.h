@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+class TransactionMagasin;
+
 struct ModificationRecette {
     bool supprimee = false;     // the recipe is removed (later maintenance jobs); false = replaced
     EntreeRecette entree;       // new entry (Titre, CodesIngredients, Categorie1, Categorie2, NbIngredientsRecette, TypePlat)
@@ -45,6 +47,9 @@ struct ReecritureComplete {
     std::function<void(int fait, int total)> progression;
     // The shopping list is emptied in the same change (the sort, whose numbers it cannot follow).
     bool videCommissions = false;
+    // Asked once the store's work files are written: adds other files to the same change, so that they
+    // are replaced with the store, all or nothing. False cancels the job (Arretee, nothing changed).
+    std::function<bool(TransactionMagasin &)> complements;
 };
 enum class IssueReecriture { Faite, Arretee, Echec };
 // Work files written whole and checked (one entry and one text per recipe, every write done), then all
