@@ -6,13 +6,18 @@
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Parametres.h"
 #include "recipes/ReecritureMagasin.h"
+#include "platform/CheminsFichiers.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/TableOptions.h"
+#include "recipes/JournalMagasin.h"
 #include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <iterator>
+#include <string_view>
+#include <thread>
+#include <cstring>
 
 namespace {
 
@@ -61,6 +66,128 @@ QHash<int, int> indexGroupes(const std::vector<EnregIngredient> &enregs)
 int jusqua(const std::vector<int> &tries, int v)
 {
     return int(std::upper_bound(tries.begin(), tries.end(), v) - tries.begin());
+}
+
+// The items of the codes that change, as stored bytes (an empty new item: the item is removed). Most
+// items of a store change not: they are sorted by length and last byte, and an item is compared only
+// with the few keys of its pair, byte for byte.
+class ItemsChanges {
+public:
+    explicit ItemsChanges(const QHash<QString, QString> &nouvelles)
+    {
+        std::vector<std::pair<size_t, size_t>> parSeau; // (bucket, key)
+        for (auto it = nouvelles.cbegin(); it != nouvelles.cend(); ++it) {
+            QByteArray cle = Codec1252::encode(it.key());
+            if (cle.isEmpty())
+                continue;
+            parSeau.emplace_back(seau(cle.constData(), size_t(cle.size())), m_cles.size());
+            m_cles.push_back(std::move(cle));
+            m_valeurs.push_back(Codec1252::encode(it.value()));
+        }
+        std::sort(parSeau.begin(), parSeau.end());
+        m_debuts.assign(kSeaux + 1, 0);
+        for (const auto &[s, k] : parSeau) {
+            ++m_debuts[s + 1];
+            m_ordre.push_back(k);
+        }
+        for (size_t s = 0; s < kSeaux; ++s)
+            m_debuts[s + 1] += m_debuts[s];
+    }
+    bool vide() const { return m_cles.empty(); }
+    // The new item, or nullptr when the item stays as it is.
+    const QByteArray *cherche(const char *item, size_t n) const
+    {
+        if (n == 0)
+            return nullptr;
+        const size_t s = seau(item, n);
+        for (quint32 i = m_debuts[s]; i < m_debuts[s + 1]; ++i) {
+            const QByteArray &c = m_cles[m_ordre[i]];
+            if (size_t(c.size()) == n && std::memcmp(c.constData(), item, n) == 0)
+                return &m_valeurs[m_ordre[i]];
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr size_t kSeaux = 64 * 256;
+    static size_t seau(const char *item, size_t n) { return (n % 64) * 256 + uchar(item[n - 1]); }
+    std::vector<QByteArray> m_cles, m_valeurs;
+    std::vector<quint32> m_debuts; // first place in m_ordre of each bucket's keys, then the end
+    std::vector<size_t> m_ordre;
+};
+
+// The entries whose codes hold an item that changes, corrected (recipe number, new entry), in recipe
+// order. The entries are walked as stored bytes, in tranches on several threads; only those that change
+// are decoded.
+std::vector<std::pair<int, EntreeRecette>> EntreesCorrigees(const QHash<QString, QString> &nouvelles)
+{
+    std::vector<std::pair<int, EntreeRecette>> corrigees;
+    const ItemsChanges items(nouvelles);
+    if (items.vide() || NbRecettes <= 0)
+        return corrigees;
+    constexpr int kRecettesParTrancheMin = 8192, kTranchesMax = 64, kFilsMax = 8;
+    const int tranches = std::clamp(NbRecettes / kRecettesParTrancheMin, 1, kTranchesMax);
+    const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsMax);
+    // Each tranche's corrections kept apart (its own thread writes them), joined in order afterwards.
+    struct alignas(64) ParTranche {
+        std::vector<std::pair<int, EntreeRecette>> corrigees;
+    };
+    std::vector<ParTranche> parTranche(static_cast<size_t>(tranches));
+    auto decode = [](std::string_view v) { return Codec1252::decode(QByteArray::fromRawData(v.data(), qsizetype(v.size()))); };
+    ParcourtEntreesBrutesParTranches(tranches, fils, [&](int t, int numero, const EntreeBrute &brute) {
+        const std::string_view codes = brute.CodesIngredients();
+        const char *const fin = codes.data() + codes.size();
+        // Each item between two "/" (or an end of the line), in order; false from `rappel` stops.
+        const auto parcourtItems = [&codes, fin](auto &&rappel) {
+            for (const char *debut = codes.data();;) {
+                const char *q = static_cast<const char *>(std::memchr(debut, '/', size_t(fin - debut)));
+                if (!q)
+                    q = fin;
+                if (!rappel(debut, size_t(q - debut)))
+                    return;
+                if (q == fin)
+                    return;
+                debut = q + 1;
+            }
+        };
+        bool touchee = false;
+        if (!codes.empty())
+            parcourtItems([&](const char *item, size_t n) { return !(touchee = items.cherche(item, n) != nullptr); });
+        if (!touchee)
+            return true;
+        // Every item kept between "/", empty items dropped.
+        QByteArray nouveauxCodes;
+        int retires = 0;
+        parcourtItems([&](const char *item, size_t n) {
+            if (n == 0)
+                return true;
+            const QByteArray *nouveau = items.cherche(item, n);
+            if (!nouveau)
+                nouveauxCodes.append('/').append(item, qsizetype(n));
+            else if (nouveau->isEmpty())
+                ++retires;
+            else
+                nouveauxCodes.append('/').append(*nouveau);
+            return true;
+        });
+        EntreeRecette e;
+        e.Titre = decode(brute.champs[0]);
+        e.CodesIngredients = nouveauxCodes.isEmpty() ? QString() : Codec1252::decode(nouveauxCodes + '/');
+        e.Categorie1 = decode(brute.champs[2]);
+        e.Categorie2 = decode(brute.champs[3]);
+        const int avant = decode(brute.NbIngredientsRecette()).toInt();
+        e.NbIngredientsRecette = QString::number(std::max(0, avant - retires));
+        e.TypePlat = decode(brute.TypePlat());
+        parTranche[size_t(t)].corrigees.emplace_back(numero, std::move(e));
+        return true;
+    });
+    size_t total = 0;
+    for (const ParTranche &p : parTranche)
+        total += p.corrigees.size();
+    corrigees.reserve(total);
+    for (ParTranche &p : parTranche)
+        std::move(p.corrigees.begin(), p.corrigees.end(), std::back_inserter(corrigees));
+    return corrigees;
 }
 
 }
@@ -240,6 +367,7 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     b.retries = TrieEnregsIngredients(reste, &ordre);
 
     // The recipes' codes: removed items go, items whose group path changed follow it.
+    std::vector<std::pair<int, EntreeRecette>> corrections;
     if (corrigeRecettes) {
         const QHash<int, int> groupesApres = indexGroupes(reste);
         QHash<QString, QString> nouvelles; // old item -> new item ("" = removed)
@@ -258,93 +386,48 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
         for (int k = 0; k < n; ++k)
             if (supprime[size_t(k)] && !cleAvant[size_t(k)].isEmpty() && !gardees.contains(cleAvant[size_t(k)]))
                 nouvelles.insert(cleAvant[size_t(k)], QString());
-        std::map<int, ModificationRecette> modifications;
-        std::map<int, EntreeRecette> entrees;
-        // The entries are scanned as stored bytes: an entry is decoded only when one of its items changes.
-        QHash<QByteArray, QByteArray> octetsNouveaux;
-        for (auto it = nouvelles.cbegin(); it != nouvelles.cend(); ++it)
-            octetsNouveaux.insert(Codec1252::encode(it.key()), Codec1252::encode(it.value()));
-        auto decode = [](std::string_view v) { return Codec1252::decode(QByteArray::fromRawData(v.data(), qsizetype(v.size()))); };
-        ParcourtEntreesBrutes([&](int numero, const EntreeBrute &brute) {
-            const std::string_view codes = brute.CodesIngredients();
-            // Most entries hold no item that changes: they are only looked through, nothing is built.
-            bool touchee = false;
-            for (size_t debut = 0; debut < codes.size() && !touchee;) {
-                size_t fin = codes.find('/', debut);
-                if (fin == std::string_view::npos)
-                    fin = codes.size();
-                touchee = fin > debut
-                          && octetsNouveaux.contains(QByteArray::fromRawData(codes.data() + debut, qsizetype(fin - debut)));
-                debut = fin + 1;
-            }
-            if (!touchee)
-                return true;
-            QByteArray nouveauxCodes;
-            int retires = 0;
-            bool change = false;
-            size_t debut = 0;
-            while (debut < codes.size()) {
-                size_t fin = codes.find('/', debut);
-                if (fin == std::string_view::npos)
-                    fin = codes.size();
-                if (fin > debut) {
-                    const QByteArray item = QByteArray::fromRawData(codes.data() + debut, qsizetype(fin - debut));
-                    const auto it = octetsNouveaux.constFind(item);
-                    if (it == octetsNouveaux.constEnd()) {
-                        nouveauxCodes += '/' + item;
-                    } else if (it.value().isEmpty()) {
-                        ++retires;
-                        change = true;
-                    } else {
-                        nouveauxCodes += '/' + it.value();
-                        change = true;
-                    }
-                }
-                debut = fin + 1;
-            }
-            if (!change)
-                return true;
-            EntreeRecette e;
-            e.Titre = decode(brute.champs[0]);
-            e.CodesIngredients = nouveauxCodes.isEmpty() ? QString() : Codec1252::decode(nouveauxCodes + '/');
-            e.Categorie1 = decode(brute.champs[2]);
-            e.Categorie2 = decode(brute.champs[3]);
-            const int avant = decode(brute.NbIngredientsRecette()).toInt();
-            e.NbIngredientsRecette = QString::number(std::max(0, avant - retires));
-            e.TypePlat = decode(brute.TypePlat());
-            entrees.emplace(numero, e);
-            return true;
-        });
-        for (auto &[numero, entree] : entrees) {
-            ModificationRecette m;
-            EntreeRecette lue;
-            if (!LitRecette(numero, lue, m.texteStocke, m.personnelle)) {
-                MsgBox(QStringLiteral("La recette n° ") + QString::number(numero)
-                           + QStringLiteral(" n'a pas pu être lue : la restructuration est abandonnée."),
-                       IconeMessage::Exclamation);
-                return false;
-            }
-            m.entree = entree;
-            modifications.emplace(numero, std::move(m));
-        }
-        // The recipes first: should the program stop before the base is replaced, the old base is
-        // still whole and a new run finds nothing left to correct.
-        if (!modifications.empty() && !ReecritMagasin(modifications, QStringLiteral("restructuration")))
-            return false;
-        b.corrigees = int(modifications.size());
+        corrections = EntreesCorrigees(nouvelles);
+        b.corrigees = int(corrections.size());
     }
 
-    // The new base in one step. The count saved meanwhile is 0 ("count at start-up"), so that a stop
-    // at any moment leaves a count that matches the base on disk.
+    // The new base, and the corrected entries with it, in one change. The count saved meanwhile is 0
+    // ("count at start-up"), so that a stop at any moment leaves a count that matches the base on disk.
     const int ancienNombre = NbIngredients;
     NbIngredients = 0;
     ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
     SauveParametres();
-    if (!RemplaceBaseIngredients(reste)) {
+    bool remplacee = false;
+    if (corrections.empty()) {
+        remplacee = RemplaceBaseIngredients(reste);
+        if (!remplacee)
+            MsgBox(QStringLiteral("Le fichier des ingrédients n'a pas pu être réécrit : il est resté tel qu'il était."),
+                   IconeMessage::Exclamation);
+    } else {
+        // Only the entry file is rewritten (the texts stay where they are, byte for byte), and the base
+        // joins the store's journal: after a stop at any moment the start-up finds either the old
+        // entries with the old base or the corrected entries with the new one.
+        ReecritureComplete travail;
+        travail.copieTextes = true;
+        travail.textesInchanges = true;
+        size_t suivante = 0;
+        travail.change = [&corrections, &suivante](int numero, ModificationRecette &m) {
+            if (suivante >= corrections.size() || corrections[suivante].first != numero)
+                return false;
+            m.entree = std::move(corrections[suivante++].second);
+            return true;
+        };
+        const QByteArray octetsBase = OctetsBaseIngredients(reste);
+        travail.complements = [&octetsBase](TransactionMagasin &t) {
+            t.remplace(CheminsFichiers.CheminIngredIndex, octetsBase);
+            return true;
+        };
+        remplacee = ReecritMagasin(travail, QStringLiteral("restructuration")) == IssueReecriture::Faite;
+        if (remplacee)
+            BaseIngredientsRemplacee(reste);
+    }
+    if (!remplacee) {
         NbIngredients = ancienNombre;
         SauveParametres();
-        MsgBox(QStringLiteral("Le fichier des ingrédients n'a pas pu être réécrit : il est resté tel qu'il était."),
-               IconeMessage::Exclamation);
         return false;
     }
     NbIngredients = int(reste.size());
