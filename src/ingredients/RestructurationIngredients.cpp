@@ -30,37 +30,59 @@ bool estSimple(const EnregIngredient &e)
     return !e.ESTGROUPE && !e.ESTSYNO && !e.ESTDOSE;
 }
 
-// The item a plain ingredient has in the recipes' codes: its groups' display names from the top
-// group down, each between "(" and ")", then its display name; groups are found by number in the
-// records given (a chain that breaks or loops stops where it does).
-QString cleDansCodes(const std::vector<EnregIngredient> &enregs, const QHash<int, int> &groupes, const EnregIngredient &e)
-{
-    QString chemin;
-    QSet<int> vus;
-    float g = e.GROUPE;
-    while (g > 0) {
-        const int numero = int(std::lround(g));
-        const auto it = groupes.find(numero);
-        if (it == groupes.end() || vus.contains(numero))
-            break;
-        vus.insert(numero);
-        const EnregIngredient &groupe = enregs[size_t(it.value())];
-        chemin = QLatin1Char('(') + groupe.NOMAFFICHE + QLatin1Char(')') + chemin;
-        if (EstGroupeRacine(groupe))
-            break;
-        g = groupe.SOUSGROUPE;
+// The items records have in the recipes' codes: a plain ingredient's is its groups' display names from
+// the top group down, each between "(" and ")", then its display name; a group's is its display name
+// between "[" and "]". Groups are found by number in the records given (a chain that breaks or loops
+// stops where it does); each group number's path is worked out once.
+class ClesDansCodes {
+public:
+    explicit ClesDansCodes(const std::vector<EnregIngredient> &enregs) : m_enregs(enregs), m_groupes(indexGroupes(enregs)) {}
+    // Empty for a synonym or a dose, which the codes never hold.
+    QString cle(const EnregIngredient &e)
+    {
+        if (estGroupe(e))
+            return QLatin1Char('[') + e.NOMAFFICHE + QLatin1Char(']');
+        if (!estSimple(e))
+            return QString();
+        if (!(e.GROUPE > 0))
+            return e.NOMAFFICHE;
+        const int numero = int(std::lround(e.GROUPE));
+        auto it = m_chemins.constFind(numero);
+        if (it == m_chemins.constEnd())
+            it = m_chemins.insert(numero, chemin(numero));
+        return it.value() + e.NOMAFFICHE;
     }
-    return chemin + e.NOMAFFICHE;
-}
 
-QHash<int, int> indexGroupes(const std::vector<EnregIngredient> &enregs)
-{
-    QHash<int, int> r;
-    for (size_t k = 0; k < enregs.size(); ++k)
-        if (estGroupe(enregs[k]) && !r.contains(int(std::lround(enregs[k].GROUPE))))
-            r.insert(int(std::lround(enregs[k].GROUPE)), int(k));
-    return r;
-}
+private:
+    QString chemin(int numero) const
+    {
+        QString chemin;
+        QSet<int> vus;
+        for (;;) {
+            const auto it = m_groupes.find(numero);
+            if (it == m_groupes.end() || vus.contains(numero))
+                break;
+            vus.insert(numero);
+            const EnregIngredient &groupe = m_enregs[size_t(it.value())];
+            chemin = QLatin1Char('(') + groupe.NOMAFFICHE + QLatin1Char(')') + chemin;
+            if (EstGroupeRacine(groupe) || !(groupe.SOUSGROUPE > 0))
+                break;
+            numero = int(std::lround(groupe.SOUSGROUPE));
+        }
+        return chemin;
+    }
+    static QHash<int, int> indexGroupes(const std::vector<EnregIngredient> &enregs)
+    {
+        QHash<int, int> r;
+        for (size_t k = 0; k < enregs.size(); ++k)
+            if (estGroupe(enregs[k]) && !r.contains(int(std::lround(enregs[k].GROUPE))))
+                r.insert(int(std::lround(enregs[k].GROUPE)), int(k));
+        return r;
+    }
+    const std::vector<EnregIngredient> &m_enregs;
+    const QHash<int, int> m_groupes;
+    QHash<int, QString> m_chemins;
+};
 
 // Count of the sorted values up to v.
 int jusqua(const std::vector<int> &tries, int v)
@@ -116,12 +138,12 @@ private:
     std::vector<size_t> m_ordre;
 };
 
-// The entries whose codes hold an item that changes, corrected (recipe number, new entry), in recipe
-// order. The entries are walked as stored bytes, in tranches on several threads; only those that change
+// The entries whose codes hold an item that changes, corrected (recipe number, new entry as stored), in
+// recipe order. The entries are walked as stored bytes, in tranches on several threads; only those that change
 // are decoded.
-std::vector<std::pair<int, EntreeRecette>> EntreesCorrigees(const QHash<QString, QString> &nouvelles)
+std::vector<std::pair<int, QByteArray>> EntreesCorrigees(const QHash<QString, QString> &nouvelles)
 {
-    std::vector<std::pair<int, EntreeRecette>> corrigees;
+    std::vector<std::pair<int, QByteArray>> corrigees;
     const ItemsChanges items(nouvelles);
     if (items.vide() || NbRecettes <= 0)
         return corrigees;
@@ -130,10 +152,9 @@ std::vector<std::pair<int, EntreeRecette>> EntreesCorrigees(const QHash<QString,
     const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsMax);
     // Each tranche's corrections kept apart (its own thread writes them), joined in order afterwards.
     struct alignas(64) ParTranche {
-        std::vector<std::pair<int, EntreeRecette>> corrigees;
+        std::vector<std::pair<int, QByteArray>> corrigees;
     };
     std::vector<ParTranche> parTranche(static_cast<size_t>(tranches));
-    auto decode = [](std::string_view v) { return Codec1252::decode(QByteArray::fromRawData(v.data(), qsizetype(v.size()))); };
     ParcourtEntreesBrutesParTranches(tranches, fils, [&](int t, int numero, const EntreeBrute &brute) {
         const std::string_view codes = brute.CodesIngredients();
         const char *const fin = codes.data() + codes.size();
@@ -170,14 +191,17 @@ std::vector<std::pair<int, EntreeRecette>> EntreesCorrigees(const QHash<QString,
                 nouveauxCodes.append('/').append(*nouveau);
             return true;
         });
-        EntreeRecette e;
-        e.Titre = decode(brute.champs[0]);
-        e.CodesIngredients = nouveauxCodes.isEmpty() ? QString() : Codec1252::decode(nouveauxCodes + '/');
-        e.Categorie1 = decode(brute.champs[2]);
-        e.Categorie2 = decode(brute.champs[3]);
-        const int avant = decode(brute.NbIngredientsRecette()).toInt();
-        e.NbIngredientsRecette = QString::number(std::max(0, avant - retires));
-        e.TypePlat = decode(brute.TypePlat());
+        // The entry as stored, only its codes and its count new.
+        const QString avant = Codec1252::decode(QByteArray::fromRawData(brute.NbIngredientsRecette().data(),
+                                                                        qsizetype(brute.NbIngredientsRecette().size())));
+        const QByteArray nombre = QByteArray::number(std::max(0, avant.toInt() - retires));
+        if (!nouveauxCodes.isEmpty())
+            nouveauxCodes += '/';
+        QByteArray e;
+        for (const std::string_view champ : {brute.champs[0], std::string_view(nouveauxCodes.constData(), size_t(nouveauxCodes.size())),
+                                             brute.champs[2], brute.champs[3],
+                                             std::string_view(nombre.constData(), size_t(nombre.size())), brute.TypePlat()})
+            e.append(champ.data(), qsizetype(champ.size())).append("\r\n", 2);
         parTranche[size_t(t)].corrigees.emplace_back(numero, std::move(e));
         return true;
     });
@@ -217,11 +241,11 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     BilanRestructuration b;
     std::vector<EnregIngredient> enregs;
     enregs.reserve(size_t(NbIngredients));
-    {
-        LotIngredients lot;
-        for (int k = 1; k <= NbIngredients; ++k)
-            enregs.push_back(LitIngredient(k));
-    }
+    // The base held in memory for the whole run: read once here, replaced by the new records when the
+    // new file is in place, and recounted from them at the end.
+    LotIngredients lot;
+    for (int k = 1; k <= NbIngredients; ++k)
+        enregs.push_back(LitIngredient(k));
     const int n = int(enregs.size());
 
     // A. Group-number holes: a group numbered above the count takes the place of a missing number.
@@ -300,17 +324,6 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
                                  IconeMessage::Question, BoutonsMessage::OuiNon)
                           == ReponseMessage::Oui;
 
-    // The items of the codes as they stand, before anything moves.
-    const QHash<int, int> groupesAvant = indexGroupes(enregs);
-    std::vector<QString> cleAvant(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) {
-        const EnregIngredient &e = enregs[size_t(k)];
-        if (estSimple(e))
-            cleAvant[size_t(k)] = cleDansCodes(enregs, groupesAvant, e);
-        else if (estGroupe(e))
-            cleAvant[size_t(k)] = QLatin1Char('[') + e.NOMAFFICHE + QLatin1Char(']');
-    }
-
     // Adjusting what stays: what hung on a removed group hangs on nothing, numbers close up.
     std::vector<int> recordsSupprimes, groupesSupprimes;
     QSet<int> groupesPartis;
@@ -367,25 +380,32 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     b.retries = TrieEnregsIngredients(reste, &ordre);
 
     // The recipes' codes: removed items go, items whose group path changed follow it.
-    std::vector<std::pair<int, EntreeRecette>> corrections;
+    std::vector<std::pair<int, QByteArray>> corrections;
     if (corrigeRecettes) {
-        const QHash<int, int> groupesApres = indexGroupes(reste);
-        QHash<QString, QString> nouvelles; // old item -> new item ("" = removed)
-        QSet<QString> gardees;
-        for (size_t k = 0; k < reste.size(); ++k) {
-            const EnregIngredient &e = reste[k];
-            const int origine = origineReste[size_t(ordre[k])];
-            if (!estSimple(e) && !estGroupe(e))
-                continue;
-            const QString apres = estSimple(e) ? cleDansCodes(reste, groupesApres, e)
-                                               : QLatin1Char('[') + e.NOMAFFICHE + QLatin1Char(']');
-            gardees.insert(apres);
-            if (apres != cleAvant[size_t(origine)])
-                nouvelles.insert(cleAvant[size_t(origine)], apres);
+        // The items as they stood before anything moved (enregs keeps the records as read, holes closed).
+        ClesDansCodes avant(enregs), apres(reste);
+        std::vector<QString> cleAvant(static_cast<size_t>(n));
+        QSet<QString> clesSupprimees;
+        for (int k = 0; k < n; ++k) {
+            cleAvant[size_t(k)] = avant.cle(enregs[size_t(k)]);
+            if (supprime[size_t(k)] && !cleAvant[size_t(k)].isEmpty())
+                clesSupprimees.insert(cleAvant[size_t(k)]);
         }
-        for (int k = 0; k < n; ++k)
-            if (supprime[size_t(k)] && !cleAvant[size_t(k)].isEmpty() && !gardees.contains(cleAvant[size_t(k)]))
-                nouvelles.insert(cleAvant[size_t(k)], QString());
+        QHash<QString, QString> nouvelles; // old item -> new item ("" = removed)
+        QSet<QString> gardees; // items of removed records that a kept record still has
+        for (size_t k = 0; k < reste.size(); ++k) {
+            const QString cle = apres.cle(reste[k]);
+            if (cle.isEmpty())
+                continue;
+            const QString &ancienne = cleAvant[size_t(origineReste[size_t(ordre[k])])];
+            if (clesSupprimees.contains(cle))
+                gardees.insert(cle);
+            if (cle != ancienne)
+                nouvelles.insert(ancienne, cle);
+        }
+        for (const QString &cle : std::as_const(clesSupprimees))
+            if (!gardees.contains(cle))
+                nouvelles.insert(cle, QString());
         corrections = EntreesCorrigees(nouvelles);
         b.corrigees = int(corrections.size());
     }
@@ -413,7 +433,7 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
         travail.change = [&corrections, &suivante](int numero, ModificationRecette &m) {
             if (suivante >= corrections.size() || corrections[suivante].first != numero)
                 return false;
-            m.entree = std::move(corrections[suivante++].second);
+            m.octetsEntree = std::move(corrections[suivante++].second);
             return true;
         };
         const QByteArray octetsBase = OctetsBaseIngredients(reste);

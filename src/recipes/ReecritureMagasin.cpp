@@ -123,7 +123,7 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
         }
         if (m.supprimee)
             continue;
-        if (!EntreeEnregistrable(m.entree) || !VerifieTexteEnregistrable(m.texteStocke))
+        if ((m.octetsEntree.isEmpty() && !EntreeEnregistrable(m.entree)) || !VerifieTexteEnregistrable(m.texteStocke))
             return false;
         if (OctetsTexteRecette(m.texteStocke, m.personnelle).size() > kCorpsMaxi + 8) {
             MsgBox(QStringLiteral("Le texte de la recette n° ") + QString::number(n)
@@ -183,7 +183,7 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
             ecart1 -= ancienne1;
             ecart2 -= ancienne2;
         } else {
-            const QByteArray entree = OctetsEntreeRecette(m.entree);
+            const QByteArray entree = m.octetsEntree.isEmpty() ? OctetsEntreeRecette(m.entree) : m.octetsEntree;
             const QByteArray texte = OctetsTexteRecette(m.texteStocke, m.personnelle);
             nouveauxEntrees.push_back(debutsEntrees[i] + ecart1);
             nouveauxTextes.push_back(debutsTextes[i] + ecart2);
@@ -318,7 +318,7 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         nouveauxTextes.push_back(position2);
         ModificationRecette m;
         if (travail.change && travail.change(n, m)) {
-            if ((!travail.copieEntrees && !EntreeEnregistrable(m.entree))
+            if ((!travail.copieEntrees && m.octetsEntree.isEmpty() && !EntreeEnregistrable(m.entree))
                 || (!travail.copieTextes && !VerifieTexteEnregistrable(m.texteStocke)))
                 return IssueReecriture::Echec;
             const QByteArray item = travail.copieTextes ? QByteArray() : OctetsTexteRecette(m.texteStocke, m.personnelle);
@@ -341,7 +341,7 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
                 c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
                 position1 += debutsEntrees[i + 1] - debutsEntrees[i];
             } else {
-                const QByteArray entree = OctetsEntreeRecette(m.entree);
+                const QByteArray entree = m.octetsEntree.isEmpty() ? OctetsEntreeRecette(m.entree) : m.octetsEntree;
                 ok = c1.vide() && e1->ecrit(entree);
                 position1 += entree.size();
             }

@@ -14,6 +14,9 @@ struct ModificationRecette {
     EntreeRecette entree;       // new entry (Titre, CodesIngredients, Categorie1, Categorie2, NbIngredientsRecette, TypePlat)
     QString texteStocke;        // new stored text (the "#"-for-line-break form), without the "[Perso]" marker
     bool personnelle = false;   // personal recipe: the stored text gets the "[Perso]" marker
+    // The new entry already in its stored form (six Windows-1252 lines, CR LF after each), when the caller
+    // made it from stored bytes: written as it is, in place of `entree`.
+    QByteArray octetsEntree;
 };
 
 // Rewrites Recettes.dat and Recettes2.dat once each: every recipe not named in `modifications` is copied
