@@ -1,23 +1,26 @@
 #include "ingredients/RestructurationIngredients.h"
 #include "ingredients/BaseIngredients.h"
 #include "ingredients/EditionIngredient.h"
+#include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
+#include "recipes/FichierBrut.h"
+#include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Parametres.h"
 #include "recipes/ReecritureMagasin.h"
-#include "platform/CheminsFichiers.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/TableOptions.h"
-#include "recipes/JournalMagasin.h"
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <bit>
+#include <bitset>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <thread>
-#include <cstring>
 
 namespace {
 
@@ -114,6 +117,8 @@ public:
         }
         for (size_t s = 0; s < kSeaux; ++s)
             m_debuts[s + 1] += m_debuts[s];
+        for (const auto &[s, k] : parSeau)
+            m_occupes.set(s);
     }
     bool vide() const { return m_cles.empty(); }
     // The new item, or nullptr when the item stays as it is.
@@ -122,6 +127,8 @@ public:
         if (n == 0)
             return nullptr;
         const size_t s = seau(item, n);
+        if (!m_occupes.test(s))
+            return nullptr;
         for (quint32 i = m_debuts[s]; i < m_debuts[s + 1]; ++i) {
             const QByteArray &c = m_cles[m_ordre[i]];
             if (size_t(c.size()) == n && std::memcmp(c.constData(), item, n) == 0)
@@ -136,7 +143,29 @@ private:
     std::vector<QByteArray> m_cles, m_valeurs;
     std::vector<quint32> m_debuts; // first place in m_ordre of each bucket's keys, then the end
     std::vector<size_t> m_ordre;
+    std::bitset<kSeaux> m_occupes; // buckets holding a key: a first test that stays in the cache
 };
+
+// Calls rappel(item, length) for each item of the codes, between two "/" or an end of the line (empty
+// items included), in order, until it returns false. The "/" are found 64 bytes at a time.
+template <class Rappel>
+void parcourtItems(std::string_view codes, Rappel &&rappel)
+{
+    const char *d = codes.data();
+    const qint64 n = qint64(codes.size());
+    qint64 debut = 0;
+    for (qint64 b = 0; b < n; b += 64) {
+        quint64 m = donnees::MasqueOctets64(d + b, std::min<qint64>(64, n - b), '/');
+        while (m) {
+            const qint64 j = b + std::countr_zero(m);
+            m &= m - 1;
+            if (!rappel(d + debut, size_t(j - debut)))
+                return;
+            debut = j + 1;
+        }
+    }
+    rappel(d + debut, size_t(n - debut));
+}
 
 // The entries whose codes hold an item that changes, corrected (recipe number, new entry as stored), in
 // recipe order. The entries are walked as stored bytes, in tranches on several threads; only those that change
@@ -157,29 +186,16 @@ std::vector<std::pair<int, QByteArray>> EntreesCorrigees(const QHash<QString, QS
     std::vector<ParTranche> parTranche(static_cast<size_t>(tranches));
     ParcourtEntreesBrutesParTranches(tranches, fils, [&](int t, int numero, const EntreeBrute &brute) {
         const std::string_view codes = brute.CodesIngredients();
-        const char *const fin = codes.data() + codes.size();
-        // Each item between two "/" (or an end of the line), in order; false from `rappel` stops.
-        const auto parcourtItems = [&codes, fin](auto &&rappel) {
-            for (const char *debut = codes.data();;) {
-                const char *q = static_cast<const char *>(std::memchr(debut, '/', size_t(fin - debut)));
-                if (!q)
-                    q = fin;
-                if (!rappel(debut, size_t(q - debut)))
-                    return;
-                if (q == fin)
-                    return;
-                debut = q + 1;
-            }
-        };
         bool touchee = false;
         if (!codes.empty())
-            parcourtItems([&](const char *item, size_t n) { return !(touchee = items.cherche(item, n) != nullptr); });
+            parcourtItems(codes, [&](const char *item, size_t n) { return !(touchee = items.cherche(item, n) != nullptr); });
         if (!touchee)
             return true;
         // Every item kept between "/", empty items dropped.
         QByteArray nouveauxCodes;
+        nouveauxCodes.reserve(qsizetype(codes.size()) + 64);
         int retires = 0;
-        parcourtItems([&](const char *item, size_t n) {
+        parcourtItems(codes, [&](const char *item, size_t n) {
             if (n == 0)
                 return true;
             const QByteArray *nouveau = items.cherche(item, n);
@@ -198,6 +214,8 @@ std::vector<std::pair<int, QByteArray>> EntreesCorrigees(const QHash<QString, QS
         if (!nouveauxCodes.isEmpty())
             nouveauxCodes += '/';
         QByteArray e;
+        e.reserve(qsizetype(brute.champs[0].size() + nouveauxCodes.size() + brute.champs[2].size() + brute.champs[3].size()
+                            + nombre.size() + brute.TypePlat().size()) + 12);
         for (const std::string_view champ : {brute.champs[0], std::string_view(nouveauxCodes.constData(), size_t(nouveauxCodes.size())),
                                              brute.champs[2], brute.champs[3],
                                              std::string_view(nombre.constData(), size_t(nombre.size())), brute.TypePlat()})
