@@ -399,6 +399,7 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
 
     // The recipes' codes: removed items go, items whose group path changed follow it.
     std::vector<std::pair<int, QByteArray>> corrections;
+    std::thread recherche;
     if (corrigeRecettes) {
         // The items as they stood before anything moved (enregs keeps the records as read, holes closed).
         ClesDansCodes avant(enregs), apres(reste);
@@ -424,8 +425,8 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
         for (const QString &cle : std::as_const(clesSupprimees))
             if (!gardees.contains(cle))
                 nouvelles.insert(cle, QString());
-        corrections = EntreesCorrigees(nouvelles);
-        b.corrigees = int(corrections.size());
+        // The entries are looked through while the settings are saved below: neither touches the other.
+        recherche = std::thread([&corrections, nouvelles = std::move(nouvelles)] { corrections = EntreesCorrigees(nouvelles); });
     }
 
     // The new base, and the corrected entries with it, in one change. The count saved meanwhile is 0
@@ -434,6 +435,9 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     NbIngredients = 0;
     ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
     SauveParametres();
+    if (recherche.joinable())
+        recherche.join();
+    b.corrigees = int(corrections.size());
     bool remplacee = false;
     if (corrections.empty()) {
         remplacee = RemplaceBaseIngredients(reste);

@@ -406,8 +406,6 @@ void FermeFichierTitre()
 }
 
 namespace {
-// Writes the title index whole: one record for each of the first nb entry starts (0-based), the copy in
-// memory then describing the entry file idSource.
 // The records of the title index for the first nb entry starts (0-based), into its work file.
 void remplitIndexTitre(EcritureSure &e, const std::vector<qint64> &debuts, size_t nb)
 {
@@ -424,6 +422,8 @@ void remplitIndexTitre(EcritureSure &e, const std::vector<qint64> &debuts, size_
 
 void copieIndexTitre(const std::vector<qint64> &debuts, size_t nb, const IdentiteFichier &idSource);
 
+// Writes the title index whole: one record for each of the first nb entry starts (0-based), the copy in
+// memory then describing the entry file idSource.
 bool ecritIndexTitre(const std::vector<qint64> &debuts, size_t nb, const IdentiteFichier &idSource)
 {
     const QString &chemin = CheminsFichiers.CheminIndexTitreRecette;
