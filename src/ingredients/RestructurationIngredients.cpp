@@ -191,35 +191,35 @@ std::vector<std::pair<int, QByteArray>> EntreesCorrigees(const QHash<QString, QS
             parcourtItems(codes, [&](const char *item, size_t n) { return !(touchee = items.cherche(item, n) != nullptr); });
         if (!touchee)
             return true;
-        // Every item kept between "/", empty items dropped.
-        QByteArray nouveauxCodes;
-        nouveauxCodes.reserve(qsizetype(codes.size()) + 64);
+        // The entry as stored, only its codes (every item kept between "/", empty items dropped) and its
+        // count new.
+        const std::string_view nombreAvant = brute.NbIngredientsRecette();
+        QByteArray e;
+        e.reserve(qsizetype(brute.champs[0].size() + codes.size() + brute.champs[2].size() + brute.champs[3].size()
+                            + nombreAvant.size() + brute.TypePlat().size()) + 64);
+        e.append(brute.champs[0].data(), qsizetype(brute.champs[0].size())).append("\r\n", 2);
+        const qsizetype debutCodes = e.size();
         int retires = 0;
         parcourtItems(codes, [&](const char *item, size_t n) {
             if (n == 0)
                 return true;
             const QByteArray *nouveau = items.cherche(item, n);
             if (!nouveau)
-                nouveauxCodes.append('/').append(item, qsizetype(n));
+                e.append('/').append(item, qsizetype(n));
             else if (nouveau->isEmpty())
                 ++retires;
             else
-                nouveauxCodes.append('/').append(*nouveau);
+                e.append('/').append(*nouveau);
             return true;
         });
-        // The entry as stored, only its codes and its count new.
-        const QString avant = Codec1252::decode(QByteArray::fromRawData(brute.NbIngredientsRecette().data(),
-                                                                        qsizetype(brute.NbIngredientsRecette().size())));
-        const QByteArray nombre = QByteArray::number(std::max(0, avant.toInt() - retires));
-        if (!nouveauxCodes.isEmpty())
-            nouveauxCodes += '/';
-        QByteArray e;
-        e.reserve(qsizetype(brute.champs[0].size() + nouveauxCodes.size() + brute.champs[2].size() + brute.champs[3].size()
-                            + nombre.size() + brute.TypePlat().size()) + 12);
-        for (const std::string_view champ : {brute.champs[0], std::string_view(nouveauxCodes.constData(), size_t(nouveauxCodes.size())),
-                                             brute.champs[2], brute.champs[3],
-                                             std::string_view(nombre.constData(), size_t(nombre.size())), brute.TypePlat()})
+        if (e.size() > debutCodes)
+            e.append('/');
+        const int avant = Codec1252::decode(QByteArray::fromRawData(nombreAvant.data(), qsizetype(nombreAvant.size()))).toInt();
+        e.append("\r\n", 2);
+        for (const std::string_view champ : {brute.champs[2], brute.champs[3]})
             e.append(champ.data(), qsizetype(champ.size())).append("\r\n", 2);
+        e.append(QByteArray::number(std::max(0, avant - retires))).append("\r\n", 2);
+        e.append(brute.TypePlat().data(), qsizetype(brute.TypePlat().size())).append("\r\n", 2);
         parTranche[size_t(t)].corrigees.emplace_back(numero, std::move(e));
         return true;
     });
@@ -435,8 +435,12 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     NbIngredients = 0;
     ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
     SauveParametres();
-    if (recherche.joinable())
+    // Meanwhile too, the new base's bytes for the change that replaces it with the entries.
+    QByteArray octetsBase;
+    if (recherche.joinable()) {
+        octetsBase = OctetsBaseIngredients(reste);
         recherche.join();
+    }
     b.corrigees = int(corrections.size());
     bool remplacee = false;
     if (corrections.empty()) {
@@ -458,7 +462,6 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
             m.octetsEntree = std::move(corrections[suivante++].second);
             return true;
         };
-        const QByteArray octetsBase = OctetsBaseIngredients(reste);
         travail.complements = [&octetsBase](TransactionMagasin &t) {
             t.remplace(CheminsFichiers.CheminIngredIndex, octetsBase);
             return true;
