@@ -14,11 +14,13 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <bitset>
+#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <iterator>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -167,32 +169,84 @@ void parcourtItems(std::string_view codes, Rappel &&rappel)
     rappel(d + debut, size_t(n - debut));
 }
 
-// The entries whose codes hold an item that changes, corrected (recipe number, new entry as stored), in
-// recipe order. The entries are walked as stored bytes, in tranches on several threads; only those that change
-// are decoded.
-std::vector<std::pair<int, QByteArray>> EntreesCorrigees(const QHash<QString, QString> &nouvelles)
-{
-    std::vector<std::pair<int, QByteArray>> corrigees;
-    const ItemsChanges items(nouvelles);
-    if (items.vide() || NbRecettes <= 0)
-        return corrigees;
-    constexpr int kRecettesParTrancheMin = 8192, kTranchesMax = 64, kFilsMax = 8;
-    const int tranches = std::clamp(NbRecettes / kRecettesParTrancheMin, 1, kTranchesMax);
-    const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsMax);
-    // Each tranche's corrections kept apart (its own thread writes them), joined in order afterwards.
-    struct alignas(64) ParTranche {
-        std::vector<std::pair<int, QByteArray>> corrigees;
-    };
-    std::vector<ParTranche> parTranche(static_cast<size_t>(tranches));
-    ParcourtEntreesBrutesParTranches(tranches, fils, [&](int t, int numero, const EntreeBrute &brute) {
+// The entries whose codes hold an item that changes, corrected as stored bytes (only their codes and
+// their count new). The entry file is walked in tranches on several threads, started at construction,
+// while the caller goes on: the store's rewrite takes each recipe's correction as soon as the walk has
+// passed it, so the walk and the rewrite overlap.
+class EntreesCorrigees {
+public:
+    explicit EntreesCorrigees(const QHash<QString, QString> &nouvelles)
+        : m_items(nouvelles), m_total(std::max(NbRecettes, 0)),
+          m_tranches(std::clamp(m_total / kRecettesParTrancheMin, 1, kTranchesMax)),
+          m_parRecette(size_t(m_total) + 1), m_vues(size_t(m_tranches))
+    {
+        for (int t = 0; t <= m_tranches; ++t)
+            m_premiers.push_back(int(qint64(m_total) * t / m_tranches));
+        if (m_items.vide() || m_total == 0)
+            m_fini = true;
+        else
+            m_fil = std::thread([this] { parcourt(); });
+    }
+    ~EntreesCorrigees()
+    {
+        if (m_fil.joinable())
+            m_fil.join();
+    }
+    EntreesCorrigees(const EntreesCorrigees &) = delete;
+    EntreesCorrigees &operator=(const EntreesCorrigees &) = delete;
+
+    // The new entry of recipe n (empty: the entry stays as it is), once the walk has passed it; each
+    // recipe is asked once.
+    QByteArray prend(int n)
+    {
+        if (n < 1 || n > m_total)
+            return {};
+        while (m_suivante + 1 < m_tranches && m_premiers[size_t(m_suivante) + 1] < n)
+            ++m_suivante;
+        const int t = m_suivante;
+        // A tranche's entries come in order on one thread; a walk that is not cut into tranches hands
+        // every entry as tranche 0. A tranche cut short ends with the walk.
+        while (m_vues[size_t(t)].dernier.load(std::memory_order_acquire) < n
+               && m_vues[0].dernier.load(std::memory_order_acquire) < n && !m_fini.load(std::memory_order_acquire))
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        return std::move(m_parRecette[size_t(n)]);
+    }
+    // The number of corrected entries, once the walk is over.
+    int nombre()
+    {
+        if (m_fil.joinable())
+            m_fil.join();
+        return m_nombre.load();
+    }
+
+private:
+    static constexpr int kRecettesParTrancheMin = 8192, kTranchesMax = 64, kFilsMax = 8;
+    void parcourt()
+    {
+        const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsMax);
+        ParcourtEntreesBrutesParTranches(m_tranches, fils, [this](int t, int numero, const EntreeBrute &brute) {
+            if (numero >= 1 && numero <= m_total) {
+                QByteArray e = corrige(brute);
+                if (!e.isEmpty()) {
+                    m_parRecette[size_t(numero)] = std::move(e);
+                    m_nombre.fetch_add(1, std::memory_order_relaxed);
+                }
+            }
+            m_vues[size_t(t)].dernier.store(numero, std::memory_order_release);
+            return true;
+        });
+        m_fini.store(true, std::memory_order_release);
+    }
+    // The entry with its codes corrected, or nothing when none of its items changes.
+    QByteArray corrige(const EntreeBrute &brute) const
+    {
         const std::string_view codes = brute.CodesIngredients();
         bool touchee = false;
         if (!codes.empty())
-            parcourtItems(codes, [&](const char *item, size_t n) { return !(touchee = items.cherche(item, n) != nullptr); });
+            parcourtItems(codes, [&](const char *item, size_t n) { return !(touchee = m_items.cherche(item, n) != nullptr); });
         if (!touchee)
-            return true;
-        // The entry as stored, only its codes (every item kept between "/", empty items dropped) and its
-        // count new.
+            return {};
+        // Every item kept between "/", empty items dropped; the count lowered by the items removed.
         const std::string_view nombreAvant = brute.NbIngredientsRecette();
         QByteArray e;
         e.reserve(qsizetype(brute.champs[0].size() + codes.size() + brute.champs[2].size() + brute.champs[3].size()
@@ -203,7 +257,7 @@ std::vector<std::pair<int, QByteArray>> EntreesCorrigees(const QHash<QString, QS
         parcourtItems(codes, [&](const char *item, size_t n) {
             if (n == 0)
                 return true;
-            const QByteArray *nouveau = items.cherche(item, n);
+            const QByteArray *nouveau = m_items.cherche(item, n);
             if (!nouveau)
                 e.append('/').append(item, qsizetype(n));
             else if (nouveau->isEmpty())
@@ -220,17 +274,23 @@ std::vector<std::pair<int, QByteArray>> EntreesCorrigees(const QHash<QString, QS
             e.append(champ.data(), qsizetype(champ.size())).append("\r\n", 2);
         e.append(QByteArray::number(std::max(0, avant - retires))).append("\r\n", 2);
         e.append(brute.TypePlat().data(), qsizetype(brute.TypePlat().size())).append("\r\n", 2);
-        parTranche[size_t(t)].corrigees.emplace_back(numero, std::move(e));
-        return true;
-    });
-    size_t total = 0;
-    for (const ParTranche &p : parTranche)
-        total += p.corrigees.size();
-    corrigees.reserve(total);
-    for (ParTranche &p : parTranche)
-        std::move(p.corrigees.begin(), p.corrigees.end(), std::back_inserter(corrigees));
-    return corrigees;
-}
+        return e;
+    }
+
+    const ItemsChanges m_items;
+    const int m_total, m_tranches;
+    std::vector<int> m_premiers;        // tranche t holds the recipes after m_premiers[t] up to m_premiers[t + 1]
+    std::vector<QByteArray> m_parRecette; // by recipe number, written by the walk's threads
+    // The last recipe each tranche has passed, each in a cache line of its own.
+    struct alignas(64) Vue {
+        std::atomic<int> dernier{0};
+    };
+    std::vector<Vue> m_vues;
+    std::atomic<bool> m_fini{false};
+    std::atomic<int> m_nombre{0};
+    int m_suivante = 0; // the tranche of the last recipe asked
+    std::thread m_fil;
+};
 
 }
 
@@ -398,9 +458,8 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     b.retries = TrieEnregsIngredients(reste, &ordre);
 
     // The recipes' codes: removed items go, items whose group path changed follow it.
-    std::vector<std::pair<int, QByteArray>> corrections;
-    std::thread recherche;
-    if (corrigeRecettes) {
+    std::optional<EntreesCorrigees> corrections;
+    if (corrigeRecettes && NbRecettes > 0) {
         // The items as they stood before anything moved (enregs keeps the records as read, holes closed).
         ClesDansCodes avant(enregs), apres(reste);
         std::vector<QString> cleAvant(static_cast<size_t>(n));
@@ -425,8 +484,10 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
         for (const QString &cle : std::as_const(clesSupprimees))
             if (!gardees.contains(cle))
                 nouvelles.insert(cle, QString());
-        // The entries are looked through while the settings are saved below: neither touches the other.
-        recherche = std::thread([&corrections, nouvelles = std::move(nouvelles)] { corrections = EntreesCorrigees(nouvelles); });
+        // The entries are looked through from here on, while the settings are saved and the store is
+        // rewritten below: neither touches what the walk reads.
+        if (!nouvelles.isEmpty())
+            corrections.emplace(nouvelles);
     }
 
     // The new base, and the corrected entries with it, in one change. The count saved meanwhile is 0
@@ -435,40 +496,42 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     NbIngredients = 0;
     ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
     SauveParametres();
-    // Meanwhile too, the new base's bytes for the change that replaces it with the entries.
-    QByteArray octetsBase;
-    if (recherche.joinable()) {
-        octetsBase = OctetsBaseIngredients(reste);
-        recherche.join();
-    }
-    b.corrigees = int(corrections.size());
     bool remplacee = false;
-    if (corrections.empty()) {
-        remplacee = RemplaceBaseIngredients(reste);
-        if (!remplacee)
-            MsgBox(QStringLiteral("Le fichier des ingrédients n'a pas pu être réécrit : il est resté tel qu'il était."),
-                   IconeMessage::Exclamation);
-    } else {
+    bool entreesReecrites = false;
+    if (corrections) {
         // Only the entry file is rewritten (the texts stay where they are, byte for byte), and the base
         // joins the store's journal: after a stop at any moment the start-up finds either the old
         // entries with the old base or the corrected entries with the new one.
+        const QByteArray octetsBase = OctetsBaseIngredients(reste);
         ReecritureComplete travail;
         travail.copieTextes = true;
         travail.textesInchanges = true;
-        size_t suivante = 0;
-        travail.change = [&corrections, &suivante](int numero, ModificationRecette &m) {
-            if (suivante >= corrections.size() || corrections[suivante].first != numero)
-                return false;
-            m.octetsEntree = std::move(corrections[suivante++].second);
-            return true;
+        travail.change = [&corrections](int numero, ModificationRecette &m) {
+            m.octetsEntree = corrections->prend(numero);
+            return !m.octetsEntree.isEmpty();
         };
+        // Before the last recipe the walk is over: when no entry holds an item that changes, the job
+        // stops there, nothing written, and the base alone is replaced below.
+        int demandes = 0;
+        const int total = NbRecettes;
+        travail.arret = [&corrections, &demandes, total] { return ++demandes == total && corrections->nombre() == 0; };
         travail.complements = [&octetsBase](TransactionMagasin &t) {
             t.remplace(CheminsFichiers.CheminIngredIndex, octetsBase);
             return true;
         };
-        remplacee = ReecritMagasin(travail, QStringLiteral("restructuration")) == IssueReecriture::Faite;
-        if (remplacee)
+        const IssueReecriture issue = ReecritMagasin(travail, QStringLiteral("restructuration"));
+        entreesReecrites = issue != IssueReecriture::Arretee;
+        remplacee = issue == IssueReecriture::Faite;
+        if (remplacee) {
             BaseIngredientsRemplacee(reste);
+            b.corrigees = corrections->nombre();
+        }
+    }
+    if (!entreesReecrites) {
+        remplacee = RemplaceBaseIngredients(reste);
+        if (!remplacee)
+            MsgBox(QStringLiteral("Le fichier des ingrédients n'a pas pu être réécrit : il est resté tel qu'il était."),
+                   IconeMessage::Exclamation);
     }
     if (!remplacee) {
         NbIngredients = ancienNombre;

@@ -842,6 +842,31 @@ TEST_F(Restructuration, RemovesRenumbersSortsAndCorrectsRecipes)
     EXPECT_EQ(a.codes, QStringLiteral("/(Primeurs)Radis/Sel/"));
 }
 
+TEST_F(Restructuration, RecordsNamedInNoRecipeLeaveTheEntryFileAlone)
+{
+    // Only Navet, which no recipe names, is marked: the recipes are looked through, none changes.
+    for (const int k : {2, 5}) {
+        EnregIngredient e = LitIngredient(k);
+        e.ACTIF = true;
+        ASSERT_TRUE(EcritIngredient(k, e));
+    }
+    EnregIngredient navet = ingredient(QStringLiteral("Navet"), 1, 1);
+    navet.ACTIF = false;
+    ASSERT_TRUE(EcritIngredient(12, navet));
+    NbIngredients = 12;
+    ASSERT_TRUE(InitialiseBaseIngredients());
+    const donnees::IdentiteFichier entreesAvant = donnees::IdentiteDe(CheminsFichiers.CheminRecettes);
+    BilanRestructuration bilan;
+    ASSERT_TRUE(RestructureBaseIngredients(&bilan));
+    EXPECT_EQ(bilan.supprimes, 1);
+    EXPECT_EQ(bilan.corrigees, 0);
+    EXPECT_TRUE(donnees::IdentiteDe(CheminsFichiers.CheminRecettes) == entreesAvant);
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettes + QStringLiteral(".tmp")));
+    EXPECT_EQ(NbIngredients, 11);
+    EXPECT_EQ(ValeurOption(QStringLiteral("NBRE_INGREDIENTS")), QStringLiteral("11"));
+    EXPECT_EQ(baseBrute().size(), 11 * 332);
+}
+
 TEST_F(Restructuration, RefusalsAndInterruptionLeaveTheOldBase)
 {
     const QByteArray avant = baseBrute();
