@@ -96,8 +96,8 @@ int jusqua(const std::vector<int> &tries, int v)
 }
 
 // The items of the codes that change, as stored bytes (an empty new item: the item is removed). Most
-// items of a store change not: they are sorted by length and last byte, and an item is compared only
-// with the few keys of its pair, byte for byte.
+// items of a store do not change: the keys are sorted by length and last byte, and an item is compared
+// only with the few keys of its pair, byte for byte.
 class ItemsChanges {
 public:
     explicit ItemsChanges(const QHash<QString, QString> &nouvelles)
