@@ -383,12 +383,16 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
                 return m;
             return m >= 1 && size_t(m) < nouveauNumero.size() ? nouveauNumero[size_t(m)] : 0;
         }, travail.videCommissions);
-    // The title index of the new entries is written and flushed meanwhile, on a thread of its own.
+    // The title index of the new entries is written and flushed meanwhile, on a thread of its own. A
+    // simulated write failure (tests) sees the steps one after the other, so the index is then made first.
     std::optional<IndexTitreAVenir> indexTitre;
     std::thread preparation;
     if (ecritEntrees) {
         indexTitre.emplace(nouveauxEntrees);
-        preparation = std::thread([&indexTitre] { indexTitre->prepare(); });
+        if (SimulationPanneEcriture)
+            indexTitre->prepare();
+        else
+            preparation = std::thread([&indexTitre] { indexTitre->prepare(); });
     }
     const bool fait = transaction.estVide() || transaction.valide();
     if (preparation.joinable())
