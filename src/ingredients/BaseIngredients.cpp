@@ -748,16 +748,26 @@ int TrieEnregsIngredients(std::vector<EnregIngredient> &enregs, std::vector<int>
     return deplaces;
 }
 
-bool RemplaceBaseIngredients(const std::vector<EnregIngredient> &enregs)
+QByteArray OctetsBaseIngredients(const std::vector<EnregIngredient> &enregs)
 {
     QByteArray octets;
     octets.reserve(qsizetype(enregs.size()) * TailleEnregIngredient);
     for (const EnregIngredient &e : enregs)
         octets += EncodeEnregIngredient(e);
-    if (!donnees::RemplaceContenuFichier(cheminBase(), octets))
-        return false;
+    return octets;
+}
+
+void BaseIngredientsRemplacee(const std::vector<EnregIngredient> &enregs)
+{
     if (g_instantane)
         g_instantane->enregs = enregs;
     marqueEcriture();
+}
+
+bool RemplaceBaseIngredients(const std::vector<EnregIngredient> &enregs)
+{
+    if (!donnees::RemplaceContenuFichier(cheminBase(), OctetsBaseIngredients(enregs)))
+        return false;
+    BaseIngredientsRemplacee(enregs);
     return true;
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <functional>
 #include "ingredients/EnregIngredient.h"
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -85,6 +86,11 @@ int TrieEnregsIngredients(std::vector<EnregIngredient> &enregs, std::vector<int>
 // Replaces the whole file by these records (records 1..n) in one step: a work file in the same folder,
 // synced, renamed over the base. Counts as a write of the base. False, the base unchanged, on failure.
 bool RemplaceBaseIngredients(const std::vector<EnregIngredient> &enregs);
+// The same in two halves, for a change that replaces the base together with other files: the bytes of
+// the whole file for these records, then, once the file holding them is in place, the copy in memory
+// and the write count brought up to date.
+QByteArray OctetsBaseIngredients(const std::vector<EnregIngredient> &enregs);
+void BaseIngredientsRemplacee(const std::vector<EnregIngredient> &enregs);
 
 // ---- Holding the base in memory ----
 

@@ -1,8 +1,11 @@
 #include "ingredients/RestructurationIngredients.h"
 #include "ingredients/BaseIngredients.h"
 #include "ingredients/EditionIngredient.h"
+#include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
+#include "recipes/FichierBrut.h"
+#include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Parametres.h"
 #include "recipes/ReecritureMagasin.h"
@@ -11,8 +14,15 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <bitset>
+#include <chrono>
 #include <cmath>
-#include <map>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <thread>
 
 namespace {
 
@@ -25,43 +35,262 @@ bool estSimple(const EnregIngredient &e)
     return !e.ESTGROUPE && !e.ESTSYNO && !e.ESTDOSE;
 }
 
-// The item a plain ingredient has in the recipes' codes: its groups' display names from the top
-// group down, each between "(" and ")", then its display name; groups are found by number in the
-// records given (a chain that breaks or loops stops where it does).
-QString cleDansCodes(const std::vector<EnregIngredient> &enregs, const QHash<int, int> &groupes, const EnregIngredient &e)
-{
-    QString chemin;
-    QSet<int> vus;
-    float g = e.GROUPE;
-    while (g > 0) {
-        const int numero = int(std::lround(g));
-        const auto it = groupes.find(numero);
-        if (it == groupes.end() || vus.contains(numero))
-            break;
-        vus.insert(numero);
-        const EnregIngredient &groupe = enregs[size_t(it.value())];
-        chemin = QLatin1Char('(') + groupe.NOMAFFICHE + QLatin1Char(')') + chemin;
-        if (EstGroupeRacine(groupe))
-            break;
-        g = groupe.SOUSGROUPE;
+// The items records have in the recipes' codes: a plain ingredient's is its groups' display names from
+// the top group down, each between "(" and ")", then its display name; a group's is its display name
+// between "[" and "]". Groups are found by number in the records given (a chain that breaks or loops
+// stops where it does); each group number's path is worked out once.
+class ClesDansCodes {
+public:
+    explicit ClesDansCodes(const std::vector<EnregIngredient> &enregs) : m_enregs(enregs), m_groupes(indexGroupes(enregs)) {}
+    // Empty for a synonym or a dose, which the codes never hold.
+    QString cle(const EnregIngredient &e)
+    {
+        if (estGroupe(e))
+            return QLatin1Char('[') + e.NOMAFFICHE + QLatin1Char(']');
+        if (!estSimple(e))
+            return QString();
+        if (!(e.GROUPE > 0))
+            return e.NOMAFFICHE;
+        const int numero = int(std::lround(e.GROUPE));
+        auto it = m_chemins.constFind(numero);
+        if (it == m_chemins.constEnd())
+            it = m_chemins.insert(numero, chemin(numero));
+        return it.value() + e.NOMAFFICHE;
     }
-    return chemin + e.NOMAFFICHE;
-}
 
-QHash<int, int> indexGroupes(const std::vector<EnregIngredient> &enregs)
-{
-    QHash<int, int> r;
-    for (size_t k = 0; k < enregs.size(); ++k)
-        if (estGroupe(enregs[k]) && !r.contains(int(std::lround(enregs[k].GROUPE))))
-            r.insert(int(std::lround(enregs[k].GROUPE)), int(k));
-    return r;
-}
+private:
+    QString chemin(int numero) const
+    {
+        QString chemin;
+        QSet<int> vus;
+        for (;;) {
+            const auto it = m_groupes.find(numero);
+            if (it == m_groupes.end() || vus.contains(numero))
+                break;
+            vus.insert(numero);
+            const EnregIngredient &groupe = m_enregs[size_t(it.value())];
+            chemin = QLatin1Char('(') + groupe.NOMAFFICHE + QLatin1Char(')') + chemin;
+            if (EstGroupeRacine(groupe) || !(groupe.SOUSGROUPE > 0))
+                break;
+            numero = int(std::lround(groupe.SOUSGROUPE));
+        }
+        return chemin;
+    }
+    static QHash<int, int> indexGroupes(const std::vector<EnregIngredient> &enregs)
+    {
+        QHash<int, int> r;
+        for (size_t k = 0; k < enregs.size(); ++k)
+            if (estGroupe(enregs[k]) && !r.contains(int(std::lround(enregs[k].GROUPE))))
+                r.insert(int(std::lround(enregs[k].GROUPE)), int(k));
+        return r;
+    }
+    const std::vector<EnregIngredient> &m_enregs;
+    const QHash<int, int> m_groupes;
+    QHash<int, QString> m_chemins;
+};
 
 // Count of the sorted values up to v.
 int jusqua(const std::vector<int> &tries, int v)
 {
     return int(std::upper_bound(tries.begin(), tries.end(), v) - tries.begin());
 }
+
+// The items of the codes that change, as stored bytes (an empty new item: the item is removed). Most
+// items of a store do not change: the keys are sorted by length and last byte, and an item is compared
+// only with the few keys of its pair, byte for byte.
+class ItemsChanges {
+public:
+    explicit ItemsChanges(const QHash<QString, QString> &nouvelles)
+    {
+        std::vector<std::pair<size_t, size_t>> parSeau; // (bucket, key)
+        for (auto it = nouvelles.cbegin(); it != nouvelles.cend(); ++it) {
+            QByteArray cle = Codec1252::encode(it.key());
+            if (cle.isEmpty())
+                continue;
+            parSeau.emplace_back(seau(cle.constData(), size_t(cle.size())), m_cles.size());
+            m_cles.push_back(std::move(cle));
+            m_valeurs.push_back(Codec1252::encode(it.value()));
+        }
+        std::sort(parSeau.begin(), parSeau.end());
+        m_debuts.assign(kSeaux + 1, 0);
+        for (const auto &[s, k] : parSeau) {
+            ++m_debuts[s + 1];
+            m_ordre.push_back(k);
+        }
+        for (size_t s = 0; s < kSeaux; ++s)
+            m_debuts[s + 1] += m_debuts[s];
+        for (const auto &[s, k] : parSeau)
+            m_occupes.set(s);
+    }
+    bool vide() const { return m_cles.empty(); }
+    // The new item, or nullptr when the item stays as it is.
+    const QByteArray *cherche(const char *item, size_t n) const
+    {
+        if (n == 0)
+            return nullptr;
+        const size_t s = seau(item, n);
+        if (!m_occupes.test(s))
+            return nullptr;
+        for (quint32 i = m_debuts[s]; i < m_debuts[s + 1]; ++i) {
+            const QByteArray &c = m_cles[m_ordre[i]];
+            if (size_t(c.size()) == n && std::memcmp(c.constData(), item, n) == 0)
+                return &m_valeurs[m_ordre[i]];
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr size_t kSeaux = 64 * 256;
+    static size_t seau(const char *item, size_t n) { return (n % 64) * 256 + uchar(item[n - 1]); }
+    std::vector<QByteArray> m_cles, m_valeurs;
+    std::vector<quint32> m_debuts; // first place in m_ordre of each bucket's keys, then the end
+    std::vector<size_t> m_ordre;
+    std::bitset<kSeaux> m_occupes; // buckets holding a key: a first test that stays in the cache
+};
+
+// Calls rappel(item, length) for each item of the codes, between two "/" or an end of the line (empty
+// items included), in order, until it returns false. The "/" are found 64 bytes at a time.
+template <class Rappel>
+void parcourtItems(std::string_view codes, Rappel &&rappel)
+{
+    const char *d = codes.data();
+    const qint64 n = qint64(codes.size());
+    qint64 debut = 0;
+    for (qint64 b = 0; b < n; b += 64) {
+        quint64 m = donnees::MasqueOctets64(d + b, std::min<qint64>(64, n - b), '/');
+        while (m) {
+            const qint64 j = b + std::countr_zero(m);
+            m &= m - 1;
+            if (!rappel(d + debut, size_t(j - debut)))
+                return;
+            debut = j + 1;
+        }
+    }
+    rappel(d + debut, size_t(n - debut));
+}
+
+// The entries whose codes hold an item that changes, corrected as stored bytes (only their codes and
+// their count new). The entry file is walked in tranches on several threads, started at construction,
+// while the caller goes on: the store's rewrite takes each recipe's correction as soon as the walk has
+// passed it, so the walk and the rewrite overlap.
+class EntreesCorrigees {
+public:
+    explicit EntreesCorrigees(const QHash<QString, QString> &nouvelles)
+        : m_items(nouvelles), m_total(std::max(NbRecettes, 0)),
+          m_tranches(std::clamp(m_total / kRecettesParTrancheMin, 1, kTranchesMax)),
+          m_parRecette(size_t(m_total) + 1), m_vues(size_t(m_tranches))
+    {
+        for (int t = 0; t <= m_tranches; ++t)
+            m_premiers.push_back(int(qint64(m_total) * t / m_tranches));
+        if (m_items.vide() || m_total == 0)
+            m_fini = true;
+        else
+            m_fil = std::thread([this] { parcourt(); });
+    }
+    ~EntreesCorrigees()
+    {
+        if (m_fil.joinable())
+            m_fil.join();
+    }
+    EntreesCorrigees(const EntreesCorrigees &) = delete;
+    EntreesCorrigees &operator=(const EntreesCorrigees &) = delete;
+
+    // The new entry of recipe n (empty: the entry stays as it is), once the walk has passed it; each
+    // recipe is asked once.
+    QByteArray prend(int n)
+    {
+        if (n < 1 || n > m_total)
+            return {};
+        while (m_suivante + 1 < m_tranches && m_premiers[size_t(m_suivante) + 1] < n)
+            ++m_suivante;
+        const int t = m_suivante;
+        // A tranche's entries come in order on one thread; a walk that is not cut into tranches hands
+        // every entry as tranche 0. A tranche cut short ends with the walk.
+        while (m_vues[size_t(t)].dernier.load(std::memory_order_acquire) < n
+               && m_vues[0].dernier.load(std::memory_order_acquire) < n && !m_fini.load(std::memory_order_acquire))
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        return std::move(m_parRecette[size_t(n)]);
+    }
+    // The number of corrected entries, once the walk is over.
+    int nombre()
+    {
+        if (m_fil.joinable())
+            m_fil.join();
+        return m_nombre.load();
+    }
+
+private:
+    static constexpr int kRecettesParTrancheMin = 8192, kTranchesMax = 64, kFilsMax = 8;
+    void parcourt()
+    {
+        const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsMax);
+        ParcourtEntreesBrutesParTranches(m_tranches, fils, [this](int t, int numero, const EntreeBrute &brute) {
+            if (numero >= 1 && numero <= m_total) {
+                QByteArray e = corrige(brute);
+                if (!e.isEmpty()) {
+                    m_parRecette[size_t(numero)] = std::move(e);
+                    m_nombre.fetch_add(1, std::memory_order_relaxed);
+                }
+            }
+            m_vues[size_t(t)].dernier.store(numero, std::memory_order_release);
+            return true;
+        });
+        m_fini.store(true, std::memory_order_release);
+    }
+    // The entry with its codes corrected, or nothing when none of its items changes.
+    QByteArray corrige(const EntreeBrute &brute) const
+    {
+        const std::string_view codes = brute.CodesIngredients();
+        bool touchee = false;
+        if (!codes.empty())
+            parcourtItems(codes, [&](const char *item, size_t n) { return !(touchee = m_items.cherche(item, n) != nullptr); });
+        if (!touchee)
+            return {};
+        // Every item kept between "/", empty items dropped; the count lowered by the items removed.
+        const std::string_view nombreAvant = brute.NbIngredientsRecette();
+        QByteArray e;
+        e.reserve(qsizetype(brute.champs[0].size() + codes.size() + brute.champs[2].size() + brute.champs[3].size()
+                            + nombreAvant.size() + brute.TypePlat().size()) + 64);
+        e.append(brute.champs[0].data(), qsizetype(brute.champs[0].size())).append("\r\n", 2);
+        const qsizetype debutCodes = e.size();
+        int retires = 0;
+        parcourtItems(codes, [&](const char *item, size_t n) {
+            if (n == 0)
+                return true;
+            const QByteArray *nouveau = m_items.cherche(item, n);
+            if (!nouveau)
+                e.append('/').append(item, qsizetype(n));
+            else if (nouveau->isEmpty())
+                ++retires;
+            else
+                e.append('/').append(*nouveau);
+            return true;
+        });
+        if (e.size() > debutCodes)
+            e.append('/');
+        const int avant = Codec1252::decode(QByteArray::fromRawData(nombreAvant.data(), qsizetype(nombreAvant.size()))).toInt();
+        e.append("\r\n", 2);
+        for (const std::string_view champ : {brute.champs[2], brute.champs[3]})
+            e.append(champ.data(), qsizetype(champ.size())).append("\r\n", 2);
+        e.append(QByteArray::number(std::max(0, avant - retires))).append("\r\n", 2);
+        e.append(brute.TypePlat().data(), qsizetype(brute.TypePlat().size())).append("\r\n", 2);
+        return e;
+    }
+
+    const ItemsChanges m_items;
+    const int m_total, m_tranches;
+    std::vector<int> m_premiers;        // tranche t holds the recipes after m_premiers[t] up to m_premiers[t + 1]
+    std::vector<QByteArray> m_parRecette; // by recipe number, written by the walk's threads
+    // The last recipe each tranche has passed, each in a cache line of its own.
+    struct alignas(64) Vue {
+        std::atomic<int> dernier{0};
+    };
+    std::vector<Vue> m_vues;
+    std::atomic<bool> m_fini{false};
+    std::atomic<int> m_nombre{0};
+    int m_suivante = 0; // the tranche of the last recipe asked
+    std::thread m_fil;
+};
 
 }
 
@@ -90,11 +319,11 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     BilanRestructuration b;
     std::vector<EnregIngredient> enregs;
     enregs.reserve(size_t(NbIngredients));
-    {
-        LotIngredients lot;
-        for (int k = 1; k <= NbIngredients; ++k)
-            enregs.push_back(LitIngredient(k));
-    }
+    // The base held in memory for the whole run: read once here, replaced by the new records when the
+    // new file is in place, and recounted from them at the end.
+    LotIngredients lot;
+    for (int k = 1; k <= NbIngredients; ++k)
+        enregs.push_back(LitIngredient(k));
     const int n = int(enregs.size());
 
     // A. Group-number holes: a group numbered above the count takes the place of a missing number.
@@ -173,17 +402,6 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
                                  IconeMessage::Question, BoutonsMessage::OuiNon)
                           == ReponseMessage::Oui;
 
-    // The items of the codes as they stand, before anything moves.
-    const QHash<int, int> groupesAvant = indexGroupes(enregs);
-    std::vector<QString> cleAvant(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) {
-        const EnregIngredient &e = enregs[size_t(k)];
-        if (estSimple(e))
-            cleAvant[size_t(k)] = cleDansCodes(enregs, groupesAvant, e);
-        else if (estGroupe(e))
-            cleAvant[size_t(k)] = QLatin1Char('[') + e.NOMAFFICHE + QLatin1Char(']');
-    }
-
     // Adjusting what stays: what hung on a removed group hangs on nothing, numbers close up.
     std::vector<int> recordsSupprimes, groupesSupprimes;
     QSet<int> groupesPartis;
@@ -240,111 +458,84 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     b.retries = TrieEnregsIngredients(reste, &ordre);
 
     // The recipes' codes: removed items go, items whose group path changed follow it.
-    if (corrigeRecettes) {
-        const QHash<int, int> groupesApres = indexGroupes(reste);
+    std::optional<EntreesCorrigees> corrections;
+    if (corrigeRecettes && NbRecettes > 0) {
+        // The items as they stood before anything moved (enregs keeps the records as read, holes closed).
+        ClesDansCodes avant(enregs), apres(reste);
+        std::vector<QString> cleAvant(static_cast<size_t>(n));
+        QSet<QString> clesSupprimees;
+        for (int k = 0; k < n; ++k) {
+            cleAvant[size_t(k)] = avant.cle(enregs[size_t(k)]);
+            if (supprime[size_t(k)] && !cleAvant[size_t(k)].isEmpty())
+                clesSupprimees.insert(cleAvant[size_t(k)]);
+        }
         QHash<QString, QString> nouvelles; // old item -> new item ("" = removed)
-        QSet<QString> gardees;
+        QSet<QString> gardees; // items of removed records that a kept record still has
         for (size_t k = 0; k < reste.size(); ++k) {
-            const EnregIngredient &e = reste[k];
-            const int origine = origineReste[size_t(ordre[k])];
-            if (!estSimple(e) && !estGroupe(e))
+            const QString cle = apres.cle(reste[k]);
+            if (cle.isEmpty())
                 continue;
-            const QString apres = estSimple(e) ? cleDansCodes(reste, groupesApres, e)
-                                               : QLatin1Char('[') + e.NOMAFFICHE + QLatin1Char(']');
-            gardees.insert(apres);
-            if (apres != cleAvant[size_t(origine)])
-                nouvelles.insert(cleAvant[size_t(origine)], apres);
+            const QString &ancienne = cleAvant[size_t(origineReste[size_t(ordre[k])])];
+            if (clesSupprimees.contains(cle))
+                gardees.insert(cle);
+            if (cle != ancienne)
+                nouvelles.insert(ancienne, cle);
         }
-        for (int k = 0; k < n; ++k)
-            if (supprime[size_t(k)] && !cleAvant[size_t(k)].isEmpty() && !gardees.contains(cleAvant[size_t(k)]))
-                nouvelles.insert(cleAvant[size_t(k)], QString());
-        std::map<int, ModificationRecette> modifications;
-        std::map<int, EntreeRecette> entrees;
-        // The entries are scanned as stored bytes: an entry is decoded only when one of its items changes.
-        QHash<QByteArray, QByteArray> octetsNouveaux;
-        for (auto it = nouvelles.cbegin(); it != nouvelles.cend(); ++it)
-            octetsNouveaux.insert(Codec1252::encode(it.key()), Codec1252::encode(it.value()));
-        auto decode = [](std::string_view v) { return Codec1252::decode(QByteArray::fromRawData(v.data(), qsizetype(v.size()))); };
-        ParcourtEntreesBrutes([&](int numero, const EntreeBrute &brute) {
-            const std::string_view codes = brute.CodesIngredients();
-            // Most entries hold no item that changes: they are only looked through, nothing is built.
-            bool touchee = false;
-            for (size_t debut = 0; debut < codes.size() && !touchee;) {
-                size_t fin = codes.find('/', debut);
-                if (fin == std::string_view::npos)
-                    fin = codes.size();
-                touchee = fin > debut
-                          && octetsNouveaux.contains(QByteArray::fromRawData(codes.data() + debut, qsizetype(fin - debut)));
-                debut = fin + 1;
-            }
-            if (!touchee)
-                return true;
-            QByteArray nouveauxCodes;
-            int retires = 0;
-            bool change = false;
-            size_t debut = 0;
-            while (debut < codes.size()) {
-                size_t fin = codes.find('/', debut);
-                if (fin == std::string_view::npos)
-                    fin = codes.size();
-                if (fin > debut) {
-                    const QByteArray item = QByteArray::fromRawData(codes.data() + debut, qsizetype(fin - debut));
-                    const auto it = octetsNouveaux.constFind(item);
-                    if (it == octetsNouveaux.constEnd()) {
-                        nouveauxCodes += '/' + item;
-                    } else if (it.value().isEmpty()) {
-                        ++retires;
-                        change = true;
-                    } else {
-                        nouveauxCodes += '/' + it.value();
-                        change = true;
-                    }
-                }
-                debut = fin + 1;
-            }
-            if (!change)
-                return true;
-            EntreeRecette e;
-            e.Titre = decode(brute.champs[0]);
-            e.CodesIngredients = nouveauxCodes.isEmpty() ? QString() : Codec1252::decode(nouveauxCodes + '/');
-            e.Categorie1 = decode(brute.champs[2]);
-            e.Categorie2 = decode(brute.champs[3]);
-            const int avant = decode(brute.NbIngredientsRecette()).toInt();
-            e.NbIngredientsRecette = QString::number(std::max(0, avant - retires));
-            e.TypePlat = decode(brute.TypePlat());
-            entrees.emplace(numero, e);
-            return true;
-        });
-        for (auto &[numero, entree] : entrees) {
-            ModificationRecette m;
-            EntreeRecette lue;
-            if (!LitRecette(numero, lue, m.texteStocke, m.personnelle)) {
-                MsgBox(QStringLiteral("La recette n° ") + QString::number(numero)
-                           + QStringLiteral(" n'a pas pu être lue : la restructuration est abandonnée."),
-                       IconeMessage::Exclamation);
-                return false;
-            }
-            m.entree = entree;
-            modifications.emplace(numero, std::move(m));
-        }
-        // The recipes first: should the program stop before the base is replaced, the old base is
-        // still whole and a new run finds nothing left to correct.
-        if (!modifications.empty() && !ReecritMagasin(modifications, QStringLiteral("restructuration")))
-            return false;
-        b.corrigees = int(modifications.size());
+        for (const QString &cle : std::as_const(clesSupprimees))
+            if (!gardees.contains(cle))
+                nouvelles.insert(cle, QString());
+        // The entries are looked through from here on, while the settings are saved and the store is
+        // rewritten below: neither touches what the walk reads.
+        if (!nouvelles.isEmpty())
+            corrections.emplace(nouvelles);
     }
 
-    // The new base in one step. The count saved meanwhile is 0 ("count at start-up"), so that a stop
-    // at any moment leaves a count that matches the base on disk.
+    // The new base, and the corrected entries with it, in one change. The count saved meanwhile is 0
+    // ("count at start-up"), so that a stop at any moment leaves a count that matches the base on disk.
     const int ancienNombre = NbIngredients;
     NbIngredients = 0;
     ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
     SauveParametres();
-    if (!RemplaceBaseIngredients(reste)) {
+    bool remplacee = false;
+    bool entreesReecrites = false;
+    if (corrections) {
+        // Only the entry file is rewritten (the texts stay where they are, byte for byte), and the base
+        // joins the store's journal: after a stop at any moment the start-up finds either the old
+        // entries with the old base or the corrected entries with the new one.
+        const QByteArray octetsBase = OctetsBaseIngredients(reste);
+        ReecritureComplete travail;
+        travail.copieTextes = true;
+        travail.textesInchanges = true;
+        travail.change = [&corrections](int numero, ModificationRecette &m) {
+            m.octetsEntree = corrections->prend(numero);
+            return !m.octetsEntree.isEmpty();
+        };
+        // Before the last recipe the walk is over: when no entry holds an item that changes, the job
+        // stops there, nothing written, and the base alone is replaced below.
+        int demandes = 0;
+        const int total = NbRecettes;
+        travail.arret = [&corrections, &demandes, total] { return ++demandes == total && corrections->nombre() == 0; };
+        travail.complements = [&octetsBase](TransactionMagasin &t) {
+            t.remplace(CheminsFichiers.CheminIngredIndex, octetsBase);
+            return true;
+        };
+        const IssueReecriture issue = ReecritMagasin(travail, QStringLiteral("restructuration"));
+        entreesReecrites = issue != IssueReecriture::Arretee;
+        remplacee = issue == IssueReecriture::Faite;
+        if (remplacee) {
+            BaseIngredientsRemplacee(reste);
+            b.corrigees = corrections->nombre();
+        }
+    }
+    if (!entreesReecrites) {
+        remplacee = RemplaceBaseIngredients(reste);
+        if (!remplacee)
+            MsgBox(QStringLiteral("Le fichier des ingrédients n'a pas pu être réécrit : il est resté tel qu'il était."),
+                   IconeMessage::Exclamation);
+    }
+    if (!remplacee) {
         NbIngredients = ancienNombre;
         SauveParametres();
-        MsgBox(QStringLiteral("Le fichier des ingrédients n'a pas pu être réécrit : il est resté tel qu'il était."),
-               IconeMessage::Exclamation);
         return false;
     }
     NbIngredients = int(reste.size());

@@ -616,12 +616,9 @@ void FermeFichierTitre()
 }
 
 namespace {
-// Writes the title index whole: one record for each of the first nb entry starts (0-based), the copy in
-// memory then describing the entry file idSource.
-bool ecritIndexTitre(const std::vector<qint64> &debuts, size_t nb, const IdentiteFichier &idSource)
+// The records of the title index for the first nb entry starts (0-based), into its work file.
+void remplitIndexTitre(EcritureSure &e, const std::vector<qint64> &debuts, size_t nb)
 {
-    const QString &chemin = CheminsFichiers.CheminIndexTitreRecette;
-    EcritureSure e(chemin);
     // Records written a block at a time, straight into the block.
     constexpr qint64 kParBloc = 1 << 16;
     QByteArray bloc(kParBloc * kEnregTitre, Qt::Uninitialized);
@@ -631,17 +628,34 @@ bool ecritIndexTitre(const std::vector<qint64> &debuts, size_t nb, const Identit
             ecritEnregTitre(bloc.data() + qint64(j) * kEnregTitre, debuts[i + j] + 1);
         e.ecrit(bloc.constData(), qint64(k) * kEnregTitre);
     }
+}
+
+void copieIndexTitre(const std::vector<qint64> &debuts, size_t nb, const IdentiteFichier &idSource);
+
+// Writes the title index whole: one record for each of the first nb entry starts (0-based), the copy in
+// memory then describing the entry file idSource.
+bool ecritIndexTitre(const std::vector<qint64> &debuts, size_t nb, const IdentiteFichier &idSource)
+{
+    const QString &chemin = CheminsFichiers.CheminIndexTitreRecette;
+    EcritureSure e(chemin);
+    remplitIndexTitre(e, debuts, nb);
     if (!e.valide()) {
         SignaleEchecEcriture(chemin);
         return false;
     }
+    copieIndexTitre(debuts, nb, idSource);
+    return true;
+}
+
+// The copy in memory of the title index just written, describing the entry file idSource.
+void copieIndexTitre(const std::vector<qint64> &debuts, size_t nb, const IdentiteFichier &idSource)
+{
     g_copieTitre.valide = true;
     g_copieTitre.donnees = idSource;
     g_copieTitre.positions.resize(nb);
     for (size_t i = 0; i < nb; ++i)
         g_copieTitre.positions[i] = debuts[i] + 1;
     rafraichitPartages();
-    return true;
 }
 
 // Replaces the content index with these records (the end record included) of nb texts, the last of size
@@ -1121,6 +1135,40 @@ void InstalleIndexRecettes(const std::vector<qint64> *debutsEntrees, const std::
             g_debuts.valide = true;
         }
     }
+}
+
+IndexTitreAVenir::IndexTitreAVenir(std::vector<qint64> debutsEntrees) : m_debuts(std::move(debutsEntrees)) {}
+
+IndexTitreAVenir::~IndexTitreAVenir() = default;
+
+void IndexTitreAVenir::prepare()
+{
+    if (m_debuts.empty())
+        return;
+    m_ecriture = std::make_unique<EcritureSure>(CheminsFichiers.CheminIndexTitreRecette);
+    remplitIndexTitre(*m_ecriture, m_debuts, m_debuts.size() - 1);
+    m_pret = m_ecriture->prepare();
+}
+
+void IndexTitreAVenir::installe()
+{
+    const IdentiteFichier idEntrees = IdentiteDe(CheminsFichiers.CheminRecettes);
+    // Anything but the entries named (a cut line after them), or no work file ready: the full way.
+    if (!m_pret || idEntrees.taille != m_debuts.back()) {
+        m_ecriture.reset();
+        InstalleIndexRecettes(&m_debuts, nullptr);
+        return;
+    }
+    if (!m_ecriture->valide()) {
+        SignaleEchecEcriture(CheminsFichiers.CheminIndexTitreRecette);
+        return;
+    }
+    copieIndexTitre(m_debuts, m_debuts.size() - 1, idEntrees);
+    // The entries tile the new file: its places are those a count would find.
+    g_debuts.fichier = idEntrees;
+    g_debuts.debuts.assign(m_debuts.begin(), m_debuts.end() - 1);
+    g_debuts.lignes = qint64(g_debuts.debuts.size()) * 6;
+    g_debuts.valide = true;
 }
 
 EnregIndexTexte LitEnregIndexTexte(int n)

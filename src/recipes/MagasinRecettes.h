@@ -11,10 +11,14 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 class TransactionMagasin;
+namespace donnees {
+class EcritureSure;
+}
 #include <utility>
 #include <vector>
 
@@ -76,7 +80,8 @@ QString LitTexteRecette(qint64 position, double taille, bool &stocke, bool &pers
 // (NbRecettes then holds the complete entries).
 bool ComptabiliseRecettes();
 // Where entries 1..NbRecettes start in Recettes.dat (0-based), then where the last of them ends, as the
-// last count of this very file found them, without reading it. False when the file changed since.
+// last count or whole rewrite of this very file found them, without reading it. False when the file
+// changed since.
 bool DebutsEntreesConnus(std::vector<qint64> &debuts);
 // Rebuilds Tmp\IndexTxtRecette.tmp and returns the number of texts. After appends only, just the new
 // records are added. A corrupt item (no "(" or "[" frame, no closing bracket within its first 8 bytes,
@@ -95,6 +100,25 @@ void PrepareIndexRecettes();
 // the files. A null pointer leaves that index alone; a file holding bytes past the named end is indexed
 // by the full rebuild.
 void InstalleIndexRecettes(const std::vector<qint64> *debutsEntrees, const std::vector<qint64> *debutsTextes);
+// The title index of a rewrite of the entry file, made while the rewrite's own files are flushed:
+// prepare() writes its work file and flushes it to disk (it may run on another thread), installe(), once
+// the new entry file is in place, renames it over the index, as InstalleIndexRecettes(&debutsEntrees,
+// nullptr) would have written it. Destroyed without installe(), the work file is removed.
+class IndexTitreAVenir {
+public:
+    // debutsEntrees: 0-based start of each entry of the new file, then the end of the last.
+    explicit IndexTitreAVenir(std::vector<qint64> debutsEntrees);
+    ~IndexTitreAVenir();
+    IndexTitreAVenir(const IndexTitreAVenir &) = delete;
+    IndexTitreAVenir &operator=(const IndexTitreAVenir &) = delete;
+    void prepare();
+    void installe();
+
+private:
+    std::vector<qint64> m_debuts;
+    std::unique_ptr<donnees::EcritureSure> m_ecriture;
+    bool m_pret = false;
+};
 // Record n of the content index ({0, 0} when it cannot be read).
 EnregIndexTexte LitEnregIndexTexte(int n);
 // Start-up check of the index caches kept from the last run, after ComptabiliseRecettes: true when the

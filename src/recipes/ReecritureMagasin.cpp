@@ -10,6 +10,8 @@
 #include "recipes/MagasinRecettes.h"
 #include "shared/ClsCRC32.h"
 #include <algorithm>
+#include <optional>
+#include <thread>
 #include <vector>
 
 using namespace donnees;
@@ -44,7 +46,7 @@ bool bornesMagasin(FichierBrut &entrees, FichierBrut &textes, std::vector<qint64
     const qint64 lignesVoulues = qint64(NbRecettes) * 6;
     if (NbRecettes == 0)
         debutsEntrees.push_back(0);
-    // The entries' places as the count of this very file found them, else read again.
+    // The entries' places as the last count or rewrite of this very file found them, else read again.
     const bool entreesLues = NbRecettes == 0 || DebutsEntreesConnus(debutsEntrees)
                              || ParcourtLignes(entrees, [&](qint64 d, qint64, qint64 suivant, const char *) {
         if (ligne % 6 == 0)
@@ -90,7 +92,7 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
         }
         if (m.supprimee)
             continue;
-        if (!EntreeEnregistrable(m.entree) || !VerifieTexteEnregistrable(m.texteStocke))
+        if ((m.octetsEntree.isEmpty() && !EntreeEnregistrable(m.entree)) || !VerifieTexteEnregistrable(m.texteStocke))
             return false;
         if (OctetsTexteRecette(m.texteStocke, m.personnelle).size() > kCorpsMaxi + 8) {
             MsgBox(QStringLiteral("Le texte de la recette n° ") + QString::number(n)
@@ -147,7 +149,7 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
             ecart1 -= ancienne1;
             ecart2 -= ancienne2;
         } else {
-            const QByteArray entree = OctetsEntreeRecette(m.entree);
+            const QByteArray entree = m.octetsEntree.isEmpty() ? OctetsEntreeRecette(m.entree) : m.octetsEntree;
             const QByteArray texte = OctetsTexteRecette(m.texteStocke, m.personnelle);
             nouveauxEntrees.push_back(debutsEntrees[i] + ecart1);
             nouveauxTextes.push_back(debutsTextes[i] + ecart2);
@@ -178,8 +180,11 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
         SignaleEchecEcriture(transaction.cheminEchec());
         return false;
     }
-    entrees.ferme();
-    textes.ferme();
+    // The replaced files are let go of without waiting for their pages to be freed.
+    std::vector<FichierBrut> sources;
+    sources.push_back(std::move(entrees));
+    sources.push_back(std::move(textes));
+    RelacheEnArrierePlan({}, std::move(sources));
     NbRecettes -= int(supprimees.size());
     RecetteSauveeAvant = true;
     // The indexes are caches the start-up rebuilds after an interrupted change: written after the files.
@@ -310,7 +315,7 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
                 position2 += taille2;
             }
         } else if (travail.change && travail.change(n, m)) {
-            if ((!travail.copieEntrees && !EntreeEnregistrable(m.entree))
+            if ((!travail.copieEntrees && m.octetsEntree.isEmpty() && !EntreeEnregistrable(m.entree))
                 || (!travail.copieTextes && !VerifieTexteEnregistrable(m.texteStocke)))
                 return IssueReecriture::Echec;
             const QByteArray item = travail.copieTextes ? QByteArray() : OctetsTexteRecette(m.texteStocke, m.personnelle);
@@ -332,7 +337,7 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
             if (travail.copieEntrees) {
                 copieEntree(i, k);
             } else {
-                const QByteArray entree = OctetsEntreeRecette(m.entree);
+                const QByteArray entree = m.octetsEntree.isEmpty() ? OctetsEntreeRecette(m.entree) : m.octetsEntree;
                 ok = c1.vide() && e1->ecrit(entree);
                 position1 += entree.size();
             }
@@ -363,6 +368,8 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         SignaleEchecEcriture(e1 && !e1->ouverte() ? CheminsFichiers.CheminRecettes : CheminsFichiers.CheminRecettes2);
         return IssueReecriture::Echec;
     }
+    if (travail.complements && !travail.complements(transaction))
+        return IssueReecriture::Arretee;
     if (!travail.textesInchanges)
         RecleCommentaires(transaction, cles);
     if (!travail.ordre.empty() || travail.videCommissions)
@@ -371,7 +378,21 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
                 return m;
             return m >= 1 && size_t(m) < nouveauNumero.size() ? nouveauNumero[size_t(m)] : 0;
         }, travail.videCommissions);
-    if (!transaction.estVide() && !transaction.valide()) {
+    // The title index of the new entries is written and flushed meanwhile, on a thread of its own. A
+    // simulated write failure (tests) sees the steps one after the other, so the index is then made first.
+    std::optional<IndexTitreAVenir> indexTitre;
+    std::thread preparation;
+    if (ecritEntrees) {
+        indexTitre.emplace(nouveauxEntrees);
+        if (SimulationPanneEcriture)
+            indexTitre->prepare();
+        else
+            preparation = std::thread([&indexTitre] { indexTitre->prepare(); });
+    }
+    const bool fait = transaction.estVide() || transaction.valide();
+    if (preparation.joinable())
+        preparation.join();
+    if (!fait) {
         SignaleEchecEcriture(transaction.cheminEchec());
         return IssueReecriture::Echec;
     }
@@ -385,6 +406,8 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     RelacheEnArrierePlan(std::move(projections), std::move(sources));
     RecetteSauveeAvant = true;
     // The indexes are caches the start-up rebuilds after an interrupted change: written after the files.
-    InstalleIndexRecettes(ecritEntrees ? &nouveauxEntrees : nullptr, ecritTextes ? &nouveauxTextes : nullptr);
+    if (indexTitre)
+        indexTitre->installe();
+    InstalleIndexRecettes(nullptr, ecritTextes ? &nouveauxTextes : nullptr);
     return IssueReecriture::Faite;
 }

@@ -8,11 +8,16 @@
 #include <map>
 #include <vector>
 
+class TransactionMagasin;
+
 struct ModificationRecette {
     bool supprimee = false;     // the recipe is removed (later maintenance jobs); false = replaced
     EntreeRecette entree;       // new entry (Titre, CodesIngredients, Categorie1, Categorie2, NbIngredientsRecette, TypePlat)
     QString texteStocke;        // new stored text (the "#"-for-line-break form), without the "[Perso]" marker
     bool personnelle = false;   // personal recipe: the stored text gets the "[Perso]" marker
+    // The new entry already in its stored form (six Windows-1252 lines, CR LF after each), when the caller
+    // made it from stored bytes: written as it is, in place of `entree`.
+    QByteArray octetsEntree;
 };
 
 // Rewrites Recettes.dat and Recettes2.dat once each: every recipe not named in `modifications` is copied
@@ -51,6 +56,9 @@ struct ReecritureComplete {
     std::function<void(int fait, int total)> progression;
     // The shopping list is emptied in the same change (the sort, whose numbers it cannot follow).
     bool videCommissions = false;
+    // Asked once the store's work files are written: adds other files to the same change, so that they
+    // are replaced with the store, all or nothing. False cancels the job (Arretee, nothing changed).
+    std::function<bool(TransactionMagasin &)> complements;
 };
 enum class IssueReecriture { Faite, Arretee, Echec };
 // Work files written whole and checked (one entry and one text per recipe, every write done), then all

@@ -793,7 +793,13 @@ TEST_F(Restructuration, RemovesRenumbersSortsAndCorrectsRecipes)
 {
     BilanRestructuration bilan;
     const quint64 ecritures = EcrituresBaseIngredients();
+    const donnees::IdentiteFichier textesAvant = donnees::IdentiteDe(CheminsFichiers.CheminRecettes2);
+    const QByteArray octetsTextes = testsupport::readBytes(CheminsFichiers.CheminRecettes2);
     ASSERT_TRUE(RestructureBaseIngredients(&bilan));
+    // Only the entries change: the text file is the very same file, never rewritten.
+    EXPECT_TRUE(donnees::IdentiteDe(CheminsFichiers.CheminRecettes2) == textesAvant);
+    EXPECT_EQ(testsupport::readBytes(CheminsFichiers.CheminRecettes2), octetsTextes);
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
     EXPECT_GT(EcrituresBaseIngredients(), ecritures); // the search window's choice tree is rebuilt
     // Questions: the run, the synonym carried away with Carotte, the recipes; then the report.
     ASSERT_EQ(repondeur.vues.size(), 4u) << repondeur.textes().join(QLatin1Char('|')).toStdString();
@@ -836,6 +842,31 @@ TEST_F(Restructuration, RemovesRenumbersSortsAndCorrectsRecipes)
     EXPECT_EQ(a.codes, QStringLiteral("/(Primeurs)Radis/Sel/"));
 }
 
+TEST_F(Restructuration, RecordsNamedInNoRecipeLeaveTheEntryFileAlone)
+{
+    // Only Navet, which no recipe names, is marked: the recipes are looked through, none changes.
+    for (const int k : {2, 5}) {
+        EnregIngredient e = LitIngredient(k);
+        e.ACTIF = true;
+        ASSERT_TRUE(EcritIngredient(k, e));
+    }
+    EnregIngredient navet = ingredient(QStringLiteral("Navet"), 1, 1);
+    navet.ACTIF = false;
+    ASSERT_TRUE(EcritIngredient(12, navet));
+    NbIngredients = 12;
+    ASSERT_TRUE(InitialiseBaseIngredients());
+    const donnees::IdentiteFichier entreesAvant = donnees::IdentiteDe(CheminsFichiers.CheminRecettes);
+    BilanRestructuration bilan;
+    ASSERT_TRUE(RestructureBaseIngredients(&bilan));
+    EXPECT_EQ(bilan.supprimes, 1);
+    EXPECT_EQ(bilan.corrigees, 0);
+    EXPECT_TRUE(donnees::IdentiteDe(CheminsFichiers.CheminRecettes) == entreesAvant);
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettes + QStringLiteral(".tmp")));
+    EXPECT_EQ(NbIngredients, 11);
+    EXPECT_EQ(ValeurOption(QStringLiteral("NBRE_INGREDIENTS")), QStringLiteral("11"));
+    EXPECT_EQ(baseBrute().size(), 11 * 332);
+}
+
 TEST_F(Restructuration, RefusalsAndInterruptionLeaveTheOldBase)
 {
     const QByteArray avant = baseBrute();
@@ -865,6 +896,24 @@ TEST_F(Restructuration, RefusalsAndInterruptionLeaveTheOldBase)
     bool perso = false;
     ASSERT_TRUE(LitRecette(2, e, texte, perso));
     EXPECT_EQ(e.CodesIngredients, QStringLiteral("/[Racines]/"));
+
+    // The base cannot be flushed to disk in the change that also replaces the corrected entries: neither
+    // file changes, and the count stays the old base's.
+    const QByteArray entreesAvant = testsupport::readBytes(CheminsFichiers.CheminRecettes);
+    SimulationPanneEcriture = [](EtapeEcriture etape, const QString &cible) {
+        return etape == EtapeEcriture::Synchronisation && cible == CheminsFichiers.CheminIngredIndex;
+    };
+    repondeur.vues.clear();
+    EXPECT_FALSE(RestructureBaseIngredients());
+    SimulationPanneEcriture = nullptr;
+    EXPECT_TRUE(repondeur.textes().join(QLatin1Char('|')).contains(QStringLiteral("n'a pas pu être enregistré")))
+        << repondeur.textes().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(baseBrute(), avant);
+    EXPECT_EQ(testsupport::readBytes(CheminsFichiers.CheminRecettes), entreesAvant);
+    EXPECT_EQ(ValeurOption(QStringLiteral("NBRE_INGREDIENTS")), QStringLiteral("11"));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminIngredIndex + QStringLiteral(".tmp")));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettes + QStringLiteral(".tmp")));
 
     // From the manager: the editor is closed first and the tree shows the new base.
     repondeur.vues.clear();
