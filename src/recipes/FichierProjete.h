@@ -24,8 +24,9 @@ public:
     {
         if (taille <= 0 || quint64(taille) > quint64(SIZE_MAX))
             return;
-        // Every page mapped at once rather than one fault at a time, unless threads share the work.
-        const int peuple = lecture == Lecture::ParTranches ? 0 : MAP_POPULATE;
+        // Every page mapped at once rather than one fault at a time, unless threads share the work or
+        // the reader lets go of the pages as it goes (relache).
+        const int peuple = lecture == Lecture::Suivie ? MAP_POPULATE : 0;
         void *p = ::mmap(nullptr, size_t(taille), PROT_READ, MAP_PRIVATE | peuple, f.descripteur(), 0);
         if (p != MAP_FAILED) {
             if (lecture != Lecture::Dispersee)
@@ -55,6 +56,13 @@ public:
     }
     // The bytes, or nullptr when the file could be neither mapped nor read.
     const char *donnees() const { return d_; }
+    // Unmaps the pages read so far from this process (they stay in the system's cache, and the bytes stay
+    // readable: a later read maps them again). A reader all over a large file keeps its memory bounded so.
+    void relache() const
+    {
+        if (projete_)
+            ::madvise(const_cast<char *>(d_), size_t(taille_), MADV_DONTNEED);
+    }
 
 private:
     const char *d_ = nullptr;

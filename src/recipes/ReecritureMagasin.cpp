@@ -291,12 +291,27 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
             position1 += 2;
         }
     };
+    // A new order with nothing rewritten (the sort) takes its pieces from all over both files. All the
+    // entries are copied first and their pages let go of before the texts are copied, so that the job
+    // holds one file's pages at a time, never the whole store.
+    const bool entreesDabord = !travail.ordre.empty() && !travail.change && !travail.recadre && e1 && e2;
+    for (int k = 1; entreesDabord && ok && k <= total; ++k) {
+        if (travail.arret && travail.arret())
+            return IssueReecriture::Arretee;
+        nouveauxEntrees.push_back(position1);
+        copieEntree(size_t(travail.ordre[size_t(k - 1)] - 1), k);
+    }
+    if (entreesDabord) {
+        ok = ok && c1.vide() && e1->lanceSynchronisation();
+        p1.relache();
+    }
     for (int k = 1; ok && k <= total; ++k) {
         if (travail.arret && travail.arret())
             return IssueReecriture::Arretee;
         const int n = travail.ordre.empty() ? k : travail.ordre[size_t(k - 1)];
         const size_t i = size_t(n - 1);
-        nouveauxEntrees.push_back(position1);
+        if (!entreesDabord)
+            nouveauxEntrees.push_back(position1);
         nouveauxTextes.push_back(position2);
         ModificationRecette m;
         QByteArray entete;
@@ -349,7 +364,8 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
                 position2 += item.size();
             }
         } else {
-            copieEntree(i, k);
+            if (!entreesDabord)
+                copieEntree(i, k);
             c2.copie(debutsTextes[i], debutsTextes[i + 1]);
             position2 += debutsTextes[i + 1] - debutsTextes[i];
         }
