@@ -369,40 +369,18 @@ void BM_ReanalyseMagasin(benchmark::State &state)
     const int echantillon = qEnvironmentVariableIsSet("MIJOTIN_BENCH_REANALYSE")
                                 ? std::clamp(qEnvironmentVariableIntValue("MIJOTIN_BENCH_REANALYSE"), 1, NbRecettes)
                                 : NbRecettes;
-    OptionsAnalyse o;
-    o.appliquerRegles = true;
     qint64 trouves = 0;
     int lues = 0;
     double secondes = 0;
     for (auto _ : state) {
+        std::vector<int> numeros;
+        numeros.reserve(size_t(echantillon));
+        for (int k = 0; k < echantillon; ++k)
+            numeros.push_back(int(qint64(k) * NbRecettes / echantillon) + 1);
+        const QString sortie = m.dossier + QStringLiteral("/Tmp/Reanalyse.tmp");
         const auto t0 = std::chrono::steady_clock::now();
-        QFile sortie(m.dossier + QStringLiteral("/Tmp/Reanalyse.tmp"));
-        sortie.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        QByteArray tampon;
-        LotAnalyse lot;
-        for (int k = 0; k < echantillon; ++k) {
-            const int n = int(qint64(k) * NbRecettes / echantillon) + 1;
-            EntreeRecette e;
-            QString texte;
-            bool perso = false;
-            if (!LitRecette(n, e, texte, perso))
-                continue;
-            const ResultatAnalyse r = lot.analyseTexteStocke(texte, o);
-            trouves += r.nbIngredients;
-            ++lues;
-            e.CodesIngredients = r.codes;
-            e.NbIngredientsRecette = QString::number(r.nbIngredients);
-            for (const QString *champ : {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2,
-                                         &e.NbIngredientsRecette, &e.TypePlat})
-                tampon += Codec1252::encode(*champ) + "\r\n";
-            if (tampon.size() > (1 << 20)) {
-                sortie.write(tampon);
-                tampon.clear();
-            }
-        }
-        sortie.write(tampon);
-        sortie.close();
-        QFile::remove(sortie.fileName());
+        lues = ReanalyseRecettes(numeros, sortie, &trouves);
+        QFile::remove(sortie);
         secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["recettes_magasin"] = NbRecettes;

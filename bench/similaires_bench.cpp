@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
+#include <numeric>
 #include <set>
 #include <unordered_map>
 
@@ -329,29 +330,8 @@ void BM_ReindexationContreReanalyse(benchmark::State &state)
     QFile::copy(entrees, copie);
     double reference = 0, nous = 0;
     for (auto _ : state) {
-        OptionsAnalyse o;
-        o.appliquerRegles = true;
         auto t0 = horloge::now();
-        {
-            QFile sortie(g_magasin.dossier + QStringLiteral("/Tmp/Reanalyse.tmp"));
-            sortie.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            QByteArray tampon;
-            LotAnalyse lot;
-            for (int n : numeros) {
-                EntreeRecette e;
-                QString texte;
-                bool perso = false;
-                if (!LitRecette(n, e, texte, perso))
-                    continue;
-                const ResultatAnalyse r = lot.analyseTexteStocke(texte, o);
-                e.CodesIngredients = r.codes;
-                e.NbIngredientsRecette = QString::number(r.nbIngredients);
-                for (const QString *champ : {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2,
-                                             &e.NbIngredientsRecette, &e.TypePlat})
-                    tampon += Codec1252::encode(*champ) + "\r\n";
-            }
-            sortie.write(tampon);
-        }
+        ReanalyseRecettes(numeros, g_magasin.dossier + QStringLiteral("/Tmp/Reanalyse.tmp"));
         reference = secondesDepuis(t0);
         QFile::remove(entrees);
         QFile::copy(copie, entrees);
@@ -427,28 +407,10 @@ void BM_ReindexationToutContreReanalyse(benchmark::State &state)
         QFile::copy(entreesBanc, CheminsFichiers.CheminRecettes);
         ChargeMagasinBanc();
         const auto reanalyse = [&] {
-            OptionsAnalyse o;
-            o.appliquerRegles = true;
+            std::vector<int> tous(static_cast<size_t>(NbRecettes));
+            std::iota(tous.begin(), tous.end(), 1);
             const auto t0 = horloge::now();
-            QFile sortie(travail + QStringLiteral("/Tmp/Reanalyse.tmp"));
-            sortie.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            QByteArray tampon;
-            LotAnalyse lot;
-            for (int n = 1; n <= NbRecettes; ++n) {
-                EntreeRecette e;
-                QString texte;
-                bool perso = false;
-                if (!LitRecette(n, e, texte, perso))
-                    continue;
-                const ResultatAnalyse r = lot.analyseTexteStocke(texte, o);
-                e.CodesIngredients = r.codes;
-                e.NbIngredientsRecette = QString::number(r.nbIngredients);
-                for (const QString *champ : {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2,
-                                             &e.NbIngredientsRecette, &e.TypePlat})
-                    tampon += Codec1252::encode(*champ) + "\r\n";
-            }
-            sortie.write(tampon);
-            sortie.close();
+            ReanalyseRecettes(tous, travail + QStringLiteral("/Tmp/Reanalyse.tmp"));
             reference.push_back(secondesDepuis(t0));
         };
         // The side run second finds the texts in the page cache: the order changes from run to run.

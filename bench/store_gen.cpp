@@ -1,4 +1,5 @@
 #include "store_gen.h"
+#include "ingredients/AnalyseRecette.h"
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
 #include "recipes/MagasinRecettes.h"
@@ -388,4 +389,40 @@ int nbRecettesBanc()
     bool ok = false;
     const int n = qEnvironmentVariableIntValue("MIJOTIN_BENCH_RECETTES", &ok);
     return ok && n > 0 ? n : 250000;
+}
+
+int ReanalyseRecettes(const std::vector<int> &numeros, const QString &sortie, qint64 *ingredients)
+{
+    OptionsAnalyse o;
+    o.appliquerRegles = true;
+    QFile f(sortie);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QByteArray tampon;
+    LotAnalyse lot;
+    int lues = 0;
+    qint64 trouves = 0;
+    for (const int n : numeros) {
+        EntreeRecette e;
+        QString texte;
+        bool perso = false;
+        if (!LitRecette(n, e, texte, perso))
+            continue;
+        const ResultatAnalyse r = lot.analyseTexteStocke(texte, o);
+        trouves += r.nbIngredients;
+        ++lues;
+        e.CodesIngredients = r.codes;
+        e.NbIngredientsRecette = QString::number(r.nbIngredients);
+        for (const QString *champ : {&e.Titre, &e.CodesIngredients, &e.Categorie1, &e.Categorie2,
+                                     &e.NbIngredientsRecette, &e.TypePlat})
+            tampon += Codec1252::encode(*champ) + "\r\n";
+        if (tampon.size() > (1 << 20)) {
+            f.write(tampon);
+            tampon.clear();
+        }
+    }
+    f.write(tampon);
+    f.close();
+    if (ingredients)
+        *ingredients = trouves;
+    return lues;
 }

@@ -63,5 +63,10 @@ int LanceBancs(int argc, char **argv);
 // Loads the store of the folder the paths point at as the start-up does: caches dropped, recipes
 // counted, title and content indexes rebuilt.
 void ChargeMagasinBanc();
+// The re-analysis the re-indexing jobs are measured against: each named recipe read through the store,
+// analysed with the word rules and without quantities, its entry with the new codes and count written
+// to `sortie` (1 MiB at a time). Returns how many recipes were read; `ingredients` (when given) receives
+// the ingredients found.
+int ReanalyseRecettes(const std::vector<int> &numeros, const QString &sortie, qint64 *ingredients = nullptr);
 // Number of recipes of the large synthetic store: MIJOTIN_BENCH_RECETTES when set, else 250,000.
 int nbRecettesBanc();
