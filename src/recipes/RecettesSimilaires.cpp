@@ -98,7 +98,9 @@ public:
             cases_.assign(taille, Case{});
             generation_ = 0;
         }
-        masque_ = cases_.size() - 1;
+        // Only the first `taille` slots: after one long text, short ones keep to a table that stays in
+        // the cache (a slot of an older generation is empty, wherever the previous texts reached).
+        masque_ = taille - 1;
         if (++generation_ == 0) {
             std::fill(cases_.begin(), cases_.end(), Case{});
             generation_ = 1;
