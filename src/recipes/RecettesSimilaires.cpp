@@ -869,6 +869,7 @@ bool chargeSignatures()
 {
     if (g_signatures.valides)
         return true;
+    AttendFichierSignatures(); // a file still being written is read once whole
     g_signatures.vide();
     FichierBrut f;
     if (!f.ouvreLecture(CheminsFichiers.CheminRecettesIdent))
@@ -1172,19 +1173,17 @@ bool ecritLigneCourte(char *&o, const Signatures &s, quint32 r, std::vector<quin
     return true;
 }
 
-// Writes the signature lines in sorted order into Tmp\RecettesIdent.tmp. The lengths of the lines are
-// known beforehand, so the file is cut into runs of lines that the threads format and write in place.
-// The file belongs to this job alone (removed when the search ends, rebuilt by the next identification):
-// it is written under another name and renamed, without waiting for the disk.
-bool ecritFichierSignatures(const Signatures &s)
+// Writes the signature lines in sorted order into the work file f (already created at `travail`), then
+// renames it to `chemin`. The lengths of the lines are known beforehand, so the file is cut into runs of
+// lines that the threads format and write in place. The file belongs to this job alone (removed when the
+// search ends, rebuilt by the next identification): it is renamed without waiting for the disk. When
+// `abandon` is set, or on any error, the work file is removed and nothing is renamed.
+bool ecritFichierSignatures(const Signatures &s, FichierBrut &f, const QString &travail, const QString &chemin,
+                            const std::atomic<bool> &abandon)
 {
     constexpr size_t kLignesParMorceau = 256;
     const size_t morceaux = (s.ordre.size() + kLignesParMorceau - 1) / kLignesParMorceau;
     std::vector<qint64> positions(morceaux + 1, 0);
-    const QString travail = CheminsFichiers.CheminRecettesIdent + QStringLiteral(".tmp");
-    FichierBrut f;
-    if (!f.cree(travail))
-        return false;
     const auto lignes = [&](size_t m) {
         return std::pair(m * kLignesParMorceau, std::min(s.ordre.size(), (m + 1) * kLignesParMorceau));
     };
@@ -1198,6 +1197,10 @@ bool ecritFichierSignatures(const Signatures &s)
     std::partial_sum(positions.begin(), positions.end(), positions.begin());
     std::atomic<bool> ok{true};
     RepartitTranches(int(morceaux), filsDisponibles(), [&](int m) {
+        if (abandon.load(std::memory_order_relaxed) || !ok.load(std::memory_order_relaxed)) {
+            ok = false;
+            return;
+        }
         const auto [a, b] = lignes(size_t(m));
         // The thread's buffer, kept from one run of lines to the next.
         std::vector<char> &tampon = g_brouillons.octets;
@@ -1232,13 +1235,64 @@ bool ecritFichierSignatures(const Signatures &s)
     });
     g_brouillons = {};
     f.ferme();
-    if (ok && ::rename(QFile::encodeName(travail).constData(),
-                       QFile::encodeName(CheminsFichiers.CheminRecettesIdent).constData())
-                  == 0)
+    if (ok && !abandon && ::rename(QFile::encodeName(travail).constData(), QFile::encodeName(chemin).constData()) == 0)
         return true;
     QFile::remove(travail);
     return false;
 }
+
+// The signature file is written by a thread of its own while the search that follows runs: that search
+// works on the signatures in memory, and whatever reads the file or drops the signatures waits for the
+// writing first. The file only appears, whole, when the writing ends (a work file renamed over it).
+class EcritureSignatures {
+public:
+    ~EcritureSignatures() { abandonne(); }
+    // Starts writing s (which must stay as it is until the writing ends). False when the work file cannot
+    // be created.
+    bool lance(const Signatures &s)
+    {
+        abandonne();
+        const QString chemin = CheminsFichiers.CheminRecettesIdent;
+        const QString travail = chemin + QStringLiteral(".tmp");
+        auto f = std::make_unique<FichierBrut>();
+        if (!f->cree(travail))
+            return false;
+        ok_ = false;
+        fil_ = std::thread([this, &s, f = std::move(f), travail, chemin] {
+            try {
+                ok_ = ecritFichierSignatures(s, *f, travail, chemin, abandon_);
+            } catch (...) {
+                f->ferme();
+                QFile::remove(travail);
+                ok_ = false;
+            }
+        });
+        return true;
+    }
+    // Waits for the writing; true when the file was written whole.
+    bool attend()
+    {
+        if (fil_.joinable())
+            fil_.join();
+        return ok_;
+    }
+    // Stops the writing (the work file removed, no file renamed) and waits for it; a file already written
+    // is the caller's to remove.
+    void abandonne()
+    {
+        abandon_ = true;
+        attend();
+        abandon_ = false;
+        ok_ = false;
+    }
+
+private:
+    std::thread fil_;
+    std::atomic<bool> abandon_{false};
+    bool ok_ = false;
+};
+// Declared after g_signatures, so ended before them at exit.
+EcritureSignatures g_ecriture;
 
 } // namespace
 
@@ -1354,6 +1408,7 @@ bool IdentifieRecettes()
     QFile::remove(CheminsFichiers.CheminRecettesSimilaires);
     statut(QStringLiteral("Identification des recettes"));
     evenements();
+    g_ecriture.abandonne();
     g_signatures.vide();
     const size_t total = size_t(std::max(0, NbRecettes));
     // Everything the threads read is taken here: events let run on this thread may change the store's
@@ -1420,7 +1475,7 @@ bool IdentifieRecettes()
     std::vector<int>().swap(blocDe);
     s.trie();
     g_signatures = std::move(s);
-    const bool ok = ecritFichierSignatures(g_signatures);
+    const bool ok = g_ecriture.lance(g_signatures);
     jauge(50);
     return ok;
 }
@@ -1449,8 +1504,14 @@ bool RechercheRecettesSimilaires(const QString &texte, const QString &titre)
     return true;
 }
 
+bool AttendFichierSignatures()
+{
+    return g_ecriture.attend();
+}
+
 void TermineRechercheSimilaires()
 {
+    g_ecriture.abandonne();
     g_signatures.vide();
     QFile::remove(CheminsFichiers.CheminRecettesIdent);
 }

@@ -340,6 +340,7 @@ TEST_F(Similaires, WholeStoreReportGroupsByteExact)
 
     ASSERT_TRUE(IdentifieRecettes());
     // One line per recipe, by total then number.
+    ASSERT_TRUE(AttendFichierSignatures());
     const QList<QByteArray> lignes = readBytes(CheminsFichiers.CheminRecettesIdent).split('\n');
     ASSERT_EQ(lignes.size(), 7); // six lines and the empty piece after the last line end
     QStringList cles;
@@ -448,6 +449,7 @@ TEST_F(Similaires, OneTextAgainstTheStore)
     EXPECT_TRUE(rapport().startsWith(groupe));
     EXPECT_TRUE(rapport().endsWith("Salade 2\r\nLaver la salade.\r\n\r\n(100 %) Salade\r\nLaver la salade.\r\n\r\n"));
     EXPECT_TRUE(shell.appels.empty());
+    EXPECT_TRUE(AttendFichierSignatures());
     EXPECT_TRUE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
     TermineRechercheSimilaires();
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
@@ -608,9 +610,17 @@ TEST_F(Similaires, IdentificationFileHoldsTheSignatureOfEveryText)
     for (const auto &l : lignes)
         attendu += l.second;
     ASSERT_TRUE(IdentifieRecettes());
+    ASSERT_TRUE(AttendFichierSignatures());
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesIdent), attendu);
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent + QStringLiteral(".tmp")));
     EXPECT_EQ(jauges.back(), 50);
+
+    // The run ended while the file is still being written: neither the file nor its work file stays.
+    ASSERT_TRUE(IdentifieRecettes());
+    TermineRechercheSimilaires();
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent + QStringLiteral(".tmp")));
+    EXPECT_FALSE(AttendFichierSignatures());
 }
 
 // A text whose frame no longer reads as its record says, deep in the store: the reading message, and the
@@ -639,6 +649,7 @@ TEST_F(Similaires, SignaturesReadBackFromTheFile)
     ajoute(entree(QStringLiteral("Omelette")), QStringLiteral("Battre les oeufs.#Cuire."));
     ConstruitIndexTitre(false);
     ASSERT_TRUE(IdentifieRecettes());
+    ASSERT_TRUE(AttendFichierSignatures());
     const QByteArray fichier = readBytes(CheminsFichiers.CheminRecettesIdent);
     TermineRechercheSimilaires();
     ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminRecettesIdent,
