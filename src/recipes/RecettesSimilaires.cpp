@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <thread>
 #if defined(__SSE2__)
@@ -209,41 +210,70 @@ const MajusculesOctets &majusculesOctets()
     return m;
 }
 
+// What each stored byte's upper-case code unit adds to the CRC register, by its rank r (0 to 3) in a run
+// of four characters folded in at once: the CRC tables are linear, so the register's part and each
+// character's part are looked up apart and combined. With slicing tables t (t[k] folds a byte followed
+// by k zero bytes), the unit u at rank r adds t[7 - 2r][u & 0xFF] ^ t[6 - 2r][u >> 8]. The top half of an
+// entry is set for a byte whose upper-case form is not one unit ("ß"), which is folded in unit by unit.
+constexpr quint64 kPlusieursUnites = quint64(1) << 32;
+struct CrcMajuscules {
+    std::array<std::array<quint64, 256>, 4> parRang{};
+    CrcMajuscules()
+    {
+        const MajusculesOctets &maj = majusculesOctets();
+        const clsCRC32::Tables &t = clsCRC32::TablesCalcul();
+        for (size_t r = 0; r < 4; ++r)
+            for (size_t b = 0; b < 256; ++b) {
+                const quint32 u = maj.unite[b];
+                parRang[r][b] = (u & kPlusieurs) ? kPlusieursUnites
+                                                 : quint64(t[7 - 2 * r][u & 0xFF] ^ t[6 - 2 * r][u >> 8]);
+            }
+    }
+};
+const CrcMajuscules &crcMajuscules()
+{
+    static const CrcMajuscules c;
+    return c;
+}
+
 // The CRC of the word of n stored bytes at d: its upper-case code units folded in, four at a time.
 quint32 crcOctetsMot(const char *d, qint64 n)
 {
-    const MajusculesOctets &maj = majusculesOctets();
+    const auto &rang = crcMajuscules().parRang;
     const clsCRC32::Tables &t = clsCRC32::TablesCalcul();
     const qint64 fin = n;
     quint32 c = ~quint32(0);
     qint64 k = 0;
     for (; k + 4 <= fin; k += 4) {
-        const quint32 u0 = maj.unite[quint8(d[k])], u1 = maj.unite[quint8(d[k + 1])];
-        const quint32 u2 = maj.unite[quint8(d[k + 2])], u3 = maj.unite[quint8(d[k + 3])];
-        if ((u0 | u1 | u2 | u3) & kPlusieurs)
+        const quint64 a0 = rang[0][quint8(d[k])], a1 = rang[1][quint8(d[k + 1])];
+        const quint64 a2 = rang[2][quint8(d[k + 2])], a3 = rang[3][quint8(d[k + 3])];
+        if ((a0 | a1 | a2 | a3) & kPlusieursUnites)
             break;
-        const quint32 x = c ^ (u0 | u1 << 16), y = u2 | u3 << 16;
-        c = t[7][x & 0xFF] ^ t[6][(x >> 8) & 0xFF] ^ t[5][(x >> 16) & 0xFF] ^ t[4][x >> 24] ^ t[3][y & 0xFF]
-            ^ t[2][(y >> 8) & 0xFF] ^ t[1][(y >> 16) & 0xFF] ^ t[0][y >> 24];
+        c = t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24]
+            ^ quint32(a0 ^ a1 ^ a2 ^ a3);
     }
     if (k + 2 <= fin) {
-        const quint32 u0 = maj.unite[quint8(d[k])], u1 = maj.unite[quint8(d[k + 1])];
-        if (!((u0 | u1) & kPlusieurs)) {
-            const quint32 x = c ^ (u0 | u1 << 16);
-            c = t[3][x & 0xFF] ^ t[2][(x >> 8) & 0xFF] ^ t[1][(x >> 16) & 0xFF] ^ t[0][x >> 24];
+        const quint64 a = rang[2][quint8(d[k])], b = rang[3][quint8(d[k + 1])];
+        if (!((a | b) & kPlusieursUnites)) {
+            c = t[3][c & 0xFF] ^ t[2][(c >> 8) & 0xFF] ^ t[1][(c >> 16) & 0xFF] ^ t[0][c >> 24] ^ quint32(a ^ b);
             k += 2;
         }
     }
-    if (k + 1 == fin && !(maj.unite[quint8(d[k])] & kPlusieurs)) {
-        const quint32 x = c ^ maj.unite[quint8(d[k])];
-        c = (c >> 16) ^ t[1][x & 0xFF] ^ t[0][(x >> 8) & 0xFF];
-        ++k;
+    if (k + 1 == fin) {
+        const quint64 a = rang[3][quint8(d[k])];
+        if (!(a & kPlusieursUnites)) {
+            c = (c >> 16) ^ t[1][c & 0xFF] ^ t[0][(c >> 8) & 0xFF] ^ quint32(a);
+            ++k;
+        }
     }
-    for (; k < fin; ++k) {
-        const auto b = size_t(quint8(d[k]));
-        for (int u = 0; u < maj.nbUnites[b]; ++u) {
-            const quint32 x = c ^ maj.unites[b][size_t(u)];
-            c = (c >> 16) ^ t[1][x & 0xFF] ^ t[0][(x >> 8) & 0xFF];
+    if (k < fin) {
+        const MajusculesOctets &maj = majusculesOctets();
+        for (; k < fin; ++k) {
+            const auto b = size_t(quint8(d[k]));
+            for (int u = 0; u < maj.nbUnites[b]; ++u) {
+                const quint32 x = c ^ maj.unites[b][size_t(u)];
+                c = (c >> 16) ^ t[1][x & 0xFF] ^ t[0][(x >> 8) & 0xFF];
+            }
         }
     }
     return ~c;
@@ -1196,6 +1226,7 @@ bool ecritFichierSignatures(const Signatures &s, FichierBrut &f, const QString &
     }
     std::partial_sum(positions.begin(), positions.end(), positions.begin());
     std::atomic<bool> ok{true};
+    std::mutex ecriture;
     RepartitTranches(int(morceaux), filsDisponibles(), [&](int m) {
         if (abandon.load(std::memory_order_relaxed) || !ok.load(std::memory_order_relaxed)) {
             ok = false;
@@ -1230,6 +1261,9 @@ bool ecritFichierSignatures(const Signatures &s, FichierBrut &f, const QString &
             *o++ = '\r';
             *o++ = '\n';
         }
+        // One write at a time: writers of the same file wait for each other in the kernel anyway, there
+        // by spinning.
+        const std::lock_guard verrou(ecriture);
         if (!f.ecritSansControle(positions[size_t(m)], tampon.data(), taille))
             ok = false;
     });

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <zlib.h>
 
 using testsupport::readBytes;
 
@@ -110,6 +111,28 @@ TEST(ProfilCompact, SameWordsCountsAndOrderAsTheWordLists)
         const ProfilListes l = listes(texte);
         EXPECT_EQ(c.total, l.total) << t;
         EXPECT_EQ(c.mots, depuisListes(l)) << t;
+    }
+}
+
+// A word's CRC from its stored bytes against zlib's CRC-32 of the upper-cased word's UTF-16LE bytes: every
+// byte value at every place of words of 1 to 9 bytes (the runs of four, two and one characters).
+TEST(ProfilCompact, WordCrcFromStoredBytesMatchesZlib)
+{
+    for (int b = 0; b < 256; ++b) {
+        const char c = char(b);
+        if (QByteArray(" ,':;/\\.()[]#+\r\n0123456789-").contains(c))
+            continue;
+        for (int longueur = 1; longueur <= 9; ++longueur)
+            for (int place = 0; place < longueur; ++place) {
+                QByteArray mot(longueur, 'e');
+                mot[place] = c;
+                const QString m = Codec1252::decode(mot).toUpper();
+                const auto attendu = quint32(crc32(0, reinterpret_cast<const Bytef *>(m.utf16()), uInt(m.size() * 2)));
+                ProfilCompact p;
+                ProfilCompactOctets(mot.constData(), mot.size(), p);
+                ASSERT_EQ(p.mots.size(), 1u) << b;
+                EXPECT_EQ(p.mots[0].crc, attendu) << b << " " << longueur << " " << place;
+            }
     }
 }
 
