@@ -389,6 +389,16 @@ void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
     thread_local CacheMots cache;
     table.prepare(size_t(n / 2 + 1));
     const quint32 generation = cache.nouveauTexte();
+    // First the words of the whole text, each short one's cache slot asked for ahead; then the words
+    // counted, their slots by then at hand.
+    struct MotTrouve {
+        qint64 debut = 0;
+        qint64 longueur = 0;
+        quint64 cle = 0;
+        CacheMots::Case *c = nullptr; // long words: none
+    };
+    thread_local std::vector<MotTrouve> trouves;
+    trouves.clear();
     bool unMot = false;
     qint64 i = 0;
     for (;;) {
@@ -416,9 +426,7 @@ void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
                 continue;
         }
         const qint64 longueur = fin - debut;
-        ++profil.total;
-        quint32 crc;
-        CacheMots::Case *c = nullptr;
+        MotTrouve t{debut, longueur, 0, nullptr};
         if (longueur <= 8) {
             // Short words: their bytes are the key of the thread's cache.
             quint64 cle = 0;
@@ -430,19 +438,29 @@ void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
             } else {
                 std::memcpy(&cle, d + debut, size_t(longueur));
             }
-            c = &cache.cherche(cle, int(longueur));
-            if (c->cle == cle && c->longueur == int(longueur)) {
+            t.cle = cle;
+            t.c = &cache.cherche(cle, int(longueur));
+            __builtin_prefetch(t.c, 1);
+        }
+        trouves.push_back(t);
+    }
+    profil.total = qint64(trouves.size());
+    for (const MotTrouve &t : trouves) {
+        quint32 crc;
+        CacheMots::Case *c = t.c;
+        if (c) {
+            if (c->cle == t.cle && c->longueur == int(t.longueur)) {
                 if (c->generation == generation) {
                     ++profil.mots[size_t(c->indice)].nombre;
                     continue;
                 }
                 crc = c->crc;
             } else {
-                crc = crcOctetsMot(d + debut, longueur);
-                *c = {cle, crc, int(longueur), 0, 0};
+                crc = crcOctetsMot(d + t.debut, t.longueur);
+                *c = {t.cle, crc, int(t.longueur), 0, 0};
             }
         } else {
-            crc = crcOctetsMot(d + debut, longueur);
+            crc = crcOctetsMot(d + t.debut, t.longueur);
         }
         // By CRC: other spellings of the word ("Sel", "sel") share its place.
         int e = table.cherche(crc, int(profil.mots.size()));
