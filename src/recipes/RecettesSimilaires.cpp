@@ -642,12 +642,39 @@ struct BlocMots {
     }
 };
 
+// Arrays that every recipe's entry is written into anyway: grown without being zero-filled first, so that
+// the threads that fill them are the first to touch their pages.
+template <class T>
+struct SansMiseAZero : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = SansMiseAZero<U>;
+    };
+    SansMiseAZero() = default;
+    template <class U>
+    SansMiseAZero(const SansMiseAZero<U> &) noexcept
+    {
+    }
+    template <class U>
+    void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T>
+using VecteurBrut = std::vector<T, SansMiseAZero<T>>;
+
 // Per recipe: its total, number, words (CRC-sorted, for merging) and bucket sums. Once sorted, the bucket
 // sums are kept in the sorted order, so that the scan of a window reads them one after the other.
 struct Signatures {
     bool valides = false;
-    std::vector<qint64> totaux;
-    std::vector<qint32> numeros;
+    VecteurBrut<qint64> totaux;
+    VecteurBrut<qint32> numeros;
     // Where the words of each recipe lie, in one record so that a comparison finds them with one read.
     struct MotsRecette {
         const quint32 *crcs = nullptr; // nb CRCs, increasing
@@ -655,22 +682,23 @@ struct Signatures {
         quint32 nb = 0;
     };
     std::vector<MotsRecette> mots;
-    std::vector<qint64> longueurs; // of the signature line, line end included
+    VecteurBrut<qint64> longueurs; // of the signature line, line end included
     std::vector<std::unique_ptr<BlocMots>> blocs;
     std::unordered_map<const quint8 *, quint32> grandsNombres;
     std::vector<quint32> ordre;       // recipes by (total, number)
-    std::vector<Esquisse> esquisses;  // by recipe while filled, by position in `ordre` once sorted
+    VecteurBrut<Esquisse> esquisses;  // by recipe while filled, by position in `ordre` once sorted
     std::vector<quint8> saturees;     // by position: the recipe has no bound
 
     void vide() { *this = Signatures(); }
     size_t taille() const { return totaux.size(); }
     void dimensionne(size_t n)
     {
-        totaux.resize(n, 0);
-        numeros.resize(n, 0);
+        // Every entry is written by place().
+        totaux.resize(n);
+        numeros.resize(n);
         mots.resize(n);
-        longueurs.resize(n, 0);
-        esquisses.resize(n, Esquisse{});
+        longueurs.resize(n);
+        esquisses.resize(n);
     }
     quint32 nombre(const quint8 *p) const { return *p == kNombreAPart ? grandsNombres.at(p) : *p; }
     // Recipe r of the set, from its profile with the words CRC-sorted, into the block (filled by the
