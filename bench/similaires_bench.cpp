@@ -104,7 +104,7 @@ void BM_Identification(benchmark::State &state)
         state.SkipWithError("store generation failed");
         return;
     }
-    std::vector<double> brut, nous, processeur;
+    std::vector<double> brut, nous, fond, processeur;
     qint64 memoire = 0;
     for (auto _ : state) {
         brut.push_back(lectureBrute());
@@ -115,6 +115,11 @@ void BM_Identification(benchmark::State &state)
         const double p0 = secondesProcesseur();
         IdentifieRecettes();
         nous.push_back(secondesDepuis(t0));
+        // The file goes on being written while the search would run: its end is waited for here, so that
+        // the CPU time and the memory include it and the next plain read runs alone.
+        const auto t1 = horloge::now();
+        AttendFichierSignatures();
+        fond.push_back(secondesDepuis(t1));
         processeur.push_back(secondesProcesseur() - p0);
         memoire = std::max(memoire, lireKo("VmHWM:") - depart); // the first run: later ones reuse freed memory
         brut.push_back(lectureBrute());
@@ -122,7 +127,8 @@ void BM_Identification(benchmark::State &state)
     TermineRechercheSimilaires();
     state.counters["lecture_brute_s"] = mediane(brut);
     state.counters["identification_s"] = mediane(nous);
-    state.counters["processeur_s"] = mediane(processeur); // all threads together
+    state.counters["fichier_fond_s"] = mediane(fond); // the file's writing after the identification returned
+    state.counters["processeur_s"] = mediane(processeur); // all threads together, the file's writing included
     state.counters["ratio"] = mediane(nous) / mediane(brut);
     state.counters["memoire_Mo"] = double(memoire) / 1024.0;
 }
@@ -248,6 +254,7 @@ void BM_UnTexteContreLeMagasin(benchmark::State &state)
         return;
     }
     IdentifieRecettes();
+    AttendFichierSignatures();
     TauxSimilariteMini = 90;
     EcartMotsMaxi = 20;
     // Texts as the import hands them: copies of stored texts with CR LF line breaks.

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <thread>
 #if defined(__SSE2__)
@@ -98,7 +99,9 @@ public:
             cases_.assign(taille, Case{});
             generation_ = 0;
         }
-        masque_ = cases_.size() - 1;
+        // Only the first `taille` slots: after one long text, short ones keep to a table that stays in
+        // the cache (a slot of an older generation is empty, wherever the previous texts reached).
+        masque_ = taille - 1;
         if (++generation_ == 0) {
             std::fill(cases_.begin(), cases_.end(), Case{});
             generation_ = 1;
@@ -207,41 +210,70 @@ const MajusculesOctets &majusculesOctets()
     return m;
 }
 
+// What each stored byte's upper-case code unit adds to the CRC register, by its rank r (0 to 3) in a run
+// of four characters folded in at once: the CRC tables are linear, so the register's part and each
+// character's part are looked up apart and combined. With slicing tables t (t[k] folds a byte followed
+// by k zero bytes), the unit u at rank r adds t[7 - 2r][u & 0xFF] ^ t[6 - 2r][u >> 8]. The top half of an
+// entry is set for a byte whose upper-case form is not one unit ("ß"), which is folded in unit by unit.
+constexpr quint64 kPlusieursUnites = quint64(1) << 32;
+struct CrcMajuscules {
+    std::array<std::array<quint64, 256>, 4> parRang{};
+    CrcMajuscules()
+    {
+        const MajusculesOctets &maj = majusculesOctets();
+        const clsCRC32::Tables &t = clsCRC32::TablesCalcul();
+        for (size_t r = 0; r < 4; ++r)
+            for (size_t b = 0; b < 256; ++b) {
+                const quint32 u = maj.unite[b];
+                parRang[r][b] = (u & kPlusieurs) ? kPlusieursUnites
+                                                 : quint64(t[7 - 2 * r][u & 0xFF] ^ t[6 - 2 * r][u >> 8]);
+            }
+    }
+};
+const CrcMajuscules &crcMajuscules()
+{
+    static const CrcMajuscules c;
+    return c;
+}
+
 // The CRC of the word of n stored bytes at d: its upper-case code units folded in, four at a time.
 quint32 crcOctetsMot(const char *d, qint64 n)
 {
-    const MajusculesOctets &maj = majusculesOctets();
+    const auto &rang = crcMajuscules().parRang;
     const clsCRC32::Tables &t = clsCRC32::TablesCalcul();
     const qint64 fin = n;
     quint32 c = ~quint32(0);
     qint64 k = 0;
     for (; k + 4 <= fin; k += 4) {
-        const quint32 u0 = maj.unite[quint8(d[k])], u1 = maj.unite[quint8(d[k + 1])];
-        const quint32 u2 = maj.unite[quint8(d[k + 2])], u3 = maj.unite[quint8(d[k + 3])];
-        if ((u0 | u1 | u2 | u3) & kPlusieurs)
+        const quint64 a0 = rang[0][quint8(d[k])], a1 = rang[1][quint8(d[k + 1])];
+        const quint64 a2 = rang[2][quint8(d[k + 2])], a3 = rang[3][quint8(d[k + 3])];
+        if ((a0 | a1 | a2 | a3) & kPlusieursUnites)
             break;
-        const quint32 x = c ^ (u0 | u1 << 16), y = u2 | u3 << 16;
-        c = t[7][x & 0xFF] ^ t[6][(x >> 8) & 0xFF] ^ t[5][(x >> 16) & 0xFF] ^ t[4][x >> 24] ^ t[3][y & 0xFF]
-            ^ t[2][(y >> 8) & 0xFF] ^ t[1][(y >> 16) & 0xFF] ^ t[0][y >> 24];
+        c = t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24]
+            ^ quint32(a0 ^ a1 ^ a2 ^ a3);
     }
     if (k + 2 <= fin) {
-        const quint32 u0 = maj.unite[quint8(d[k])], u1 = maj.unite[quint8(d[k + 1])];
-        if (!((u0 | u1) & kPlusieurs)) {
-            const quint32 x = c ^ (u0 | u1 << 16);
-            c = t[3][x & 0xFF] ^ t[2][(x >> 8) & 0xFF] ^ t[1][(x >> 16) & 0xFF] ^ t[0][x >> 24];
+        const quint64 a = rang[2][quint8(d[k])], b = rang[3][quint8(d[k + 1])];
+        if (!((a | b) & kPlusieursUnites)) {
+            c = t[3][c & 0xFF] ^ t[2][(c >> 8) & 0xFF] ^ t[1][(c >> 16) & 0xFF] ^ t[0][c >> 24] ^ quint32(a ^ b);
             k += 2;
         }
     }
-    if (k + 1 == fin && !(maj.unite[quint8(d[k])] & kPlusieurs)) {
-        const quint32 x = c ^ maj.unite[quint8(d[k])];
-        c = (c >> 16) ^ t[1][x & 0xFF] ^ t[0][(x >> 8) & 0xFF];
-        ++k;
+    if (k + 1 == fin) {
+        const quint64 a = rang[3][quint8(d[k])];
+        if (!(a & kPlusieursUnites)) {
+            c = (c >> 16) ^ t[1][c & 0xFF] ^ t[0][(c >> 8) & 0xFF] ^ quint32(a);
+            ++k;
+        }
     }
-    for (; k < fin; ++k) {
-        const auto b = size_t(quint8(d[k]));
-        for (int u = 0; u < maj.nbUnites[b]; ++u) {
-            const quint32 x = c ^ maj.unites[b][size_t(u)];
-            c = (c >> 16) ^ t[1][x & 0xFF] ^ t[0][(x >> 8) & 0xFF];
+    if (k < fin) {
+        const MajusculesOctets &maj = majusculesOctets();
+        for (; k < fin; ++k) {
+            const auto b = size_t(quint8(d[k]));
+            for (int u = 0; u < maj.nbUnites[b]; ++u) {
+                const quint32 x = c ^ maj.unites[b][size_t(u)];
+                c = (c >> 16) ^ t[1][x & 0xFF] ^ t[0][(x >> 8) & 0xFF];
+            }
         }
     }
     return ~c;
@@ -357,6 +389,16 @@ void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
     thread_local CacheMots cache;
     table.prepare(size_t(n / 2 + 1));
     const quint32 generation = cache.nouveauTexte();
+    // First the words of the whole text, each short one's cache slot asked for ahead; then the words
+    // counted, their slots by then at hand.
+    struct MotTrouve {
+        qint64 debut = 0;
+        qint64 longueur = 0;
+        quint64 cle = 0;
+        CacheMots::Case *c = nullptr; // long words: none
+    };
+    thread_local std::vector<MotTrouve> trouves;
+    trouves.clear();
     bool unMot = false;
     qint64 i = 0;
     for (;;) {
@@ -384,9 +426,7 @@ void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
                 continue;
         }
         const qint64 longueur = fin - debut;
-        ++profil.total;
-        quint32 crc;
-        CacheMots::Case *c = nullptr;
+        MotTrouve t{debut, longueur, 0, nullptr};
         if (longueur <= 8) {
             // Short words: their bytes are the key of the thread's cache.
             quint64 cle = 0;
@@ -398,19 +438,29 @@ void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
             } else {
                 std::memcpy(&cle, d + debut, size_t(longueur));
             }
-            c = &cache.cherche(cle, int(longueur));
-            if (c->cle == cle && c->longueur == int(longueur)) {
+            t.cle = cle;
+            t.c = &cache.cherche(cle, int(longueur));
+            __builtin_prefetch(t.c, 1);
+        }
+        trouves.push_back(t);
+    }
+    profil.total = qint64(trouves.size());
+    for (const MotTrouve &t : trouves) {
+        quint32 crc;
+        CacheMots::Case *c = t.c;
+        if (c) {
+            if (c->cle == t.cle && c->longueur == int(t.longueur)) {
                 if (c->generation == generation) {
                     ++profil.mots[size_t(c->indice)].nombre;
                     continue;
                 }
                 crc = c->crc;
             } else {
-                crc = crcOctetsMot(d + debut, longueur);
-                *c = {cle, crc, int(longueur), 0, 0};
+                crc = crcOctetsMot(d + t.debut, t.longueur);
+                *c = {t.cle, crc, int(t.longueur), 0, 0};
             }
         } else {
-            crc = crcOctetsMot(d + debut, longueur);
+            crc = crcOctetsMot(d + t.debut, t.longueur);
         }
         // By CRC: other spellings of the word ("Sel", "sel") share its place.
         int e = table.cherche(crc, int(profil.mots.size()));
@@ -592,12 +642,39 @@ struct BlocMots {
     }
 };
 
+// Arrays that every recipe's entry is written into anyway: grown without being zero-filled first, so that
+// the threads that fill them are the first to touch their pages.
+template <class T>
+struct SansMiseAZero : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = SansMiseAZero<U>;
+    };
+    SansMiseAZero() = default;
+    template <class U>
+    SansMiseAZero(const SansMiseAZero<U> &) noexcept
+    {
+    }
+    template <class U>
+    void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T>
+using VecteurBrut = std::vector<T, SansMiseAZero<T>>;
+
 // Per recipe: its total, number, words (CRC-sorted, for merging) and bucket sums. Once sorted, the bucket
 // sums are kept in the sorted order, so that the scan of a window reads them one after the other.
 struct Signatures {
     bool valides = false;
-    std::vector<qint64> totaux;
-    std::vector<qint32> numeros;
+    VecteurBrut<qint64> totaux;
+    VecteurBrut<qint32> numeros;
     // Where the words of each recipe lie, in one record so that a comparison finds them with one read.
     struct MotsRecette {
         const quint32 *crcs = nullptr; // nb CRCs, increasing
@@ -605,22 +682,23 @@ struct Signatures {
         quint32 nb = 0;
     };
     std::vector<MotsRecette> mots;
-    std::vector<qint64> longueurs; // of the signature line, line end included
+    VecteurBrut<qint64> longueurs; // of the signature line, line end included
     std::vector<std::unique_ptr<BlocMots>> blocs;
     std::unordered_map<const quint8 *, quint32> grandsNombres;
     std::vector<quint32> ordre;       // recipes by (total, number)
-    std::vector<Esquisse> esquisses;  // by recipe while filled, by position in `ordre` once sorted
+    VecteurBrut<Esquisse> esquisses;  // by recipe while filled, by position in `ordre` once sorted
     std::vector<quint8> saturees;     // by position: the recipe has no bound
 
     void vide() { *this = Signatures(); }
     size_t taille() const { return totaux.size(); }
     void dimensionne(size_t n)
     {
-        totaux.resize(n, 0);
-        numeros.resize(n, 0);
+        // Every entry is written by place().
+        totaux.resize(n);
+        numeros.resize(n);
         mots.resize(n);
-        longueurs.resize(n, 0);
-        esquisses.resize(n, Esquisse{});
+        longueurs.resize(n);
+        esquisses.resize(n);
     }
     quint32 nombre(const quint8 *p) const { return *p == kNombreAPart ? grandsNombres.at(p) : *p; }
     // Recipe r of the set, from its profile with the words CRC-sorted, into the block (filled by the
@@ -867,6 +945,7 @@ bool chargeSignatures()
 {
     if (g_signatures.valides)
         return true;
+    AttendFichierSignatures(); // a file still being written is read once whole
     g_signatures.vide();
     FichierBrut f;
     if (!f.ouvreLecture(CheminsFichiers.CheminRecettesIdent))
@@ -1170,19 +1249,17 @@ bool ecritLigneCourte(char *&o, const Signatures &s, quint32 r, std::vector<quin
     return true;
 }
 
-// Writes the signature lines in sorted order into Tmp\RecettesIdent.tmp. The lengths of the lines are
-// known beforehand, so the file is cut into runs of lines that the threads format and write in place.
-// The file belongs to this job alone (removed when the search ends, rebuilt by the next identification):
-// it is written under another name and renamed, without waiting for the disk.
-bool ecritFichierSignatures(const Signatures &s)
+// Writes the signature lines in sorted order into the work file f (already created at `travail`), then
+// renames it to `chemin`. The lengths of the lines are known beforehand, so the file is cut into runs of
+// lines that the threads format and write in place. The file belongs to this job alone (removed when the
+// search ends, rebuilt by the next identification): it is renamed without waiting for the disk. When
+// `abandon` is set, or on any error, the work file is removed and nothing is renamed.
+bool ecritFichierSignatures(const Signatures &s, FichierBrut &f, const QString &travail, const QString &chemin,
+                            const std::atomic<bool> &abandon)
 {
     constexpr size_t kLignesParMorceau = 256;
     const size_t morceaux = (s.ordre.size() + kLignesParMorceau - 1) / kLignesParMorceau;
     std::vector<qint64> positions(morceaux + 1, 0);
-    const QString travail = CheminsFichiers.CheminRecettesIdent + QStringLiteral(".tmp");
-    FichierBrut f;
-    if (!f.cree(travail))
-        return false;
     const auto lignes = [&](size_t m) {
         return std::pair(m * kLignesParMorceau, std::min(s.ordre.size(), (m + 1) * kLignesParMorceau));
     };
@@ -1195,7 +1272,12 @@ bool ecritFichierSignatures(const Signatures &s)
     }
     std::partial_sum(positions.begin(), positions.end(), positions.begin());
     std::atomic<bool> ok{true};
+    std::mutex ecriture;
     RepartitTranches(int(morceaux), filsDisponibles(), [&](int m) {
+        if (abandon.load(std::memory_order_relaxed) || !ok.load(std::memory_order_relaxed)) {
+            ok = false;
+            return;
+        }
         const auto [a, b] = lignes(size_t(m));
         // The thread's buffer, kept from one run of lines to the next.
         std::vector<char> &tampon = g_brouillons.octets;
@@ -1225,18 +1307,72 @@ bool ecritFichierSignatures(const Signatures &s)
             *o++ = '\r';
             *o++ = '\n';
         }
+        // One write at a time: writers of the same file wait for each other in the kernel anyway, there
+        // by spinning.
+        const std::lock_guard verrou(ecriture);
         if (!f.ecritSansControle(positions[size_t(m)], tampon.data(), taille))
             ok = false;
     });
     g_brouillons = {};
     f.ferme();
-    if (ok && ::rename(QFile::encodeName(travail).constData(),
-                       QFile::encodeName(CheminsFichiers.CheminRecettesIdent).constData())
-                  == 0)
+    if (ok && !abandon && ::rename(QFile::encodeName(travail).constData(), QFile::encodeName(chemin).constData()) == 0)
         return true;
     QFile::remove(travail);
     return false;
 }
+
+// The signature file is written by a thread of its own while the search that follows runs: that search
+// works on the signatures in memory, and whatever reads the file or drops the signatures waits for the
+// writing first. The file only appears, whole, when the writing ends (a work file renamed over it).
+class EcritureSignatures {
+public:
+    ~EcritureSignatures() { abandonne(); }
+    // Starts writing s (which must stay as it is until the writing ends). False when the work file cannot
+    // be created.
+    bool lance(const Signatures &s)
+    {
+        abandonne();
+        const QString chemin = CheminsFichiers.CheminRecettesIdent;
+        const QString travail = chemin + QStringLiteral(".tmp");
+        auto f = std::make_unique<FichierBrut>();
+        if (!f->cree(travail))
+            return false;
+        ok_ = false;
+        fil_ = std::thread([this, &s, f = std::move(f), travail, chemin] {
+            try {
+                ok_ = ecritFichierSignatures(s, *f, travail, chemin, abandon_);
+            } catch (...) {
+                f->ferme();
+                QFile::remove(travail);
+                ok_ = false;
+            }
+        });
+        return true;
+    }
+    // Waits for the writing; true when the file was written whole.
+    bool attend()
+    {
+        if (fil_.joinable())
+            fil_.join();
+        return ok_;
+    }
+    // Stops the writing (the work file removed, no file renamed) and waits for it; a file already written
+    // is the caller's to remove.
+    void abandonne()
+    {
+        abandon_ = true;
+        attend();
+        abandon_ = false;
+        ok_ = false;
+    }
+
+private:
+    std::thread fil_;
+    std::atomic<bool> abandon_{false};
+    bool ok_ = false;
+};
+// Declared after g_signatures, so ended before them at exit.
+EcritureSignatures g_ecriture;
 
 } // namespace
 
@@ -1352,6 +1488,7 @@ bool IdentifieRecettes()
     QFile::remove(CheminsFichiers.CheminRecettesSimilaires);
     statut(QStringLiteral("Identification des recettes"));
     evenements();
+    g_ecriture.abandonne();
     g_signatures.vide();
     const size_t total = size_t(std::max(0, NbRecettes));
     // Everything the threads read is taken here: events let run on this thread may change the store's
@@ -1418,7 +1555,7 @@ bool IdentifieRecettes()
     std::vector<int>().swap(blocDe);
     s.trie();
     g_signatures = std::move(s);
-    const bool ok = ecritFichierSignatures(g_signatures);
+    const bool ok = g_ecriture.lance(g_signatures);
     jauge(50);
     return ok;
 }
@@ -1447,8 +1584,14 @@ bool RechercheRecettesSimilaires(const QString &texte, const QString &titre)
     return true;
 }
 
+bool AttendFichierSignatures()
+{
+    return g_ecriture.attend();
+}
+
 void TermineRechercheSimilaires()
 {
+    g_ecriture.abandonne();
     g_signatures.vide();
     QFile::remove(CheminsFichiers.CheminRecettesIdent);
 }

@@ -64,8 +64,11 @@ qint64 SommeMinimale(qint64 total, int taux);
 bool DemandeSeuilsSimilarite(int &taux, int &ecart);
 
 // Deletes the report, computes the signature of every stored recipe (gauge 0 to 50 %, stop honoured) and
-// writes Tmp\RecettesIdent.tmp. False when stopped or when the file could not be written.
+// starts writing Tmp\RecettesIdent.tmp on a thread of its own. False when stopped or when the file could
+// not be created. The file appears only once written whole; the search does not wait for it.
 bool IdentifieRecettes();
+// Waits until the file started by the last identification is written; true when it was, whole.
+bool AttendFichierSignatures();
 
 // titre empty: every pair of stored recipes, the report opened at the end (or "Aucune recette
 // similaire !"), the signatures dropped (TermineRechercheSimilaires). A recipe listed under an earlier head
@@ -74,7 +77,8 @@ bool IdentifieRecettes();
 // Asks the thresholds first when both are 0; false when they were not given, true otherwise.
 bool RechercheRecettesSimilaires(const QString &texte, const QString &titre);
 
-// Ends a run of one-text searches: the signatures are dropped and Tmp\RecettesIdent.tmp removed.
+// Ends a run of one-text searches: the file's writing is stopped if still going, the signatures are
+// dropped and Tmp\RecettesIdent.tmp removed.
 void TermineRechercheSimilaires();
 
 // Figures of the last run, for the status line and the tests.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <zlib.h>
 
 using testsupport::readBytes;
 
@@ -110,6 +111,28 @@ TEST(ProfilCompact, SameWordsCountsAndOrderAsTheWordLists)
         const ProfilListes l = listes(texte);
         EXPECT_EQ(c.total, l.total) << t;
         EXPECT_EQ(c.mots, depuisListes(l)) << t;
+    }
+}
+
+// A word's CRC from its stored bytes against zlib's CRC-32 of the upper-cased word's UTF-16LE bytes: every
+// byte value at every place of words of 1 to 9 bytes (the runs of four, two and one characters).
+TEST(ProfilCompact, WordCrcFromStoredBytesMatchesZlib)
+{
+    for (int b = 0; b < 256; ++b) {
+        const char c = char(b);
+        if (QByteArray(" ,':;/\\.()[]#+\r\n0123456789-").contains(c))
+            continue;
+        for (int longueur = 1; longueur <= 9; ++longueur)
+            for (int place = 0; place < longueur; ++place) {
+                QByteArray mot(longueur, 'e');
+                mot[place] = c;
+                const QString m = Codec1252::decode(mot).toUpper();
+                const auto attendu = quint32(crc32(0, reinterpret_cast<const Bytef *>(m.utf16()), uInt(m.size() * 2)));
+                ProfilCompact p;
+                ProfilCompactOctets(mot.constData(), mot.size(), p);
+                ASSERT_EQ(p.mots.size(), 1u) << b;
+                EXPECT_EQ(p.mots[0].crc, attendu) << b << " " << longueur << " " << place;
+            }
     }
 }
 
@@ -340,6 +363,7 @@ TEST_F(Similaires, WholeStoreReportGroupsByteExact)
 
     ASSERT_TRUE(IdentifieRecettes());
     // One line per recipe, by total then number.
+    ASSERT_TRUE(AttendFichierSignatures());
     const QList<QByteArray> lignes = readBytes(CheminsFichiers.CheminRecettesIdent).split('\n');
     ASSERT_EQ(lignes.size(), 7); // six lines and the empty piece after the last line end
     QStringList cles;
@@ -448,6 +472,7 @@ TEST_F(Similaires, OneTextAgainstTheStore)
     EXPECT_TRUE(rapport().startsWith(groupe));
     EXPECT_TRUE(rapport().endsWith("Salade 2\r\nLaver la salade.\r\n\r\n(100 %) Salade\r\nLaver la salade.\r\n\r\n"));
     EXPECT_TRUE(shell.appels.empty());
+    EXPECT_TRUE(AttendFichierSignatures());
     EXPECT_TRUE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
     TermineRechercheSimilaires();
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
@@ -608,9 +633,17 @@ TEST_F(Similaires, IdentificationFileHoldsTheSignatureOfEveryText)
     for (const auto &l : lignes)
         attendu += l.second;
     ASSERT_TRUE(IdentifieRecettes());
+    ASSERT_TRUE(AttendFichierSignatures());
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesIdent), attendu);
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent + QStringLiteral(".tmp")));
     EXPECT_EQ(jauges.back(), 50);
+
+    // The run ended while the file is still being written: neither the file nor its work file stays.
+    ASSERT_TRUE(IdentifieRecettes());
+    TermineRechercheSimilaires();
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent + QStringLiteral(".tmp")));
+    EXPECT_FALSE(AttendFichierSignatures());
 }
 
 // A text whose frame no longer reads as its record says, deep in the store: the reading message, and the
@@ -639,6 +672,7 @@ TEST_F(Similaires, SignaturesReadBackFromTheFile)
     ajoute(entree(QStringLiteral("Omelette")), QStringLiteral("Battre les oeufs.#Cuire."));
     ConstruitIndexTitre(false);
     ASSERT_TRUE(IdentifieRecettes());
+    ASSERT_TRUE(AttendFichierSignatures());
     const QByteArray fichier = readBytes(CheminsFichiers.CheminRecettesIdent);
     TermineRechercheSimilaires();
     ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminRecettesIdent,
