@@ -312,6 +312,15 @@ void BM_StatistiquesContreLecture(benchmark::State &state)
 }
 
 #ifdef MIJOTIN_BANC_REINDEXATION
+// How many recipes the re-indexing benchmarks take, spread over the store: MIJOTIN_BENCH_REANALYSE, else
+// 20,000.
+int echantillonReindexation()
+{
+    return qEnvironmentVariableIsSet("MIJOTIN_BENCH_REANALYSE")
+               ? std::clamp(qEnvironmentVariableIntValue("MIJOTIN_BENCH_REANALYSE"), 1, NbRecettes)
+               : std::min(20000, NbRecettes);
+}
+
 // Re-indexing listed recipes (IndexeRecettes, as the listed-recipe command runs it, without the progress
 // window) against the re-analysis loop of analyse_bench (read, analyse, write the entry to a new file),
 // on the same recipes of the store: MIJOTIN_BENCH_REANALYSE of them (20,000 by default), spread over it.
@@ -321,9 +330,7 @@ void BM_ReindexationContreReanalyse(benchmark::State &state)
         state.SkipWithError("store generation failed");
         return;
     }
-    const int echantillon = qEnvironmentVariableIsSet("MIJOTIN_BENCH_REANALYSE")
-                                ? std::clamp(qEnvironmentVariableIntValue("MIJOTIN_BENCH_REANALYSE"), 1, NbRecettes)
-                                : std::min(20000, NbRecettes);
+    const int echantillon = echantillonReindexation();
     std::vector<int> numeros;
     ListeAuto liste;
     for (int k = 0; k < echantillon; ++k) {
@@ -371,9 +378,7 @@ void BM_ReindexationToutContreReanalyse(benchmark::State &state)
         state.SkipWithError("store generation failed");
         return;
     }
-    const int echantillon = qEnvironmentVariableIsSet("MIJOTIN_BENCH_REANALYSE")
-                                ? std::clamp(qEnvironmentVariableIntValue("MIJOTIN_BENCH_REANALYSE"), 1, NbRecettes)
-                                : std::min(20000, NbRecettes);
+    const int echantillon = echantillonReindexation();
     // The work store: the sampled entries and texts as stored, the rule files and the base beside them.
     const QString travail = QDir::tempPath() + QStringLiteral("/mijotin-banc-reindexation");
     QDir(travail).removeRecursively();
