@@ -27,6 +27,13 @@ X.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.
 X.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 X.XFlush.argtypes = [ctypes.c_void_p]
 
+# The program makes and drops windows while the tree is walked: a window can be gone by the time its name
+# is asked for. Xlib's default handler ends the process on that error; this one lets the call fail.
+_GestionnaireErreurX = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_ignore_erreur_x = _GestionnaireErreurX(lambda display, erreur: 0)
+X.XSetErrorHandler.argtypes = [_GestionnaireErreurX]
+X.XSetErrorHandler(_ignore_erreur_x)
+
 
 class ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
