@@ -1102,6 +1102,18 @@ int CreeIndexRecettes()
     return nb;
 }
 
+namespace {
+// The entries' starts of a file they tile exactly (then its end), kept as a count of that file would find
+// them: the next whole-store job and the walks in tranches need not count again.
+void retientDebutsEntrees(const std::vector<qint64> &debutsAvecFin, const IdentiteFichier &id)
+{
+    g_debuts.fichier = id;
+    g_debuts.debuts.assign(debutsAvecFin.begin(), debutsAvecFin.end() - 1);
+    g_debuts.lignes = qint64(g_debuts.debuts.size()) * 6;
+    g_debuts.valide = true;
+}
+}
+
 void InstalleIndexRecettes(const std::vector<qint64> *debutsEntrees, const std::vector<qint64> *debutsTextes)
 {
     if (debutsTextes) {
@@ -1128,11 +1140,7 @@ void InstalleIndexRecettes(const std::vector<qint64> *debutsEntrees, const std::
             ConstruitIndexTitre(false);
         } else {
             ecritIndexTitre(*debutsEntrees, debutsEntrees->size() - 1, idEntrees);
-            // The entries' places are known for the new file as a count would find them.
-            g_debuts.fichier = idEntrees;
-            g_debuts.debuts.assign(debutsEntrees->begin(), debutsEntrees->end() - 1);
-            g_debuts.lignes = qint64(g_debuts.debuts.size()) * 6;
-            g_debuts.valide = true;
+            retientDebutsEntrees(*debutsEntrees, idEntrees);
         }
     }
 }
@@ -1164,11 +1172,7 @@ void IndexTitreAVenir::installe()
         return;
     }
     copieIndexTitre(m_debuts, m_debuts.size() - 1, idEntrees);
-    // The entries tile the new file: its places are those a count would find.
-    g_debuts.fichier = idEntrees;
-    g_debuts.debuts.assign(m_debuts.begin(), m_debuts.end() - 1);
-    g_debuts.lignes = qint64(g_debuts.debuts.size()) * 6;
-    g_debuts.valide = true;
+    retientDebutsEntrees(m_debuts, idEntrees);
 }
 
 EnregIndexTexte LitEnregIndexTexte(int n)
@@ -1696,9 +1700,9 @@ bool SupprimeRecetteMagasin(int n, const std::function<bool(TransactionMagasin &
 
 bool AccordeTextesEtEntrees(int nbTextes)
 {
-    AttendSauvegardeSecurite();
     if (nbTextes == NbRecettes)
         return true;
+    AttendSauvegardeSecurite();
     const bool sauvegardes = IdentiteDe(CheminsFichiers.CheminRecettesSauvegarde).existe
                              && IdentiteDe(CheminsFichiers.CheminRecettes2Sauvegarde).existe;
     if (sauvegardes) {

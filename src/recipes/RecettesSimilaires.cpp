@@ -802,28 +802,31 @@ struct Signatures {
 };
 Signatures g_signatures;
 
-// Sum of the counts of recipe o that recipe h covers: the words of o found in h no more often than in h.
+// Sum of the counts of recipe o that the head covers: the words of o found in the head no more often
+// than in the head. The head's fi words are given by crcH(i) and nombreH(i), CRC-sorted, totalH in all.
 // With minimum: -1 as soon as the rest of the words can no longer bring the sum up to it.
-qint64 sommeCouverte(const Signatures &s, quint32 h, quint32 o, qint64 minimum = 0)
+template <typename CrcH, typename NombreH>
+qint64 fusionneCouverture(quint32 fi, CrcH crcH, NombreH nombreH, qint64 totalH, const Signatures &s, quint32 o,
+                          qint64 minimum)
 {
-    const Signatures::MotsRecette &mh = s.mots[h], &mo = s.mots[o];
-    const quint32 *ch = mh.crcs, *co = mo.crcs;
-    const quint8 *nh = mh.nombres, *no = mo.nombres;
-    quint32 i = 0, fi = mh.nb;
-    quint32 j = 0, fj = mo.nb;
+    const Signatures::MotsRecette &mo = s.mots[o];
+    const quint32 *co = mo.crcs;
+    const quint8 *no = mo.nombres;
+    quint32 i = 0, j = 0;
+    const quint32 fj = mo.nb;
     qint64 somme = 0;
     // Counts not looked at yet on each side: the sum can grow by at most the smaller of the two.
-    qint64 resteH = s.totaux[h], resteO = s.totaux[o];
+    qint64 resteH = totalH, resteO = s.totaux[o];
     while (i < fi && j < fj) {
-        const quint32 a = ch[i], b = co[j];
+        const quint32 a = crcH(i), b = co[j];
         if (a < b) {
-            resteH -= s.nombre(nh + i);
+            resteH -= nombreH(i);
             ++i;
         } else if (b < a) {
             resteO -= s.nombre(no + j);
             ++j;
         } else {
-            const quint32 c1 = s.nombre(nh + i), c2 = s.nombre(no + j);
+            const quint32 c1 = nombreH(i), c2 = s.nombre(no + j);
             if (c2 <= c1)
                 somme += c2;
             resteH -= c1;
@@ -837,38 +840,22 @@ qint64 sommeCouverte(const Signatures &s, quint32 h, quint32 o, qint64 minimum =
     return somme;
 }
 
-// The same against a profile outside the set (words CRC-sorted, total given).
+// Recipe h of the set as the head.
+qint64 sommeCouverte(const Signatures &s, quint32 h, quint32 o, qint64 minimum = 0)
+{
+    const Signatures::MotsRecette &mh = s.mots[h];
+    return fusionneCouverture(
+        mh.nb, [&](quint32 i) { return mh.crcs[i]; }, [&](quint32 i) { return s.nombre(mh.nombres + i); },
+        s.totaux[h], s, o, minimum);
+}
+
+// A profile outside the set as the head (words CRC-sorted, total given).
 qint64 sommeCouverte(const std::vector<MotSignature> &tete, qint64 total, const Signatures &s, quint32 o,
                      qint64 minimum)
 {
-    const Signatures::MotsRecette &mo = s.mots[o];
-    const quint32 *co = mo.crcs;
-    const quint8 *no = mo.nombres;
-    size_t i = 0;
-    quint32 j = 0, fj = mo.nb;
-    qint64 somme = 0;
-    qint64 resteH = total, resteO = s.totaux[o];
-    while (i < tete.size() && j < fj) {
-        const quint32 a = tete[i].crc, b = co[j];
-        if (a < b) {
-            resteH -= tete[i].nombre;
-            ++i;
-        } else if (b < a) {
-            resteO -= s.nombre(no + j);
-            ++j;
-        } else {
-            const quint32 c1 = tete[i].nombre, c2 = s.nombre(no + j);
-            if (c2 <= c1)
-                somme += c2;
-            resteH -= c1;
-            resteO -= c2;
-            ++i;
-            ++j;
-        }
-        if (somme + std::min(resteH, resteO) < minimum)
-            return -1;
-    }
-    return somme;
+    return fusionneCouverture(
+        quint32(tete.size()), [&](quint32 i) { return tete[i].crc; }, [&](quint32 i) { return quint32(tete[i].nombre); },
+        total, s, o, minimum);
 }
 
 // ---- Progress ----

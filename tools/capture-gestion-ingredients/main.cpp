@@ -30,7 +30,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString texte = args.size() == 4 ? args[3] : QStringLiteral("carotte");
-    frmPrincipal *principale = capture.demarre(args[1], 1200, 900);
+    // The main window takes the whole virtual screen (ECRAN), as a user's maximised window does.
+    const QSize ecran = QGuiApplication::primaryScreen()->availableSize();
+    frmPrincipal *principale = capture.demarre(args[1], ecran.width(), ecran.height());
     if (!principale)
         return 1;
 
