@@ -1,3 +1,5 @@
+
+
 #include "recipes/RecettesSimilaires.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
@@ -18,6 +20,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -279,21 +282,22 @@ quint32 crcOctetsMot(const char *d, qint64 n)
     return ~c;
 }
 
-// The short words a thread has met, by their bytes: most words of a text were met in earlier texts, so
-// their CRC is looked up instead of folded in again; and a word met earlier in the same text (same
-// generation) goes straight to its place in the profile. One slot per hash value, the newest kept.
+// The words of up to 16 bytes a thread has met, by their bytes: most words of a text were met in earlier
+// texts, so their CRC is looked up instead of folded in again; and a word met earlier in the same text
+// (same generation) goes straight to its place in the profile. One slot per hash value, the newest kept.
 class CacheMots {
 public:
     struct Case {
-        quint64 cle = 0;
+        quint64 cle0 = 0, cle1 = 0; // the word's bytes, zeros past its end
         quint32 crc = 0;
-        int longueur = 0;        // 0: empty (a word has at least one byte)
-        quint32 generation = 0;  // of the text in which `indice` was given
-        int indice = 0;          // the word's place in that text's profile
+        quint32 longueur = 0;       // 0: empty (a word has at least one byte)
+        quint32 generation = 0;     // of the text in which `indice` was given
+        quint32 indice = 0;         // the word's place in that text's profile
     };
-    Case &cherche(quint64 cle, int longueur)
+    Case &cherche(quint64 cle0, quint64 cle1, quint64 longueur)
     {
-        return cases_[size_t(((cle ^ quint64(longueur)) * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
+        const quint64 h = (cle0 ^ longueur) * 0x9E3779B97F4A7C15ull ^ cle1 * 0xC2B2AE3D27D4EB4Full;
+        return cases_[size_t(h >> (64 - kBits))];
     }
     // A new text: the places given for earlier texts no longer hold.
     quint32 nouveauTexte()
@@ -311,6 +315,48 @@ private:
     std::vector<Case> cases_ = std::vector<Case>(size_t(1) << kBits);
     quint32 generation_ = 0;
 };
+
+constexpr auto parCrc = [](const MotSignature &a, const MotSignature &b) { return a.crc < b.crc; };
+
+// The words of a profile by CRC, for merging. A text has about a hundred distinct words, whose CRCs are
+// spread evenly: a counting sort on their top bits (about one bucket per word) leaves few out of order,
+// which an insertion pass puts right; with no comparison to mispredict, it costs a few passes.
+void trieParCrcVers(const MotSignature *mots, size_t n, std::vector<MotSignature> &tries)
+{
+    tries.resize(n);
+    if (n > 65536) {
+        std::copy(mots, mots + n, tries.begin());
+        std::sort(tries.begin(), tries.end(), parCrc);
+        return;
+    }
+    if (n >= 32) {
+        const int bits = std::bit_width(n);
+        const int decalage = 32 - bits;
+        thread_local std::vector<quint32> debut;
+        debut.assign((size_t(1) << bits) + 1, 0);
+        for (size_t k = 0; k < n; ++k)
+            ++debut[(mots[k].crc >> decalage) + 1];
+        std::partial_sum(debut.begin(), debut.end(), debut.begin());
+        for (size_t k = 0; k < n; ++k)
+            tries[debut[mots[k].crc >> decalage]++] = mots[k];
+    } else {
+        std::copy(mots, mots + n, tries.begin());
+    }
+    for (size_t i = 1; i < n; ++i) {
+        const MotSignature m = tries[i];
+        size_t j = i;
+        for (; j > 0 && tries[j - 1].crc > m.crc; --j)
+            tries[j] = tries[j - 1];
+        tries[j] = m;
+    }
+}
+
+void trieParCrc(std::vector<MotSignature> &mots)
+{
+    thread_local std::vector<MotSignature> tries;
+    trieParCrcVers(mots.data(), mots.size(), tries);
+    mots.swap(tries);
+}
 
 // Bit k of the result set when byte k of the 64 at p is a separator character, a CR or a LF.
 struct Masques64 {
@@ -340,146 +386,186 @@ Masques64 masques64(const char *p)
     return m;
 }
 
-// ProfilCompactTexte of the decoded bytes, without decoding them: words in order of first appearance.
-// The word cutting of decoupeMots, on bitmaps of the separators made 64 bytes at a time.
-void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
+// The low k bytes of a word (k from 0 to 8).
+constexpr std::array<quint64, 9> kOctetsBas = [] {
+    std::array<quint64, 9> t{};
+    for (size_t k = 1; k <= 8; ++k)
+        t[k] = ~quint64(0) >> (64 - 8 * k);
+    return t;
+}();
+
+// Bit 7 of each byte of x that is not an ASCII digit.
+inline quint64 pasChiffres(quint64 x)
 {
+    constexpr quint64 k7F = 0x7F7F7F7F7F7F7F7Full, k80 = 0x8080808080808080ull;
+    const quint64 t = x ^ 0x3030303030303030ull; // digits become 0 to 9
+    return (((t & k7F) + 0x7676767676767676ull) | t) & k80;
+}
+
+constexpr qint64 kMargeLecture = 64; // bytes read past a text's end (never used)
+constexpr qint64 kTexteMaxBitmaps = qint64(1) << 30; // longer texts are cut without the bitmaps
+
+// The words and counts ProfilCompactTexte finds in the decoded bytes, without decoding them, in CRC order.
+// The word cutting of decoupeMots, on bitmaps of the separators made 64 bytes at a time. The bytes from
+// d + n to d + n + kMargeLecture must be readable (they are read, never used); `lisibles` says how many are
+// (a text nearer the end of its buffer is copied first).
+void compteMotsOctets(const char *d, qint64 n, qint64 lisibles, ProfilCompact &profil)
+{
+    if (n > kTexteMaxBitmaps) {
+        // Positions past 32 bits: the plain cutting.
+        compteMots(d, n, profil, [d](qint64 debut, qint64 fin) { return crcOctetsMot(d + debut, fin - debut); });
+        trieParCrc(profil.mots);
+        return;
+    }
+    if (lisibles < n + kMargeLecture) {
+        thread_local std::vector<char> copie;
+        copie.assign(size_t(n + kMargeLecture), '\0');
+        if (n > 0)
+            std::memcpy(copie.data(), d, size_t(n));
+        d = copie.data();
+    }
     profil.total = 0;
     profil.mots.clear();
-    // Bit i of separe: byte i ends or separates words (bits past the end set).
-    thread_local std::vector<quint64> separe;
     const size_t nb = size_t((n + 63) / 64);
-    separe.resize(nb + 1);
-    quint64 lfSuivants = 0, paireAvant = 0;
-    Masques64 m;
-    for (size_t w = 0; w < nb; ++w) {
-        if (w == 0) {
-            if (n >= 64) {
-                m = masques64(d);
-            } else {
-                char bloc[64] = {};
-                std::memcpy(bloc, d, size_t(n));
-                m = masques64(bloc);
-            }
+    // Where words start and end, from the bitmaps of the separators: every word has both.
+    thread_local std::vector<qint32> debuts, fins;
+    // A block holds at most 32 starts; 16 are written at a time, past the count when fewer.
+    debuts.resize(size_t(n / 2 + 64));
+    fins.resize(size_t(n / 2 + 64));
+    qint32 *pd = debuts.data(), *pf = fins.data();
+    const auto note = [](qint32 *&p, quint64 bits, qint32 base) {
+        const int nbBits = std::popcount(bits);
+        qint32 *q = p;
+        for (int k = 0; k < 16; ++k) {
+            q[k] = base + std::countr_zero(bits);
+            bits &= bits - 1;
         }
-        // The next block's LF bits: a CR at the last byte pairs with a LF at the next block's first.
-        Masques64 suivant;
-        const qint64 debutSuivant = qint64(w + 1) * 64;
-        if (debutSuivant < n) {
-            if (n - debutSuivant >= 64) {
-                suivant = masques64(d + debutSuivant);
-            } else {
-                char bloc[64] = {};
-                std::memcpy(bloc, d + debutSuivant, size_t(n - debutSuivant));
-                suivant = masques64(bloc);
-            }
+        for (int k = 16; k < nbBits; ++k) {
+            q[k] = base + std::countr_zero(bits);
+            bits &= bits - 1;
         }
-        lfSuivants = (m.lf >> 1) | (suivant.lf << 63);
-        const quint64 paire = m.cr & lfSuivants; // a CR followed by a LF
-        quint64 s = m.separateurs | paire | (paire << 1) | (paireAvant >> 63);
-        if (debutSuivant > n)
-            s |= ~quint64(0) << (n & 63);
-        separe[w] = s;
-        paireAvant = paire;
-        m = suivant;
-    }
-    separe[nb] = ~quint64(0);
-
-    thread_local TableMots table;
-    thread_local CacheMots cache;
-    table.prepare(size_t(n / 2 + 1));
-    const quint32 generation = cache.nouveauTexte();
-    // First the words of the whole text, each short one's cache slot asked for ahead; then the words
-    // counted, their slots by then at hand.
-    struct MotTrouve {
-        qint64 debut = 0;
-        qint64 longueur = 0;
-        quint64 cle = 0;
-        CacheMots::Case *c = nullptr; // long words: none
+        p += nbBits;
     };
-    thread_local std::vector<MotTrouve> trouves;
-    trouves.clear();
-    bool unMot = false;
-    qint64 i = 0;
-    for (;;) {
-        // The next word: from the next clear bit to the next set one.
-        size_t w = size_t(i >> 6);
-        quint64 libres = ~separe[w] & (~quint64(0) << (i & 63));
-        while (!libres && ++w < nb)
-            libres = ~separe[w];
-        if (!libres)
-            break;
-        const qint64 debut = qint64(w) * 64 + std::countr_zero(libres);
-        quint64 bornes = separe[w] & (~quint64(0) << (debut & 63));
-        while (!bornes)
-            bornes = separe[++w];
-        const qint64 fin = qint64(w) * 64 + std::countr_zero(bornes);
-        i = fin;
-        unMot = true;
-        // Numbers: digits, a "-" allowed in front.
-        const quint8 premier = quint8(d[debut]);
-        if ((premier >= '0' && premier <= '9') || premier == '-') {
-            qint64 k = debut + 1;
-            while (k < fin && d[k] >= '0' && d[k] <= '9')
-                ++k;
-            if (k == fin)
-                continue;
-        }
-        const qint64 longueur = fin - debut;
-        MotTrouve t{debut, longueur, 0, nullptr};
-        if (longueur <= 8) {
-            // Short words: their bytes are the key of the thread's cache.
-            quint64 cle = 0;
-            if (std::endian::native == std::endian::little && debut + 8 <= n) {
-                // One load, the bytes past the word masked off (the lowest byte is the first).
-                std::memcpy(&cle, d + debut, 8);
-                if (longueur < 8)
-                    cle &= (quint64(1) << (8 * longueur)) - 1;
-            } else {
-                std::memcpy(&cle, d + debut, size_t(longueur));
+    Masques64 m = masques64(d);
+    quint64 paireAvant = 0, separeAvant = ~quint64(0);
+    for (size_t w = 0; w <= nb; ++w) {
+        quint64 s;
+        if (w < nb) {
+            const qint64 debutBloc = qint64(w) * 64;
+            if (n - debutBloc < 64) {
+                // The last block: nothing past the end counts (a LF there would pair with a final CR).
+                const quint64 dedans = ~quint64(0) >> (64 - (n - debutBloc));
+                m.lf &= dedans;
+                m.separateurs |= ~dedans;
             }
-            t.cle = cle;
-            t.c = &cache.cherche(cle, int(longueur));
-            __builtin_prefetch(t.c, 1);
-        }
-        trouves.push_back(t);
-    }
-    profil.total = qint64(trouves.size());
-    for (const MotTrouve &t : trouves) {
-        quint32 crc;
-        CacheMots::Case *c = t.c;
-        if (c) {
-            if (c->cle == t.cle && c->longueur == int(t.longueur)) {
-                if (c->generation == generation) {
-                    ++profil.mots[size_t(c->indice)].nombre;
-                    continue;
-                }
-                crc = c->crc;
-            } else {
-                crc = crcOctetsMot(d + t.debut, t.longueur);
-                *c = {t.cle, crc, int(t.longueur), 0, 0};
+            // The next block's LF bits: a CR at the last byte pairs with a LF at the next block's first.
+            Masques64 suivant;
+            if (debutBloc + 64 < n) {
+                suivant = masques64(d + debutBloc + 64);
+                if (n - debutBloc - 64 < 64)
+                    suivant.lf &= ~quint64(0) >> (64 - (n - debutBloc - 64));
             }
+            const quint64 paire = m.cr & ((m.lf >> 1) | (suivant.lf << 63)); // a CR followed by a LF
+            s = m.separateurs | paire | (paire << 1) | (paireAvant >> 63);
+            paireAvant = paire;
+            m = suivant;
         } else {
-            crc = crcOctetsMot(d + t.debut, t.longueur);
+            s = ~quint64(0); // past the end
         }
-        // By CRC: other spellings of the word ("Sel", "sel") share its place.
-        int e = table.cherche(crc, int(profil.mots.size()));
-        if (e >= 0) {
-            ++profil.mots[size_t(e)].nombre;
-        } else {
-            e = int(profil.mots.size());
-            profil.mots.push_back({crc, 1});
-        }
-        if (c) {
-            c->generation = generation;
-            c->indice = e;
-        }
+        const quint64 avant = (s << 1) | (separeAvant >> 63);
+        note(pd, ~s & avant, qint32(w * 64));
+        note(pf, s & ~avant, qint32(w * 64));
+        separeAvant = s;
     }
-    // A text without any word is one empty word.
-    if (!unMot) {
+    const size_t nbMots = size_t(pd - debuts.data());
+    if (nbMots == 0) {
+        // A text without any word is one empty word.
         profil.total = 1;
         profil.mots.push_back({0, 1});
+        return;
     }
+
+    // Each word's cache slot asked for ahead (numbers left out); then the words counted, their slots by
+    // then at hand.
+    thread_local CacheMots cache;
+    const quint32 generation = cache.nouveauTexte();
+    struct MotTrouve {
+        quint64 cle0, cle1;
+        CacheMots::Case *c; // words of more than 16 bytes: none
+        qint32 debut, longueur;
+    };
+    thread_local std::vector<MotTrouve> trouvesFil;
+    trouvesFil.resize(nbMots);
+    MotTrouve *trouves = trouvesFil.data();
+    size_t nbTrouves = 0;
+    for (size_t k = 0; k < nbMots; ++k) {
+        const qint32 debut = debuts[k], longueur = fins[k] - debut;
+        MotTrouve &t = trouves[nbTrouves];
+        bool nombre;
+        if (longueur <= 16) [[likely]] {
+            quint64 v0, v1;
+            std::memcpy(&v0, d + debut, 8);
+            std::memcpy(&v1, d + debut + 8, 8);
+            if constexpr (std::endian::native == std::endian::big) {
+                v0 = __builtin_bswap64(v0);
+                v1 = __builtin_bswap64(v1);
+            }
+            const quint64 masque0 = kOctetsBas[size_t(std::min(longueur, 8))];
+            const quint64 masque1 = kOctetsBas[size_t(std::max(longueur - 8, 0))];
+            t.cle0 = v0 & masque0;
+            t.cle1 = v1 & masque1;
+            // Numbers: digits, a "-" allowed in front.
+            const quint64 moins = quint64((v0 & 0xFF) == '-') << 7;
+            nombre = (((pasChiffres(t.cle0) & masque0) & ~moins) | (pasChiffres(t.cle1) & masque1)) == 0;
+            t.c = &cache.cherche(t.cle0, t.cle1, quint64(longueur));
+            __builtin_prefetch(t.c, 1);
+        } else {
+            qint32 j = d[debut] == '-' ? debut + 1 : debut;
+            while (j < fins[k] && d[j] >= '0' && d[j] <= '9')
+                ++j;
+            nombre = j == fins[k];
+            t.c = nullptr;
+        }
+        t.debut = debut;
+        t.longueur = longueur;
+        nbTrouves += !nombre;
+    }
+    profil.total = qint64(nbTrouves);
+    // One place per distinct spelling met; spellings of one word (same CRC: "Sel", "sel") are put
+    // together once the places are sorted by CRC.
+    thread_local std::vector<MotSignature> places;
+    places.resize(nbTrouves + 1);
+    MotSignature *pl = places.data();
+    quint32 nbPlaces = 0;
+    for (size_t k = 0; k < nbTrouves; ++k) {
+        const MotTrouve &t = trouves[k];
+        CacheMots::Case *c = t.c;
+        if (!c) [[unlikely]] {
+            pl[nbPlaces++] = {crcOctetsMot(d + t.debut, t.longueur), 1};
+            continue;
+        }
+        if (c->cle0 != t.cle0 || c->cle1 != t.cle1 || c->longueur != quint32(t.longueur)) [[unlikely]]
+            *c = {t.cle0, t.cle1, crcOctetsMot(d + t.debut, t.longueur), quint32(t.longueur), 0, 0};
+        // Without a branch: a word already placed in this text adds to its place, another takes the next.
+        const quint32 nouveau = quint32(c->generation != generation); // 1 or 0
+        const quint32 e = c->indice ^ ((c->indice ^ nbPlaces) & (0u - nouveau));
+        pl[nbPlaces] = {c->crc, 0};
+        nbPlaces += nouveau;
+        ++pl[e].nombre;
+        c->generation = generation;
+        c->indice = e;
+    }
+    if (nbTrouves == 0)
+        return; // numbers only: no word
+    trieParCrcVers(pl, nbPlaces, profil.mots);
+    auto e = profil.mots.begin();
+    for (auto x = e + 1; x < profil.mots.end(); ++x) {
+        if (x->crc == e->crc)
+            e->nombre += x->nombre;
+        else
+            *++e = *x;
+    }
+    profil.mots.erase(e + 1, profil.mots.end());
 }
 
 // ---- Signature lines ----
@@ -585,41 +671,6 @@ qint64 borneEsquisses(const Esquisse &a, const Esquisse &b)
 bool esquisseSaturee(const Esquisse &e)
 {
     return std::find(e.begin(), e.end(), kEsquisseSaturee) != e.end();
-}
-
-constexpr auto parCrc = [](const MotSignature &a, const MotSignature &b) { return a.crc < b.crc; };
-
-// The words of a profile by CRC, for merging. A text has about a hundred distinct words, whose CRCs are
-// spread evenly: a counting sort on their top bits (about one bucket per word) leaves few out of order,
-// which an insertion pass puts right; with no comparison to mispredict, it costs a few passes.
-void trieParCrc(std::vector<MotSignature> &mots)
-{
-    const size_t n = mots.size();
-    if (n > 65536) {
-        std::sort(mots.begin(), mots.end(), parCrc);
-        return;
-    }
-    if (n >= 32) {
-        const int bits = std::bit_width(n);
-        const int decalage = 32 - bits;
-        thread_local std::vector<quint32> debut;
-        thread_local std::vector<MotSignature> tries;
-        debut.assign((size_t(1) << bits) + 1, 0);
-        for (const MotSignature &m : mots)
-            ++debut[(m.crc >> decalage) + 1];
-        std::partial_sum(debut.begin(), debut.end(), debut.begin());
-        tries.resize(n);
-        for (const MotSignature &m : mots)
-            tries[debut[m.crc >> decalage]++] = m;
-        mots.swap(tries);
-    }
-    for (size_t i = 1; i < n; ++i) {
-        const MotSignature m = mots[i];
-        size_t j = i;
-        for (; j > 0 && mots[j - 1].crc > m.crc; --j)
-            mots[j] = mots[j - 1];
-        mots[j] = m;
-    }
 }
 
 // The words of a run of recipes, CRC-sorted per recipe, in two flat arrays; a count of 255 or more (rare:
@@ -1149,7 +1200,7 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMo
             }
             lu = bout <= id.longueurTextes;
             if (lu) {
-                tampon.resize(size_t(bout - debut));
+                tampon.resize(size_t(bout - debut + kMargeLecture)); // read past by the word cutting
                 lu = id.textes->litA(debut, tampon.data(), bout - debut) == bout - debut;
             }
         }
@@ -1174,8 +1225,7 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMo
                     b -= 7;
                 }
             }
-            compteMotsOctets(corps, b, p);
-            trieParCrc(p.mots);
+            compteMotsOctets(corps, b, b + kMargeLecture, p);
             s.place(k, int(k + 1), p, brouillon, id.debuts);
         }
         const int faites = id.faites.fetch_add(int(fin - r), std::memory_order_relaxed) + int(fin - r);
@@ -1375,9 +1425,12 @@ void ProfilCompactTexte(QStringView texte, ProfilCompact &profil)
 
 void ProfilCompactOctets(const char *octets, qint64 n, ProfilCompact &profil)
 {
-    compteMotsOctets(octets, n, profil);
-    std::stable_sort(profil.mots.begin(), profil.mots.end(),
-                     [](const MotSignature &a, const MotSignature &b) { return a.nombre > b.nombre; });
+    compteMotsOctets(octets, n, n, profil);
+}
+
+void ProfilCompactOctets(const char *octets, qint64 n, qint64 lisibles, ProfilCompact &profil)
+{
+    compteMotsOctets(octets, n, lisibles, profil);
 }
 
 QString CalculeSignatureRecette(int numero, const ListeAuto &mots, const ListeAuto &nombres, qint64 total)
@@ -1478,6 +1531,7 @@ bool IdentifieRecettes()
     g_ecriture.abandonne();
     g_signatures.vide();
     const size_t total = size_t(std::max(0, NbRecettes));
+    QElapsedTimer TMP_t; TMP_t.start(); auto TMP = [&](const char *w) { fprintf(stderr, "%s %.1f ms\n", w, TMP_t.nsecsElapsed() / 1e6); };
     // Everything the threads read is taken here: events let run on this thread may change the store's
     // caches meanwhile. The open text file stays the one read even if a new one is renamed over it.
     Identification id;
@@ -1510,10 +1564,12 @@ bool IdentifieRecettes()
         s.blocs[size_t(t)] = std::make_unique<BlocMots>();
     for (int t = 0; t < tranches; ++t)
         std::fill(blocDe.begin() + qint64(premier(t)), blocDe.begin() + qint64(premier(t + 1)), t);
+    TMP("prep");
     if (total > 0)
         RepartitTranches(tranches, filsDisponibles(), [&](int t) {
             identifieTranche(id, premier(t), premier(t + 1), *s.blocs[size_t(t)], id.douteuses[size_t(t)]);
         });
+    TMP("tranches");
     g_brouillons = {};
     // Texts the threads could not take as their records say: read the usual way, into a block of their own.
     BlocMots &reste = *s.blocs[size_t(tranches)];
@@ -1536,13 +1592,17 @@ bool IdentifieRecettes()
         TermineRechercheSimilaires();
         return false;
     }
+    TMP("douteuses");
     s.relie(id.debuts, blocDe);
     std::vector<size_t>().swap(id.debuts);
     std::vector<PlaceTexte>().swap(id.places);
     std::vector<int>().swap(blocDe);
+    TMP("relie");
     s.trie();
+    TMP("trie");
     g_signatures = std::move(s);
     const bool ok = g_ecriture.lance(g_signatures);
+    TMP("lance");
     jauge(50);
     return ok;
 }
