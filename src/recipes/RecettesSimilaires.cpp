@@ -5,6 +5,7 @@
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/FichierProjete.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/ClsCRC32.h"
 #include "shared/FonctionsChaine.h"
@@ -20,7 +21,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -28,6 +28,9 @@
 #include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 #include <unordered_map>
 
@@ -330,7 +333,7 @@ void trieParCrcVers(const MotSignature *mots, size_t n, std::vector<MotSignature
         return;
     }
     if (n >= 32) {
-        const int bits = std::bit_width(n);
+        const int bits = std::bit_width(n) + 1;
         const int decalage = 32 - bits;
         thread_local std::vector<quint32> debut;
         debut.assign((size_t(1) << bits) + 1, 0);
@@ -386,6 +389,35 @@ Masques64 masques64(const char *p)
     return m;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MIJOTIN_MOTS_AVX2 1
+// The same bitmaps on processors with AVX2, where a separator is told by two table look-ups on the
+// byte's halves: the separators lie in rows 2 (" #'()+,./"), 3 (":;") and 5 ("[\\]") of the ASCII table.
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi,bmi2,popcnt")
+inline Masques64 masques64Avx2(const char *p)
+{
+    // Bit 0, 1 or 2 of a low half's entry: the half is one of a separator of row 2, 3 or 5.
+    const __m256i parBas = _mm256_setr_epi8(1, 0, 0, 1, 0, 0, 0, 1, 1, 1, 2, 3 | 4, 1 | 4, 4, 1, 1, //
+                                            1, 0, 0, 1, 0, 0, 0, 1, 1, 1, 2, 3 | 4, 1 | 4, 4, 1, 1);
+    const __m256i parHaut = _mm256_setr_epi8(0, 0, 1, 2, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, //
+                                             0, 0, 1, 2, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i quatreBits = _mm256_set1_epi8(0x0F);
+    Masques64 m;
+    for (int k = 0; k < 64; k += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + k));
+        const __m256i bas = _mm256_shuffle_epi8(parBas, _mm256_and_si256(v, quatreBits));
+        const __m256i haut = _mm256_shuffle_epi8(parHaut, _mm256_and_si256(_mm256_srli_epi16(v, 4), quatreBits));
+        const __m256i aucun = _mm256_cmpeq_epi8(_mm256_and_si256(bas, haut), _mm256_setzero_si256());
+        m.separateurs |= quint64(~quint32(_mm256_movemask_epi8(aucun))) << k;
+        m.cr |= quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))))) << k;
+        m.lf |= quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))))) << k;
+    }
+    return m;
+}
+#pragma GCC pop_options
+#endif
+
 // The low k bytes of a word (k from 0 to 8).
 constexpr std::array<quint64, 9> kOctetsBas = [] {
     std::array<quint64, 9> t{};
@@ -409,7 +441,8 @@ constexpr qint64 kTexteMaxBitmaps = qint64(1) << 30; // longer texts are cut wit
 // The word cutting of decoupeMots, on bitmaps of the separators made 64 bytes at a time. The bytes from
 // d + n to d + n + kMargeLecture must be readable (they are read, never used); `lisibles` says how many are
 // (a text nearer the end of its buffer is copied first).
-void compteMotsOctets(const char *d, qint64 n, qint64 lisibles, ProfilCompact &profil)
+template <Masques64 (*Masques)(const char *)>
+[[gnu::always_inline]] inline void compteMotsOctetsSur(const char *d, qint64 n, qint64 lisibles, ProfilCompact &profil)
 {
     if (n > kTexteMaxBitmaps) {
         // Positions past 32 bits: the plain cutting.
@@ -446,7 +479,7 @@ void compteMotsOctets(const char *d, qint64 n, qint64 lisibles, ProfilCompact &p
         }
         p += nbBits;
     };
-    Masques64 m = masques64(d);
+    Masques64 m = Masques(d);
     quint64 paireAvant = 0, separeAvant = ~quint64(0);
     for (size_t w = 0; w <= nb; ++w) {
         quint64 s;
@@ -461,7 +494,7 @@ void compteMotsOctets(const char *d, qint64 n, qint64 lisibles, ProfilCompact &p
             // The next block's LF bits: a CR at the last byte pairs with a LF at the next block's first.
             Masques64 suivant;
             if (debutBloc + 64 < n) {
-                suivant = masques64(d + debutBloc + 64);
+                suivant = Masques(d + debutBloc + 64);
                 if (n - debutBloc - 64 < 64)
                     suivant.lf &= ~quint64(0) >> (64 - (n - debutBloc - 64));
             }
@@ -568,6 +601,37 @@ void compteMotsOctets(const char *d, qint64 n, qint64 lisibles, ProfilCompact &p
     profil.mots.erase(e + 1, profil.mots.end());
 }
 
+void compteMotsOctetsBase(const char *d, qint64 n, qint64 lisibles, ProfilCompact &profil)
+{
+    compteMotsOctetsSur<masques64>(d, n, lisibles, profil);
+}
+
+#ifdef MIJOTIN_MOTS_AVX2
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi,bmi2,popcnt")
+void compteMotsOctetsAvx2(const char *d, qint64 n, qint64 lisibles, ProfilCompact &profil)
+{
+    compteMotsOctetsSur<masques64Avx2>(d, n, lisibles, profil);
+}
+#pragma GCC pop_options
+#endif
+
+// The same code built for the processor's instructions: the word cutting is the identification's hot path.
+// With MIJOTIN_SANS_AVX2 set, the first build always (the tests run both).
+void compteMotsOctets(const char *d, qint64 n, qint64 lisibles, ProfilCompact &profil)
+{
+#ifdef MIJOTIN_MOTS_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")
+                             && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt")
+                             && qEnvironmentVariableIsEmpty("MIJOTIN_SANS_AVX2");
+    if (avx2) {
+        compteMotsOctetsAvx2(d, n, lisibles, profil);
+        return;
+    }
+#endif
+    compteMotsOctetsBase(d, n, lisibles, profil);
+}
+
 // ---- Signature lines ----
 
 // Number of decimal digits of a value written at least `largeur` wide.
@@ -646,17 +710,27 @@ constexpr int kCasesEsquisse = 64;
 using Esquisse = std::array<quint8, kCasesEsquisse>;
 constexpr quint8 kEsquisseSaturee = 0xFF; // a bucket past 254 words: no bound for that recipe (a long text)
 
-Esquisse esquisseDe(const MotSignature *mots, size_t n)
+// A word's count added to its bucket of the sketch being made.
+inline void ajouteEsquisse(std::array<quint32, kCasesEsquisse> &sommes, quint32 crc, quint32 nombre)
 {
-    std::array<quint32, kCasesEsquisse> sommes{};
-    for (size_t k = 0; k < n; ++k) {
-        quint32 &somme = sommes[(mots[k].crc * 0x9E3779B1u) >> 26];
-        somme = std::min<quint32>(somme + std::min<quint32>(mots[k].nombre, kEsquisseSaturee), kEsquisseSaturee);
-    }
+    quint32 &somme = sommes[(crc * 0x9E3779B1u) >> 26];
+    somme = std::min<quint32>(somme + std::min<quint32>(nombre, kEsquisseSaturee), kEsquisseSaturee);
+}
+
+inline Esquisse esquisseDeSommes(const std::array<quint32, kCasesEsquisse> &sommes)
+{
     Esquisse e{};
     for (int b = 0; b < kCasesEsquisse; ++b)
         e[size_t(b)] = quint8(sommes[size_t(b)]);
     return e;
+}
+
+Esquisse esquisseDe(const MotSignature *mots, size_t n)
+{
+    std::array<quint32, kCasesEsquisse> sommes{};
+    for (size_t k = 0; k < n; ++k)
+        ajouteEsquisse(sommes, mots[k].crc, mots[k].nombre);
+    return esquisseDeSommes(sommes);
 }
 
 // Upper bound of the covered sum of two recipes (neither saturated).
@@ -681,16 +755,6 @@ struct BlocMots {
     std::vector<quint32> crcs;
     std::vector<quint8> nombres;
     std::vector<std::pair<size_t, quint32>> grands;
-    void ajoute(const MotSignature &m)
-    {
-        if (m.nombre >= kNombreAPart) {
-            grands.push_back({nombres.size(), m.nombre});
-            nombres.push_back(kNombreAPart);
-        } else {
-            nombres.push_back(quint8(m.nombre));
-        }
-        crcs.push_back(m.crc);
-    }
 };
 
 // Arrays that every recipe's entry is written into anyway: grown without being zero-filled first, so that
@@ -719,6 +783,13 @@ struct SansMiseAZero : std::allocator<T> {
 };
 template <class T>
 using VecteurBrut = std::vector<T, SansMiseAZero<T>>;
+
+constexpr int kFilsMax = 8;
+
+int filsDisponibles()
+{
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsMax);
+}
 
 // Per recipe: its total, number, words (CRC-sorted, for merging) and bucket sums. Once sorted, the bucket
 // sums are kept in the sorted order, so that the scan of a window reads them one after the other.
@@ -758,15 +829,28 @@ struct Signatures {
     {
         totaux[r] = p.total;
         numeros[r] = numero;
-        mots[r].nb = quint32(p.mots.size());
-        esquisses[r] = esquisseDe(p.mots.data(), p.mots.size());
-        debuts[r] = bloc.crcs.size();
+        const size_t n = p.mots.size(), debut = bloc.crcs.size();
+        mots[r].nb = quint32(n);
+        debuts[r] = debut;
+        // The words, the sketch and the line's length in one pass.
+        bloc.crcs.resize(debut + n);
+        bloc.nombres.resize(debut + n);
+        quint32 *crcs = bloc.crcs.data() + debut;
+        quint8 *nombres = bloc.nombres.data() + debut;
+        std::array<quint32, kCasesEsquisse> sommes{};
         qint64 longueur = largeurChiffres(quint64(std::max<qint64>(0, p.total)), 4) + 1
-                          + largeurChiffres(quint64(std::max(0, numero)), 5) + 2;
-        for (const MotSignature &m : p.mots) {
-            bloc.ajoute(m);
-            longueur += 9 + (m.nombre < 1000 ? 3 : largeurChiffres(m.nombre, 3));
+                          + largeurChiffres(quint64(std::max(0, numero)), 5) + 2 + 12 * qint64(n);
+        for (size_t k = 0; k < n; ++k) {
+            const MotSignature m = p.mots[k];
+            crcs[k] = m.crc;
+            nombres[k] = quint8(std::min<quint32>(m.nombre, kNombreAPart));
+            if (m.nombre >= kNombreAPart) [[unlikely]] {
+                bloc.grands.push_back({debut + k, m.nombre});
+                longueur += largeurChiffres(m.nombre, 3) - 3;
+            }
+            ajouteEsquisse(sommes, m.crc, m.nombre);
         }
+        esquisses[r] = esquisseDeSommes(sommes);
         longueurs[r] = longueur;
     }
     // Once the blocks are full: where each recipe's words lie, and the large counts.
@@ -830,24 +914,22 @@ struct Signatures {
                 return totaux[a] != totaux[b] ? totaux[a] < totaux[b] : numeros[a] < numeros[b];
             });
         }
-        // Into the sorted order in place (position p takes recipe ordre[p]), cycle by cycle: no second copy.
-        std::vector<bool> place(esquisses.size(), false);
-        for (size_t debut = 0; debut < ordre.size(); ++debut) {
-            if (place[debut])
-                continue;
-            const Esquisse premiere = esquisses[debut];
-            size_t p = debut;
-            while (ordre[p] != debut) {
-                esquisses[p] = esquisses[ordre[p]];
-                place[p] = true;
-                p = ordre[p];
-            }
-            esquisses[p] = premiere;
-            place[p] = true;
-        }
+        // Into the sorted order (position p takes recipe ordre[p]), in tranches on threads: the reads fall
+        // all over the sketches.
+        VecteurBrut<Esquisse> triees(esquisses.size());
         saturees.resize(esquisses.size());
-        for (size_t p = 0; p < esquisses.size(); ++p)
-            saturees[p] = esquisseSaturee(esquisses[p]);
+        constexpr size_t kParTranche = 8192;
+        const size_t tranches = (ordre.size() + kParTranche - 1) / kParTranche;
+        RepartitTranches(int(tranches), filsDisponibles(), [&](int t) {
+            const size_t fin = std::min(ordre.size(), (size_t(t) + 1) * kParTranche);
+            for (size_t p = size_t(t) * kParTranche; p < fin; ++p) {
+                if (p + 16 < fin)
+                    __builtin_prefetch(&esquisses[ordre[p + 16]]);
+                triees[p] = esquisses[ordre[p]];
+                saturees[p] = esquisseSaturee(triees[p]);
+            }
+        });
+        esquisses.swap(triees);
         valides = true;
     }
 };
@@ -1139,17 +1221,12 @@ struct PlaceTexte {
 
 constexpr int kRecettesParTranche = 512;
 constexpr int kTranchesMax = 1024;
-constexpr int kFilsMax = 8;
-constexpr qint64 kLectureMax = qint64(1) << 20; // texts read together, at most (a longer one alone)
 
-int filsDisponibles()
-{
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsMax);
-}
 
 // What the threads of the identification share.
 struct Identification {
-    const FichierBrut *textes = nullptr;
+    const FichierProjete *projection = nullptr;
+    const char *octets = nullptr; // the text file's bytes (nullptr when it could not be read)
     qint64 longueurTextes = 0;
     std::vector<PlaceTexte> places;
     Signatures *signatures = nullptr;
@@ -1165,74 +1242,74 @@ struct Identification {
 // at the end of the run.
 struct Brouillons {
     BlocMots mots;
-    std::vector<char> octets;
+    std::vector<char> octets; // the signature file's lines
 };
 thread_local Brouillons g_brouillons;
 
-// The signatures of recipes premier to dernier - 1 (0-based) into the block, the stored bytes read in runs
-// of texts that follow one another in the file. A text whose frame does not read as its record says is
-// left to the calling thread, which reads it the usual way (and reports it).
+// The signatures of recipes premier to dernier - 1 (0-based) into the block, from the mapped text file. A
+// text whose frame does not read as its record says is left to the calling thread, which reads it the
+// usual way (and reports it).
 void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMots &bloc,
                       std::vector<quint32> &douteuses)
 {
     Signatures &s = *id.signatures;
     // The words go to the thread's draft, then into a block of their exact size.
     BlocMots &brouillon = g_brouillons.mots;
-    std::vector<char> &tampon = g_brouillons.octets;
     brouillon.crcs.clear();
     brouillon.nombres.clear();
     brouillon.grands.clear();
     ProfilCompact p;
     const bool appelant = std::this_thread::get_id() == id.appelant;
-    size_t r = premier;
-    while (r < dernier) {
-        if (id.arret.load(std::memory_order_relaxed))
-            return;
-        const qint64 debut = id.places[r].position;
-        size_t fin = r + 1;
-        bool lu = true;
-        if (debut >= 0) {
-            qint64 bout = debut + id.places[r].taille;
-            while (fin < dernier && id.places[fin].position == bout
-                   && bout + id.places[fin].taille - debut <= kLectureMax) {
-                bout += id.places[fin].taille;
-                ++fin;
-            }
-            lu = bout <= id.longueurTextes;
-            if (lu) {
-                tampon.resize(size_t(bout - debut + kMargeLecture)); // read past by the word cutting
-                lu = id.textes->litA(debut, tampon.data(), bout - debut) == bout - debut;
-            }
-        }
-        for (size_t k = r; k < fin; ++k) {
-            // The stop request is looked at between any two recipes this thread takes.
-            if (appelant && arret()) {
-                id.arret = true;
-                return;
-            }
-            const char *corps = nullptr;
-            qint64 b = 0;
-            if (debut >= 0) {
-                const char *d = tampon.data() + (id.places[k].position - debut);
-                int h = 0;
-                if (!lu || !EnTeteTexteRecette(d, id.places[k].taille, h, b) || h + b != id.places[k].taille) {
-                    douteuses.push_back(quint32(k));
-                    continue;
-                }
-                corps = d + h;
-                if (b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0) {
-                    corps += 7;
-                    b -= 7;
-                }
-            }
-            compteMotsOctets(corps, b, b + kMargeLecture, p);
-            s.place(k, int(k + 1), p, brouillon, id.debuts);
-        }
-        const int faites = id.faites.fetch_add(int(fin - r), std::memory_order_relaxed) + int(fin - r);
+    // The recipes done are added to the shared count 64 at a time.
+    size_t signalees = premier;
+    const auto signale = [&](size_t jusqua) {
+        const int n = int(jusqua - signalees);
+        signalees = jusqua;
+        const int faites = id.faites.fetch_add(n, std::memory_order_relaxed) + n;
         if (appelant && id.cadence.due())
             jauge(int(std::nearbyint(double(faites + 1) / double(s.taille()) * 50)));
-        r = fin;
+    };
+    qint64 lu[2] = {std::numeric_limits<qint64>::max(), 0}; // the bytes read span this
+    for (size_t k = premier; k < dernier; ++k) {
+        if (k - signalees >= 64)
+            signale(k);
+        if (id.arret.load(std::memory_order_relaxed))
+            return;
+        // The stop request is looked at between any two recipes this thread takes.
+        if (appelant && arret()) {
+            id.arret = true;
+            return;
+        }
+        const PlaceTexte &place = id.places[k];
+        const char *corps = nullptr;
+        qint64 b = 0, lisibles = 0;
+        if (place.position >= 0) {
+            const char *d = id.octets ? id.octets + place.position : nullptr;
+            int h = 0;
+            if (!d || place.position + place.taille > id.longueurTextes
+                || !EnTeteTexteRecette(d, place.taille, h, b) || h + b != place.taille) {
+                douteuses.push_back(quint32(k));
+                continue;
+            }
+            corps = d + h;
+            lisibles = id.longueurTextes - (place.position + h);
+            if (b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0) {
+                corps += 7;
+                b -= 7;
+                lisibles -= 7;
+            }
+        }
+        compteMotsOctets(corps, b, lisibles, p);
+        s.place(k, int(k + 1), p, brouillon, id.debuts);
+        if (place.position >= 0) {
+            lu[0] = std::min(lu[0], place.position);
+            lu[1] = std::max(lu[1], place.position + place.taille);
+        }
     }
+    signale(dernier);
+    // The pages read are let go of from this process (the system keeps them in its cache): the mapping
+    // never holds the whole file, and its end costs little.
+    id.projection->relache(lu[0], lu[1] - lu[0]);
     bloc.crcs.assign(brouillon.crcs.begin(), brouillon.crcs.end());
     bloc.nombres.assign(brouillon.nombres.begin(), brouillon.nombres.end());
     bloc.grands = brouillon.grands;
@@ -1531,14 +1608,16 @@ bool IdentifieRecettes()
     g_ecriture.abandonne();
     g_signatures.vide();
     const size_t total = size_t(std::max(0, NbRecettes));
-    QElapsedTimer TMP_t; TMP_t.start(); auto TMP = [&](const char *w) { fprintf(stderr, "%s %.1f ms\n", w, TMP_t.nsecsElapsed() / 1e6); };
     // Everything the threads read is taken here: events let run on this thread may change the store's
     // caches meanwhile. The open text file stays the one read even if a new one is renamed over it.
     Identification id;
     FichierBrut textes;
     if (textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
         id.longueurTextes = std::max<qint64>(0, textes.taille());
-    id.textes = &textes;
+    std::vector<FichierProjete> projection;
+    projection.emplace_back(textes, id.longueurTextes, FichierProjete::Lecture::ParTranches);
+    id.projection = &projection.front();
+    id.octets = projection.front().donnees();
     id.appelant = std::this_thread::get_id();
     const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
     id.places.resize(total);
@@ -1564,12 +1643,10 @@ bool IdentifieRecettes()
         s.blocs[size_t(t)] = std::make_unique<BlocMots>();
     for (int t = 0; t < tranches; ++t)
         std::fill(blocDe.begin() + qint64(premier(t)), blocDe.begin() + qint64(premier(t + 1)), t);
-    TMP("prep");
     if (total > 0)
         RepartitTranches(tranches, filsDisponibles(), [&](int t) {
             identifieTranche(id, premier(t), premier(t + 1), *s.blocs[size_t(t)], id.douteuses[size_t(t)]);
         });
-    TMP("tranches");
     g_brouillons = {};
     // Texts the threads could not take as their records say: read the usual way, into a block of their own.
     BlocMots &reste = *s.blocs[size_t(tranches)];
@@ -1592,17 +1669,13 @@ bool IdentifieRecettes()
         TermineRechercheSimilaires();
         return false;
     }
-    TMP("douteuses");
     s.relie(id.debuts, blocDe);
     std::vector<size_t>().swap(id.debuts);
     std::vector<PlaceTexte>().swap(id.places);
     std::vector<int>().swap(blocDe);
-    TMP("relie");
     s.trie();
-    TMP("trie");
     g_signatures = std::move(s);
     const bool ok = g_ecriture.lance(g_signatures);
-    TMP("lance");
     jauge(50);
     return ok;
 }
