@@ -462,18 +462,19 @@ template <Masques64 (*Masques)(const char *)>
     const size_t nb = size_t((n + 63) / 64);
     // Where words start and end, from the bitmaps of the separators: every word has both.
     thread_local std::vector<qint32> debuts, fins;
-    // A block holds at most 32 starts; 16 are written at a time, past the count when fewer.
+    // A block holds at most 32 starts; 12 are written at once, past the count when fewer (most blocks hold
+    // about ten words).
     debuts.resize(size_t(n / 2 + 64));
     fins.resize(size_t(n / 2 + 64));
     qint32 *pd = debuts.data(), *pf = fins.data();
     const auto note = [](qint32 *&p, quint64 bits, qint32 base) {
         const int nbBits = std::popcount(bits);
         qint32 *q = p;
-        for (int k = 0; k < 16; ++k) {
+        for (int k = 0; k < 12; ++k) {
             q[k] = base + std::countr_zero(bits);
             bits &= bits - 1;
         }
-        for (int k = 16; k < nbBits; ++k) {
+        for (int k = 12; k < nbBits; ++k) {
             q[k] = base + std::countr_zero(bits);
             bits &= bits - 1;
         }
