@@ -571,11 +571,20 @@ template <Masques64 (*Masques)(const char *)>
     places.resize(nbTrouves + 1);
     MotSignature *pl = places.data();
     quint32 nbPlaces = 0;
+    // The places are sorted by CRC with a counting sort on their top bits, counted as they are made (up
+    // to kPlacesComptees words; a longer text is sorted afterwards).
+    constexpr size_t kPlacesComptees = 1024;
+    const int bits = int(std::bit_width(std::clamp<size_t>(nbTrouves, 1, kPlacesComptees)));
+    const int decalage = 32 - bits;
+    alignas(64) std::array<quint16, 2 * kPlacesComptees + 1> debut;
+    std::fill_n(debut.begin(), (size_t(1) << bits) + 1, quint16(0));
     for (size_t k = 0; k < nbTrouves; ++k) {
         const MotTrouve &t = trouves[k];
         CacheMots::Case *c = t.c;
         if (!c) [[unlikely]] {
-            pl[nbPlaces++] = {crcOctetsMot(d + t.debut, t.longueur), 1};
+            const quint32 crc = crcOctetsMot(d + t.debut, t.longueur);
+            ++debut[(crc >> decalage) + 1];
+            pl[nbPlaces++] = {crc, 1};
             continue;
         }
         if (c->cle0 != t.cle0 || c->cle1 != t.cle1 || c->longueur != quint32(t.longueur)) [[unlikely]]
@@ -584,6 +593,7 @@ template <Masques64 (*Masques)(const char *)>
         const quint32 nouveau = quint32(c->generation != generation); // 1 or 0
         const quint32 e = c->indice ^ ((c->indice ^ nbPlaces) & (0u - nouveau));
         pl[nbPlaces] = {c->crc, 0};
+        debut[(c->crc >> decalage) + 1] += quint16(nouveau);
         nbPlaces += nouveau;
         ++pl[e].nombre;
         c->generation = generation;
@@ -591,15 +601,35 @@ template <Masques64 (*Masques)(const char *)>
     }
     if (nbTrouves == 0)
         return; // numbers only: no word
-    trieParCrcVers(pl, nbPlaces, profil.mots);
-    auto e = profil.mots.begin();
-    for (auto x = e + 1; x < profil.mots.end(); ++x) {
+    std::vector<MotSignature> &mots = profil.mots;
+    if (nbTrouves > kPlacesComptees) {
+        trieParCrcVers(pl, nbPlaces, mots);
+    } else {
+        quint16 somme = 0;
+        for (size_t b = 0; b <= (size_t(1) << bits); ++b) {
+            somme = quint16(somme + debut[b]);
+            debut[b] = somme;
+        }
+        mots.resize(nbPlaces);
+        for (quint32 k = 0; k < nbPlaces; ++k)
+            mots[debut[pl[k].crc >> decalage]++] = pl[k];
+        // The few that share a bucket, put in order.
+        for (quint32 i = 1; i < nbPlaces; ++i) {
+            const MotSignature m = mots[i];
+            quint32 j = i;
+            for (; j > 0 && mots[j - 1].crc > m.crc; --j)
+                mots[j] = mots[j - 1];
+            mots[j] = m;
+        }
+    }
+    auto e = mots.begin();
+    for (auto x = e + 1; x < mots.end(); ++x) {
         if (x->crc == e->crc)
             e->nombre += x->nombre;
         else
             *++e = *x;
     }
-    profil.mots.erase(e + 1, profil.mots.end());
+    mots.erase(e + 1, mots.end());
 }
 
 void compteMotsOctetsBase(const char *d, qint64 n, qint64 lisibles, ProfilCompact &profil)
@@ -825,14 +855,13 @@ struct Signatures {
     }
     quint32 nombre(const quint8 *p) const { return *p == kNombreAPart ? grandsNombres.at(p) : *p; }
     // Recipe r of the set, from its profile with the words CRC-sorted, into the block (filled by the
-    // caller's thread); `debuts` receives where its words start in the block.
-    void place(size_t r, int numero, const ProfilCompact &p, BlocMots &bloc, std::vector<size_t> &debuts)
+    // caller's thread). Returns where its words start in the block.
+    size_t place(size_t r, int numero, const ProfilCompact &p, BlocMots &bloc)
     {
         totaux[r] = p.total;
         numeros[r] = numero;
         const size_t n = p.mots.size(), debut = bloc.crcs.size();
         mots[r].nb = quint32(n);
-        debuts[r] = debut;
         // The words, the sketch and the line's length in one pass.
         bloc.crcs.resize(debut + n);
         bloc.nombres.resize(debut + n);
@@ -853,15 +882,17 @@ struct Signatures {
         }
         esquisses[r] = esquisseDeSommes(sommes);
         longueurs[r] = longueur;
+        return debut;
     }
-    // Once the blocks are full: where each recipe's words lie, and the large counts.
-    void relie(const std::vector<size_t> &debuts, const std::vector<int> &blocDe)
+    // Once recipe r's block is full (it moves no more): where its words lie.
+    void relie(size_t r, const BlocMots &bloc, size_t debut)
     {
-        for (size_t r = 0; r < taille(); ++r) {
-            const BlocMots &b = *blocs[size_t(blocDe[r])];
-            mots[r].crcs = b.crcs.data() + debuts[r];
-            mots[r].nombres = b.nombres.data() + debuts[r];
-        }
+        mots[r].crcs = bloc.crcs.data() + debut;
+        mots[r].nombres = bloc.nombres.data() + debut;
+    }
+    // Once every block is full: the large counts.
+    void relieGrandsNombres()
+    {
         for (const auto &b : blocs)
             for (const auto &[k, n] : b->grands)
                 grandsNombres.emplace(b->nombres.data() + k, n);
@@ -899,37 +930,60 @@ struct Signatures {
     }
     void trie()
     {
-        ordre.resize(taille());
-        const qint64 plusGrand = totaux.empty() ? 0 : *std::max_element(totaux.begin(), totaux.end());
-        if (std::is_sorted(numeros.begin(), numeros.end()) && plusGrand <= qint64(4 * taille() + 4096)) {
-            // Numbers in step with the recipes (the identification): a counting sort by total keeps them.
-            std::vector<quint32> debut(size_t(plusGrand) + 2, 0);
-            for (qint64 t : totaux)
-                ++debut[size_t(std::max<qint64>(0, t)) + 1];
-            std::partial_sum(debut.begin(), debut.end(), debut.begin());
-            for (size_t r = 0; r < taille(); ++r)
-                ordre[debut[size_t(std::max<qint64>(0, totaux[r]))]++] = quint32(r);
+        const size_t n = taille();
+        ordre.resize(n);
+        VecteurBrut<Esquisse> triees(n);
+        saturees.resize(n);
+        const qint64 plusGrand = totaux.empty() ? 0 : std::max<qint64>(0, *std::max_element(totaux.begin(), totaux.end()));
+        const auto total = [this](size_t r) { return size_t(std::max<qint64>(0, totaux[r])); };
+        if (std::is_sorted(numeros.begin(), numeros.end()) && plusGrand <= qint64(4 * n + 4096)) {
+            // Numbers in step with the recipes (the identification): a counting sort by total keeps them. The
+            // recipes are cut into runs, one per thread, each counted apart; each run then puts its recipes
+            // and their sketches in their places, the reads in order and the writes all over.
+            const int fils = int(std::clamp<size_t>(n / 8192, 1, size_t(filsDisponibles())));
+            const auto debutRun = [&](int c) { return n * size_t(c) / size_t(fils); };
+            const size_t cles = size_t(plusGrand) + 1;
+            std::vector<quint32> places(size_t(fils) * cles, 0); // run c, total t: at c * cles + t
+            RepartitTranches(fils, fils, [&](int c) {
+                quint32 *h = places.data() + size_t(c) * cles;
+                for (size_t r = debutRun(c); r < debutRun(c + 1); ++r)
+                    ++h[total(r)];
+            });
+            // Where each run's recipes of each total start: by total, then by run.
+            quint32 suivante = 0;
+            for (size_t t = 0; t < cles; ++t)
+                for (int c = 0; c < fils; ++c) {
+                    quint32 &p = places[size_t(c) * cles + t];
+                    const quint32 nb = p;
+                    p = suivante;
+                    suivante += nb;
+                }
+            RepartitTranches(fils, fils, [&](int c) {
+                quint32 *h = places.data() + size_t(c) * cles;
+                for (size_t r = debutRun(c); r < debutRun(c + 1); ++r) {
+                    const quint32 p = h[total(r)]++;
+                    ordre[p] = quint32(r);
+                    triees[p] = esquisses[r];
+                    saturees[p] = esquisseSaturee(esquisses[r]);
+                }
+            });
         } else {
             std::iota(ordre.begin(), ordre.end(), 0u);
             std::sort(ordre.begin(), ordre.end(), [this](quint32 a, quint32 b) {
                 return totaux[a] != totaux[b] ? totaux[a] < totaux[b] : numeros[a] < numeros[b];
             });
+            // Into the sorted order (position p takes recipe ordre[p]), in tranches on threads.
+            constexpr size_t kParTranche = 8192;
+            RepartitTranches(int((n + kParTranche - 1) / kParTranche), filsDisponibles(), [&](int t) {
+                const size_t fin = std::min(n, (size_t(t) + 1) * kParTranche);
+                for (size_t p = size_t(t) * kParTranche; p < fin; ++p) {
+                    if (p + 16 < fin)
+                        __builtin_prefetch(&esquisses[ordre[p + 16]]);
+                    triees[p] = esquisses[ordre[p]];
+                    saturees[p] = esquisseSaturee(triees[p]);
+                }
+            });
         }
-        // Into the sorted order (position p takes recipe ordre[p]), in tranches on threads: the reads fall
-        // all over the sketches.
-        VecteurBrut<Esquisse> triees(esquisses.size());
-        saturees.resize(esquisses.size());
-        constexpr size_t kParTranche = 8192;
-        const size_t tranches = (ordre.size() + kParTranche - 1) / kParTranche;
-        RepartitTranches(int(tranches), filsDisponibles(), [&](int t) {
-            const size_t fin = std::min(ordre.size(), (size_t(t) + 1) * kParTranche);
-            for (size_t p = size_t(t) * kParTranche; p < fin; ++p) {
-                if (p + 16 < fin)
-                    __builtin_prefetch(&esquisses[ordre[p + 16]]);
-                triees[p] = esquisses[ordre[p]];
-                saturees[p] = esquisseSaturee(triees[p]);
-            }
-        });
         esquisses.swap(triees);
         valides = true;
     }
@@ -1081,13 +1135,14 @@ bool chargeSignatures()
             trieParCrc(p.mots);
             const size_t r = s.taille();
             s.dimensionne(r + 1);
-            debuts.resize(r + 1);
-            s.place(r, numero, p, *bloc, debuts);
+            debuts.push_back(s.place(r, numero, p, *bloc));
         }
         return true;
     });
+    for (size_t r = 0; r < debuts.size(); ++r)
+        s.relie(r, *bloc, debuts[r]);
     s.blocs.push_back(std::move(bloc));
-    s.relie(debuts, std::vector<int>(s.taille(), 0));
+    s.relieGrandsNombres();
     s.trie();
     return true;
 }
@@ -1216,8 +1271,8 @@ void rechercheUnTexte(const QString &texte, const QString &titre)
 // Where a recipe's text lies in the text file: 0-based offset of its frame and size of the item; -1 for
 // a recipe without text (an empty one).
 struct PlaceTexte {
-    qint64 position = -1;
-    qint64 taille = 0;
+    qint64 position;
+    qint64 taille;
 };
 
 constexpr int kRecettesParTranche = 512;
@@ -1229,9 +1284,8 @@ struct Identification {
     const FichierProjete *projection = nullptr;
     const char *octets = nullptr; // the text file's bytes (nullptr when it could not be read)
     qint64 longueurTextes = 0;
-    std::vector<PlaceTexte> places;
+    VecteurBrut<PlaceTexte> places;
     Signatures *signatures = nullptr;
-    std::vector<size_t> debuts;               // by recipe: where its words start in its block
     std::vector<std::vector<quint32>> douteuses; // by tranche: recipes left to the calling thread
     std::atomic<bool> arret{false};
     std::atomic<int> faites{0};
@@ -1243,6 +1297,7 @@ struct Identification {
 // at the end of the run.
 struct Brouillons {
     BlocMots mots;
+    std::vector<std::pair<size_t, size_t>> debuts;
     std::vector<char> octets; // the signature file's lines
 };
 thread_local Brouillons g_brouillons;
@@ -1256,6 +1311,8 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMo
     Signatures &s = *id.signatures;
     // The words go to the thread's draft, then into a block of their exact size.
     BlocMots &brouillon = g_brouillons.mots;
+    std::vector<std::pair<size_t, size_t>> &debuts = g_brouillons.debuts; // recipe, where its words start
+    debuts.clear();
     brouillon.crcs.clear();
     brouillon.nombres.clear();
     brouillon.grands.clear();
@@ -1270,7 +1327,6 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMo
         if (appelant && id.cadence.due())
             jauge(int(std::nearbyint(double(faites + 1) / double(s.taille()) * 50)));
     };
-    qint64 lu[2] = {std::numeric_limits<qint64>::max(), 0}; // the bytes read span this
     for (size_t k = premier; k < dernier; ++k) {
         if (k - signalees >= 64)
             signale(k);
@@ -1301,19 +1357,14 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMo
             }
         }
         compteMotsOctets(corps, b, lisibles, p);
-        s.place(k, int(k + 1), p, brouillon, id.debuts);
-        if (place.position >= 0) {
-            lu[0] = std::min(lu[0], place.position);
-            lu[1] = std::max(lu[1], place.position + place.taille);
-        }
+        debuts.push_back({k, s.place(k, int(k + 1), p, brouillon)});
     }
     signale(dernier);
-    // The pages read are let go of from this process (the system keeps them in its cache): the mapping
-    // never holds the whole file, and its end costs little.
-    id.projection->relache(lu[0], lu[1] - lu[0]);
     bloc.crcs.assign(brouillon.crcs.begin(), brouillon.crcs.end());
     bloc.nombres.assign(brouillon.nombres.begin(), brouillon.nombres.end());
     bloc.grands = brouillon.grands;
+    for (const auto &[k, debut] : debuts)
+        s.relie(k, bloc, debut);
 }
 
 // "/" and the three digits of each count below 255.
@@ -1621,37 +1672,69 @@ bool IdentifieRecettes()
     id.octets = projection.front().donnees();
     id.appelant = std::this_thread::get_id();
     const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
+    const int tranches = int(std::clamp<size_t>(total / kRecettesParTranche, 1, kTranchesMax));
+    const auto premier = [&](int t) { return size_t(qint64(total) * t / tranches); };
+    // Where each text lies, taken on threads (no event runs meanwhile).
     id.places.resize(total);
-    for (size_t r = 0; r < total && r < enregs.size(); ++r) {
-        const EnregIndexTexte &e = enregs[r];
-        if (e.Position >= 1 && e.Taille >= 3) {
-            // A record past the file is left to the usual reading, which reports it.
-            const bool dansLeFichier = e.Position - 1 + e.Taille <= double(id.longueurTextes);
-            id.places[r] = dansLeFichier ? PlaceTexte{qint64(e.Position) - 1, qint64(e.Taille)}
-                                         : PlaceTexte{id.longueurTextes, 3};
+    RepartitTranches(tranches, filsDisponibles(), [&](int t) {
+        for (size_t r = premier(t); r < premier(t + 1); ++r) {
+            PlaceTexte &place = id.places[r];
+            place = {-1, 0};
+            if (r >= enregs.size())
+                continue;
+            const EnregIndexTexte &e = enregs[r];
+            if (e.Position >= 1 && e.Taille >= 3) {
+                // A record past the file is left to the usual reading, which reports it.
+                const bool dansLeFichier = e.Position - 1 + e.Taille <= double(id.longueurTextes);
+                place = dansLeFichier ? PlaceTexte{qint64(e.Position) - 1, qint64(e.Taille)}
+                                      : PlaceTexte{id.longueurTextes, 3};
+            }
         }
-    }
+    });
     Signatures s;
     s.dimensionne(total);
     id.signatures = &s;
-    id.debuts.resize(total);
-    const int tranches = int(std::clamp<size_t>(total / kRecettesParTranche, 1, kTranchesMax));
-    const auto premier = [&](int t) { return size_t(qint64(total) * t / tranches); };
-    std::vector<int> blocDe(total);
     s.blocs.resize(size_t(tranches) + 1);
     id.douteuses.resize(size_t(tranches));
     for (int t = 0; t <= tranches; ++t)
         s.blocs[size_t(t)] = std::make_unique<BlocMots>();
-    for (int t = 0; t < tranches; ++t)
-        std::fill(blocDe.begin() + qint64(premier(t)), blocDe.begin() + qint64(premier(t + 1)), t);
+    // The mapped pages are let go of from this process (the system keeps them in its cache) behind the
+    // tranches all done, some megabytes at a time: the mapping never holds the whole file, and few calls
+    // interrupt the threads. The texts mostly follow the recipes in the file; one that does not is read
+    // again from the cache.
+    const std::unique_ptr<std::atomic<bool>[]> faites(new std::atomic<bool>[size_t(tranches)]{});
+    std::mutex relache;
+    int curseur = 0;
+    qint64 relacheJusqua = 0;
+    const auto termine = [&](int t) {
+        faites[size_t(t)].store(true, std::memory_order_release);
+        const std::unique_lock verrou(relache, std::try_to_lock);
+        if (!verrou.owns_lock())
+            return;
+        while (curseur < tranches && faites[size_t(curseur)].load(std::memory_order_acquire))
+            ++curseur;
+        qint64 borne = id.longueurTextes;
+        for (size_t r = premier(curseur); curseur < tranches && r < premier(curseur + 1); ++r)
+            if (id.places[r].position >= 0) {
+                borne = id.places[r].position;
+                break;
+            }
+        constexpr qint64 kRelacheMin = qint64(16) << 20;
+        if (borne - relacheJusqua >= kRelacheMin || (curseur == tranches && borne > relacheJusqua)) {
+            id.projection->relache(relacheJusqua, borne - relacheJusqua);
+            relacheJusqua = borne;
+        }
+    };
     if (total > 0)
         RepartitTranches(tranches, filsDisponibles(), [&](int t) {
             identifieTranche(id, premier(t), premier(t + 1), *s.blocs[size_t(t)], id.douteuses[size_t(t)]);
+            termine(t);
         });
     g_brouillons = {};
     // Texts the threads could not take as their records say: read the usual way, into a block of their own.
     BlocMots &reste = *s.blocs[size_t(tranches)];
     ProfilCompact p;
+    std::vector<std::pair<size_t, size_t>> debutsReste;
     for (const std::vector<quint32> &douteuses : id.douteuses)
         for (const quint32 r : douteuses) {
             if (id.arret || arret()) {
@@ -1662,18 +1745,17 @@ bool IdentifieRecettes()
             bool stocke = false, personnelle = false;
             ProfilCompactTexte(LitTexteRecette(qint64(e.Position), e.Taille, stocke, personnelle), p);
             trieParCrc(p.mots);
-            s.place(r, int(r) + 1, p, reste, id.debuts);
-            blocDe[r] = tranches;
+            debutsReste.push_back({r, s.place(r, int(r) + 1, p, reste)});
         }
     if (id.arret) {
         g_bilan.arrete = true;
         TermineRechercheSimilaires();
         return false;
     }
-    s.relie(id.debuts, blocDe);
-    std::vector<size_t>().swap(id.debuts);
-    std::vector<PlaceTexte>().swap(id.places);
-    std::vector<int>().swap(blocDe);
+    for (const auto &[r, debut] : debutsReste)
+        s.relie(r, reste, debut);
+    s.relieGrandsNombres();
+    VecteurBrut<PlaceTexte>().swap(id.places);
     s.trie();
     g_signatures = std::move(s);
     const bool ok = g_ecriture.lance(g_signatures);
