@@ -434,6 +434,15 @@ inline quint64 pasChiffres(quint64 x)
     return (((t & k7F) + 0x7676767676767676ull) | t) & k80;
 }
 
+// A thread's work array made at least n long; it never shrinks, so that texts of varying lengths do not
+// clear it again each time.
+template <class T>
+void agrandit(std::vector<T> &v, size_t n)
+{
+    if (v.size() < n)
+        v.resize(std::max(n, v.size() + v.size() / 2));
+}
+
 constexpr qint64 kMargeLecture = 64; // bytes read past a text's end (never used)
 constexpr qint64 kTexteMaxBitmaps = qint64(1) << 30; // longer texts are cut without the bitmaps
 
@@ -464,8 +473,8 @@ template <Masques64 (*Masques)(const char *)>
     thread_local std::vector<qint32> debuts, fins;
     // A block holds at most 32 starts; 12 are written at once, past the count when fewer (most blocks hold
     // about ten words).
-    debuts.resize(size_t(n / 2 + 64));
-    fins.resize(size_t(n / 2 + 64));
+    agrandit(debuts, size_t(n / 2 + 64));
+    agrandit(fins, size_t(n / 2 + 64));
     qint32 *pd = debuts.data(), *pf = fins.data();
     const auto note = [](qint32 *&p, quint64 bits, qint32 base) {
         const int nbBits = std::popcount(bits);
@@ -529,7 +538,7 @@ template <Masques64 (*Masques)(const char *)>
         qint32 debut, longueur;
     };
     thread_local std::vector<MotTrouve> trouvesFil;
-    trouvesFil.resize(nbMots);
+    agrandit(trouvesFil, nbMots);
     MotTrouve *trouves = trouvesFil.data();
     size_t nbTrouves = 0;
     for (size_t k = 0; k < nbMots; ++k) {
@@ -568,7 +577,7 @@ template <Masques64 (*Masques)(const char *)>
     // One place per distinct spelling met; spellings of one word (same CRC: "Sel", "sel") are put
     // together once the places are sorted by CRC.
     thread_local std::vector<MotSignature> places;
-    places.resize(nbTrouves + 1);
+    agrandit(places, nbTrouves + 1);
     MotSignature *pl = places.data();
     quint32 nbPlaces = 0;
     // The places are sorted by CRC with a counting sort on their top bits, counted as they are made (up
