@@ -2,10 +2,12 @@
 #pragma once
 #include "recipes/FichierBrut.h"
 #include <QByteArray>
+#include <algorithm>
 #include <cstdint>
 #include <sys/mman.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -58,10 +60,17 @@ public:
     const char *donnees() const { return d_; }
     // Unmaps the pages read so far from this process (they stay in the system's cache, and the bytes stay
     // readable: a later read maps them again). A reader all over a large file keeps its memory bounded so.
-    void relache() const
+    void relache() const { relache(0, taille_); }
+    // The same for the pages that lie wholly or partly in [debut, debut + longueur).
+    void relache(qint64 debut, qint64 longueur) const
     {
-        if (projete_)
-            ::madvise(const_cast<char *>(d_), size_t(taille_), MADV_DONTNEED);
+        if (!projete_ || longueur <= 0)
+            return;
+        const qint64 page = ::sysconf(_SC_PAGESIZE);
+        const qint64 a = std::clamp<qint64>(debut, 0, taille_) / page * page;
+        const qint64 b = std::clamp<qint64>(debut + longueur, 0, taille_);
+        if (b > a)
+            ::madvise(const_cast<char *>(d_) + a, size_t(b - a), MADV_DONTNEED);
     }
 
 private:

@@ -1,8 +1,11 @@
+
+
 #include "recipes/RecettesSimilaires.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/FichierProjete.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/ClsCRC32.h"
 #include "shared/FonctionsChaine.h"
@@ -25,6 +28,9 @@
 #include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 #include <unordered_map>
 
@@ -279,21 +285,22 @@ quint32 crcOctetsMot(const char *d, qint64 n)
     return ~c;
 }
 
-// The short words a thread has met, by their bytes: most words of a text were met in earlier texts, so
-// their CRC is looked up instead of folded in again; and a word met earlier in the same text (same
-// generation) goes straight to its place in the profile. One slot per hash value, the newest kept.
+// The words of up to 16 bytes a thread has met, by their bytes: most words of a text were met in earlier
+// texts, so their CRC is looked up instead of folded in again; and a word met earlier in the same text
+// (same generation) goes straight to its place in the profile. One slot per hash value, the newest kept.
 class CacheMots {
 public:
     struct Case {
-        quint64 cle = 0;
+        quint64 cle0 = 0, cle1 = 0; // the word's bytes, zeros past its end
         quint32 crc = 0;
-        int longueur = 0;        // 0: empty (a word has at least one byte)
-        quint32 generation = 0;  // of the text in which `indice` was given
-        int indice = 0;          // the word's place in that text's profile
+        quint32 longueur = 0;       // 0: empty (a word has at least one byte)
+        quint32 generation = 0;     // of the text in which `indice` was given
+        quint32 indice = 0;         // the word's place in that text's profile
     };
-    Case &cherche(quint64 cle, int longueur)
+    Case &cherche(quint64 cle0, quint64 cle1, quint64 longueur)
     {
-        return cases_[size_t(((cle ^ quint64(longueur)) * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
+        const quint64 h = (cle0 ^ longueur) * 0x9E3779B97F4A7C15ull ^ cle1 * 0xC2B2AE3D27D4EB4Full;
+        return cases_[size_t(h >> (64 - kBits))];
     }
     // A new text: the places given for earlier texts no longer hold.
     quint32 nouveauTexte()
@@ -311,6 +318,48 @@ private:
     std::vector<Case> cases_ = std::vector<Case>(size_t(1) << kBits);
     quint32 generation_ = 0;
 };
+
+constexpr auto parCrc = [](const MotSignature &a, const MotSignature &b) { return a.crc < b.crc; };
+
+// The words of a profile by CRC, for merging. A text has about a hundred distinct words, whose CRCs are
+// spread evenly: a counting sort on their top bits (about one bucket per word) leaves few out of order,
+// which an insertion pass puts right; with no comparison to mispredict, it costs a few passes.
+void trieParCrcVers(const MotSignature *mots, size_t n, std::vector<MotSignature> &tries)
+{
+    tries.resize(n);
+    if (n > 65536) {
+        std::copy(mots, mots + n, tries.begin());
+        std::sort(tries.begin(), tries.end(), parCrc);
+        return;
+    }
+    if (n >= 32) {
+        const int bits = std::bit_width(n) + 1;
+        const int decalage = 32 - bits;
+        thread_local std::vector<quint32> debut;
+        debut.assign((size_t(1) << bits) + 1, 0);
+        for (size_t k = 0; k < n; ++k)
+            ++debut[(mots[k].crc >> decalage) + 1];
+        std::partial_sum(debut.begin(), debut.end(), debut.begin());
+        for (size_t k = 0; k < n; ++k)
+            tries[debut[mots[k].crc >> decalage]++] = mots[k];
+    } else {
+        std::copy(mots, mots + n, tries.begin());
+    }
+    for (size_t i = 1; i < n; ++i) {
+        const MotSignature m = tries[i];
+        size_t j = i;
+        for (; j > 0 && tries[j - 1].crc > m.crc; --j)
+            tries[j] = tries[j - 1];
+        tries[j] = m;
+    }
+}
+
+void trieParCrc(std::vector<MotSignature> &mots)
+{
+    thread_local std::vector<MotSignature> tries;
+    trieParCrcVers(mots.data(), mots.size(), tries);
+    mots.swap(tries);
+}
 
 // Bit k of the result set when byte k of the 64 at p is a separator character, a CR or a LF.
 struct Masques64 {
@@ -340,146 +389,287 @@ Masques64 masques64(const char *p)
     return m;
 }
 
-// ProfilCompactTexte of the decoded bytes, without decoding them: words in order of first appearance.
-// The word cutting of decoupeMots, on bitmaps of the separators made 64 bytes at a time.
-void compteMotsOctets(const char *d, qint64 n, ProfilCompact &profil)
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MIJOTIN_MOTS_AVX2 1
+// The same bitmaps on processors with AVX2, where a separator is told by two table look-ups on the
+// byte's halves: the separators lie in rows 2 (" #'()+,./"), 3 (":;") and 5 ("[\\]") of the ASCII table.
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi,bmi2,popcnt")
+inline Masques64 masques64Avx2(const char *p)
 {
+    // Bit 0, 1 or 2 of a low half's entry: the half is one of a separator of row 2, 3 or 5.
+    const __m256i parBas = _mm256_setr_epi8(1, 0, 0, 1, 0, 0, 0, 1, 1, 1, 2, 3 | 4, 1 | 4, 4, 1, 1, //
+                                            1, 0, 0, 1, 0, 0, 0, 1, 1, 1, 2, 3 | 4, 1 | 4, 4, 1, 1);
+    const __m256i parHaut = _mm256_setr_epi8(0, 0, 1, 2, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, //
+                                             0, 0, 1, 2, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i quatreBits = _mm256_set1_epi8(0x0F);
+    Masques64 m;
+    for (int k = 0; k < 64; k += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + k));
+        const __m256i bas = _mm256_shuffle_epi8(parBas, _mm256_and_si256(v, quatreBits));
+        const __m256i haut = _mm256_shuffle_epi8(parHaut, _mm256_and_si256(_mm256_srli_epi16(v, 4), quatreBits));
+        const __m256i aucun = _mm256_cmpeq_epi8(_mm256_and_si256(bas, haut), _mm256_setzero_si256());
+        m.separateurs |= quint64(~quint32(_mm256_movemask_epi8(aucun))) << k;
+        m.cr |= quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))))) << k;
+        m.lf |= quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))))) << k;
+    }
+    return m;
+}
+#pragma GCC pop_options
+#endif
+
+// The low k bytes of a word (k from 0 to 8).
+constexpr std::array<quint64, 9> kOctetsBas = [] {
+    std::array<quint64, 9> t{};
+    for (size_t k = 1; k <= 8; ++k)
+        t[k] = ~quint64(0) >> (64 - 8 * k);
+    return t;
+}();
+
+// Bit 7 of each byte of x that is not an ASCII digit.
+inline quint64 pasChiffres(quint64 x)
+{
+    constexpr quint64 k7F = 0x7F7F7F7F7F7F7F7Full, k80 = 0x8080808080808080ull;
+    const quint64 t = x ^ 0x3030303030303030ull; // digits become 0 to 9
+    return (((t & k7F) + 0x7676767676767676ull) | t) & k80;
+}
+
+// A thread's work array made at least n long; it never shrinks, so that texts of varying lengths do not
+// clear it again each time.
+template <class T>
+void agrandit(std::vector<T> &v, size_t n)
+{
+    if (v.size() < n)
+        v.resize(std::max(n, v.size() + v.size() / 2));
+}
+
+constexpr qint64 kMargeLecture = 64; // bytes read past a text's end (never used)
+constexpr qint64 kTexteMaxBitmaps = qint64(1) << 30; // longer texts are cut without the bitmaps
+
+// The words and counts ProfilCompactTexte finds in the decoded bytes, without decoding them, in CRC order.
+// The word cutting of decoupeMots, on bitmaps of the separators made 64 bytes at a time. The bytes from
+// d + n to d + n + kMargeLecture must be readable (they are read, never used); `lisibles` says how many are
+// (a text nearer the end of its buffer is copied first).
+template <Masques64 (*Masques)(const char *)>
+[[gnu::always_inline]] inline void compteMotsOctetsSur(const char *d, qint64 n, qint64 lisibles, ProfilCompact &profil)
+{
+    if (n > kTexteMaxBitmaps) {
+        // Positions past 32 bits: the plain cutting.
+        compteMots(d, n, profil, [d](qint64 debut, qint64 fin) { return crcOctetsMot(d + debut, fin - debut); });
+        trieParCrc(profil.mots);
+        return;
+    }
+    if (lisibles < n + kMargeLecture) {
+        thread_local std::vector<char> copie;
+        copie.assign(size_t(n + kMargeLecture), '\0');
+        if (n > 0)
+            std::memcpy(copie.data(), d, size_t(n));
+        d = copie.data();
+    }
     profil.total = 0;
     profil.mots.clear();
-    // Bit i of separe: byte i ends or separates words (bits past the end set).
-    thread_local std::vector<quint64> separe;
     const size_t nb = size_t((n + 63) / 64);
-    separe.resize(nb + 1);
-    quint64 lfSuivants = 0, paireAvant = 0;
-    Masques64 m;
-    for (size_t w = 0; w < nb; ++w) {
-        if (w == 0) {
-            if (n >= 64) {
-                m = masques64(d);
-            } else {
-                char bloc[64] = {};
-                std::memcpy(bloc, d, size_t(n));
-                m = masques64(bloc);
-            }
+    // Where words start and end, from the bitmaps of the separators: every word has both.
+    thread_local std::vector<qint32> debuts, fins;
+    // A block holds at most 32 starts; 12 are written at once, past the count when fewer (most blocks hold
+    // about ten words).
+    agrandit(debuts, size_t(n / 2 + 64));
+    agrandit(fins, size_t(n / 2 + 64));
+    qint32 *pd = debuts.data(), *pf = fins.data();
+    const auto note = [](qint32 *&p, quint64 bits, qint32 base) {
+        const int nbBits = std::popcount(bits);
+        qint32 *q = p;
+        for (int k = 0; k < 12; ++k) {
+            q[k] = base + std::countr_zero(bits);
+            bits &= bits - 1;
         }
-        // The next block's LF bits: a CR at the last byte pairs with a LF at the next block's first.
-        Masques64 suivant;
-        const qint64 debutSuivant = qint64(w + 1) * 64;
-        if (debutSuivant < n) {
-            if (n - debutSuivant >= 64) {
-                suivant = masques64(d + debutSuivant);
-            } else {
-                char bloc[64] = {};
-                std::memcpy(bloc, d + debutSuivant, size_t(n - debutSuivant));
-                suivant = masques64(bloc);
-            }
+        for (int k = 12; k < nbBits; ++k) {
+            q[k] = base + std::countr_zero(bits);
+            bits &= bits - 1;
         }
-        lfSuivants = (m.lf >> 1) | (suivant.lf << 63);
-        const quint64 paire = m.cr & lfSuivants; // a CR followed by a LF
-        quint64 s = m.separateurs | paire | (paire << 1) | (paireAvant >> 63);
-        if (debutSuivant > n)
-            s |= ~quint64(0) << (n & 63);
-        separe[w] = s;
-        paireAvant = paire;
-        m = suivant;
-    }
-    separe[nb] = ~quint64(0);
-
-    thread_local TableMots table;
-    thread_local CacheMots cache;
-    table.prepare(size_t(n / 2 + 1));
-    const quint32 generation = cache.nouveauTexte();
-    // First the words of the whole text, each short one's cache slot asked for ahead; then the words
-    // counted, their slots by then at hand.
-    struct MotTrouve {
-        qint64 debut = 0;
-        qint64 longueur = 0;
-        quint64 cle = 0;
-        CacheMots::Case *c = nullptr; // long words: none
+        p += nbBits;
     };
-    thread_local std::vector<MotTrouve> trouves;
-    trouves.clear();
-    bool unMot = false;
-    qint64 i = 0;
-    for (;;) {
-        // The next word: from the next clear bit to the next set one.
-        size_t w = size_t(i >> 6);
-        quint64 libres = ~separe[w] & (~quint64(0) << (i & 63));
-        while (!libres && ++w < nb)
-            libres = ~separe[w];
-        if (!libres)
-            break;
-        const qint64 debut = qint64(w) * 64 + std::countr_zero(libres);
-        quint64 bornes = separe[w] & (~quint64(0) << (debut & 63));
-        while (!bornes)
-            bornes = separe[++w];
-        const qint64 fin = qint64(w) * 64 + std::countr_zero(bornes);
-        i = fin;
-        unMot = true;
-        // Numbers: digits, a "-" allowed in front.
-        const quint8 premier = quint8(d[debut]);
-        if ((premier >= '0' && premier <= '9') || premier == '-') {
-            qint64 k = debut + 1;
-            while (k < fin && d[k] >= '0' && d[k] <= '9')
-                ++k;
-            if (k == fin)
-                continue;
-        }
-        const qint64 longueur = fin - debut;
-        MotTrouve t{debut, longueur, 0, nullptr};
-        if (longueur <= 8) {
-            // Short words: their bytes are the key of the thread's cache.
-            quint64 cle = 0;
-            if (std::endian::native == std::endian::little && debut + 8 <= n) {
-                // One load, the bytes past the word masked off (the lowest byte is the first).
-                std::memcpy(&cle, d + debut, 8);
-                if (longueur < 8)
-                    cle &= (quint64(1) << (8 * longueur)) - 1;
-            } else {
-                std::memcpy(&cle, d + debut, size_t(longueur));
+    Masques64 m = Masques(d);
+    quint64 paireAvant = 0, separeAvant = ~quint64(0);
+    for (size_t w = 0; w <= nb; ++w) {
+        quint64 s;
+        if (w < nb) {
+            const qint64 debutBloc = qint64(w) * 64;
+            if (n - debutBloc < 64) {
+                // The last block: nothing past the end counts (a LF there would pair with a final CR).
+                const quint64 dedans = ~quint64(0) >> (64 - (n - debutBloc));
+                m.lf &= dedans;
+                m.separateurs |= ~dedans;
             }
-            t.cle = cle;
-            t.c = &cache.cherche(cle, int(longueur));
-            __builtin_prefetch(t.c, 1);
-        }
-        trouves.push_back(t);
-    }
-    profil.total = qint64(trouves.size());
-    for (const MotTrouve &t : trouves) {
-        quint32 crc;
-        CacheMots::Case *c = t.c;
-        if (c) {
-            if (c->cle == t.cle && c->longueur == int(t.longueur)) {
-                if (c->generation == generation) {
-                    ++profil.mots[size_t(c->indice)].nombre;
-                    continue;
-                }
-                crc = c->crc;
-            } else {
-                crc = crcOctetsMot(d + t.debut, t.longueur);
-                *c = {t.cle, crc, int(t.longueur), 0, 0};
+            // The next block's LF bits: a CR at the last byte pairs with a LF at the next block's first.
+            Masques64 suivant;
+            if (debutBloc + 64 < n) {
+                suivant = Masques(d + debutBloc + 64);
+                if (n - debutBloc - 64 < 64)
+                    suivant.lf &= ~quint64(0) >> (64 - (n - debutBloc - 64));
             }
+            const quint64 paire = m.cr & ((m.lf >> 1) | (suivant.lf << 63)); // a CR followed by a LF
+            s = m.separateurs | paire | (paire << 1) | (paireAvant >> 63);
+            paireAvant = paire;
+            m = suivant;
         } else {
-            crc = crcOctetsMot(d + t.debut, t.longueur);
+            s = ~quint64(0); // past the end
         }
-        // By CRC: other spellings of the word ("Sel", "sel") share its place.
-        int e = table.cherche(crc, int(profil.mots.size()));
-        if (e >= 0) {
-            ++profil.mots[size_t(e)].nombre;
-        } else {
-            e = int(profil.mots.size());
-            profil.mots.push_back({crc, 1});
-        }
-        if (c) {
-            c->generation = generation;
-            c->indice = e;
-        }
+        const quint64 avant = (s << 1) | (separeAvant >> 63);
+        note(pd, ~s & avant, qint32(w * 64));
+        note(pf, s & ~avant, qint32(w * 64));
+        separeAvant = s;
     }
-    // A text without any word is one empty word.
-    if (!unMot) {
+    const size_t nbMots = size_t(pd - debuts.data());
+    if (nbMots == 0) {
+        // A text without any word is one empty word.
         profil.total = 1;
         profil.mots.push_back({0, 1});
+        return;
     }
+
+    // Each word's cache slot asked for ahead (numbers left out); then the words counted, their slots by
+    // then at hand.
+    thread_local CacheMots cache;
+    const quint32 generation = cache.nouveauTexte();
+    struct MotTrouve {
+        quint64 cle0, cle1;
+        CacheMots::Case *c; // words of more than 16 bytes: none
+        qint32 debut, longueur;
+    };
+    thread_local std::vector<MotTrouve> trouvesFil;
+    agrandit(trouvesFil, nbMots);
+    MotTrouve *trouves = trouvesFil.data();
+    size_t nbTrouves = 0;
+    for (size_t k = 0; k < nbMots; ++k) {
+        const qint32 debut = debuts[k], longueur = fins[k] - debut;
+        MotTrouve &t = trouves[nbTrouves];
+        bool nombre;
+        if (longueur <= 16) [[likely]] {
+            quint64 v0, v1;
+            std::memcpy(&v0, d + debut, 8);
+            std::memcpy(&v1, d + debut + 8, 8);
+            if constexpr (std::endian::native == std::endian::big) {
+                v0 = __builtin_bswap64(v0);
+                v1 = __builtin_bswap64(v1);
+            }
+            const quint64 masque0 = kOctetsBas[size_t(std::min(longueur, 8))];
+            const quint64 masque1 = kOctetsBas[size_t(std::max(longueur - 8, 0))];
+            t.cle0 = v0 & masque0;
+            t.cle1 = v1 & masque1;
+            // Numbers: digits, a "-" allowed in front.
+            const quint64 moins = quint64((v0 & 0xFF) == '-') << 7;
+            nombre = (((pasChiffres(t.cle0) & masque0) & ~moins) | (pasChiffres(t.cle1) & masque1)) == 0;
+            t.c = &cache.cherche(t.cle0, t.cle1, quint64(longueur));
+            __builtin_prefetch(t.c, 1);
+        } else {
+            qint32 j = d[debut] == '-' ? debut + 1 : debut;
+            while (j < fins[k] && d[j] >= '0' && d[j] <= '9')
+                ++j;
+            nombre = j == fins[k];
+            t.c = nullptr;
+        }
+        t.debut = debut;
+        t.longueur = longueur;
+        nbTrouves += !nombre;
+    }
+    profil.total = qint64(nbTrouves);
+    // One place per distinct spelling met; spellings of one word (same CRC: "Sel", "sel") are put
+    // together once the places are sorted by CRC.
+    thread_local std::vector<MotSignature> places;
+    agrandit(places, nbTrouves + 1);
+    MotSignature *pl = places.data();
+    quint32 nbPlaces = 0;
+    // The places are sorted by CRC with a counting sort on their top bits, counted as they are made (up
+    // to kPlacesComptees words; a longer text is sorted afterwards).
+    constexpr size_t kPlacesComptees = 1024;
+    const int bits = int(std::bit_width(std::clamp<size_t>(nbTrouves, 1, kPlacesComptees)));
+    const int decalage = 32 - bits;
+    alignas(64) std::array<quint16, 2 * kPlacesComptees + 1> debut;
+    std::fill_n(debut.begin(), (size_t(1) << bits) + 1, quint16(0));
+    for (size_t k = 0; k < nbTrouves; ++k) {
+        const MotTrouve &t = trouves[k];
+        CacheMots::Case *c = t.c;
+        if (!c) [[unlikely]] {
+            const quint32 crc = crcOctetsMot(d + t.debut, t.longueur);
+            ++debut[(crc >> decalage) + 1];
+            pl[nbPlaces++] = {crc, 1};
+            continue;
+        }
+        if (c->cle0 != t.cle0 || c->cle1 != t.cle1 || c->longueur != quint32(t.longueur)) [[unlikely]]
+            *c = {t.cle0, t.cle1, crcOctetsMot(d + t.debut, t.longueur), quint32(t.longueur), 0, 0};
+        // Without a branch: a word already placed in this text adds to its place, another takes the next.
+        const quint32 nouveau = quint32(c->generation != generation); // 1 or 0
+        const quint32 e = c->indice ^ ((c->indice ^ nbPlaces) & (0u - nouveau));
+        pl[nbPlaces] = {c->crc, 0};
+        debut[(c->crc >> decalage) + 1] += quint16(nouveau);
+        nbPlaces += nouveau;
+        ++pl[e].nombre;
+        c->generation = generation;
+        c->indice = e;
+    }
+    if (nbTrouves == 0)
+        return; // numbers only: no word
+    std::vector<MotSignature> &mots = profil.mots;
+    if (nbTrouves > kPlacesComptees) {
+        trieParCrcVers(pl, nbPlaces, mots);
+    } else {
+        quint16 somme = 0;
+        for (size_t b = 0; b <= (size_t(1) << bits); ++b) {
+            somme = quint16(somme + debut[b]);
+            debut[b] = somme;
+        }
+        mots.resize(nbPlaces);
+        for (quint32 k = 0; k < nbPlaces; ++k)
+            mots[debut[pl[k].crc >> decalage]++] = pl[k];
+        // The few that share a bucket, put in order.
+        for (quint32 i = 1; i < nbPlaces; ++i) {
+            const MotSignature m = mots[i];
+            quint32 j = i;
+            for (; j > 0 && mots[j - 1].crc > m.crc; --j)
+                mots[j] = mots[j - 1];
+            mots[j] = m;
+        }
+    }
+    auto e = mots.begin();
+    for (auto x = e + 1; x < mots.end(); ++x) {
+        if (x->crc == e->crc)
+            e->nombre += x->nombre;
+        else
+            *++e = *x;
+    }
+    mots.erase(e + 1, mots.end());
+}
+
+void compteMotsOctetsBase(const char *d, qint64 n, qint64 lisibles, ProfilCompact &profil)
+{
+    compteMotsOctetsSur<masques64>(d, n, lisibles, profil);
+}
+
+#ifdef MIJOTIN_MOTS_AVX2
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi,bmi2,popcnt")
+void compteMotsOctetsAvx2(const char *d, qint64 n, qint64 lisibles, ProfilCompact &profil)
+{
+    compteMotsOctetsSur<masques64Avx2>(d, n, lisibles, profil);
+}
+#pragma GCC pop_options
+#endif
+
+// The same code built for the processor's instructions: the word cutting is the identification's hot path.
+// With MIJOTIN_SANS_AVX2 set, the first build always (the tests run both).
+void compteMotsOctets(const char *d, qint64 n, qint64 lisibles, ProfilCompact &profil)
+{
+#ifdef MIJOTIN_MOTS_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")
+                             && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt")
+                             && qEnvironmentVariableIsEmpty("MIJOTIN_SANS_AVX2");
+    if (avx2) {
+        compteMotsOctetsAvx2(d, n, lisibles, profil);
+        return;
+    }
+#endif
+    compteMotsOctetsBase(d, n, lisibles, profil);
 }
 
 // ---- Signature lines ----
@@ -560,17 +750,27 @@ constexpr int kCasesEsquisse = 64;
 using Esquisse = std::array<quint8, kCasesEsquisse>;
 constexpr quint8 kEsquisseSaturee = 0xFF; // a bucket past 254 words: no bound for that recipe (a long text)
 
-Esquisse esquisseDe(const MotSignature *mots, size_t n)
+// A word's count added to its bucket of the sketch being made.
+inline void ajouteEsquisse(std::array<quint32, kCasesEsquisse> &sommes, quint32 crc, quint32 nombre)
 {
-    std::array<quint32, kCasesEsquisse> sommes{};
-    for (size_t k = 0; k < n; ++k) {
-        quint32 &somme = sommes[(mots[k].crc * 0x9E3779B1u) >> 26];
-        somme = std::min<quint32>(somme + std::min<quint32>(mots[k].nombre, kEsquisseSaturee), kEsquisseSaturee);
-    }
+    quint32 &somme = sommes[(crc * 0x9E3779B1u) >> 26];
+    somme = std::min<quint32>(somme + std::min<quint32>(nombre, kEsquisseSaturee), kEsquisseSaturee);
+}
+
+inline Esquisse esquisseDeSommes(const std::array<quint32, kCasesEsquisse> &sommes)
+{
     Esquisse e{};
     for (int b = 0; b < kCasesEsquisse; ++b)
         e[size_t(b)] = quint8(sommes[size_t(b)]);
     return e;
+}
+
+Esquisse esquisseDe(const MotSignature *mots, size_t n)
+{
+    std::array<quint32, kCasesEsquisse> sommes{};
+    for (size_t k = 0; k < n; ++k)
+        ajouteEsquisse(sommes, mots[k].crc, mots[k].nombre);
+    return esquisseDeSommes(sommes);
 }
 
 // Upper bound of the covered sum of two recipes (neither saturated).
@@ -587,41 +787,6 @@ bool esquisseSaturee(const Esquisse &e)
     return std::find(e.begin(), e.end(), kEsquisseSaturee) != e.end();
 }
 
-constexpr auto parCrc = [](const MotSignature &a, const MotSignature &b) { return a.crc < b.crc; };
-
-// The words of a profile by CRC, for merging. A text has about a hundred distinct words, whose CRCs are
-// spread evenly: a counting sort on their top bits (about one bucket per word) leaves few out of order,
-// which an insertion pass puts right; with no comparison to mispredict, it costs a few passes.
-void trieParCrc(std::vector<MotSignature> &mots)
-{
-    const size_t n = mots.size();
-    if (n > 65536) {
-        std::sort(mots.begin(), mots.end(), parCrc);
-        return;
-    }
-    if (n >= 32) {
-        const int bits = std::bit_width(n);
-        const int decalage = 32 - bits;
-        thread_local std::vector<quint32> debut;
-        thread_local std::vector<MotSignature> tries;
-        debut.assign((size_t(1) << bits) + 1, 0);
-        for (const MotSignature &m : mots)
-            ++debut[(m.crc >> decalage) + 1];
-        std::partial_sum(debut.begin(), debut.end(), debut.begin());
-        tries.resize(n);
-        for (const MotSignature &m : mots)
-            tries[debut[m.crc >> decalage]++] = m;
-        mots.swap(tries);
-    }
-    for (size_t i = 1; i < n; ++i) {
-        const MotSignature m = mots[i];
-        size_t j = i;
-        for (; j > 0 && mots[j - 1].crc > m.crc; --j)
-            mots[j] = mots[j - 1];
-        mots[j] = m;
-    }
-}
-
 // The words of a run of recipes, CRC-sorted per recipe, in two flat arrays; a count of 255 or more (rare:
 // a word repeated that often in one text) is kept aside, by its index. Filled by one thread, never moved
 // once the recipes point into it.
@@ -630,16 +795,6 @@ struct BlocMots {
     std::vector<quint32> crcs;
     std::vector<quint8> nombres;
     std::vector<std::pair<size_t, quint32>> grands;
-    void ajoute(const MotSignature &m)
-    {
-        if (m.nombre >= kNombreAPart) {
-            grands.push_back({nombres.size(), m.nombre});
-            nombres.push_back(kNombreAPart);
-        } else {
-            nombres.push_back(quint8(m.nombre));
-        }
-        crcs.push_back(m.crc);
-    }
 };
 
 // Arrays that every recipe's entry is written into anyway: grown without being zero-filled first, so that
@@ -668,6 +823,13 @@ struct SansMiseAZero : std::allocator<T> {
 };
 template <class T>
 using VecteurBrut = std::vector<T, SansMiseAZero<T>>;
+
+constexpr int kFilsMax = 8;
+
+int filsDisponibles()
+{
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsMax);
+}
 
 // Per recipe: its total, number, words (CRC-sorted, for merging) and bucket sums. Once sorted, the bucket
 // sums are kept in the sorted order, so that the scan of a window reads them one after the other.
@@ -702,30 +864,44 @@ struct Signatures {
     }
     quint32 nombre(const quint8 *p) const { return *p == kNombreAPart ? grandsNombres.at(p) : *p; }
     // Recipe r of the set, from its profile with the words CRC-sorted, into the block (filled by the
-    // caller's thread); `debuts` receives where its words start in the block.
-    void place(size_t r, int numero, const ProfilCompact &p, BlocMots &bloc, std::vector<size_t> &debuts)
+    // caller's thread). Returns where its words start in the block.
+    size_t place(size_t r, int numero, const ProfilCompact &p, BlocMots &bloc)
     {
         totaux[r] = p.total;
         numeros[r] = numero;
-        mots[r].nb = quint32(p.mots.size());
-        esquisses[r] = esquisseDe(p.mots.data(), p.mots.size());
-        debuts[r] = bloc.crcs.size();
+        const size_t n = p.mots.size(), debut = bloc.crcs.size();
+        mots[r].nb = quint32(n);
+        // The words, the sketch and the line's length in one pass.
+        bloc.crcs.resize(debut + n);
+        bloc.nombres.resize(debut + n);
+        quint32 *crcs = bloc.crcs.data() + debut;
+        quint8 *nombres = bloc.nombres.data() + debut;
+        std::array<quint32, kCasesEsquisse> sommes{};
         qint64 longueur = largeurChiffres(quint64(std::max<qint64>(0, p.total)), 4) + 1
-                          + largeurChiffres(quint64(std::max(0, numero)), 5) + 2;
-        for (const MotSignature &m : p.mots) {
-            bloc.ajoute(m);
-            longueur += 9 + (m.nombre < 1000 ? 3 : largeurChiffres(m.nombre, 3));
+                          + largeurChiffres(quint64(std::max(0, numero)), 5) + 2 + 12 * qint64(n);
+        for (size_t k = 0; k < n; ++k) {
+            const MotSignature m = p.mots[k];
+            crcs[k] = m.crc;
+            nombres[k] = quint8(std::min<quint32>(m.nombre, kNombreAPart));
+            if (m.nombre >= kNombreAPart) [[unlikely]] {
+                bloc.grands.push_back({debut + k, m.nombre});
+                longueur += largeurChiffres(m.nombre, 3) - 3;
+            }
+            ajouteEsquisse(sommes, m.crc, m.nombre);
         }
+        esquisses[r] = esquisseDeSommes(sommes);
         longueurs[r] = longueur;
+        return debut;
     }
-    // Once the blocks are full: where each recipe's words lie, and the large counts.
-    void relie(const std::vector<size_t> &debuts, const std::vector<int> &blocDe)
+    // Once recipe r's block is full (it moves no more): where its words lie.
+    void relie(size_t r, const BlocMots &bloc, size_t debut)
     {
-        for (size_t r = 0; r < taille(); ++r) {
-            const BlocMots &b = *blocs[size_t(blocDe[r])];
-            mots[r].crcs = b.crcs.data() + debuts[r];
-            mots[r].nombres = b.nombres.data() + debuts[r];
-        }
+        mots[r].crcs = bloc.crcs.data() + debut;
+        mots[r].nombres = bloc.nombres.data() + debut;
+    }
+    // Once every block is full: the large counts.
+    void relieGrandsNombres()
+    {
         for (const auto &b : blocs)
             for (const auto &[k, n] : b->grands)
                 grandsNombres.emplace(b->nombres.data() + k, n);
@@ -763,40 +939,61 @@ struct Signatures {
     }
     void trie()
     {
-        ordre.resize(taille());
-        const qint64 plusGrand = totaux.empty() ? 0 : *std::max_element(totaux.begin(), totaux.end());
-        if (std::is_sorted(numeros.begin(), numeros.end()) && plusGrand <= qint64(4 * taille() + 4096)) {
-            // Numbers in step with the recipes (the identification): a counting sort by total keeps them.
-            std::vector<quint32> debut(size_t(plusGrand) + 2, 0);
-            for (qint64 t : totaux)
-                ++debut[size_t(std::max<qint64>(0, t)) + 1];
-            std::partial_sum(debut.begin(), debut.end(), debut.begin());
-            for (size_t r = 0; r < taille(); ++r)
-                ordre[debut[size_t(std::max<qint64>(0, totaux[r]))]++] = quint32(r);
+        const size_t n = taille();
+        ordre.resize(n);
+        VecteurBrut<Esquisse> triees(n);
+        saturees.resize(n);
+        const qint64 plusGrand = totaux.empty() ? 0 : std::max<qint64>(0, *std::max_element(totaux.begin(), totaux.end()));
+        const auto total = [this](size_t r) { return size_t(std::max<qint64>(0, totaux[r])); };
+        if (std::is_sorted(numeros.begin(), numeros.end()) && plusGrand <= qint64(4 * n + 4096)) {
+            // Numbers in step with the recipes (the identification): a counting sort by total keeps them. The
+            // recipes are cut into runs, one per thread, each counted apart; each run then puts its recipes
+            // and their sketches in their places, the reads in order and the writes all over.
+            const int fils = int(std::clamp<size_t>(n / 8192, 1, size_t(filsDisponibles())));
+            const auto debutRun = [&](int c) { return n * size_t(c) / size_t(fils); };
+            const size_t cles = size_t(plusGrand) + 1;
+            std::vector<quint32> places(size_t(fils) * cles, 0); // run c, total t: at c * cles + t
+            RepartitTranches(fils, fils, [&](int c) {
+                quint32 *h = places.data() + size_t(c) * cles;
+                for (size_t r = debutRun(c); r < debutRun(c + 1); ++r)
+                    ++h[total(r)];
+            });
+            // Where each run's recipes of each total start: by total, then by run.
+            quint32 suivante = 0;
+            for (size_t t = 0; t < cles; ++t)
+                for (int c = 0; c < fils; ++c) {
+                    quint32 &p = places[size_t(c) * cles + t];
+                    const quint32 nb = p;
+                    p = suivante;
+                    suivante += nb;
+                }
+            RepartitTranches(fils, fils, [&](int c) {
+                quint32 *h = places.data() + size_t(c) * cles;
+                for (size_t r = debutRun(c); r < debutRun(c + 1); ++r) {
+                    const quint32 p = h[total(r)]++;
+                    ordre[p] = quint32(r);
+                    triees[p] = esquisses[r];
+                    saturees[p] = esquisseSaturee(esquisses[r]);
+                }
+            });
         } else {
             std::iota(ordre.begin(), ordre.end(), 0u);
             std::sort(ordre.begin(), ordre.end(), [this](quint32 a, quint32 b) {
                 return totaux[a] != totaux[b] ? totaux[a] < totaux[b] : numeros[a] < numeros[b];
             });
+            // Into the sorted order (position p takes recipe ordre[p]), in tranches on threads.
+            constexpr size_t kParTranche = 8192;
+            RepartitTranches(int((n + kParTranche - 1) / kParTranche), filsDisponibles(), [&](int t) {
+                const size_t fin = std::min(n, (size_t(t) + 1) * kParTranche);
+                for (size_t p = size_t(t) * kParTranche; p < fin; ++p) {
+                    if (p + 16 < fin)
+                        __builtin_prefetch(&esquisses[ordre[p + 16]]);
+                    triees[p] = esquisses[ordre[p]];
+                    saturees[p] = esquisseSaturee(triees[p]);
+                }
+            });
         }
-        // Into the sorted order in place (position p takes recipe ordre[p]), cycle by cycle: no second copy.
-        std::vector<bool> place(esquisses.size(), false);
-        for (size_t debut = 0; debut < ordre.size(); ++debut) {
-            if (place[debut])
-                continue;
-            const Esquisse premiere = esquisses[debut];
-            size_t p = debut;
-            while (ordre[p] != debut) {
-                esquisses[p] = esquisses[ordre[p]];
-                place[p] = true;
-                p = ordre[p];
-            }
-            esquisses[p] = premiere;
-            place[p] = true;
-        }
-        saturees.resize(esquisses.size());
-        for (size_t p = 0; p < esquisses.size(); ++p)
-            saturees[p] = esquisseSaturee(esquisses[p]);
+        esquisses.swap(triees);
         valides = true;
     }
 };
@@ -947,13 +1144,14 @@ bool chargeSignatures()
             trieParCrc(p.mots);
             const size_t r = s.taille();
             s.dimensionne(r + 1);
-            debuts.resize(r + 1);
-            s.place(r, numero, p, *bloc, debuts);
+            debuts.push_back(s.place(r, numero, p, *bloc));
         }
         return true;
     });
+    for (size_t r = 0; r < debuts.size(); ++r)
+        s.relie(r, *bloc, debuts[r]);
     s.blocs.push_back(std::move(bloc));
-    s.relie(debuts, std::vector<int>(s.taille(), 0));
+    s.relieGrandsNombres();
     s.trie();
     return true;
 }
@@ -1082,27 +1280,21 @@ void rechercheUnTexte(const QString &texte, const QString &titre)
 // Where a recipe's text lies in the text file: 0-based offset of its frame and size of the item; -1 for
 // a recipe without text (an empty one).
 struct PlaceTexte {
-    qint64 position = -1;
-    qint64 taille = 0;
+    qint64 position;
+    qint64 taille;
 };
 
 constexpr int kRecettesParTranche = 512;
 constexpr int kTranchesMax = 1024;
-constexpr int kFilsMax = 8;
-constexpr qint64 kLectureMax = qint64(1) << 20; // texts read together, at most (a longer one alone)
 
-int filsDisponibles()
-{
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsMax);
-}
 
 // What the threads of the identification share.
 struct Identification {
-    const FichierBrut *textes = nullptr;
+    const FichierProjete *projection = nullptr;
+    const char *octets = nullptr; // the text file's bytes (nullptr when it could not be read)
     qint64 longueurTextes = 0;
-    std::vector<PlaceTexte> places;
+    VecteurBrut<PlaceTexte> places;
     Signatures *signatures = nullptr;
-    std::vector<size_t> debuts;               // by recipe: where its words start in its block
     std::vector<std::vector<quint32>> douteuses; // by tranche: recipes left to the calling thread
     std::atomic<bool> arret{false};
     std::atomic<int> faites{0};
@@ -1114,78 +1306,74 @@ struct Identification {
 // at the end of the run.
 struct Brouillons {
     BlocMots mots;
-    std::vector<char> octets;
+    std::vector<std::pair<size_t, size_t>> debuts;
+    std::vector<char> octets; // the signature file's lines
 };
 thread_local Brouillons g_brouillons;
 
-// The signatures of recipes premier to dernier - 1 (0-based) into the block, the stored bytes read in runs
-// of texts that follow one another in the file. A text whose frame does not read as its record says is
-// left to the calling thread, which reads it the usual way (and reports it).
+// The signatures of recipes premier to dernier - 1 (0-based) into the block, from the mapped text file. A
+// text whose frame does not read as its record says is left to the calling thread, which reads it the
+// usual way (and reports it).
 void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMots &bloc,
                       std::vector<quint32> &douteuses)
 {
     Signatures &s = *id.signatures;
     // The words go to the thread's draft, then into a block of their exact size.
     BlocMots &brouillon = g_brouillons.mots;
-    std::vector<char> &tampon = g_brouillons.octets;
+    std::vector<std::pair<size_t, size_t>> &debuts = g_brouillons.debuts; // recipe, where its words start
+    debuts.clear();
     brouillon.crcs.clear();
     brouillon.nombres.clear();
     brouillon.grands.clear();
     ProfilCompact p;
     const bool appelant = std::this_thread::get_id() == id.appelant;
-    size_t r = premier;
-    while (r < dernier) {
-        if (id.arret.load(std::memory_order_relaxed))
-            return;
-        const qint64 debut = id.places[r].position;
-        size_t fin = r + 1;
-        bool lu = true;
-        if (debut >= 0) {
-            qint64 bout = debut + id.places[r].taille;
-            while (fin < dernier && id.places[fin].position == bout
-                   && bout + id.places[fin].taille - debut <= kLectureMax) {
-                bout += id.places[fin].taille;
-                ++fin;
-            }
-            lu = bout <= id.longueurTextes;
-            if (lu) {
-                tampon.resize(size_t(bout - debut));
-                lu = id.textes->litA(debut, tampon.data(), bout - debut) == bout - debut;
-            }
-        }
-        for (size_t k = r; k < fin; ++k) {
-            // The stop request is looked at between any two recipes this thread takes.
-            if (appelant && arret()) {
-                id.arret = true;
-                return;
-            }
-            const char *corps = nullptr;
-            qint64 b = 0;
-            if (debut >= 0) {
-                const char *d = tampon.data() + (id.places[k].position - debut);
-                int h = 0;
-                if (!lu || !EnTeteTexteRecette(d, id.places[k].taille, h, b) || h + b != id.places[k].taille) {
-                    douteuses.push_back(quint32(k));
-                    continue;
-                }
-                corps = d + h;
-                if (b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0) {
-                    corps += 7;
-                    b -= 7;
-                }
-            }
-            compteMotsOctets(corps, b, p);
-            trieParCrc(p.mots);
-            s.place(k, int(k + 1), p, brouillon, id.debuts);
-        }
-        const int faites = id.faites.fetch_add(int(fin - r), std::memory_order_relaxed) + int(fin - r);
+    // The recipes done are added to the shared count 64 at a time.
+    size_t signalees = premier;
+    const auto signale = [&](size_t jusqua) {
+        const int n = int(jusqua - signalees);
+        signalees = jusqua;
+        const int faites = id.faites.fetch_add(n, std::memory_order_relaxed) + n;
         if (appelant && id.cadence.due())
             jauge(int(std::nearbyint(double(faites + 1) / double(s.taille()) * 50)));
-        r = fin;
+    };
+    for (size_t k = premier; k < dernier; ++k) {
+        if (k - signalees >= 64)
+            signale(k);
+        if (id.arret.load(std::memory_order_relaxed))
+            return;
+        // The stop request is looked at between any two recipes this thread takes.
+        if (appelant && arret()) {
+            id.arret = true;
+            return;
+        }
+        const PlaceTexte &place = id.places[k];
+        const char *corps = nullptr;
+        qint64 b = 0, lisibles = 0;
+        if (place.position >= 0) {
+            const char *d = id.octets ? id.octets + place.position : nullptr;
+            int h = 0;
+            if (!d || place.position + place.taille > id.longueurTextes
+                || !EnTeteTexteRecette(d, place.taille, h, b) || h + b != place.taille) {
+                douteuses.push_back(quint32(k));
+                continue;
+            }
+            corps = d + h;
+            lisibles = id.longueurTextes - (place.position + h);
+            if (b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0) {
+                corps += 7;
+                b -= 7;
+                lisibles -= 7;
+            }
+        }
+        compteMotsOctets(corps, b, lisibles, p);
+        debuts.push_back({k, s.place(k, int(k + 1), p, brouillon)});
     }
+    signale(dernier);
     bloc.crcs.assign(brouillon.crcs.begin(), brouillon.crcs.end());
     bloc.nombres.assign(brouillon.nombres.begin(), brouillon.nombres.end());
     bloc.grands = brouillon.grands;
+    for (const auto &[k, debut] : debuts)
+        s.relie(k, bloc, debut);
 }
 
 // "/" and the three digits of each count below 255.
@@ -1375,9 +1563,12 @@ void ProfilCompactTexte(QStringView texte, ProfilCompact &profil)
 
 void ProfilCompactOctets(const char *octets, qint64 n, ProfilCompact &profil)
 {
-    compteMotsOctets(octets, n, profil);
-    std::stable_sort(profil.mots.begin(), profil.mots.end(),
-                     [](const MotSignature &a, const MotSignature &b) { return a.nombre > b.nombre; });
+    compteMotsOctets(octets, n, n, profil);
+}
+
+void ProfilCompactOctets(const char *octets, qint64 n, qint64 lisibles, ProfilCompact &profil)
+{
+    compteMotsOctets(octets, n, lisibles, profil);
 }
 
 QString CalculeSignatureRecette(int numero, const ListeAuto &mots, const ListeAuto &nombres, qint64 total)
@@ -1484,40 +1675,75 @@ bool IdentifieRecettes()
     FichierBrut textes;
     if (textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
         id.longueurTextes = std::max<qint64>(0, textes.taille());
-    id.textes = &textes;
+    std::vector<FichierProjete> projection;
+    projection.emplace_back(textes, id.longueurTextes, FichierProjete::Lecture::ParTranches);
+    id.projection = &projection.front();
+    id.octets = projection.front().donnees();
     id.appelant = std::this_thread::get_id();
     const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
+    const int tranches = int(std::clamp<size_t>(total / kRecettesParTranche, 1, kTranchesMax));
+    const auto premier = [&](int t) { return size_t(qint64(total) * t / tranches); };
+    // Where each text lies, taken on threads (no event runs meanwhile).
     id.places.resize(total);
-    for (size_t r = 0; r < total && r < enregs.size(); ++r) {
-        const EnregIndexTexte &e = enregs[r];
-        if (e.Position >= 1 && e.Taille >= 3) {
-            // A record past the file is left to the usual reading, which reports it.
-            const bool dansLeFichier = e.Position - 1 + e.Taille <= double(id.longueurTextes);
-            id.places[r] = dansLeFichier ? PlaceTexte{qint64(e.Position) - 1, qint64(e.Taille)}
-                                         : PlaceTexte{id.longueurTextes, 3};
+    RepartitTranches(tranches, filsDisponibles(), [&](int t) {
+        for (size_t r = premier(t); r < premier(t + 1); ++r) {
+            PlaceTexte &place = id.places[r];
+            place = {-1, 0};
+            if (r >= enregs.size())
+                continue;
+            const EnregIndexTexte &e = enregs[r];
+            if (e.Position >= 1 && e.Taille >= 3) {
+                // A record past the file is left to the usual reading, which reports it.
+                const bool dansLeFichier = e.Position - 1 + e.Taille <= double(id.longueurTextes);
+                place = dansLeFichier ? PlaceTexte{qint64(e.Position) - 1, qint64(e.Taille)}
+                                      : PlaceTexte{id.longueurTextes, 3};
+            }
         }
-    }
+    });
     Signatures s;
     s.dimensionne(total);
     id.signatures = &s;
-    id.debuts.resize(total);
-    const int tranches = int(std::clamp<size_t>(total / kRecettesParTranche, 1, kTranchesMax));
-    const auto premier = [&](int t) { return size_t(qint64(total) * t / tranches); };
-    std::vector<int> blocDe(total);
     s.blocs.resize(size_t(tranches) + 1);
     id.douteuses.resize(size_t(tranches));
     for (int t = 0; t <= tranches; ++t)
         s.blocs[size_t(t)] = std::make_unique<BlocMots>();
-    for (int t = 0; t < tranches; ++t)
-        std::fill(blocDe.begin() + qint64(premier(t)), blocDe.begin() + qint64(premier(t + 1)), t);
+    // The mapped pages are let go of from this process (the system keeps them in its cache) behind the
+    // tranches all done, some megabytes at a time: the mapping never holds the whole file, and few calls
+    // interrupt the threads. The texts mostly follow the recipes in the file; one that does not is read
+    // again from the cache.
+    const std::unique_ptr<std::atomic<bool>[]> faites(new std::atomic<bool>[size_t(tranches)]{});
+    std::mutex relache;
+    int curseur = 0;
+    qint64 relacheJusqua = 0;
+    const auto termine = [&](int t) {
+        faites[size_t(t)].store(true, std::memory_order_release);
+        const std::unique_lock verrou(relache, std::try_to_lock);
+        if (!verrou.owns_lock())
+            return;
+        while (curseur < tranches && faites[size_t(curseur)].load(std::memory_order_acquire))
+            ++curseur;
+        qint64 borne = id.longueurTextes;
+        for (size_t r = premier(curseur); curseur < tranches && r < premier(curseur + 1); ++r)
+            if (id.places[r].position >= 0) {
+                borne = id.places[r].position;
+                break;
+            }
+        constexpr qint64 kRelacheMin = qint64(16) << 20;
+        if (borne - relacheJusqua >= kRelacheMin || (curseur == tranches && borne > relacheJusqua)) {
+            id.projection->relache(relacheJusqua, borne - relacheJusqua);
+            relacheJusqua = borne;
+        }
+    };
     if (total > 0)
         RepartitTranches(tranches, filsDisponibles(), [&](int t) {
             identifieTranche(id, premier(t), premier(t + 1), *s.blocs[size_t(t)], id.douteuses[size_t(t)]);
+            termine(t);
         });
     g_brouillons = {};
     // Texts the threads could not take as their records say: read the usual way, into a block of their own.
     BlocMots &reste = *s.blocs[size_t(tranches)];
     ProfilCompact p;
+    std::vector<std::pair<size_t, size_t>> debutsReste;
     for (const std::vector<quint32> &douteuses : id.douteuses)
         for (const quint32 r : douteuses) {
             if (id.arret || arret()) {
@@ -1528,18 +1754,17 @@ bool IdentifieRecettes()
             bool stocke = false, personnelle = false;
             ProfilCompactTexte(LitTexteRecette(qint64(e.Position), e.Taille, stocke, personnelle), p);
             trieParCrc(p.mots);
-            s.place(r, int(r) + 1, p, reste, id.debuts);
-            blocDe[r] = tranches;
+            debutsReste.push_back({r, s.place(r, int(r) + 1, p, reste)});
         }
     if (id.arret) {
         g_bilan.arrete = true;
         TermineRechercheSimilaires();
         return false;
     }
-    s.relie(id.debuts, blocDe);
-    std::vector<size_t>().swap(id.debuts);
-    std::vector<PlaceTexte>().swap(id.places);
-    std::vector<int>().swap(blocDe);
+    for (const auto &[r, debut] : debutsReste)
+        s.relie(r, reste, debut);
+    s.relieGrandsNombres();
+    VecteurBrut<PlaceTexte>().swap(id.places);
     s.trie();
     g_signatures = std::move(s);
     const bool ok = g_ecriture.lance(g_signatures);

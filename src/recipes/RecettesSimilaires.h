@@ -43,9 +43,12 @@ struct ProfilCompact {
     std::vector<MotSignature> mots;
 };
 void ProfilCompactTexte(QStringView texte, ProfilCompact &profil);
-// The same profile from a stored text's Windows-1252 bytes, without decoding them: what ProfilCompactTexte
-// gives for the decoded text.
+// The same words, counts and total from a stored text's Windows-1252 bytes, without decoding them, the
+// words in increasing CRC order (the order the signatures keep them in).
 void ProfilCompactOctets(const char *octets, qint64 n, ProfilCompact &profil);
+// The same, where `lisibles` bytes from `octets` may be read (at least n): the bytes past the text are
+// read ahead when there are enough of them, and never change the result.
+void ProfilCompactOctets(const char *octets, qint64 n, qint64 lisibles, ProfilCompact &profil);
 
 // The signature line of recipe `numero` (0 for a text outside the store): total, "/", number, then per
 // word "/" + count + CRC (8 hexadecimal digits). Without line end.

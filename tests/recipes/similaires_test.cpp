@@ -38,6 +38,13 @@ std::vector<MotSignature> depuisListes(const ProfilListes &p)
     return v;
 }
 
+// The words of a profile in CRC order.
+std::vector<MotSignature> parCrc(std::vector<MotSignature> v)
+{
+    std::sort(v.begin(), v.end(), [](const MotSignature &x, const MotSignature &y) { return x.crc < y.crc; });
+    return v;
+}
+
 // The same words with the same counts.
 bool memesMots(const ProfilListes &a, const ProfilListes &b)
 {
@@ -136,8 +143,8 @@ TEST(ProfilCompact, WordCrcFromStoredBytesMatchesZlib)
     }
 }
 
-// The identification reads the stored bytes without decoding them: the same words, counts, order and
-// total as the decoded text gives, and the same words and counts as the word lists.
+// The identification reads the stored bytes without decoding them: the same words, counts and total as
+// the decoded text gives and as the word lists, the words in CRC order.
 TEST(ProfilCompact, StoredBytesGiveTheProfileOfTheDecodedText)
 {
     std::vector<QByteArray> textes = textesLivres();
@@ -168,14 +175,19 @@ TEST(ProfilCompact, StoredBytesGiveTheProfileOfTheDecodedText)
         ProfilCompactOctets(t.constData(), t.size(), octets);
         ProfilCompactTexte(decode, texte);
         ASSERT_EQ(octets.total, texte.total) << t.toHex().toStdString();
-        ASSERT_EQ(octets.mots, texte.mots) << t.toHex().toStdString();
+        ASSERT_EQ(octets.mots, parCrc(texte.mots)) << t.toHex().toStdString();
         const ProfilListes l = listes(decode);
-        std::vector<MotSignature> a = octets.mots, b = depuisListes(l);
-        const auto parCrc = [](const MotSignature &x, const MotSignature &y) { return x.crc < y.crc; };
-        std::sort(a.begin(), a.end(), parCrc);
-        std::sort(b.begin(), b.end(), parCrc);
         ASSERT_EQ(octets.total, l.total) << t.toHex().toStdString();
-        ASSERT_EQ(a, b) << t.toHex().toStdString();
+        ASSERT_EQ(octets.mots, parCrc(depuisListes(l))) << t.toHex().toStdString();
+        // Read in place, with bytes after the text that would join or end its last word if they counted:
+        // a LF after a final CR, letters, digits, a separator.
+        for (const char *apres : {"\n", "xyz", "0123456789abcdef", "-", " "}) {
+            const QByteArray tampon = t + QByteArray(apres).repeated(80);
+            ProfilCompact lu;
+            ProfilCompactOctets(tampon.constData(), t.size(), tampon.size(), lu);
+            ASSERT_EQ(lu.total, octets.total) << t.toHex().toStdString() << " " << apres;
+            ASSERT_EQ(lu.mots, octets.mots) << t.toHex().toStdString() << " " << apres;
+        }
     }
     // 100,000 words.
     const QByteArray longue = QByteArray("Mot mot, MOT 12 \xE9t\xE9#").repeated(25000);
@@ -183,9 +195,9 @@ TEST(ProfilCompact, StoredBytesGiveTheProfileOfTheDecodedText)
     ProfilCompactOctets(longue.constData(), longue.size(), octets);
     ProfilCompactTexte(Codec1252::decode(longue), texte);
     EXPECT_EQ(octets.total, 100000);
-    EXPECT_EQ(octets.mots, texte.mots);
+    EXPECT_EQ(octets.mots, parCrc(texte.mots));
     ASSERT_EQ(octets.mots.size(), 2u);
-    EXPECT_EQ(octets.mots[0].nombre, 75000u);
+    EXPECT_EQ(texte.mots[0].nombre, 75000u);
 }
 
 TEST(ProfilCompact, ScoresOnSmallTextsAgreeWithTheWordLists)
