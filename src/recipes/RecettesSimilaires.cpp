@@ -434,6 +434,32 @@ inline quint64 pasChiffres(quint64 x)
     return (((t & k7F) + 0x7676767676767676ull) | t) & k80;
 }
 
+// t[0..n) replaced by its running sums (each total below 65,536).
+inline void sommesCumulees(quint16 *t, size_t n)
+{
+    size_t b = 0;
+    quint16 somme = 0;
+#if defined(__SSE2__)
+    // Eight at a time: the sums within the eight in three shifted adds, then the total so far.
+    __m128i report = _mm_setzero_si128();
+    for (; b + 8 <= n; b += 8) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + b));
+        x = _mm_add_epi16(x, _mm_slli_si128(x, 2));
+        x = _mm_add_epi16(x, _mm_slli_si128(x, 4));
+        x = _mm_add_epi16(x, _mm_slli_si128(x, 8));
+        x = _mm_add_epi16(x, report);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(t + b), x);
+        report = _mm_set1_epi16(short(_mm_extract_epi16(x, 7)));
+    }
+    if (b > 0)
+        somme = t[b - 1];
+#endif
+    for (; b < n; ++b) {
+        somme = quint16(somme + t[b]);
+        t[b] = somme;
+    }
+}
+
 // A thread's work array made at least n long; it never shrinks, so that texts of varying lengths do not
 // clear it again each time.
 template <class T>
@@ -583,9 +609,9 @@ template <Masques64 (*Masques)(const char *)>
     // The places are sorted by CRC with a counting sort on their top bits, counted as they are made (up
     // to kPlacesComptees words; a longer text is sorted afterwards).
     constexpr size_t kPlacesComptees = 1024;
-    const int bits = int(std::bit_width(std::clamp<size_t>(nbTrouves, 1, kPlacesComptees)));
+    const int bits = int(std::bit_width(std::clamp<size_t>(nbTrouves, 1, kPlacesComptees))) + 1;
     const int decalage = 32 - bits;
-    alignas(64) std::array<quint16, 2 * kPlacesComptees + 1> debut;
+    alignas(64) std::array<quint16, 4 * kPlacesComptees + 1> debut;
     std::fill_n(debut.begin(), (size_t(1) << bits) + 1, quint16(0));
     for (size_t k = 0; k < nbTrouves; ++k) {
         const MotTrouve &t = trouves[k];
@@ -614,11 +640,7 @@ template <Masques64 (*Masques)(const char *)>
     if (nbTrouves > kPlacesComptees) {
         trieParCrcVers(pl, nbPlaces, mots);
     } else {
-        quint16 somme = 0;
-        for (size_t b = 0; b <= (size_t(1) << bits); ++b) {
-            somme = quint16(somme + debut[b]);
-            debut[b] = somme;
-        }
+        sommesCumulees(debut.data(), (size_t(1) << bits) + 1);
         mots.resize(nbPlaces);
         for (quint32 k = 0; k < nbPlaces; ++k)
             mots[debut[pl[k].crc >> decalage]++] = pl[k];
@@ -838,12 +860,13 @@ struct Signatures {
     VecteurBrut<qint64> totaux;
     VecteurBrut<qint32> numeros;
     // Where the words of each recipe lie, in one record so that a comparison finds them with one read.
+    // Set by place() and relie() for every recipe.
     struct MotsRecette {
-        const quint32 *crcs = nullptr; // nb CRCs, increasing
-        const quint8 *nombres = nullptr; // their counts, in step
-        quint32 nb = 0;
+        const quint32 *crcs; // nb CRCs, increasing
+        const quint8 *nombres; // their counts, in step
+        quint32 nb;
     };
-    std::vector<MotsRecette> mots;
+    VecteurBrut<MotsRecette> mots;
     VecteurBrut<qint64> longueurs; // of the signature line, line end included
     std::vector<std::unique_ptr<BlocMots>> blocs;
     std::unordered_map<const quint8 *, quint32> grandsNombres;
