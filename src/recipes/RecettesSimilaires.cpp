@@ -773,26 +773,18 @@ using Esquisse = std::array<quint8, kCasesEsquisse>;
 constexpr quint8 kEsquisseSaturee = 0xFF; // a bucket past 254 words: no bound for that recipe (a long text)
 
 // A word's count added to its bucket of the sketch being made.
-inline void ajouteEsquisse(std::array<quint32, kCasesEsquisse> &sommes, quint32 crc, quint32 nombre)
+inline void ajouteEsquisse(Esquisse &e, quint32 crc, quint32 nombre)
 {
-    quint32 &somme = sommes[(crc * 0x9E3779B1u) >> 26];
-    somme = std::min<quint32>(somme + std::min<quint32>(nombre, kEsquisseSaturee), kEsquisseSaturee);
-}
-
-inline Esquisse esquisseDeSommes(const std::array<quint32, kCasesEsquisse> &sommes)
-{
-    Esquisse e{};
-    for (int b = 0; b < kCasesEsquisse; ++b)
-        e[size_t(b)] = quint8(sommes[size_t(b)]);
-    return e;
+    quint8 &somme = e[(crc * 0x9E3779B1u) >> 26];
+    somme = quint8(std::min<quint32>(somme + std::min<quint32>(nombre, kEsquisseSaturee), kEsquisseSaturee));
 }
 
 Esquisse esquisseDe(const MotSignature *mots, size_t n)
 {
-    std::array<quint32, kCasesEsquisse> sommes{};
+    Esquisse e{};
     for (size_t k = 0; k < n; ++k)
-        ajouteEsquisse(sommes, mots[k].crc, mots[k].nombre);
-    return esquisseDeSommes(sommes);
+        ajouteEsquisse(e, mots[k].crc, mots[k].nombre);
+    return e;
 }
 
 // Upper bound of the covered sum of two recipes (neither saturated).
@@ -808,16 +800,6 @@ bool esquisseSaturee(const Esquisse &e)
 {
     return std::find(e.begin(), e.end(), kEsquisseSaturee) != e.end();
 }
-
-// The words of a run of recipes, CRC-sorted per recipe, in two flat arrays; a count of 255 or more (rare:
-// a word repeated that often in one text) is kept aside, by its index. Filled by one thread, never moved
-// once the recipes point into it.
-constexpr quint8 kNombreAPart = 0xFF;
-struct BlocMots {
-    std::vector<quint32> crcs;
-    std::vector<quint8> nombres;
-    std::vector<std::pair<size_t, quint32>> grands;
-};
 
 // Arrays that every recipe's entry is written into anyway: grown without being zero-filled first, so that
 // the threads that fill them are the first to touch their pages.
@@ -845,6 +827,17 @@ struct SansMiseAZero : std::allocator<T> {
 };
 template <class T>
 using VecteurBrut = std::vector<T, SansMiseAZero<T>>;
+
+// The words of a run of recipes, CRC-sorted per recipe, in two flat arrays; a count of 255 or more (rare:
+// a word repeated that often in one text) is kept aside, by its index. Filled by one thread, never moved
+// once the recipes point into it.
+constexpr quint8 kNombreAPart = 0xFF;
+struct BlocMots {
+    VecteurBrut<quint32> crcs;
+    VecteurBrut<quint8> nombres;
+    std::vector<std::pair<size_t, quint32>> grands;
+};
+
 
 constexpr int kFilsMax = 8;
 
@@ -899,7 +892,8 @@ struct Signatures {
         bloc.nombres.resize(debut + n);
         quint32 *crcs = bloc.crcs.data() + debut;
         quint8 *nombres = bloc.nombres.data() + debut;
-        std::array<quint32, kCasesEsquisse> sommes{};
+        Esquisse &esquisse = esquisses[r];
+        esquisse = {};
         qint64 longueur = largeurChiffres(quint64(std::max<qint64>(0, p.total)), 4) + 1
                           + largeurChiffres(quint64(std::max(0, numero)), 5) + 2 + 12 * qint64(n);
         for (size_t k = 0; k < n; ++k) {
@@ -910,9 +904,8 @@ struct Signatures {
                 bloc.grands.push_back({debut + k, m.nombre});
                 longueur += largeurChiffres(m.nombre, 3) - 3;
             }
-            ajouteEsquisse(sommes, m.crc, m.nombre);
+            ajouteEsquisse(esquisse, m.crc, m.nombre);
         }
-        esquisses[r] = esquisseDeSommes(sommes);
         longueurs[r] = longueur;
         return debut;
     }
