@@ -321,6 +321,19 @@ private:
 
 constexpr auto parCrc = [](const MotSignature &a, const MotSignature &b) { return a.crc < b.crc; };
 
+// The words sorted by their CRCs' top bits put in full order: an insertion pass, which moves only the few
+// that shared a bucket.
+inline void finitTriParCrc(MotSignature *t, size_t n)
+{
+    for (size_t i = 1; i < n; ++i) {
+        const MotSignature m = t[i];
+        size_t j = i;
+        for (; j > 0 && t[j - 1].crc > m.crc; --j)
+            t[j] = t[j - 1];
+        t[j] = m;
+    }
+}
+
 // The words of a profile by CRC, for merging. A text has about a hundred distinct words, whose CRCs are
 // spread evenly: a counting sort on their top bits (about one bucket per word) leaves few out of order,
 // which an insertion pass puts right; with no comparison to mispredict, it costs a few passes.
@@ -345,13 +358,7 @@ void trieParCrcVers(const MotSignature *mots, size_t n, std::vector<MotSignature
     } else {
         std::copy(mots, mots + n, tries.begin());
     }
-    for (size_t i = 1; i < n; ++i) {
-        const MotSignature m = tries[i];
-        size_t j = i;
-        for (; j > 0 && tries[j - 1].crc > m.crc; --j)
-            tries[j] = tries[j - 1];
-        tries[j] = m;
-    }
+    finitTriParCrc(tries.data(), n);
 }
 
 void trieParCrc(std::vector<MotSignature> &mots)
@@ -644,14 +651,7 @@ template <Masques64 (*Masques)(const char *)>
         mots.resize(nbPlaces);
         for (quint32 k = 0; k < nbPlaces; ++k)
             mots[debut[pl[k].crc >> decalage]++] = pl[k];
-        // The few that share a bucket, put in order.
-        for (quint32 i = 1; i < nbPlaces; ++i) {
-            const MotSignature m = mots[i];
-            quint32 j = i;
-            for (; j > 0 && mots[j - 1].crc > m.crc; --j)
-                mots[j] = mots[j - 1];
-            mots[j] = m;
-        }
+        finitTriParCrc(mots.data(), nbPlaces);
     }
     auto e = mots.begin();
     for (auto x = e + 1; x < mots.end(); ++x) {
