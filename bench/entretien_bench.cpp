@@ -12,12 +12,10 @@
 #include "recipes/Photos.h"
 #include "memoire_processus.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <clocale>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>

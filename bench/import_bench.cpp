@@ -11,13 +11,11 @@
 #include "recipes/ImportRecettes.h"
 #include "recipes/MagasinRecettes.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <clocale>
 #include <random>
 
 namespace {

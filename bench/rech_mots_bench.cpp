@@ -11,7 +11,6 @@
 #include "recipes/MagasinRecettes.h"
 #include "recipes/RechercheParMots.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,6 @@
 // which 1 % of the recipes are near copies of an earlier one (store_gen.cpp).
 #include "store_gen.h"
 #include "memoire_processus.h"
-#include "ingredients/AnalyseRecette.h"
 #include "ingredients/BaseIngredients.h"
 #include "shared/ListeAuto.h"
 #ifdef MIJOTIN_BANC_REINDEXATION

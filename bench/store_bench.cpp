@@ -11,7 +11,6 @@
 #include "recipes/Categories.h"
 #include "recipes/MagasinRecettes.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include "memoire_processus.h"
 #include <benchmark/benchmark.h>
@@ -39,10 +38,7 @@ bool prepare(int n, MagasinGenere &m)
     if (!MagasinDeBanc(n, m))
         return false;
     RemplitCheminsFichiers(m.dossier);
-    OublieCachesMagasin();
-    ComptabiliseRecettes();
-    ConstruitIndexTitre(false);
-    CreeIndexRecettes();
+    ChargeMagasinBanc();
     return NbRecettes == n;
 }
 

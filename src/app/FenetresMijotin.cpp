@@ -47,14 +47,23 @@
 #include <QTabBar>
 
 namespace {
-// The windows that the start-up only creates, fills and places (their commands come with their own
-// work): the window of that name, created when `cree` is set; nullptr for another name.
+// The window of type F: created when `cree` is set, else only when it exists already.
 template <class F>
 QWidget *fenetreUnique(bool cree)
 {
     return cree || F::existe() ? F::instance() : nullptr;
 }
 
+// The ingredient windows are made on first use by the ingredient routines themselves (they come into the
+// area then): the busy state reaches them once they exist.
+bool faiteParLesIngredients(const QString &nom)
+{
+    return nom == QLatin1String("frmGestionIngredient") || nom == QLatin1String("frmEditionIngredient")
+           || nom == QLatin1String("SaisieVariables");
+}
+
+// The window of that name, created when `cree` is set (never the ingredient windows); nullptr for another
+// name.
 QWidget *fenetreTouchee(const QString &nom, bool cree)
 {
     if (nom == QLatin1String("frmAjoutRecette"))
@@ -67,57 +76,36 @@ QWidget *fenetreTouchee(const QString &nom, bool cree)
         return fenetreUnique<frmRechParMots>(cree);
     if (nom == QLatin1String("frmStatistiques"))
         return fenetreUnique<frmStatistiques>(cree);
+    if (nom == QLatin1String("frmListeRecettes"))
+        return fenetreUnique<frmListeRecettes>(cree);
+    if (nom == QLatin1String("frmRechParCategories"))
+        return fenetreUnique<frmRechParCategories>(cree);
+    if (nom == QLatin1String("frmRechParIngredients"))
+        return fenetreUnique<frmRechParIngredients>(cree);
+    if (nom == QLatin1String("frmCommentaireRecette"))
+        return fenetreUnique<frmCommentaireRecette>(cree);
+    if (nom == QLatin1String("frmPhoto"))
+        return fenetreUnique<frmPhoto>(cree);
+    if (nom == QLatin1String("frmMaxi"))
+        return fenetreUnique<frmMaxi>(cree);
+    if (nom == QLatin1String("frmGestionIngredient"))
+        return fenetreUnique<frmGestionIngredient>(false);
+    if (nom == QLatin1String("frmEditionIngredient"))
+        return fenetreUnique<frmEditionIngredient>(false);
+    if (nom == QLatin1String("SaisieVariables"))
+        return fenetreUnique<SaisieVariables>(false);
     return nullptr;
 }
 
 class FenetresMijotin : public FenetresRecettes {
 public:
-    QWidget *fenetre(const QString &nom) override
-    {
-        if (QWidget *f = fenetreTouchee(nom, false))
-            return f;
-        if (nom == QLatin1String("frmListeRecettes"))
-            return frmListeRecettes::existe() ? frmListeRecettes::instance() : nullptr;
-        if (nom == QLatin1String("frmRechParCategories"))
-            return frmRechParCategories::existe() ? frmRechParCategories::instance() : nullptr;
-        if (nom == QLatin1String("frmRechParIngredients"))
-            return frmRechParIngredients::existe() ? frmRechParIngredients::instance() : nullptr;
-        if (nom == QLatin1String("frmCommentaireRecette"))
-            return frmCommentaireRecette::existe() ? frmCommentaireRecette::instance() : nullptr;
-        if (nom == QLatin1String("frmPhoto"))
-            return frmPhoto::existe() ? frmPhoto::instance() : nullptr;
-        if (nom == QLatin1String("frmMaxi"))
-            return frmMaxi::existe() ? frmMaxi::instance() : nullptr;
-        if (nom == QLatin1String("frmGestionIngredient"))
-            return frmGestionIngredient::existe() ? frmGestionIngredient::instance() : nullptr;
-        if (nom == QLatin1String("frmEditionIngredient"))
-            return frmEditionIngredient::existe() ? frmEditionIngredient::instance() : nullptr;
-        if (nom == QLatin1String("SaisieVariables"))
-            return SaisieVariables::existe() ? SaisieVariables::instance() : nullptr;
-        return nullptr;
-    }
+    QWidget *fenetre(const QString &nom) override { return fenetreTouchee(nom, false); }
 
     QWidget *fenetreCreee(const QString &nom) override
     {
         QWidget *f = fenetreTouchee(nom, true);
-        if (nom == QLatin1String("frmListeRecettes"))
-            f = frmListeRecettes::instance();
-        else if (nom == QLatin1String("frmRechParCategories"))
-            f = frmRechParCategories::instance();
-        else if (nom == QLatin1String("frmRechParIngredients"))
-            f = frmRechParIngredients::instance();
-        else if (nom == QLatin1String("frmCommentaireRecette"))
-            f = frmCommentaireRecette::instance();
-        else if (nom == QLatin1String("frmPhoto"))
-            f = frmPhoto::instance();
-        else if (nom == QLatin1String("frmMaxi"))
-            f = frmMaxi::instance();
-        else if (nom == QLatin1String("frmGestionIngredient") || nom == QLatin1String("frmEditionIngredient")
-                 || nom == QLatin1String("SaisieVariables"))
-            // Made on first use by the ingredient routines themselves (they come into the area then):
-            // the busy state reaches them once they exist.
-            return fenetre(nom);
-        adopte(f, nom);
+        if (!faiteParLesIngredients(nom))
+            adopte(f, nom);
         return f;
     }
 

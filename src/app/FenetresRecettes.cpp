@@ -4,7 +4,6 @@
 #include "platform/Twips.h"
 #include <QLabel>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace {

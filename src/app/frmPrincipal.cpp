@@ -119,6 +119,9 @@ frmPrincipal *frmPrincipal::existante()
 
 void frmPrincipal::detruit()
 {
+    // Backup copies still under way (an end after a fatal problem, a test) finish first: the folder may
+    // go or be unlocked right after.
+    AttendSauvegardeSecurite();
     frmOptions::detruit();
     if (!g_principale)
         return;

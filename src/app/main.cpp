@@ -8,7 +8,6 @@
 #include "app/frmPrincipal.h"
 #include "platform/widgets/DialoguesGraphiques.h"
 #include "platform/TraductionQt.h"
-#include "recipes/Rapport.h"
 #include <QApplication>
 #include <QScreen>
 #include <clocale>
@@ -38,8 +37,6 @@ int main(int argc, char *argv[])
     demarrage->show();
 
     const int code = app.exec();
-    // Backup copies still under way (an end after a fatal problem) finish before the program goes.
-    AttendSauvegardeSecurite();
     frmPrincipal::detruit();
     delete frmDemarrage::existante();
     VerrouDossier().libere();

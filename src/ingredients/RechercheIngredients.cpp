@@ -7,6 +7,7 @@
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/ListeAuto.h"
+#include "shared/Tranches.h"
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -340,9 +341,8 @@ bool ScoreRecettes(const SelectionIngredients &s, const std::vector<bool> &types
     // A large store is scanned in tranches on several threads, each with its own counters and hits,
     // joined in recipe order afterwards.
     const int total = NbRecettes;
-    const int coeurs = int(std::max(1u, std::thread::hardware_concurrency()));
     const int tranches = std::clamp(total / kRecettesParTrancheMin, 1, kTranchesMax);
-    const int fils = std::min(coeurs, kFilsMax);
+    const int fils = FilsDisponibles(kFilsMax);
     const std::thread::id appelant = std::this_thread::get_id();
     // What a tranche writes is made by its own thread and kept apart from the rest, so that no cache
     // line is shared between threads that write to it.

@@ -11,6 +11,7 @@
 #include "recipes/ReecritureMagasin.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/TableOptions.h"
+#include "shared/Tranches.h"
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -218,13 +219,20 @@ public:
             m_fil.join();
         return m_nombre.load();
     }
+    // Once the walk is over: whether it read every entry (false: the entry file could not be read).
+    bool lues()
+    {
+        if (m_fil.joinable())
+            m_fil.join();
+        return m_lues;
+    }
 
 private:
     static constexpr int kRecettesParTrancheMin = 8192, kTranchesMax = 64, kFilsMax = 8;
     void parcourt()
     {
-        const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsMax);
-        ParcourtEntreesBrutesParTranches(m_tranches, fils, [this](int t, int numero, const EntreeBrute &brute) {
+        const int fils = FilsDisponibles(kFilsMax);
+        m_lues = ParcourtEntreesBrutesParTranches(m_tranches, fils, [this](int t, int numero, const EntreeBrute &brute) {
             if (numero >= 1 && numero <= m_total) {
                 QByteArray e = corrige(brute);
                 if (!e.isEmpty()) {
@@ -287,6 +295,7 @@ private:
     };
     std::vector<Vue> m_vues;
     std::atomic<bool> m_fini{false};
+    bool m_lues = true; // written by the walk's thread, read once it is joined
     std::atomic<int> m_nombre{0};
     int m_suivante = 0; // the tranche of the last recipe asked
     std::thread m_fil;
@@ -497,7 +506,7 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
     SauveParametres();
     bool remplacee = false;
-    bool entreesReecrites = false;
+    bool baseSeule = true; // no entry to correct: the base alone is replaced
     if (corrections) {
         // Only the entry file is rewritten (the texts stay where they are, byte for byte), and the base
         // joins the store's journal: after a stop at any moment the start-up finds either the old
@@ -510,29 +519,29 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
             m.octetsEntree = corrections->prend(numero);
             return !m.octetsEntree.isEmpty();
         };
-        // Before the last recipe the walk is over: when no entry holds an item that changes, the job
-        // stops there, nothing written, and the base alone is replaced below.
-        int demandes = 0;
-        const int total = NbRecettes;
-        travail.arret = [&corrections, &demandes, total] { return ++demandes == total && corrections->nombre() == 0; };
-        travail.complements = [&octetsBase](TransactionMagasin &t) {
+        // Before anything is written the walk is over: when no entry holds an item that changes, the job
+        // stops there and the base alone is replaced below; when the entries could not be read, nothing
+        // is replaced.
+        travail.complements = [&octetsBase, &corrections](TransactionMagasin &t) {
+            if (!corrections->lues() || corrections->nombre() == 0)
+                return false;
             t.remplace(CheminsFichiers.CheminIngredIndex, octetsBase);
             return true;
         };
         const IssueReecriture issue = ReecritMagasin(travail, QStringLiteral("restructuration"));
-        entreesReecrites = issue != IssueReecriture::Arretee;
+        baseSeule = issue == IssueReecriture::Arretee && corrections->lues();
         remplacee = issue == IssueReecriture::Faite;
         if (remplacee) {
             BaseIngredientsRemplacee(reste);
             b.corrigees = corrections->nombre();
         }
     }
-    if (!entreesReecrites) {
+    if (baseSeule)
         remplacee = RemplaceBaseIngredients(reste);
-        if (!remplacee)
-            MsgBox(QStringLiteral("Le fichier des ingrédients n'a pas pu être réécrit : il est resté tel qu'il était."),
-                   IconeMessage::Exclamation);
-    }
+    // A store change that failed has told why; the base alone, or entries that could not be read, not.
+    if (!remplacee && (baseSeule || !corrections->lues()))
+        MsgBox(QStringLiteral("Le fichier des ingrédients n'a pas pu être réécrit : il est resté tel qu'il était."),
+               IconeMessage::Exclamation);
     if (!remplacee) {
         NbIngredients = ancienNombre;
         SauveParametres();

@@ -6,10 +6,10 @@
 #include "shared/FonctionsChaine.h"
 #include "shared/TriRapide.h"
 #include "platform/Codec1252.h"
+#include "shared/Tranches.h"
 #include <QSet>
 #include <algorithm>
 #include <memory>
-#include <thread>
 #include <string>
 #include <unordered_set>
 #include <QFile>
@@ -57,7 +57,7 @@ bool EcritIndexCategories()
         }
     };
     const int tranches = std::clamp(NbRecettes / kRecettesParTranche, 1, kTranchesMax);
-    const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsMax);
+    const int fils = FilsDisponibles(kFilsMax);
     std::vector<std::unique_ptr<EtatTranche>> etats(static_cast<size_t>(tranches));
     const bool lu = ParcourtEntreesBrutesParTranches(tranches, fils, [&](int t, int, const EntreeBrute &e) {
         std::unique_ptr<EtatTranche> &et = etats[size_t(t)];

@@ -6,10 +6,12 @@
 #include "recipes/Commissions.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/FichierProjete.h"
 #include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Photos.h"
 #include "shared/FonctionsChaine.h"
+#include "shared/Tranches.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -257,6 +259,7 @@ ResultatTri TrieMagasin(const ProgressionEntretien &progression)
 namespace {
 bool parcourtCorps(const std::function<void(int, const char *, qint64, bool, bool)> &rappel,
                    const ProgressionEntretien &progression);
+void signaleTexteIllisible();
 }
 
 namespace {
@@ -364,13 +367,13 @@ IssueReecriture BasculeRecettesPersonnelles(int &nombre, const ProgressionEntret
     // are personal, each item tells during the rewrite.
     {
         const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
-        QFile f(CheminsFichiers.CheminRecettes2);
-        const qint64 taille = f.open(QIODevice::ReadOnly) ? f.size() : -1;
-        const char *d = taille > 0 ? reinterpret_cast<const char *>(f.map(0, taille)) : nullptr;
+        FichierBrut f;
+        const qint64 taille = f.ouvreLecture(CheminsFichiers.CheminRecettes2) ? f.taille() : -1;
+        // Mapped without reading ahead: the first personal recipe may come early.
+        const FichierProjete projection(f, taille, FichierProjete::Lecture::Dispersee);
+        const char *d = projection.donnees();
         if (taille < 0 || (taille > 0 && !d)) {
-            MsgBox(QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
-                                  "sauvegarde."),
-                   IconeMessage::Exclamation, BoutonsMessage::Ok);
+            signaleTexteIllisible();
             return IssueReecriture::Echec;
         }
         bool trouvee = false;
@@ -484,7 +487,7 @@ std::vector<int> RecettesGrammaireDouteuse(const ProgressionEntretien &progressi
     // its own hits, joined in recipe order afterwards. The progress is told by the calling thread.
     const int total = NbRecettes;
     const int tranches = std::clamp(total / kRecettesParTrancheScan, 1, kTranchesScan);
-    const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsScan);
+    const int fils = FilsDisponibles(kFilsScan);
     const std::thread::id appelant = std::this_thread::get_id();
     struct alignas(64) Tranche {
         std::vector<int> douteuses;
@@ -846,8 +849,8 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
     // has its three names made in bytes and looked up; the first that exists is in use.
     const std::array<OctetTitre, 256> &octets = octetsTitre();
     const int total = NbRecettes;
-    const int tranches = photos.empty() ? 1 : std::clamp(total / kRecettesParTrancheScan, 1, kTranchesScan);
-    const int fils = std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsScan);
+    const int tranches = std::clamp(total / kRecettesParTrancheScan, 1, kTranchesScan);
+    const int fils = FilsDisponibles(kFilsScan);
     const std::thread::id appelant = std::this_thread::get_id();
     struct alignas(64) Tranche {
         std::vector<bool> utilisees;
@@ -855,50 +858,54 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
     };
     std::vector<Tranche> etats(static_cast<size_t>(tranches));
     std::atomic<int> vues{0};
-    if (!photos.empty())
-        ParcourtEntreesBrutesParTranches(tranches, fils, [&](int t, int n, const EntreeBrute &e) {
-            if ((n & 1023) == 0) {
-                const int faites = tranches == 1 ? n : vues.fetch_add(1024, std::memory_order_relaxed) + 1024;
-                if (progression && std::this_thread::get_id() == appelant)
-                    progression(std::min(faites, total), total);
-            }
-            Tranche &tr = etats[size_t(t)];
-            const std::string_view titre = e.Titre();
-            // The key's hash and those of the first name's and of the second name's stems, in one pass.
-            quint64 h = kHacheDepart, hPremier = kHacheDepart, hSimple = kHacheDepart;
-            size_t fin = 0;
-            for (; fin < titre.size(); ++fin) {
-                const OctetTitre &o = octets[uchar(titre[fin])];
-                if (o.cle == kFinTitre)
-                    break;
-                if (o.cle == kIncertain || o.premier == kIncertain || o.simple == kIncertain) {
-                    while (fin < titre.size() && titre[fin] != '{')
-                        ++fin;
-                    tr.entiers.emplace(titre.data(), fin);
-                    return true;
-                }
-                if (o.cle >= 0)
-                    h = hacheCle(h, uchar(o.cle));
-                if (o.premier >= 0)
-                    hPremier = hacheCle(hPremier, uchar(o.premier));
-                if (o.simple >= 0)
-                    hSimple = hacheCle(hSimple, uchar(o.simple));
-            }
-            if (!cles.contient(h))
+    const auto regarde = [&](int t, int n, const EntreeBrute &e) {
+        if ((n & 1023) == 0) {
+            const int faites = tranches == 1 ? n : vues.fetch_add(1024, std::memory_order_relaxed) + 1024;
+            if (progression && std::this_thread::get_id() == appelant)
+                progression(std::min(faites, total), total);
+        }
+        Tranche &tr = etats[size_t(t)];
+        const std::string_view titre = e.Titre();
+        // The key's hash and those of the first name's and of the second name's stems, in one pass.
+        quint64 h = kHacheDepart, hPremier = kHacheDepart, hSimple = kHacheDepart;
+        size_t fin = 0;
+        for (; fin < titre.size(); ++fin) {
+            const OctetTitre &o = octets[uchar(titre[fin])];
+            if (o.cle == kFinTitre)
+                break;
+            if (o.cle == kIncertain || o.premier == kIncertain || o.simple == kIncertain) {
+                while (fin < titre.size() && titre[fin] != '{')
+                    ++fin;
+                tr.entiers.emplace(titre.data(), fin);
                 return true;
-            const std::string_view tronc = titre.substr(0, fin);
-            qsizetype trouvee = parOctets.cherche(tronc, &OctetTitre::premier, hPremier, ".jpg");
-            if (trouvee < 0)
-                trouvee = parOctets.cherche(tronc, &OctetTitre::simple, hSimple, ".jpg");
-            if (trouvee < 0)
-                trouvee = parOctets.cherche(tronc, &OctetTitre::simple, hSimple, ".cry");
-            if (trouvee >= 0) {
-                if (tr.utilisees.empty())
-                    tr.utilisees.resize(photos.size(), false);
-                tr.utilisees[size_t(trouvee)] = true;
             }
+            if (o.cle >= 0)
+                h = hacheCle(h, uchar(o.cle));
+            if (o.premier >= 0)
+                hPremier = hacheCle(hPremier, uchar(o.premier));
+            if (o.simple >= 0)
+                hSimple = hacheCle(hSimple, uchar(o.simple));
+        }
+        if (!cles.contient(h))
             return true;
-        });
+        const std::string_view tronc = titre.substr(0, fin);
+        qsizetype trouvee = parOctets.cherche(tronc, &OctetTitre::premier, hPremier, ".jpg");
+        if (trouvee < 0)
+            trouvee = parOctets.cherche(tronc, &OctetTitre::simple, hSimple, ".jpg");
+        if (trouvee < 0)
+            trouvee = parOctets.cherche(tronc, &OctetTitre::simple, hSimple, ".cry");
+        if (trouvee >= 0) {
+            if (tr.utilisees.empty())
+                tr.utilisees.resize(photos.size(), false);
+            tr.utilisees[size_t(trouvee)] = true;
+        }
+        return true;
+    };
+    // Entries that cannot be read say nothing of the photos: none is taken for an orphan.
+    if (!photos.empty() && !ParcourtEntreesBrutesParTranches(tranches, fils, regarde)) {
+        echecs << CheminsFichiers.CheminRecettes;
+        return {};
+    }
     std::vector<bool> utilisees(photos.size(), false);
     for (const Tranche &tr : etats)
         for (size_t i = 0; i < tr.utilisees.size(); ++i)

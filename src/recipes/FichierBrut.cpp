@@ -418,9 +418,8 @@ bool EcritureSure::copie(const FichierBrut &source, qint64 debut, qint64 n)
                                                 size_t(n), 0);
             if (r < 0 && errno == EINTR)
                 continue;
-            if (r < 0 && sortie == m_position && (errno == EXDEV || errno == ENOSYS || errno == EINVAL
-                                                   || errno == EOPNOTSUPP)) {
-                // Not between these two files: copied through memory below.
+            if (r < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                // Not between these two files: what is left is copied through memory below.
                 repli = true;
                 break;
             }

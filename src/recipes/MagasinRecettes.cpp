@@ -465,7 +465,7 @@ bool enregistrementsTextes(const FichierBrut &textes, qint64 longueur, QByteArra
             m.tailles.push_back(t);
         });
     };
-    RepartitTranches(nbMorceaux, std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsTextesMax),
+    RepartitTranches(nbMorceaux, FilsDisponibles(kFilsTextesMax),
                      [&](int k) { marche(morceaux[size_t(k)]); });
 
     qint64 p = 0; // the start of the next item of the one walk
@@ -520,15 +520,20 @@ bool prendIndexAvance(const IdentiteFichier &id, QByteArray &enregs, int &nb, qi
     a.enregs = QByteArray();
     return meme;
 }
+
+// Waits for the walk begun ahead, if any, and forgets it.
+void oublieIndexAvance()
+{
+    IndexTexteAvance &a = indexAvance();
+    if (a.fil.joinable())
+        a.fil.join();
+    a.enregs = QByteArray();
+}
 } // namespace
 
 void PrepareIndexRecettes()
 {
-    QByteArray e;
-    int n;
-    qint64 d;
-    bool ok;
-    prendIndexAvance(IdentiteFichier{}, e, n, d, ok);
+    oublieIndexAvance();
     IndexTexteAvance &a = indexAvance();
     FichierBrut textes;
     if (!textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
@@ -543,13 +548,7 @@ void PrepareIndexRecettes()
 
 void OublieCachesMagasin()
 {
-    {
-        QByteArray e;
-        int n;
-        qint64 d;
-        bool ok;
-        prendIndexAvance(IdentiteFichier{}, e, n, d, ok);
-    }
+    oublieIndexAvance();
     g_cacheTitre = {};
     g_cacheTextes = {};
     g_copieTitre = {};
@@ -695,26 +694,40 @@ qint64 LitPositionTitre(int n, bool partage)
     return size_t(n) <= c.positions.size() ? c.positions[size_t(n - 1)] : 0;
 }
 
+namespace {
+// Writes the title-index records of entries about to be appended after the NbRecettes there (at the
+// given positions of the entry file, whose state before the append is `entrees`), and adds them to the
+// copy kept in memory when it follows that state (it is dropped otherwise). False, the failure reported,
+// when the index cannot be written.
+bool ajouteEnregsTitre(const IdentiteFichier &entrees, const std::vector<qint64> &positions)
+{
+    const QString &chemin = CheminsFichiers.CheminIndexTitreRecette;
+    QByteArray enregs(qsizetype(positions.size()) * kEnregTitre, Qt::Uninitialized);
+    for (size_t k = 0; k < positions.size(); ++k)
+        ecritEnregTitre(enregs.data() + qsizetype(k) * kEnregTitre, positions[k]);
+    const bool suivie = g_copieTitre.valide && g_copieTitre.donnees == entrees;
+    FichierBrut f;
+    if (!f.ouvreEcriture(chemin) || !f.ecritA(qint64(NbRecettes) * kEnregTitre, enregs)) {
+        g_copieTitre = {};
+        SignaleEchecEcriture(chemin);
+        return false;
+    }
+    if (suivie) {
+        g_copieTitre.positions.resize(size_t(NbRecettes));
+        g_copieTitre.positions.insert(g_copieTitre.positions.end(), positions.begin(), positions.end());
+    } else {
+        g_copieTitre = {};
+    }
+    return true;
+}
+} // namespace
+
 bool ConstruitIndexTitre(bool ajoutSeul)
 {
     const QString &chemin = CheminsFichiers.CheminIndexTitreRecette;
     if (ajoutSeul) {
         const IdentiteFichier recettes = IdentiteDe(CheminsFichiers.CheminRecettes);
-        const bool suivie = g_copieTitre.valide && g_copieTitre.donnees == recettes;
-        FichierBrut f;
-        if (!f.ouvreEcriture(chemin) || !f.ecritA(qint64(NbRecettes) * kEnregTitre, enregTitre(recettes.taille + 1))) {
-            g_copieTitre = {};
-            SignaleEchecEcriture(chemin);
-            return false;
-        }
-        if (suivie) {
-            if (g_copieTitre.positions.size() < size_t(NbRecettes) + 1)
-                g_copieTitre.positions.resize(size_t(NbRecettes) + 1, 0);
-            g_copieTitre.positions[size_t(NbRecettes)] = recettes.taille + 1;
-        } else {
-            g_copieTitre = {};
-        }
-        return true;
+        return ajouteEnregsTitre(recettes, {recettes.taille + 1});
     }
 
     FichierBrut source;
@@ -1584,33 +1597,17 @@ bool AjouteRecettesMagasinBrutes(const std::vector<RecetteBruteAAjouter> &recett
     entrees.reserve(tailleEntrees);
     textes.reserve(tailleTextes);
     // The title-index records of the new entries first (the positions they will take).
-    QByteArray enregs(qsizetype(recettes.size()) * kEnregTitre, Qt::Uninitialized);
     std::vector<qint64> positions;
     positions.reserve(recettes.size());
     for (const RecetteBruteAAjouter &r : recettes) {
         positions.push_back(avantEntrees.taille + entrees.size() + 1);
-        ecritEnregTitre(enregs.data() + qsizetype(positions.size() - 1) * kEnregTitre, positions.back());
         for (const std::string_view &c : r.champs)
             ajouteLigneEntree(entrees, c);
         ajouteTexteEncadre(textes, r.texte);
     }
-    {
-        const bool suivie = g_copieTitre.valide && g_copieTitre.donnees == avantEntrees;
-        FichierBrut f;
-        if (!f.ouvreEcriture(CheminsFichiers.CheminIndexTitreRecette)
-            || !f.ecritA(qint64(NbRecettes) * kEnregTitre, enregs)) {
-            g_copieTitre = {};
-            SignaleEchecEcriture(CheminsFichiers.CheminIndexTitreRecette);
-            return false;
-        }
-        if (suivie) {
-            g_copieTitre.positions.resize(size_t(NbRecettes));
-            g_copieTitre.positions.insert(g_copieTitre.positions.end(), positions.begin(), positions.end());
-        } else {
-            g_copieTitre = {};
-        }
-    }
-    const bool titreSuivi = g_copieTitre.valide && g_copieTitre.donnees == avantEntrees;
+    if (!ajouteEnregsTitre(avantEntrees, positions))
+        return false;
+    const bool titreSuivi = g_copieTitre.valide;
     const bool indexSuivi = g_etatIndex.valide && avantTextes == g_etatIndex.textes;
     const bool copieSuivie = g_copieTexte.valide && avantTextes == g_copieTexte.donnees;
     // Both appends or neither: a journal cuts both back should the program die between them.

@@ -1,5 +1,3 @@
-
-
 #include "recipes/RecettesSimilaires.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
@@ -13,7 +11,6 @@
 #include "shared/ListeAuto.h"
 #include "shared/ProfilMots.h"
 #include "shared/Tranches.h"
-#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 #include <array>
@@ -21,7 +18,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -476,7 +472,7 @@ void agrandit(std::vector<T> &v, size_t n)
         v.resize(std::max(n, v.size() + v.size() / 2));
 }
 
-constexpr qint64 kMargeLecture = 64; // bytes read past a text's end (never used)
+constexpr qint64 kMargeLecture = 64; // bytes read past a text's end (read, never counted)
 constexpr qint64 kTexteMaxBitmaps = qint64(1) << 30; // longer texts are cut without the bitmaps
 
 // The words and counts ProfilCompactTexte finds in the decoded bytes, without decoding them, in CRC order.
@@ -843,7 +839,7 @@ constexpr int kFilsMax = 8;
 
 int filsDisponibles()
 {
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, kFilsMax);
+    return FilsDisponibles(kFilsMax);
 }
 
 // Per recipe: its total, number, words (CRC-sorted, for merging) and bucket sums. Once sorted, the bucket
@@ -909,11 +905,14 @@ struct Signatures {
         longueurs[r] = longueur;
         return debut;
     }
-    // Once recipe r's block is full (it moves no more): where its words lie.
-    void relie(size_t r, const BlocMots &bloc, size_t debut)
+    // Once a block is full (it moves no more): where the words of its recipes lie (recipe, start of its
+    // words in the block, as place() gave it).
+    void relie(const BlocMots &bloc, const std::vector<std::pair<size_t, size_t>> &debuts)
     {
-        mots[r].crcs = bloc.crcs.data() + debut;
-        mots[r].nombres = bloc.nombres.data() + debut;
+        for (const auto &[r, debut] : debuts) {
+            mots[r].crcs = bloc.crcs.data() + debut;
+            mots[r].nombres = bloc.nombres.data() + debut;
+        }
     }
     // Once every block is full: the large counts.
     void relieGrandsNombres()
@@ -928,30 +927,10 @@ struct Signatures {
         p.total = totaux[r];
         const MotsRecette &m = mots[r];
         p.mots.resize(m.nb);
-        quint32 plusGrand = 0, plusPetit = std::numeric_limits<quint32>::max();
-        for (quint32 k = 0; k < m.nb; ++k) {
+        for (quint32 k = 0; k < m.nb; ++k)
             p.mots[k] = {m.crcs[k], nombre(m.nombres + k)};
-            plusGrand = std::max(plusGrand, p.mots[k].nombre);
-            plusPetit = std::min(plusPetit, p.mots[k].nombre);
-        }
-        if (plusGrand == plusPetit || p.mots.empty())
-            return;
-        if (plusGrand > 64) {
-            std::stable_sort(p.mots.begin(), p.mots.end(),
-                             [](const MotSignature &a, const MotSignature &b) { return a.nombre > b.nombre; });
-            return;
-        }
-        // Small counts: a stable counting sort, most frequent first.
-        std::array<quint32, 66> debut{};
-        for (const MotSignature &m : p.mots)
-            ++debut[size_t(plusGrand - m.nombre + 1)];
-        for (size_t c = 1; c < debut.size(); ++c)
-            debut[c] += debut[c - 1];
-        thread_local std::vector<MotSignature> tries;
-        tries.resize(p.mots.size());
-        for (const MotSignature &m : p.mots)
-            tries[debut[size_t(plusGrand - m.nombre)]++] = m;
-        p.mots.swap(tries);
+        std::stable_sort(p.mots.begin(), p.mots.end(),
+                         [](const MotSignature &a, const MotSignature &b) { return a.nombre > b.nombre; });
     }
     void trie()
     {
@@ -1145,14 +1124,15 @@ bool chargeSignatures()
 {
     if (g_signatures.valides)
         return true;
-    AttendFichierSignatures(); // a file still being written is read once whole
+    // Signatures that are not valid have no writer reading them; waiting costs nothing and keeps it so.
+    AttendFichierSignatures();
     g_signatures.vide();
     FichierBrut f;
     if (!f.ouvreLecture(CheminsFichiers.CheminRecettesIdent))
         return false;
     Signatures &s = g_signatures;
     auto bloc = std::make_unique<BlocMots>();
-    std::vector<size_t> debuts;
+    std::vector<std::pair<size_t, size_t>> debuts;
     ProfilCompact p;
     ParcourtLignes(f, [&](qint64 d, qint64 fin, qint64, const char *octets) {
         int numero = 0;
@@ -1160,12 +1140,11 @@ bool chargeSignatures()
             trieParCrc(p.mots);
             const size_t r = s.taille();
             s.dimensionne(r + 1);
-            debuts.push_back(s.place(r, numero, p, *bloc));
+            debuts.push_back({r, s.place(r, numero, p, *bloc)});
         }
         return true;
     });
-    for (size_t r = 0; r < debuts.size(); ++r)
-        s.relie(r, *bloc, debuts[r]);
+    s.relie(*bloc, debuts);
     s.blocs.push_back(std::move(bloc));
     s.relieGrandsNombres();
     s.trie();
@@ -1306,7 +1285,6 @@ constexpr int kTranchesMax = 1024;
 
 // What the threads of the identification share.
 struct Identification {
-    const FichierProjete *projection = nullptr;
     const char *octets = nullptr; // the text file's bytes (nullptr when it could not be read)
     qint64 longueurTextes = 0;
     VecteurBrut<PlaceTexte> places;
@@ -1323,7 +1301,6 @@ struct Identification {
 struct Brouillons {
     BlocMots mots;
     std::vector<std::pair<size_t, size_t>> debuts;
-    std::vector<char> octets; // the signature file's lines
 };
 thread_local Brouillons g_brouillons;
 
@@ -1388,8 +1365,7 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMo
     bloc.crcs.assign(brouillon.crcs.begin(), brouillon.crcs.end());
     bloc.nombres.assign(brouillon.nombres.begin(), brouillon.nombres.end());
     bloc.grands = brouillon.grands;
-    for (const auto &[k, debut] : debuts)
-        s.relie(k, bloc, debut);
+    s.relie(bloc, debuts);
 }
 
 // "/" and the three digits of each count below 255.
@@ -1470,8 +1446,8 @@ bool ecritFichierSignatures(const Signatures &s, FichierBrut &f, const QString &
             return;
         }
         const auto [a, b] = lignes(size_t(m));
-        // The thread's buffer, kept from one run of lines to the next.
-        std::vector<char> &tampon = g_brouillons.octets;
+        // The thread's buffer, kept from one run of lines to the next (the threads end with the writing).
+        thread_local std::vector<char> tampon;
         const qint64 taille = positions[size_t(m) + 1] - positions[size_t(m)];
         if (tampon.size() < size_t(taille))
             tampon.resize(size_t(taille));
@@ -1498,13 +1474,12 @@ bool ecritFichierSignatures(const Signatures &s, FichierBrut &f, const QString &
             *o++ = '\r';
             *o++ = '\n';
         }
-        // One write at a time: writers of the same file wait for each other in the kernel anyway, there
-        // by spinning.
+        // One write at a time: writers of the same file wait for each other in the kernel anyway, and
+        // spin there while they wait.
         const std::lock_guard verrou(ecriture);
         if (!f.ecritSansControle(positions[size_t(m)], tampon.data(), taille))
             ok = false;
     });
-    g_brouillons = {};
     f.ferme();
     if (ok && !abandon && ::rename(QFile::encodeName(travail).constData(), QFile::encodeName(chemin).constData()) == 0)
         return true;
@@ -1693,7 +1668,6 @@ bool IdentifieRecettes()
         id.longueurTextes = std::max<qint64>(0, textes.taille());
     std::vector<FichierProjete> projection;
     projection.emplace_back(textes, id.longueurTextes, FichierProjete::Lecture::ParTranches);
-    id.projection = &projection.front();
     id.octets = projection.front().donnees();
     id.appelant = std::this_thread::get_id();
     const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
@@ -1746,7 +1720,7 @@ bool IdentifieRecettes()
             }
         constexpr qint64 kRelacheMin = qint64(16) << 20;
         if (borne - relacheJusqua >= kRelacheMin || (curseur == tranches && borne > relacheJusqua)) {
-            id.projection->relache(relacheJusqua, borne - relacheJusqua);
+            projection.front().relache(relacheJusqua, borne - relacheJusqua);
             relacheJusqua = borne;
         }
     };
@@ -1777,8 +1751,7 @@ bool IdentifieRecettes()
         TermineRechercheSimilaires();
         return false;
     }
-    for (const auto &[r, debut] : debutsReste)
-        s.relie(r, reste, debut);
+    s.relie(reste, debutsReste);
     s.relieGrandsNombres();
     VecteurBrut<PlaceTexte>().swap(id.places);
     s.trie();

@@ -19,7 +19,6 @@
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
-#include <functional>
 #include <vector>
 
 class ListeAuto;
@@ -36,12 +35,13 @@ struct MotSignature {
     bool operator==(const MotSignature &) const = default;
 };
 
-// The word profile of a text with CRCs in place of words: the same words, counts and total as ProfilMots,
-// in the same order (decreasing count; equal counts in order of first appearance).
+// The word profile of a text with CRCs in place of words: the same words, counts and total as ProfilMots.
 struct ProfilCompact {
     qint64 total = 0;
     std::vector<MotSignature> mots;
 };
+// The profile of a text, in ProfilMots' order (decreasing count; equal counts in order of first
+// appearance).
 void ProfilCompactTexte(QStringView texte, ProfilCompact &profil);
 // The same words, counts and total from a stored text's Windows-1252 bytes, without decoding them, the
 // words in increasing CRC order (the order the signatures keep them in).

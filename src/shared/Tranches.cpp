@@ -5,6 +5,11 @@
 #include <thread>
 #include <vector>
 
+int FilsDisponibles(int maxi)
+{
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, maxi));
+}
+
 void RepartitTranches(int tranches, int nbFils, const std::function<void(int tranche)> &travail)
 {
     if (tranches <= 0)

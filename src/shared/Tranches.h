@@ -7,3 +7,6 @@
 // the system holds back leaves its share to the others. An exception stops the threads from taking more
 // tranches and is thrown again on the calling thread once all of them have ended.
 void RepartitTranches(int tranches, int nbFils, const std::function<void(int tranche)> &travail);
+
+// The threads a bulk job takes: one per core of the processor, from 1 to maxi.
+int FilsDisponibles(int maxi = 8);

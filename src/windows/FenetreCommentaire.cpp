@@ -80,7 +80,7 @@ void frmCommentaireRecette::AfficheCommentaire(const QString &cle, const QString
         // Bound once the window sits in its final frame (the main window's area puts it in a
         // sub-window after it is made): that frame is what the title label drags.
         m_deplacementInstalle = true;
-        DeplaceFenetre(LblNomFenetre, cadre(this));
+        DeplaceFenetre(LblNomFenetre, CadreFenetre(this));
         // Installed after the drag's own filter, so it sees the release first; the place is read
         // once the drag has finished moving the window.
         LblNomFenetre->installEventFilter(this);
@@ -90,7 +90,7 @@ void frmCommentaireRecette::AfficheCommentaire(const QString &cle, const QString
     QString affiche = CommentaireVersAffichage(stocke);
     affiche.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     Text1->setPlainText(affiche);
-    QWidget *c = cadre(this);
+    QWidget *c = CadreFenetre(this);
     show();
     c->show();
     c->raise();
@@ -115,7 +115,7 @@ void frmCommentaireRecette::AjouteCommentaire_Click()
     AjouteCommentaire->setEnabled(false);
     FenetreFerme->setFocus();
     if (t.isEmpty())
-        cadre(this)->hide();
+        CadreFenetre(this)->hide();
 }
 
 void frmCommentaireRecette::Supprimer_Click()
@@ -126,12 +126,12 @@ void frmCommentaireRecette::Supprimer_Click()
 
 void frmCommentaireRecette::FenetreFerme_Click()
 {
-    cadre(this)->hide();
+    CadreFenetre(this)->hide();
 }
 
 void frmCommentaireRecette::MemorisePosition()
 {
-    const QWidget *c = cadre(this);
+    const QWidget *c = CadreFenetre(this);
     ModifieValeurOption(QStringLiteral("COMMENTAIRE_POS_GAUCHE"), QString::number(PixelsVersTwips(c->x())));
     ModifieValeurOption(QStringLiteral("COMMENTAIRE_POS_HAUT"), QString::number(PixelsVersTwips(c->y())));
 }

@@ -361,14 +361,10 @@ void OuvreEditionIngredient(int n)
         const QWidget *g = CadreFenetre(frmGestionIngredient::instance());
         cadre->move(g->x() + g->frameGeometry().width() + TwipsVersPixels(60), cadre->y());
     }
-    if (cadre != f) {
+    if (cadre != f)
         MontreFenetre(f);
-        return;
-    }
-    f->show();
-    // The window system without windows (tests, screenshots) has no stacking to change.
-    if (QApplication::platformName() != QLatin1String("offscreen"))
-        f->raise();
+    else
+        f->show();
 }
 
 bool ConfirmeAbandonIngredient()

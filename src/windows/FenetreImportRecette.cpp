@@ -288,7 +288,7 @@ void frmImportRecette::Command2_Click(int index)
     } else if (!ecrit) {
         donnees::SignaleEchecEcriture(travail);
     } else if (r.nbErreurs == 0 && index == 1) {
-        // What the store took: a recipe it refused (a write error, told already) ends the import there.
+        // What the store took: all the recipes or none (a write error, told already).
         const int ajoutees = ImporterRecettes(similaires);
         if (ajoutees < nb)
             List1->addItem(TexteSelonNombre(nb - ajoutees, QStringLiteral("  ! # recette non ajoutée"),

@@ -467,7 +467,7 @@ void frmListeRecettes::resizeEvent(QResizeEvent *event)
 
 void frmListeRecettes::Form_Resize()
 {
-    QWidget *fenetre = cadre(this);
+    QWidget *fenetre = CadreFenetre(this);
     if (fenetre->isMinimized() || RedimensionnementEnCours)
         return;
     TailleMiniFenetre(fenetre, 10500, 6000);

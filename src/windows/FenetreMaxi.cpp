@@ -7,6 +7,7 @@
 #include "windows/FenetreListeRecettes.h"
 #include "windows/GeometrieTwips.h"
 #include "windows/ServicesFenetres.h"
+#include "platform/widgets/Fenetre.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,12 +102,12 @@ void frmMaxi::Combo1_Click()
 void frmMaxi::AfficheAgrandi(QTextEdit *texteRecette)
 {
     frmListeRecettes *liste = frmListeRecettes::instance();
-    cadre(liste)->hide();
+    CadreFenetre(liste)->hide();
     RecopieTexte(texteRecette);
     Command11->setEnabled(true);
     show();
-    cadre(this)->show();
-    cadre(this)->raise();
+    CadreFenetre(this)->show();
+    CadreFenetre(this)->raise();
 }
 
 void frmMaxi::RecopieTexte(QTextEdit *texteRecette)
@@ -125,17 +126,17 @@ void frmMaxi::RecopieTexte(QTextEdit *texteRecette)
 
 bool frmMaxi::visible()
 {
-    return existe() && cadre(instance())->isVisible();
+    return existe() && CadreFenetre(instance())->isVisible();
 }
 
 void frmMaxi::Command1_Click()
 {
     ModifieValeurOption(QStringLiteral("TAILLE_POLICE_ECRAN_MAXI"), Combo1->currentText());
-    cadre(this)->hide();
+    CadreFenetre(this)->hide();
     QWidget *liste = frmListeRecettes::instance();
     liste->show();
-    cadre(liste)->show();
-    cadre(liste)->raise();
+    CadreFenetre(liste)->show();
+    CadreFenetre(liste)->raise();
 }
 
 void frmMaxi::Command11_Click()
@@ -153,7 +154,7 @@ void frmMaxi::resizeEvent(QResizeEvent *event)
 void frmMaxi::Form_Resize()
 {
     // window(): the main window when this one lives in its area.
-    if (minimisee(cadre(this)) || minimisee(window()))
+    if (minimisee(CadreFenetre(this)) || minimisee(window()))
         return;
     setW(TexteRecetteMaxi, std::max(0.0, W(this) - 2 * L(TexteRecetteMaxi)));
     setH(TexteRecetteMaxi, std::max(0.0, H(this) - T(TexteRecetteMaxi)));
@@ -171,7 +172,7 @@ void frmMaxi::TexteRecetteMaxi_Change(bool parUtilisateur)
     liste->CmdSauveRecette->setEnabled(true);
     Command11->setEnabled(true);
     liens::RecetteModifiee();
-    if (!cadre(liste)->isVisible() && cadre(this)->isVisible()) {
+    if (!CadreFenetre(liste)->isVisible() && CadreFenetre(this)->isVisible()) {
         if (auto *riche = qobject_cast<TexteRiche *>(liste->TexteRecette1)) {
             riche->setText(texte);
         } else {

@@ -10,6 +10,7 @@
 #include "windows/FenetreListeRecettes.h"
 #include "windows/GeometrieTwips.h"
 #include "windows/ServicesFenetres.h"
+#include "platform/widgets/Fenetre.h"
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -79,7 +80,7 @@ bool legendeVoulue(const QString &auteur)
 void masque(QWidget *f)
 {
     if (f)
-        cadre(f)->hide();
+        CadreFenetre(f)->hide();
 }
 }
 
@@ -141,10 +142,10 @@ void frmPhoto::Form_LostFocus()
 void frmPhoto::Form_Resize()
 {
     // The layout resizes the window itself: those resizes are not the user's.
-    if (m_dansResize || !cadre(this)->isVisible() || Image1->isHidden())
+    if (m_dansResize || !CadreFenetre(this)->isVisible() || Image1->isHidden())
         return;
     m_dansResize = true;
-    QWidget *c = cadre(this);
+    QWidget *c = CadreFenetre(this);
     if (H(c) < 1000)
         setH(c, 1000);
     AjusteFenetrePhoto();
@@ -156,7 +157,7 @@ void AjusteFenetrePhoto()
     if (!frmPhoto::existe())
         return;
     frmPhoto *f = frmPhoto::instance();
-    QWidget *c = cadre(f);
+    QWidget *c = CadreFenetre(f);
     const double largeurInterieure = W(f);
     const double hauteurInterieure = H(f);
     place(f->ProgressPhoto, 0.15 * largeurInterieure, 0.45 * hauteurInterieure, 0.7 * largeurInterieure,
@@ -178,7 +179,7 @@ void MemorisePositionPhoto()
 {
     if (!frmPhoto::existe())
         return;
-    QWidget *c = cadre(frmPhoto::instance());
+    QWidget *c = CadreFenetre(frmPhoto::instance());
     ModifieValeurOption(QStringLiteral("PHOTO_HAUTEUR"), QString::number(PixelsVersTwips(c->height())));
     ModifieValeurOption(QStringLiteral("PHOTO_LARGEUR"), QString::number(PixelsVersTwips(c->width())));
     ModifieValeurOption(QStringLiteral("PHOTO_POS_HAUT"), QString::number(PixelsVersTwips(c->y())));
@@ -206,7 +207,7 @@ void DessinePhotoRecette(const QImage &photo, const QString &auteur, const QStri
         return;
     }
 
-    QWidget *c = cadre(f);
+    QWidget *c = CadreFenetre(f);
     f->Image1->hide();
     // The place is the window's outer corner, as MemorisePositionPhoto reads it.
     c->move(TwipsVersPixels(option("PHOTO_POS_GAUCHE")), TwipsVersPixels(option("PHOTO_POS_HAUT")));
@@ -266,9 +267,9 @@ bool AffichePhotoRecette(const QString &titre, QString &nomFichier, bool montre)
     frmPhoto *f = frmPhoto::instance();
     const bool incruste = ValeurOption(QStringLiteral("INCRUSTER_PHOTO_DANS_TEXTE")) == QLatin1String("O");
     // The photo on show is the one asked for: only shown again.
-    if (!incruste && nomFichier == f->Image1->toolTip() && cadre(f)->isVisible()) {
-        cadre(f)->show();
-        cadre(f)->raise();
+    if (!incruste && nomFichier == f->Image1->toolTip() && CadreFenetre(f)->isVisible()) {
+        CadreFenetre(f)->show();
+        CadreFenetre(f)->raise();
         return true;
     }
     QImage image;

@@ -64,7 +64,7 @@ frmRechParCategories::frmRechParCategories(QWidget *parent) : QWidget(parent)
     ListeCat->setImageList(&frmListeRecettes::instance()->ImageListePrincipale);
 
     connect(ListeCat, &ArbreCles::NodeClick, this, &frmRechParCategories::ListeCat_NodeClick);
-    connect(FenetreFerme, &QPushButton::clicked, this, [this] { cadre(this)->hide(); });
+    connect(FenetreFerme, &QPushButton::clicked, this, [this] { CadreFenetre(this)->hide(); });
     resize(TwipsVersPixels(4725), TwipsVersPixels(5000));
 }
 
@@ -226,7 +226,7 @@ void frmRechParCategories::resizeEvent(QResizeEvent *event)
 
 void frmRechParCategories::Form_Resize()
 {
-    QWidget *fenetre = cadre(this);
+    QWidget *fenetre = CadreFenetre(this);
     if (fenetre->isMinimized() || RedimensionnementEnCours)
         return;
     TailleMiniFenetre(fenetre, 4725, 5000);

@@ -144,7 +144,7 @@ frmRechParIngredients::frmRechParIngredients(QWidget *parent) : QWidget(parent)
     connect(Command1, &QPushButton::clicked, this, &frmRechParIngredients::Command1_Click);
     connect(FiltrePlat, &QCheckBox::clicked, this, &frmRechParIngredients::FiltrePlat_Click);
     connect(ToutDecocher, &QPushButton::clicked, this, &frmRechParIngredients::ToutDecocher_Click);
-    connect(FenetreFerme, &QPushButton::clicked, this, [this] { cadre(this)->hide(); });
+    connect(FenetreFerme, &QPushButton::clicked, this, [this] { CadreFenetre(this)->hide(); });
     connect(IngredientRech, &QLineEdit::textChanged, this, [this](const QString &t) {
         TimerIngredientRech->stop();
         if (!t.isEmpty())
@@ -772,7 +772,7 @@ void frmRechParIngredients::resizeEvent(QResizeEvent *event)
 
 void frmRechParIngredients::Form_Resize()
 {
-    QWidget *fenetre = cadre(this);
+    QWidget *fenetre = CadreFenetre(this);
     if (fenetre->isMinimized() || RedimensionnementEnCours)
         return;
     TailleMiniFenetre(fenetre, 7275, 4725);

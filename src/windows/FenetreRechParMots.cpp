@@ -203,7 +203,7 @@ void frmRechParMots::resizeEvent(QResizeEvent *event)
 
 void frmRechParMots::Form_Resize()
 {
-    QWidget *fenetre = cadre(this);
+    QWidget *fenetre = CadreFenetre(this);
     if (fenetre->isMinimized() || RedimensionnementEnCours)
         return;
     TailleMiniFenetre(fenetre, 4725, 7275);
@@ -243,7 +243,7 @@ void frmRechParMots::RemplacerPar_Click()
 
 void frmRechParMots::FenetreFerme_Click()
 {
-    cadre(this)->hide();
+    CadreFenetre(this)->hide();
 }
 
 int frmRechParMots::RechMotChercheEquivalence(const QString &ChaineSource, const QStringList &MotsCherches) const

@@ -74,7 +74,7 @@ void frmStatistiques::showEvent(QShowEvent *e)
     // Bound once the window sits in its final frame (a sub-window of the main window's area).
     if (!deplacementInstalle_) {
         deplacementInstalle_ = true;
-        DeplaceFenetre(LblNomFenetre, cadre(this));
+        DeplaceFenetre(LblNomFenetre, CadreFenetre(this));
     }
     QWidget::showEvent(e);
 }
@@ -87,5 +87,5 @@ void frmStatistiques::LanceCalcul_Click()
 
 void frmStatistiques::FenetreFerme_Click()
 {
-    cadre(this)->hide();
+    CadreFenetre(this)->hide();
 }

@@ -1,6 +1,5 @@
 #include "windows/GeometrieTwips.h"
 #include "platform/Twips.h"
-#include "platform/widgets/Fenetre.h"
 #include <algorithm>
 
 namespace twips {
@@ -22,9 +21,5 @@ void setH(QWidget *w, double v) { w->resize(w->width(), std::max(0, px(v))); }
 void place(QWidget *w, double l, double t, double largeur, double hauteur)
 {
     w->setGeometry(px(l), px(t), std::max(0, px(largeur)), std::max(0, px(hauteur)));
-}
-QWidget *cadre(QWidget *fenetre)
-{
-    return CadreFenetre(fenetre);
 }
 }

@@ -13,6 +13,4 @@ void setT(QWidget *w, double v);
 void setW(QWidget *w, double v);
 void setH(QWidget *w, double v);
 void place(QWidget *w, double l, double t, double largeur, double hauteur);
-// The window as the user sees it: its MDI sub-window when it lives in one, else itself.
-QWidget *cadre(QWidget *fenetre);
 }

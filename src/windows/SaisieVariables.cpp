@@ -26,6 +26,7 @@ SaisieVariables *SaisieVariables::instance()
         g_saisie = new SaisieVariables;
         if (LiensIngredients.FenetreCreee)
             LiensIngredients.FenetreCreee(g_saisie);
+        g_saisie->SuitActivationZone();
     }
     return g_saisie;
 }
@@ -131,7 +132,7 @@ void SaisieVariables::SuitActivationZone()
 {
     if (auto *sous = qobject_cast<QMdiSubWindow *>(parentWidget()))
         if (QMdiArea *zone = sous->mdiArea())
-            connect(zone, &QMdiArea::subWindowActivated, this, &SaisieVariables::SousFenetreActivee, Qt::UniqueConnection);
+            connect(zone, &QMdiArea::subWindowActivated, this, &SaisieVariables::SousFenetreActivee);
 }
 
 void PrepareSaisieOption(int k, SaisieVariables *fenetre, int gauche, int haut)
@@ -145,7 +146,6 @@ void PrepareSaisieOption(int k, SaisieVariables *fenetre, int gauche, int haut)
     if (!cadre->isWindow() && cadre->parentWidget())
         position = cadre->parentWidget()->mapFromGlobal(position);
     cadre->move(position);
-    fenetre->SuitActivationZone();
     if (cadre == fenetre) {
         fenetre->show();
     } else {

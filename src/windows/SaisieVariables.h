@@ -41,14 +41,13 @@ public:
     void AppliquerFonction_Click();
     void Form_Deactivate();
 
-    // In the main window's area: deactivated when another child window becomes the active one
-    // (bound once, when the window is first shown there).
-    void SuitActivationZone();
-
 protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    // In the main window's area: deactivated when another child window becomes the active one (bound
+    // once, when the window has just been put there).
+    void SuitActivationZone();
     SaisieVariables();
     void SousFenetreActivee(QMdiSubWindow *active);
 };

@@ -68,7 +68,6 @@ protected:
 
     void TearDown() override
     {
-        AttendSauvegardeSecurite();
         frmPrincipal::detruit();
         VerrouDossier().libere();
         FinDemandee = TermineMijotin;

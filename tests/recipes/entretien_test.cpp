@@ -426,6 +426,24 @@ TEST_F(Entretien, StatistiquesDeCompression)
                              "et un maximum de 8 caractères."));
 }
 
+// Entries that cannot be read say nothing of the photos: the job says so and sets none aside.
+TEST_F(Entretien, PhotosGardeesQuandLesEntreesSontIllisibles)
+{
+    ajoute(entree(QStringLiteral("Tarte")), QStringLiteral("T1"));
+    const QString photos = dossier.path() + QStringLiteral("/Photos/");
+    QDir().mkpath(photos);
+    for (const char *n : {"tarte.jpg", "Orpheline.jpg"})
+        ASSERT_TRUE(writeBytes(photos + QString::fromUtf8(n), "x"));
+    ASSERT_TRUE(QFile::rename(CheminsFichiers.CheminRecettes, CheminsFichiers.CheminRecettes + QStringLiteral(".ailleurs")));
+    QStringList echecs;
+    EXPECT_TRUE(DeplacePhotosOrphelines(echecs).isEmpty());
+    EXPECT_EQ(echecs, QStringList{CheminsFichiers.CheminRecettes});
+    EXPECT_EQ(QDir(photos).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Orpheline.jpg"), QStringLiteral("tarte.jpg")}));
+    EXPECT_FALSE(QFileInfo::exists(dossier.path() + QStringLiteral("/Photos sans recette.txt")));
+    ASSERT_TRUE(QFile::rename(CheminsFichiers.CheminRecettes + QStringLiteral(".ailleurs"), CheminsFichiers.CheminRecettes));
+}
+
 TEST_F(Entretien, PhotosOrphelinesMisesDeCote)
 {
     ajoute(entree(QStringLiteral("Crème brûlée")), QStringLiteral("T1"));

@@ -6,7 +6,6 @@
 #include "app/frmPrincipal.h"
 #include "platform/TraductionQt.h"
 #include "platform/widgets/DialoguesGraphiques.h"
-#include "recipes/Rapport.h"
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPixmap>
@@ -67,8 +66,6 @@ bool CaptureMijotin::image(QWidget *fenetre, const QString &chemin) const
 
 void CaptureMijotin::ferme()
 {
-    // The backups the start-up began are written before the temporary folder can go.
-    AttendSauvegardeSecurite();
     frmPrincipal::detruit();
     m_principale = nullptr;
     VerrouDossier().libere();
