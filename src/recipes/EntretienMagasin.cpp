@@ -416,6 +416,41 @@ constexpr int kRecettesParTrancheScan = 512;
 constexpr int kTranchesScan = 64;
 constexpr int kFilsScan = 8;
 
+// A scan of the whole store in tranches on several threads, and its progress: each thread adds to the
+// count 1,024 recipes at a time (each recipe when there is one tranche), and the calling thread tells it.
+class ScanParTranches {
+public:
+    explicit ScanParTranches(const ProgressionEntretien &progression)
+        : m_progression(progression), m_total(NbRecettes),
+          m_tranches(std::clamp(m_total / kRecettesParTrancheScan, 1, kTranchesScan)),
+          m_appelant(std::this_thread::get_id())
+    {
+    }
+    int total() const { return m_total; }
+    int tranches() const { return m_tranches; }
+    static int fils() { return FilsDisponibles(kFilsScan); }
+    // Recipe n has been scanned (by any thread).
+    void vue(int n)
+    {
+        if ((n & 1023) != 0 && m_tranches != 1)
+            return;
+        const int faites = m_tranches == 1 ? n : m_vues.fetch_add(1024, std::memory_order_relaxed) + 1024;
+        if (m_progression && std::this_thread::get_id() == m_appelant)
+            m_progression(std::min(faites, m_total), m_total);
+    }
+    void finie() const
+    {
+        if (m_progression)
+            m_progression(m_total, m_total);
+    }
+
+private:
+    const ProgressionEntretien &m_progression;
+    const int m_total, m_tranches;
+    const std::thread::id m_appelant;
+    std::atomic<int> m_vues{0};
+};
+
 // A stored text that does not match the content index.
 void signaleTexteIllisible()
 {
@@ -485,24 +520,16 @@ std::vector<int> RecettesGrammaireDouteuse(const ProgressionEntretien &progressi
 {
     // The recipes are independent: a large store is scanned in tranches on several threads, each with
     // its own hits, joined in recipe order afterwards. The progress is told by the calling thread.
-    const int total = NbRecettes;
-    const int tranches = std::clamp(total / kRecettesParTrancheScan, 1, kTranchesScan);
-    const int fils = FilsDisponibles(kFilsScan);
-    const std::thread::id appelant = std::this_thread::get_id();
+    ScanParTranches scan(progression);
     struct alignas(64) Tranche {
         std::vector<int> douteuses;
     };
     minuscules1252(); // the table made before the threads share it
-    std::vector<Tranche> resultats(static_cast<size_t>(tranches));
-    std::atomic<int> vues{0};
-    const int echec = ParcourtTextesBrutsParTranches(tranches, fils, [&](int t, int n, const TexteBrut &texte) {
+    std::vector<Tranche> resultats(static_cast<size_t>(scan.tranches()));
+    const int echec = ParcourtTextesBrutsParTranches(scan.tranches(), scan.fils(), [&](int t, int n, const TexteBrut &texte) {
         if (grammaireDouteuse(texte.corps.data(), qint64(texte.corps.size())))
             resultats[size_t(t)].douteuses.push_back(n);
-        if ((n & 1023) == 0 || tranches == 1) {
-            const int faites = tranches == 1 ? n : vues.fetch_add(1024, std::memory_order_relaxed) + 1024;
-            if (progression && std::this_thread::get_id() == appelant)
-                progression(std::min(faites, total), total);
-        }
+        scan.vue(n);
     });
     // An unreadable item ends the list before it, as a walk in order would have stopped there.
     std::vector<int> r;
@@ -512,8 +539,8 @@ std::vector<int> RecettesGrammaireDouteuse(const ProgressionEntretien &progressi
                 r.push_back(n);
     if (echec != 0)
         signaleTexteIllisible();
-    else if (progression)
-        progression(total, total);
+    else
+        scan.finie();
     return r;
 }
 
@@ -848,22 +875,14 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
     // One walk of the entries as bytes, in tranches on several threads. A title whose key is a photo's
     // has its three names made in bytes and looked up; the first that exists is in use.
     const std::array<OctetTitre, 256> &octets = octetsTitre();
-    const int total = NbRecettes;
-    const int tranches = std::clamp(total / kRecettesParTrancheScan, 1, kTranchesScan);
-    const int fils = FilsDisponibles(kFilsScan);
-    const std::thread::id appelant = std::this_thread::get_id();
+    ScanParTranches scan(progression);
     struct alignas(64) Tranche {
         std::vector<bool> utilisees;
         std::set<std::string> entiers; // titles looked up through ChercheFichierPhoto itself
     };
-    std::vector<Tranche> etats(static_cast<size_t>(tranches));
-    std::atomic<int> vues{0};
+    std::vector<Tranche> etats(static_cast<size_t>(scan.tranches()));
     const auto regarde = [&](int t, int n, const EntreeBrute &e) {
-        if ((n & 1023) == 0) {
-            const int faites = tranches == 1 ? n : vues.fetch_add(1024, std::memory_order_relaxed) + 1024;
-            if (progression && std::this_thread::get_id() == appelant)
-                progression(std::min(faites, total), total);
-        }
+        scan.vue(n);
         Tranche &tr = etats[size_t(t)];
         const std::string_view titre = e.Titre();
         // The key's hash and those of the first name's and of the second name's stems, in one pass.
@@ -902,7 +921,7 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
         return true;
     };
     // Entries that cannot be read say nothing of the photos: none is taken for an orphan.
-    if (!photos.empty() && !ParcourtEntreesBrutesParTranches(tranches, fils, regarde)) {
+    if (!photos.empty() && !ParcourtEntreesBrutesParTranches(scan.tranches(), scan.fils(), regarde)) {
         echecs << CheminsFichiers.CheminRecettes;
         return {};
     }
@@ -928,8 +947,7 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
             if (p.trouve)
                 utilisees[size_t(parNom.value(QFileInfo(p.chemin).fileName().toLower()))] = true;
         }
-    if (progression)
-        progression(total, total);
+    scan.finie();
 
     // The orphans' list is written while they are renamed into the folder beside (its lines do not
     // depend on the renames); each rename is kept from replacing a file there.

@@ -19,8 +19,11 @@
 #include "shared/FonctionsFichier.h"
 #include "shared/TableOptions.h"
 #include "test_support.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -135,6 +138,20 @@ protected:
         ASSERT_EQ(demarre(), -1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
         p = frmPrincipal::existante();
         ASSERT_NE(p, nullptr);
+    }
+    // A left-button drag on a window's title label, each event made just before it is sent, as the mouse
+    // makes them.
+    static void glisse(QLabel *etiquette, QPoint de, QPoint a)
+    {
+        auto souris = [etiquette](QEvent::Type type, QPointF local, Qt::MouseButtons boutons) {
+            QMouseEvent e(type, local, etiquette->mapToGlobal(local), Qt::LeftButton, boutons, Qt::NoModifier);
+            QCoreApplication::sendEvent(etiquette, &e);
+        };
+        souris(QEvent::MouseButtonPress, de, Qt::LeftButton);
+        souris(QEvent::MouseMove, a, Qt::LeftButton);
+        // The label moved with its window: the mouse is back on the point it pressed.
+        souris(QEvent::MouseButtonRelease, de, Qt::NoButton);
+        QCoreApplication::processEvents();
     }
     frmPrincipal *p = nullptr;
 };

@@ -65,16 +65,7 @@ TEST_F(FenetresRecette, CommentaireOuvertEtMasqueParLesServices)
     // Dragged by its title label: the sub-window moves with the mouse and its place is remembered.
     QMdiSubWindow *cadre = sousFenetre("frmCommentaireRecette");
     const QPoint avant = cadre->pos();
-    // Each event made just before it is sent, as the mouse makes them.
-    auto souris = [f](QEvent::Type type, QPointF local, Qt::MouseButtons boutons) {
-        QMouseEvent e(type, local, f->LblNomFenetre->mapToGlobal(local), Qt::LeftButton, boutons, Qt::NoModifier);
-        QCoreApplication::sendEvent(f->LblNomFenetre, &e);
-    };
-    souris(QEvent::MouseButtonPress, QPointF(10, 5), Qt::LeftButton);
-    souris(QEvent::MouseMove, QPointF(40, 25), Qt::LeftButton);
-    // The label moved with its window: the mouse is back on the point it pressed.
-    souris(QEvent::MouseButtonRelease, QPointF(10, 5), Qt::NoButton);
-    QCoreApplication::processEvents();
+    glisse(f->LblNomFenetre, QPoint(10, 5), QPoint(40, 25));
     EXPECT_EQ(cadre->pos(), avant + QPoint(30, 20));
     EXPECT_EQ(ValeurOption(QStringLiteral("COMMENTAIRE_POS_GAUCHE")), QString::number(PixelsVersTwips(cadre->x())));
     EXPECT_EQ(ValeurOption(QStringLiteral("COMMENTAIRE_POS_HAUT")), QString::number(PixelsVersTwips(cadre->y())));

@@ -54,19 +54,6 @@ protected:
         QSpontaneKeyEvent::setSpontaneous(&e);
         qApp->notify(w, &e);
     }
-    // A left-button drag on a title label, each event made just before it is sent, as the mouse makes them.
-    static void glisse(QLabel *etiquette, QPoint de, QPoint a)
-    {
-        auto souris = [etiquette](QEvent::Type type, QPointF local, Qt::MouseButtons boutons) {
-            QMouseEvent e(type, local, etiquette->mapToGlobal(local), Qt::LeftButton, boutons, Qt::NoModifier);
-            QCoreApplication::sendEvent(etiquette, &e);
-        };
-        souris(QEvent::MouseButtonPress, de, Qt::LeftButton);
-        souris(QEvent::MouseMove, a, Qt::LeftButton);
-        // The label moved with its window: the mouse is back on the point it pressed.
-        souris(QEvent::MouseButtonRelease, de, Qt::NoButton);
-        QCoreApplication::processEvents();
-    }
 };
 }
 
