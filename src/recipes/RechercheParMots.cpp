@@ -456,14 +456,19 @@ public:
         if (m_c.categories && avecTermes && (!m_c.condition_Et || etat != Etat::Rejet))
             zone(m_termes.cherche(r.champ[2], r.longueur[2]) + m_termes.cherche(r.champ[3], r.longueur[3]) >= 1,
                  categoriesTrouvees);
-        if (etat == Etat::Rejet)
+        // Every zone that matched is replaced, hit or not: with "Et", a title that matched is replaced
+        // and counted even when the text then rejects the recipe, which is not listed.
+        const bool aRemplacer = m_c.remplacer && (titreTrouve || texteTrouve || categoriesTrouvees);
+        if (etat == Etat::Rejet && !aRemplacer)
             return;
         EntreeRecette e = decodeEntree(r);
-        // A dish type with no row of the table has no node to go under: never a hit.
+        // A dish type with no row of the table has no node to go under: never a hit, never changed.
         if (TypePlatValide(e.TypePlat) == 0)
             return;
-        if (m_c.remplacer)
+        if (aRemplacer)
             remplace(n, r, e, titreTrouve, texteTrouve, categoriesTrouvees);
+        if (etat == Etat::Rejet)
+            return;
         m_r.trouvailles.push_back({n, std::move(e)});
     }
 

@@ -247,14 +247,38 @@ TEST_F(ScanMots, RemplacementCollecteSeulementLesTrouvailles)
     EXPECT_EQ(r.nbRemplacements, 3);
     EXPECT_EQ(r.trouvailles[0].entree.Titre, QStringLiteral("Dinde basquaise"));
 
-    // With "Et", a title that matches and a text that does not: neither listed nor changed.
+    // With "Et", a title that matches and a text that does not: the title is replaced and counted, the
+    // recipe is not listed; its text, which does not match, is carried over unchanged.
     c = criteres("Gâteau", true);
     c.texte = true;
     c.condition_Et = true;
     c.remplacer = true;
     c.remplacement = QStringLiteral("Cake");
     EXPECT_TRUE(numeros(c, &r).empty());
-    EXPECT_TRUE(r.changements.empty());
+    ASSERT_EQ(r.changements.size(), 1u);
+    EXPECT_EQ(r.changements[0].numero, 1);
+    EXPECT_EQ(r.changements[0].entree.Titre, QStringLiteral("Cake (chocolat)"));
+    EXPECT_EQ(r.changements[0].texteStocke, QStringLiteral("Faire fondre le chocolat#Ajouter les oeufs"));
+    EXPECT_FALSE(r.changements[0].texteChange);
+    EXPECT_EQ(r.nbRemplacements, 1);
+    // Title and text match, the categories do not: both replaced and counted, the recipe not listed.
+    c = criteres("chocolat", true);
+    c.texte = true;
+    c.categories = true;
+    c.condition_Et = true;
+    c.remplacer = true;
+    c.remplacement = QStringLiteral("cacao");
+    EXPECT_TRUE(numeros(c, &r).empty());
+    ASSERT_EQ(r.changements.size(), 1u);
+    EXPECT_EQ(r.changements[0].entree.Titre, QStringLiteral("Gâteau (cacao)"));
+    EXPECT_EQ(r.changements[0].texteStocke, QStringLiteral("Faire fondre le cacao#Ajouter les oeufs"));
+    EXPECT_EQ(r.changements[0].entree.Categorie1, QStringLiteral("Dessert"));
+    EXPECT_EQ(r.nbRemplacements, 2);
+    c = criteres("Gâteau", true);
+    c.texte = true;
+    c.condition_Et = true;
+    c.remplacer = true;
+    c.remplacement = QStringLiteral("Cake");
     // Title only: the text is carried over unchanged, read by number.
     c.texte = false;
     EXPECT_EQ(numeros(c, &r), (std::vector<int>{1}));

@@ -224,12 +224,14 @@ TEST_F(RechParMots, RemplacementEnUneReecriture)
     f->TextCherche->setText(QStringLiteral("Poulet"));
     f->Check1[2]->setChecked(true);
     f->Check1[3]->setChecked(true);
-    f->Combo2->setCurrentIndex(0); // "Et": recipe 4's title matches, its text does not: left alone
+    // "Et": recipe 4's title matches, its text does not: its title is replaced and counted, the recipe
+    // is not listed.
+    f->Combo2->setCurrentIndex(0);
     f->RemplacerPar->setChecked(true);
     f->TxtRemplace->setText(QStringLiteral("Dinde"));
     f->cmdRechMot_Click();
 
-    EXPECT_EQ(repondeur.textes(), QStringList{QStringLiteral("3 remplacements effectués.")});
+    EXPECT_EQ(repondeur.textes(), QStringList{QStringLiteral("4 remplacements effectués.")});
     EXPECT_EQ(hits(), (QStringList{QStringLiteral("R-1|Dinde basquaise")}));
     EXPECT_FALSE(f->RemplacerPar->isChecked());
     EXPECT_TRUE(MarquesRecherche.MarqueChaine);
@@ -246,7 +248,7 @@ TEST_F(RechParMots, RemplacementEnUneReecriture)
     const QJsonArray entrees = l.value("entrees").toArray();
     const QJsonArray textes = l.value("textes").toArray();
     ASSERT_EQ(entrees.size(), 4);
-    const QStringList titres{"Dinde basquaise", "Tarte", "Salade", "Poulet rôti"};
+    const QStringList titres{"Dinde basquaise", "Tarte", "Salade", "Dinde rôti"};
     const QStringList corps{"Couper le Dinde#poivrons", "pommes", "Poulet froid", "Four"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(entrees[i].toArray()[0].toString(), titres[i]);
