@@ -75,8 +75,10 @@ QString FormeAffichee(const QString &texteStocke)
 }
 
 bool MetAJourRecette(const QString &cleNoeud, bool existante, const QString &texteBoite, bool personnelle,
-                     QString &cleCommentaire)
+                     QString &cleCommentaire, bool *refuse)
 {
+    if (refuse)
+        *refuse = true;
     const QString texteSaisi = TexteSansImages(texteBoite);
     if (texteSaisi.size() > TailleMaxiRecette) {
         MsgBox(QStringLiteral("Taille maximale de la recette dépassée !") + QLatin1Char('\r')
@@ -88,6 +90,8 @@ bool MetAJourRecette(const QString &cleNoeud, bool existante, const QString &tex
     const QString t = FormeStockee(texteSaisi);
     if (!donnees::VerifieTexteEnregistrable(t))
         return false;
+    if (refuse)
+        *refuse = false;
     RecetteSauveeAvant = true;
     int n = 0;
     DecodeCleNoeud(cleNoeud, n);
@@ -128,6 +132,7 @@ bool MetAJourRecette(const QString &cleNoeud, bool existante, const QString &tex
 bool SauveModifRecette(bool automatique, bool sauvegardeAutomatique, EditionRecette &edition)
 {
     edition.TypeChange = false;
+    edition.TexteRefuse = false;
     if (automatique && !sauvegardeAutomatique)
         return false;
     bool sauve = false;
@@ -141,9 +146,13 @@ bool SauveModifRecette(bool automatique, bool sauvegardeAutomatique, EditionRece
     }
     if (edition.TexteRecetteModifie) {
         if (MetAJourRecette(edition.CleNoeudAffiche, true, edition.TexteSaisi, edition.Personnelle,
-                            edition.CleCommentaire)) {
+                            edition.CleCommentaire, &edition.TexteRefuse)) {
             edition.TexteAffiche = edition.TexteSaisi;
             sauve = true;
+            edition.TexteRecetteModifie = false;
+        } else if (edition.TexteRefuse) {
+            // The user was told what to change; the edit is no longer pending, so leaving the recipe
+            // does not bring the refusal back at every move.
             edition.TexteRecetteModifie = false;
         }
     }

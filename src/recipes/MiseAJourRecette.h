@@ -22,9 +22,10 @@ QString FormeAffichee(const QString &texteStocke);
 // (its entry written before by the caller). personnelle: the text box's tag is not empty. The pictures
 // of the box are left out (TexteSansImages). A text longer than 32000 characters shows "Taille maximale de la recette dépassée !" / "Enlever n
 // caractères" and returns false: nothing is stored. RecetteSauveeAvant becomes true; the content index
-// is rebuilt. True when the text was stored.
+// is rebuilt. True when the text was stored. refuse (when given) tells a text refused with a message (too
+// long, a character the files cannot hold) from one that could not be written.
 bool MetAJourRecette(const QString &cleNoeud, bool existante, const QString &texteSaisi, bool personnelle,
-                     QString &cleCommentaire);
+                     QString &cleCommentaire, bool *refuse = nullptr);
 
 // The pending edit of the shown recipe, as the recipe window holds it.
 struct EditionRecette {
@@ -39,10 +40,12 @@ struct EditionRecette {
     QString CleCommentaire;    // in: the shown recipe's comment key; out: the key of the stored text
     QString TexteAffiche;      // out: the text box's text, when the text was saved
     bool TypeChange = false;   // out: the dish type changed (the window moves the recipe's node)
+    bool TexteRefuse = false;  // out: the text was refused with a message and is no longer pending
 };
 
 // Saves the pending categories, then the pending text. With automatique the save happens only when
-// sauvegardeAutomatique (the menu "save changes automatically") is checked. A flag is cleared only
-// when its part was stored: a refused text (too long, a character the file cannot hold) stays pending.
-// True when something was saved. The window disables its save button in every case.
+// sauvegardeAutomatique (the menu "save changes automatically") is checked. A flag is cleared when its
+// part was stored, and the text's flag also when the text was refused with a message (too long, a
+// character the file cannot hold): the user edits it again to save it. A part that could not be written
+// stays pending. True when something was saved. The window disables its save button in every case.
 bool SauveModifRecette(bool automatique, bool sauvegardeAutomatique, EditionRecette &edition);

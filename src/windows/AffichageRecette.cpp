@@ -11,6 +11,7 @@
 #include "recipes/Commentaires.h"
 #include "recipes/Commissions.h"
 #include "recipes/EtatLogiciel.h"
+#include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/MiseAJourRecette.h"
 #include "recipes/RecettesHasard.h"
@@ -59,9 +60,10 @@ QString cleIngredient(int k)
     return QStringLiteral("I-") + (k < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + QString::number(std::abs(k));
 }
 
+// The count as stored: written by the analysis ("8") or as a number is printed (" 8").
 QString libelleNbIngredients(const QString &nb)
 {
-    const double v = LitNombre(nb);
+    const double v = donnees::ValeurNombre(nb);
     return NombreEnTexte(v) + (v <= 1 ? QStringLiteral(" ingrédient") : QStringLiteral(" ingrédients"));
 }
 
@@ -269,6 +271,11 @@ void RelieAffichageRecette(frmListeRecettes *f)
     QObject::connect(f->LstIngredientsRecette, &ArbreCles::NodeCheck, f, LstIngredientsRecette_NodeCheck);
     QObject::connect(f->TimerMajRecette, &QTimer::timeout, f, [f] {
         f->TimerMajRecette->stop();
+        // The deferred analysis reads the text box and stores what it finds into the entry of the
+        // selected hit: it runs only while that hit is the recipe whose text the box holds.
+        const Noeud choisi = f->ListeRecettesAffichees->SelectedItem();
+        if (!choisi || choisi.Key() != RecetteAffichee.CleNoeudAffiche)
+            return;
         AfficheQuantites();
     });
 }
@@ -292,6 +299,9 @@ void AfficheContenuRecette(const QString &cleNoeud, const QString &texteNoeud, i
     EtatRecetteAffichee &R = RecetteAffichee;
     TexteRiche *t = boite(f);
     const int n = int(std::lround(LitNombre(cleNoeud.mid(2))));
+    // A pending deferred analysis of the text shown so far is given up: from here on the entry it would
+    // store into (FicheAffichee) is this recipe's, even when the text box keeps the previous text.
+    f->TimerMajRecette->stop();
     R.TexteRecetteModifie = false;
 
     if (avecTexte) {
@@ -697,7 +707,7 @@ bool SauveModifRecette(bool automatique)
     const bool sauve = ::SauveModifRecette(false, false, e);
     R.CleCommentaire = e.CleCommentaire;
     const bool categoriesSauvees = R.CategoriesRecetteModifiees && !e.CategoriesRecetteModifiees;
-    const bool texteSauve = R.TexteRecetteModifie && !e.TexteRecetteModifie;
+    const bool texteSauve = R.TexteRecetteModifie && !e.TexteRecetteModifie && !e.TexteRefuse;
     R.TexteRecetteModifie = e.TexteRecetteModifie;
     R.CategoriesRecetteModifiees = e.CategoriesRecetteModifiees;
     int n = 0;

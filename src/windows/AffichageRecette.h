@@ -60,7 +60,8 @@ void CocheIngredientsCommissions();
 bool MetAJourRecette(const QString &cleNoeud, bool existante);
 // Saves the pending categories and text. automatique: the window is leaving the shown recipe (saved
 // without asking when MenuOptions_SauveChangements is checked, else the user is asked). True when
-// something was saved; a refused text stays pending.
+// something was saved; a text refused with a message is no longer pending, one that could not be
+// written stays pending.
 bool SauveModifRecette(bool automatique);
 // Stores the categories of Text2 and the dish type cleType ("T-" + number) into the entry of hit cleNoeud,
 // whose node moves under its new dish type. False when nothing was written.

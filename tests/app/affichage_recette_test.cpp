@@ -26,13 +26,15 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
+#include <functional>
 
 using namespace demarrage_test;
 
@@ -146,12 +148,22 @@ protected:
         return LitTexteRecette(qint64(e.Position), e.Taille, stocke, perso);
     }
 
-    static void attend(int ms)
+    // Lets the event loop run until the condition holds; false when a minute went by first (a hang).
+    static bool attendQue(const std::function<bool()> &condition)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
+        const QDeadlineTimer limite(60000);
+        while (!condition()) {
+            if (limite.hasExpired())
+                return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(1);
+        }
+        return true;
+    }
+    // No deferred analysis of the shown recipe is pending any more: it ran, or it was given up.
+    bool analyseDiffereeFinie() const
+    {
+        return attendQue([this] { return !f->TimerMajRecette->isActive(); });
     }
 
     frmListeRecettes *f = nullptr;
@@ -264,6 +276,30 @@ TEST_F(Affichage, CliqueSurUnResultatMontreLaRecetteAnalysee)
     EXPECT_FALSE(EstFavorite(n));
 }
 
+// The indexing of every recipe stores each count as a number is printed, a blank in front (" 8"): the
+// shown recipe gives that count, from the stored entry and after its own analysis alike.
+TEST_F(Affichage, NombreDIngredientsApresLIndexationDeToutesLesRecettes)
+{
+    const int n = numero(QStringLiteral("Poireaux vinaigrette"));
+    repondeur.prevoitReponse(ReponseMessage::Oui);
+    p->action(QStringLiteral("MenuReserve_IndexerTout"))->trigger();
+    const QString stocke = LitFicheRecette(n, false, false).NbIngredientsRecette;
+    ASSERT_TRUE(stocke.startsWith(QLatin1Char(' '))) << stocke.toStdString();
+    const int nombre = stocke.mid(1).toInt();
+    ASSERT_GT(nombre, 1);
+    const QString attendu = QString::number(nombre) + QStringLiteral(" ingrédients");
+
+    // The display's own caption: without the automatic analysis, which would write its count.
+    p->action(QStringLiteral("MenuOptions_RechercheAuto"))->setChecked(false);
+    clique({n});
+    EXPECT_EQ(f->LabelNbIngredients->text(), attendu);
+    EXPECT_FALSE(f->LstIngredientsRecette->isHidden());
+    p->action(QStringLiteral("MenuOptions_RechercheAuto"))->setChecked(true);
+    cliqueSur(n);
+    EXPECT_EQ(f->LabelNbIngredients->text(),
+              LitFicheRecette(n, false, false).NbIngredientsRecette.trimmed() + QStringLiteral(" ingrédients"));
+}
+
 TEST_F(Affichage, AnalyseTemporiseeDonneLeMemeResultat)
 {
     const int n = numero(QStringLiteral("Poireaux vinaigrette"));
@@ -276,8 +312,7 @@ TEST_F(Affichage, AnalyseTemporiseeDonneLeMemeResultat)
     // The plain text first; the analysis 300 ms later.
     EXPECT_EQ(f->LabelNbPersonnes->text(), QStringLiteral("En cours..."));
     EXPECT_TRUE(f->TimerMajRecette->isActive());
-    attend(450);
-    EXPECT_FALSE(f->TimerMajRecette->isActive());
+    ASSERT_TRUE(analyseDiffereeFinie());
     EXPECT_EQ(vue(), immediate);
 }
 
@@ -364,7 +399,7 @@ TEST_F(Affichage, EditionSauveeRecleLeCommentaire)
 
     // The save re-arms the analysis: the double blank the user typed does not shift the colours.
     EXPECT_TRUE(f->TimerMajRecette->isActive());
-    attend(450);
+    ASSERT_TRUE(analyseDiffereeFinie());
     const QString texte = f->TexteRecette1->Text();
     f->TexteRecette1->setSelStart(int(texte.indexOf(QStringLiteral("pain"))));
     f->TexteRecette1->setSelLength(4);
@@ -400,39 +435,51 @@ TEST_F(Affichage, ChangementDeTypeDeplaceLeNoeudEtRelitSonIndex)
     EXPECT_FALSE(RecetteAffichee.CategoriesRecetteModifiees);
 }
 
-TEST_F(Affichage, TexteTropLongResteEnAttente)
+// A text over the limit is refused with its message and is no longer pending: the store keeps its text,
+// the save button goes off and leaving the recipe asks nothing. Edited again, it is pending again.
+TEST_F(Affichage, TexteTropLongRefuseNEstPlusEnAttente)
 {
     const int n = numero(QStringLiteral("Poireaux vinaigrette"));
     const int autre = numero(QStringLiteral("Œufs mimosa"));
     clique({n, autre});
     const QString avant = texteStocke(n);
+    const QString refus = QStringLiteral("Taille maximale de la recette dépassée !\rEnlever 1 caractères");
     tape(QString(32000 - f->TexteRecette1->Length() + 1, QLatin1Char('a')));
     ASSERT_EQ(f->TexteRecette1->Length(), 32001);
 
     f->CmdSauveRecette->click();
     ASSERT_EQ(repondeur.vues.size(), 1u);
-    EXPECT_EQ(repondeur.vues[0].texte, QStringLiteral("Taille maximale de la recette dépassée !\rEnlever 1 caractères"));
+    EXPECT_EQ(repondeur.vues[0].texte, refus);
     EXPECT_EQ(texteStocke(n), avant);
+    EXPECT_FALSE(RecetteAffichee.TexteRecetteModifie);
+    EXPECT_FALSE(f->CmdSauveRecette->isEnabled());
+    EXPECT_EQ(f->TexteRecette1->Length(), 32001); // the text stays on screen for the user to shorten
+
+    // Shortened by one character: an edit again, which the button stores.
+    QTextCursor c = f->TexteRecette1->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.deletePreviousChar();
     EXPECT_TRUE(RecetteAffichee.TexteRecetteModifie);
     EXPECT_TRUE(f->CmdSauveRecette->isEnabled());
+    f->CmdSauveRecette->click();
+    EXPECT_EQ(repondeur.vues.size(), 1u);
+    const QString garde = texteStocke(n);
+    EXPECT_TRUE(garde.endsWith(QStringLiteral("aaaa")));
 
-    // Another hit: the user is asked, says yes, the text is refused again: the recipe stays on screen.
+    // Over the limit again, then another hit: the user says to save, the text is refused once, and the
+    // other recipe is shown; coming back asks nothing.
+    tape(QStringLiteral("a"));
     repondeur.prevoitReponse(ReponseMessage::Oui);
     cliqueSur(autre);
     ASSERT_EQ(repondeur.vues.size(), 3u);
     EXPECT_EQ(repondeur.vues[1].boutons, BoutonsMessage::OuiNon);
-    EXPECT_EQ(RecetteAffichee.CleNoeudAffiche, QStringLiteral("R-%1").arg(n));
-    EXPECT_EQ(f->TexteRecette1->Length(), 32001);
-    EXPECT_TRUE(f->ListeRecettesAffichees->Item(QStringLiteral("R-%1").arg(n)).Selected());
-
-    // Shortened by one character, the next click saves it without a question... when asked, yes.
-    QTextCursor c = f->TexteRecette1->textCursor();
-    c.movePosition(QTextCursor::End);
-    c.deletePreviousChar();
-    repondeur.prevoitReponse(ReponseMessage::Oui);
-    cliqueSur(autre);
+    EXPECT_EQ(repondeur.vues[2].texte, refus);
     EXPECT_EQ(RecetteAffichee.CleNoeudAffiche, QStringLiteral("R-%1").arg(autre));
-    EXPECT_TRUE(texteStocke(n).endsWith(QStringLiteral("aaaa")));
+    EXPECT_FALSE(ModifsRecetteEnAttente());
+    cliqueSur(n);
+    EXPECT_EQ(RecetteAffichee.CleNoeudAffiche, QStringLiteral("R-%1").arg(n));
+    EXPECT_EQ(repondeur.vues.size(), 3u);
+    EXPECT_EQ(texteStocke(n), garde);
 }
 
 // With "Incruster la photo de la recette dans le texte" ticked, the photo put in at the head of the text
@@ -517,7 +564,9 @@ TEST_F(Affichage, EditionsEnAttenteALaFermeture)
 }
 
 // The dish type chosen for the shown recipe given to its whole group: the recipe's own pending edits are
-// saved first (automatically, or when the user says so), never dropped.
+// saved first (automatically, or when the user says so), never dropped. Saving the text re-arms the
+// deferred analysis of that text; once it is no longer pending, the other recipe of the group still has
+// its new dish type and its own ingredients.
 TEST_F(Affichage, MemeTypePourLeGroupeApresLesEditionsEnAttente)
 {
     // Two recipes of one dish type and one of another.
@@ -561,6 +610,7 @@ TEST_F(Affichage, MemeTypePourLeGroupeApresLesEditionsEnAttente)
             repondeur.prevoitReponse(*cas.sauver);
         repondeur.prevoitReponse(ReponseMessage::Oui);
         p->action(QStringLiteral("MenuSpecial_GenreListe"))->trigger();
+        ASSERT_TRUE(analyseDiffereeFinie());
 
         ASSERT_EQ(repondeur.vues.size(), cas.sauver ? 2u : 1u);
         EXPECT_EQ(repondeur.vues.back().texte, QStringLiteral("Cette fonction appliquera le type '") + f->Combo3->itemText(nouveau - 1)
@@ -573,8 +623,11 @@ TEST_F(Affichage, MemeTypePourLeGroupeApresLesEditionsEnAttente)
             EXPECT_EQ(f->ListeRecettesAffichees->Item(QStringLiteral("R-%1").arg(n)).Parent().Key(),
                       QStringLiteral("T-%1").arg(nouveau));
         }
-        EXPECT_EQ(LitFicheRecette(b, false, false).Categorie1, bAvant.Categorie1);
-        EXPECT_EQ(LitFicheRecette(b, false, false).Categorie2, bAvant.Categorie2);
+        const EntreeRecette bApres = LitFicheRecette(b, false, false);
+        EXPECT_EQ(bApres.Categorie1, bAvant.Categorie1);
+        EXPECT_EQ(bApres.Categorie2, bAvant.Categorie2);
+        EXPECT_EQ(bApres.CodesIngredients, bAvant.CodesIngredients);
+        EXPECT_EQ(bApres.NbIngredientsRecette, bAvant.NbIngredientsRecette);
         EXPECT_EQ(LitFicheRecette(c, false, false).TypePlat, typeAutre);
         EXPECT_FALSE(ModifsRecetteEnAttente());
         EXPECT_TRUE(f->FrameContenuRecette->isHidden());

@@ -163,7 +163,9 @@ TEST_F(Commentaires, FormeStockeeDUnTexteSaisi)
     EXPECT_EQ(FormeAffichee(QStringLiteral("a##b")), QStringLiteral("a\r\n\r\nb"));
 }
 
-TEST_F(Commentaires, TexteTropLongRefuseEtModificationRestanteEnAttente)
+// A text refused with its message (too long, a character the files cannot hold) is not saved and is no
+// longer pending: the user edits it again to save it.
+TEST_F(Commentaires, TexteRefuseNEstPlusEnAttente)
 {
     ajoute(entree(QStringLiteral("R")), QStringLiteral("court"));
     QString cle = clsCRC32::CRCdeChaine(QStringLiteral("court"));
@@ -181,9 +183,18 @@ TEST_F(Commentaires, TexteTropLongRefuseEtModificationRestanteEnAttente)
     // Automatic save while the option is off: nothing happens.
     EXPECT_FALSE(SauveModifRecette(true, false, ed));
     EXPECT_TRUE(ed.TexteRecetteModifie);
-    // A refused text is not a successful save and the edit stays pending.
-    EXPECT_FALSE(SauveModifRecette(false, false, ed));
-    EXPECT_TRUE(ed.TexteRecetteModifie);
+    // A refused text is not a successful save, and the edit is no longer pending.
+    const QByteArray refuse = readBytes(CheminsFichiers.CheminRecettes2);
+    for (const QString &saisi : {QString(32005, QLatin1Char('c')), QStringLiteral("Gâteau ☃")}) {
+        ed.TexteSaisi = saisi;
+        ed.TexteRecetteModifie = true;
+        repondeur.vues.clear();
+        EXPECT_FALSE(SauveModifRecette(false, false, ed));
+        EXPECT_FALSE(ed.TexteRecetteModifie);
+        EXPECT_EQ(repondeur.vues.size(), 1u);
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), refuse);
+    }
+    ed.TexteRecetteModifie = true;
     ed.TexteSaisi = QStringLiteral("Nouveau texte");
     ed.CategoriesRecetteModifiees = true;
     ed.Categorie1 = QStringLiteral("Entrées");
