@@ -230,6 +230,8 @@ EcritureSure::EcritureSure(const QString &cible, const QString &temporaire)
     m_ok = m_fichier.cree(m_temp);
 }
 
+EcritureSure::EcritureSure(const QString &cible, Refusee) : m_cible(cible), m_fini(true) {}
+
 EcritureSure::~EcritureSure()
 {
     if (!m_fini)

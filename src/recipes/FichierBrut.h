@@ -134,6 +134,10 @@ class EcritureSure {
 public:
     // temporaire: the work file, in the target's folder; empty = the target's path followed by ".tmp".
     explicit EcritureSure(const QString &cible, const QString &temporaire = QString());
+    // A write refused before anything was made: no work file is created, every call fails, and nothing
+    // is removed when it ends.
+    struct Refusee {};
+    EcritureSure(const QString &cible, Refusee);
     ~EcritureSure();
     EcritureSure(const EcritureSure &) = delete;
     EcritureSure &operator=(const EcritureSure &) = delete;

@@ -32,6 +32,83 @@ struct Journal {
     std::vector<LigneJournal> lignes;
 };
 
+// The files the store's changes replace or append to together, each with the work file it is written
+// through (beside it, in the same folder), and whether it may grow by an append. A journal names no
+// other file: one that does was not written by the program, and acting on it could cut, remove or
+// overwrite any file the program may reach.
+struct FichierJournalise {
+    QString TableCheminsFichiers::*cible;
+    QString TableCheminsFichiers::*travail; // nullptr: the target's path followed by ".tmp"
+    bool ajout;
+};
+
+constexpr FichierJournalise kFichiersJournalises[] = {
+    {&TableCheminsFichiers::CheminRecettes, nullptr, true},
+    {&TableCheminsFichiers::CheminRecettes2, nullptr, true},
+    {&TableCheminsFichiers::CheminCommentaire, nullptr, false},
+    {&TableCheminsFichiers::CheminFavorites, nullptr, false},
+    {&TableCheminsFichiers::CheminCommissions, &TableCheminsFichiers::CheminCommissions2, false},
+    // The ingredient base, replaced with the entries whose codes it renumbers.
+    {&TableCheminsFichiers::CheminIngredIndex, nullptr, false},
+    // The backup copies, replaced all together.
+    {&TableCheminsFichiers::CheminRecettes2Sauvegarde, nullptr, false},
+    {&TableCheminsFichiers::CheminRecettesSauvegarde, nullptr, false},
+    {&TableCheminsFichiers::CheminCommentaireSauvegarde, nullptr, false},
+};
+
+QString travailDe(const FichierJournalise &f)
+{
+    return f.travail ? CheminsFichiers.*f.travail : CheminsFichiers.*f.cible + QStringLiteral(".tmp");
+}
+
+// True when the path, as the system reaches it, is the program's own path p: the same once cleaned, no
+// ".." in it, and inside the program folder once symbolic links are followed.
+bool estLeChemin(const QString &chemin, const QString &p)
+{
+    return !chemin.isEmpty() && QDir::cleanPath(chemin) == QDir::cleanPath(p)
+           && CheminDansDossier(chemin, DossierLogiciel);
+}
+
+// The journalled file whose target this is; nullptr when there is none.
+const FichierJournalise *cibleJournalisee(const QString &cible)
+{
+    for (const FichierJournalise &f : kFichiersJournalises)
+        if (estLeChemin(cible, CheminsFichiers.*f.cible))
+            return &f;
+    return nullptr;
+}
+
+// Empty when a change may journal this file (its work file for a replacement, "" for an append), else
+// the path that it may not journal.
+QString cheminRefuse(const QString &cible, const QString &travail, bool ajout)
+{
+    const FichierJournalise *f = cibleJournalisee(cible);
+    if (!f || (ajout && !f->ajout))
+        return cible.isEmpty() ? QStringLiteral("?") : cible;
+    if (!ajout && !estLeChemin(travail, travailDe(*f)))
+        return travail.isEmpty() ? QStringLiteral("?") : travail;
+    return QString();
+}
+
+// Checks every file a journal names before any of them is touched; the paths are then the program's
+// own. Otherwise refus names the first file that is not one a change of the store journals, or one that
+// makes the journal both append and replace, which no change does.
+bool journalAdmis(Journal &j, QString &refus)
+{
+    for (LigneJournal &l : j.lignes) {
+        refus = cheminRefuse(l.cible, l.travail, l.ajout);
+        if (refus.isEmpty() && l.ajout != j.lignes.front().ajout)
+            refus = l.cible;
+        if (!refus.isEmpty())
+            return false;
+        const FichierJournalise *f = cibleJournalisee(l.cible);
+        l.cible = CheminsFichiers.*f->cible;
+        if (!l.ajout)
+            l.travail = travailDe(*f);
+    }
+    return true;
+}
+
 // Paths are kept relative to the program folder, so a folder moved while a journal waits still works.
 QByteArray enTexte(const QString &chemin)
 {
@@ -200,7 +277,15 @@ TransactionMagasin::~TransactionMagasin()
 
 EcritureSure &TransactionMagasin::remplace(const QString &cible, const QString &temporaire)
 {
-    m_remplacements.push_back(std::make_unique<EcritureSure>(cible, temporaire));
+    // A file no journal may name is not written at all, not even its work file: the change fails.
+    const QString refuse = cheminRefuse(cible, temporaire.isEmpty() ? cible + QStringLiteral(".tmp") : temporaire, false);
+    if (!refuse.isEmpty()) {
+        if (m_refus.isEmpty())
+            m_refus = refuse;
+        m_remplacements.push_back(std::make_unique<EcritureSure>(cible, EcritureSure::Refusee{}));
+    } else {
+        m_remplacements.push_back(std::make_unique<EcritureSure>(cible, temporaire));
+    }
     return *m_remplacements.back();
 }
 
@@ -211,6 +296,9 @@ void TransactionMagasin::remplace(const QString &cible, const QByteArray &conten
 
 void TransactionMagasin::ajoute(const QString &cible, const QByteArray &octets)
 {
+    const QString refuse = cheminRefuse(cible, QString(), true);
+    if (!refuse.isEmpty() && m_refus.isEmpty())
+        m_refus = refuse;
     m_ajouts.push_back({cible, octets});
 }
 
@@ -219,6 +307,10 @@ bool TransactionMagasin::valide()
     if (m_fini)
         return false;
     m_fini = true;
+    if (!m_refus.isEmpty()) {
+        m_echec = m_refus;
+        return false;
+    }
     if (!m_ajouts.empty() && !m_remplacements.empty()) {
         m_echec = m_ajouts.front().cible;
         return false;
@@ -340,7 +432,23 @@ bool TransactionMagasin::valideAjouts()
     return true;
 }
 
-QString RattrapeJournalMagasin()
+namespace {
+// Work files of the store's changes, and of its two index caches, that a stop left behind: written before
+// their journal was, or no longer named by any. Some are as large as the store; they are of no use. Only
+// these exact names, in their own folders, are removed, and none that a link leads out of the folder.
+void retireTravauxLaisses()
+{
+    QStringList travaux;
+    for (const FichierJournalise &f : kFichiersJournalises)
+        travaux << travailDe(f);
+    travaux << CheminsFichiers.CheminIndexTitreRecette + QStringLiteral(".tmp")
+            << CheminsFichiers.CheminIndexTxtRecette + QStringLiteral(".tmp");
+    for (const QString &t : travaux)
+        if (QFileInfo::exists(t) && CheminDansDossier(t, DossierLogiciel))
+            retireFichier(t);
+}
+
+QString rattrapeJournal()
 {
     const QString &chemin = CheminsFichiers.CheminJournalMagasin;
     // A journal whose own writing was cut short never took effect.
@@ -350,8 +458,13 @@ QString RattrapeJournalMagasin()
     QByteArray contenu;
     Journal j;
     QString ligne;
+    QString refus;
     if (!LitFichierEntier(chemin, contenu) || !litJournal(contenu, j)) {
         ligne = QStringLiteral(" - Journal des recettes illisible : supprimé");
+    } else if (!journalAdmis(j, refus)) {
+        // Nothing it names is touched.
+        ligne = QStringLiteral(" - Journal des recettes refusé (fichier non admis « ") + QDir::toNativeSeparators(refus)
+                + QStringLiteral(" ») : supprimé");
     } else {
         const bool ajout = !j.lignes.empty() && j.lignes.front().ajout;
         bool termine;
@@ -372,5 +485,16 @@ QString RattrapeJournalMagasin()
     OublieCachesMagasin();
     retireFichier(CheminsFichiers.CheminIndexTitreRecette);
     retireFichier(CheminsFichiers.CheminIndexTxtRecette);
+    return ligne;
+}
+} // namespace
+
+QString RattrapeJournalMagasin()
+{
+    // Backup copies still running (a caller within a running program) keep their work files.
+    AttendSauvegardeSecurite();
+    const QString ligne = rattrapeJournal();
+    // After the journal: a work file it names is used or removed by it first.
+    retireTravauxLaisses();
     return ligne;
 }

@@ -12,6 +12,10 @@
 // At start-up, before anything reads the recipes, RattrapeJournalMagasin looks for a journal: every work
 // file still there and complete, or already renamed (the target has the work file's identity), and the
 // change is finished; otherwise it is undone (remaining work files removed, appends cut back).
+//
+// A journal names only the files a change of the store writes, inside the program folder, each work file
+// the one beside its target; a journal naming anything else is removed without anything it names being
+// touched, and a change asked to journal another file fails before writing anything.
 #pragma once
 #include "recipes/FichierBrut.h"
 #include <QByteArray>
@@ -37,7 +41,7 @@ public:
     bool estVide() const { return m_remplacements.empty() && m_ajouts.empty(); }
 
     // Makes the change. False when nothing was changed on disk; cheminEchec() then names the file that
-    // could not be written (nothing is shown: the caller tells the user).
+    // could not be written, or that no journal may name (nothing is shown: the caller tells the user).
     bool valide();
     const QString &cheminEchec() const { return m_echec; }
 
@@ -52,10 +56,11 @@ private:
     std::vector<std::unique_ptr<donnees::EcritureSure>> m_remplacements;
     std::vector<Ajout> m_ajouts;
     QString m_echec;
+    QString m_refus; // the first file asked for that no journal may name
     bool m_fini = false;
 };
 
 // Start-up: finishes or undoes the change a journal left behind describes, removes the journal and both
-// index caches (they are rebuilt from the files). Returns the line for the start-up report, "" when
-// there was no journal.
+// index caches (they are rebuilt from the files), then removes the work files of the store's changes
+// that a stop left behind. Returns the line for the start-up report, "" when there was no journal.
 QString RattrapeJournalMagasin();

@@ -12,6 +12,8 @@
 #include "shared/ClsCRC32.h"
 #include <QFile>
 #include <functional>
+#include <sys/stat.h>
+#include <zlib.h>
 
 using testsupport::readBytes;
 using testsupport::writeBytes;
@@ -22,6 +24,36 @@ struct Mort {};
 QString cle(const QString &texte)
 {
     return clsCRC32::CRCdeChaine(texte);
+}
+
+// A journal in the program's format: header, operation, one line per file, then "fin" and zlib's CRC-32
+// of everything before it in hexadecimal.
+QByteArray journalFait(const QList<QByteArray> &lignes)
+{
+    QByteArray b = "MIJOTIN-JOURNAL 1\noperation suppression\n";
+    for (const QByteArray &l : lignes)
+        b += l + "\n";
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(b.constData()), uInt(b.size()));
+    return b + "fin " + QByteArray::number(qulonglong(crc), 16) + "\n";
+}
+
+// A path as a journal line holds it.
+QByteArray enLigne(const QString &chemin)
+{
+    return chemin.toUtf8().toPercentEncoding("/");
+}
+
+// "<device> <inode>" of a file (through links), as a journal line ends.
+QByteArray identite(const QString &chemin)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(chemin).constData(), &st);
+    return QByteArray::number(qulonglong(st.st_dev)) + " " + QByteArray::number(qulonglong(st.st_ino));
+}
+
+QByteArray taille(const QString &chemin, qint64 plus = 0)
+{
+    return QByteArray::number(QFileInfo(chemin).size() + plus);
 }
 }
 
@@ -211,6 +243,200 @@ TEST_F(Journal, UnRenommageRefuseAnnuleOuTermineLeChangement)
         EXPECT_TRUE(toutes() == v);
         EXPECT_EQ(NumerosFavorites(), fait ? (std::vector<int>{2, 4}) : (std::vector<int>{2, 5, 3}));
     }
+}
+
+// A journal is obeyed only when every file it names is one a change of the store writes, in the program
+// folder, each work file the one beside its target. Otherwise it is removed and reported, and nothing it
+// names is touched: neither a file outside the folder (reached by "..", by an absolute path or through a
+// linked folder) nor a file of the folder that it names wrongly.
+TEST_F(Journal, UnJournalQuiNommeUnAutreFichierEstRefuseSansRienToucher)
+{
+    QTemporaryDir ailleurs;
+    ASSERT_TRUE(ailleurs.isValid());
+    const QString dehors = ailleurs.filePath(QStringLiteral("x"));
+    const QByteArray contenuDehors = QByteArray("Fichier hors du dossier\r\n").repeated(20);
+    const QString &entrees = CheminsFichiers.CheminRecettes;
+    const QString &favorites = CheminsFichiers.CheminFavorites;
+    const QString structure = DossierLogiciel + QStringLiteral("Structure");
+    const QByteArray reglages = "REGLAGE=1\r\n";
+
+    struct Cas {
+        const char *nom;
+        std::function<QList<QByteArray>()> lignes;
+    };
+    const Cas cas[] = {
+        {"ajout à défaire sur ../", [&] {
+             return QList<QByteArray>{"ajout " + enLigne(QDir(DossierLogiciel).relativeFilePath(dehors)) + " 3 "
+                                      + taille(dehors, 1000) + " " + identite(dehors)};
+         }},
+        {"fichier de travail hors du dossier", [&] {
+             return QList<QByteArray>{"remplace Recettes/Recettes.dat " + enLigne(dehors) + " " + taille(dehors, 1)
+                                      + " " + identite(dehors)};
+         }},
+        {"cible hors du dossier", [&] {
+             const QString travail = entrees + QStringLiteral(".tmp");
+             writeBytes(travail, "nouveau contenu\r\n");
+             return QList<QByteArray>{"remplace " + enLigne(dehors) + " Recettes/Recettes.dat.tmp " + taille(travail)
+                                      + " " + identite(travail)};
+         }},
+        {"dossier lié hors du dossier", [&] {
+             // Structure is a link to the outside folder, which holds a complete work file of the base.
+             EXPECT_TRUE(QDir(structure).removeRecursively());
+             EXPECT_TRUE(QFile::link(ailleurs.path(), structure));
+             writeBytes(ailleurs.filePath(QStringLiteral("IngredIndex.dat")), contenuDehors);
+             const QString travail = ailleurs.filePath(QStringLiteral("IngredIndex.dat.tmp"));
+             writeBytes(travail, "base venue du journal");
+             return QList<QByteArray>{"remplace Structure/IngredIndex.dat Structure/IngredIndex.dat.tmp "
+                                      + taille(travail) + " " + identite(travail)};
+         }},
+        {"fichier de travail d'un autre fichier du magasin", [&] {
+             return QList<QByteArray>{"remplace Recettes/Recettes.dat Tmp/Favorites.dat " + taille(favorites) + " "
+                                      + identite(favorites)};
+         }},
+        {"fichier que le magasin n'écrit pas", [&] {
+             const QString travail = CheminsFichiers.CheminInit + QStringLiteral(".tmp");
+             writeBytes(travail, "X=2\r\n");
+             return QList<QByteArray>{"remplace Parametres/Init.dat Parametres/Init.dat.tmp " + taille(travail) + " "
+                                      + identite(travail)};
+         }},
+        {"ajout à un fichier qui ne grandit pas", [&] {
+             return QList<QByteArray>{"ajout Tmp/Favorites.dat 0 " + taille(favorites, 10) + " " + identite(favorites)};
+         }},
+        {"ajout et remplacement mêlés", [&] {
+             const QString &textes = CheminsFichiers.CheminRecettes2;
+             return QList<QByteArray>{"ajout Recettes/Recettes2.dat " + taille(textes) + " " + taille(textes) + " "
+                                          + identite(textes),
+                                      "remplace Recettes/Recettes.dat Recettes/Recettes.dat.tmp 0 " + identite(entrees)};
+         }},
+    };
+    for (const Cas &k : cas) {
+        SCOPED_TRACE(k.nom);
+        remetEtat(depart);
+        writeBytes(dehors, contenuDehors);
+        writeBytes(CheminsFichiers.CheminInit, reglages);
+        writeBytes(CheminsFichiers.CheminJournalMagasin, journalFait(k.lignes()));
+        const QString ligne = RattrapeJournalMagasin();
+        EXPECT_TRUE(ligne.startsWith(QStringLiteral(" - Journal des recettes refusé (fichier non admis « ")))
+            << ligne.toStdString();
+        EXPECT_TRUE(ligne.endsWith(QStringLiteral(" ») : supprimé"))) << ligne.toStdString();
+        EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
+        EXPECT_EQ(readBytes(dehors), contenuDehors);
+        EXPECT_EQ(readBytes(ailleurs.filePath(QStringLiteral("IngredIndex.dat"))),
+                  QFile::exists(ailleurs.filePath(QStringLiteral("IngredIndex.dat"))) ? contenuDehors : QByteArray());
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminInit), reglages);
+        EXPECT_EQ(etat(), depart);
+        if (QFileInfo(structure).isSymLink()) {
+            // The work file beyond the link is not the folder's: it stays.
+            EXPECT_TRUE(QFile::exists(ailleurs.filePath(QStringLiteral("IngredIndex.dat.tmp"))));
+            QFile::remove(structure);
+            QDir(DossierLogiciel).mkpath(QStringLiteral("Structure"));
+        }
+    }
+}
+
+// A change asked to journal a file that no journal may name fails before anything is written, not even
+// the work files of the files it may name.
+TEST_F(Journal, UnChangementNeJournaliseQueLesFichiersDuMagasin)
+{
+    QTemporaryDir ailleurs;
+    ASSERT_TRUE(ailleurs.isValid());
+    const QString dehors = ailleurs.filePath(QStringLiteral("x"));
+    const QString &init = CheminsFichiers.CheminInit;
+    const QString &favorites = CheminsFichiers.CheminFavorites;
+    const QString parDessus = DossierLogiciel + QDir(DossierLogiciel).relativeFilePath(dehors);
+    const QString autreTravail = DossierLogiciel + QStringLiteral("Tmp/Autre.tmp");
+    struct Cas {
+        const char *nom;
+        std::function<void(TransactionMagasin &)> change;
+        QString refuse;
+    };
+    const Cas cas[] = {
+        {"fichier de réglages", [&](TransactionMagasin &t) { t.remplace(init, QByteArray("X=2\r\n")); }, init},
+        {"hors du dossier", [&](TransactionMagasin &t) { t.remplace(dehors, QByteArray("nouveau")); }, dehors},
+        {"hors du dossier par ..", [&](TransactionMagasin &t) { t.remplace(parDessus, QByteArray("nouveau")); }, parDessus},
+        {"fichier de travail d'un autre nom",
+         [&](TransactionMagasin &t) { t.remplace(favorites, QByteArray("[1]\r\n"), autreTravail); }, autreTravail},
+        {"avec un fichier du magasin", [&](TransactionMagasin &t) {
+             t.remplace(favorites, QByteArray("[1]\r\n"));
+             t.remplace(init, QByteArray("X=2\r\n"));
+         }, init},
+        {"ajout aux favorites", [&](TransactionMagasin &t) { t.ajoute(favorites, "[1]\r\n"); }, favorites},
+        {"ajout hors du dossier", [&](TransactionMagasin &t) { t.ajoute(dehors, "nouveau"); }, dehors},
+    };
+    for (const Cas &k : cas) {
+        SCOPED_TRACE(k.nom);
+        writeBytes(dehors, "ancien");
+        writeBytes(init, "X=1\r\n");
+        {
+            TransactionMagasin t(QStringLiteral("essai"));
+            k.change(t);
+            EXPECT_FALSE(QFile::exists(k.refuse + QStringLiteral(".tmp")));
+            EXPECT_FALSE(t.valide());
+            EXPECT_EQ(t.cheminEchec(), k.refuse);
+        }
+        EXPECT_EQ(readBytes(dehors), QByteArray("ancien"));
+        EXPECT_EQ(readBytes(init), QByteArray("X=1\r\n"));
+        EXPECT_EQ(etat(), depart);
+        EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
+        for (const QString &f : {dehors + QStringLiteral(".tmp"), init + QStringLiteral(".tmp"),
+                                 favorites + QStringLiteral(".tmp"), autreTravail})
+            EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    }
+}
+
+// The work files the store's changes write before their journal exists stay behind when the program is
+// killed then: the start removes them, those exact names only, once the journal has had what it needs.
+TEST_F(Journal, LesFichiersDeTravailLaissesSontRetiresApresLeJournal)
+{
+    const auto chemin = [](const char *relatif) { return CheminNatif(DossierLogiciel, QString::fromUtf8(relatif)); };
+    const QStringList laisses = {
+        chemin("Recettes\\Recettes.dat.tmp"),
+        chemin("Recettes\\Recettes2.dat.tmp"),
+        chemin("Recettes\\Commentaire.dat.tmp"),
+        chemin("Tmp\\Favorites.dat.tmp"),
+        chemin("Tmp\\Commissions2.tmp"),
+        chemin("Structure\\IngredIndex.dat.tmp"),
+        chemin("Tmp\\Recettes (sauvegarde).dat.tmp"),
+        chemin("Tmp\\Recettes2 (sauvegarde).dat.tmp"),
+        chemin("Tmp\\Commentaire (sauvegarde).dat.tmp"),
+        chemin("Tmp\\IndexTitreRecette.tmp.tmp"),
+        chemin("Tmp\\IndexTxtRecette.tmp.tmp"),
+    };
+    // Other names, or the same names in other folders: the user's or other parts' files.
+    const QStringList autres = {
+        chemin("Recettes\\Recettes3.dat.tmp"), chemin("Tmp\\Recettes2.dat.tmp"),   chemin("Recettes\\Commissions2.tmp"),
+        chemin("Tmp\\ImportRecettes.tmp"),     chemin("Recettes\\notes.tmp"),      chemin("Tmp\\Favorites.dat.bak"),
+        chemin("Parametres\\Init.dat.tmp"),    chemin("Structure\\ListeCategories.dat.tmp"),
+    };
+    for (const QString &f : laisses + autres)
+        ASSERT_TRUE(writeBytes(f, "reste d'un changement"));
+    EXPECT_EQ(RattrapeJournalMagasin(), QString());
+    for (const QString &f : laisses)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    for (const QString &f : autres)
+        EXPECT_EQ(readBytes(f), QByteArray("reste d'un changement")) << f.toStdString();
+    EXPECT_EQ(etat(), depart);
+
+    // A deletion stopped after its journal: its work files (the shopping list's among them) finish it.
+    remetEtat(depart);
+    SimulationPanneEcriture = [](EtapeEcriture e, const QString &c) {
+        if (e == EtapeEcriture::Renommage && c == CheminsFichiers.CheminRecettes)
+            throw Mort{};
+        return false;
+    };
+    EXPECT_THROW(SupprimeRecette(3, cle(QStringLiteral("Texte 3"))), Mort);
+    SimulationPanneEcriture = nullptr;
+    ASSERT_TRUE(QFile::exists(chemin("Tmp\\Commissions2.tmp")));
+    ASSERT_TRUE(writeBytes(chemin("Tmp\\IndexTxtRecette.tmp.tmp"), "reste"));
+    EXPECT_EQ(RattrapeJournalMagasin(), QStringLiteral(" - Opération « suppression » interrompue : terminée"));
+    for (const QString &f : laisses)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    recharge();
+    EXPECT_EQ(NbRecettes, 4);
+    EXPECT_EQ(NumerosFavorites(), (std::vector<int>{2, 4}));
+    const QByteArray courses = readBytes(CheminsFichiers.CheminCommissions);
+    EXPECT_FALSE(courses.contains("sucre"));
+    EXPECT_TRUE(courses.contains("4\r\nRecette 5\r\nlait")) << courses.toStdString();
 }
 
 // The work file receives every kind of write in order: small copied ones, pieces left in the caller's

@@ -9,7 +9,8 @@ the child changing the store at random, kills it with SIGKILL at a random moment
 recovery (the child's "recupere" mode), and reads the files back with nothing but their format rules
 (lit_magasin.py, zlib's CRC-32 for the comment keys). The store read must be the one the completed
 changes logged by the child give, with the interrupted change either lost or applied whole: every
-recipe with its own title, text and comment, favourites and shopping list on the right recipes.
+recipe with its own title, text and comment, favourites and shopping list on the right recipes, and no
+work file of a change left behind.
 Prints the counts; fails when any check is wrong.
 """
 import argparse
@@ -42,10 +43,17 @@ def cle(texte):
     return '%08X' % zlib.crc32(texte.encode('utf-16-le'))
 
 
+# The work files of the store's changes and of its index caches, and the journal: none outlives the recovery.
+TRAVAUX = ['Recettes/Recettes.dat.tmp', 'Recettes/Recettes2.dat.tmp', 'Recettes/Commentaire.dat.tmp',
+           'Tmp/Favorites.dat.tmp', 'Tmp/Commissions2.tmp', 'Tmp/IndexTitreRecette.tmp.tmp',
+           'Tmp/IndexTxtRecette.tmp.tmp', 'Tmp/JournalMagasin.tmp', 'Tmp/JournalMagasin.tmp.tmp']
+
+
 def etat(dossier):
     """The recipes as the files hold them, and the rules they break."""
     d = lit_magasin.lit_dossier(dossier)
     erreurs = list(d['erreurs'])
+    erreurs += ['fichier de travail laissé : %s' % t for t in TRAVAUX if os.path.exists(os.path.join(dossier, t))]
     entrees, textes = d['entrees'], d['textes']
     if len(entrees) != len(textes):
         erreurs.append('%d entrées, %d textes' % (len(entrees), len(textes)))
