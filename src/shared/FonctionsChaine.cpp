@@ -273,6 +273,13 @@ QString ChaineAvantNul(const QString &texte)
     return p < 0 ? texte : texte.left(p);
 }
 
+QString NulsVisibles(const QString &texte)
+{
+    QString t = texte;
+    t.replace(QChar(0), QChar(0x2400));
+    return t;
+}
+
 void CompleteAGauche(QString &texte, const QString &caractere, int largeur)
 {
     if (caractere.isEmpty() || largeur <= texte.size())

@@ -58,6 +58,9 @@ void SupprimeEntreMarques(QString &texte, const QString &marqueDebut, const QStr
 QString CompleteADroite(const QString &texte, int largeur);
 // The text before its first NUL character.
 QString ChaineAvantNul(const QString &texte);
+// The text with every NUL character shown as the visible mark "␀" (U+2400), for messages: a NUL would
+// cut the text short there.
+QString NulsVisibles(const QString &texte);
 // Puts the fill character in front until the text is `largeur` wide.
 void CompleteAGauche(QString &texte, const QString &caractere, int largeur);
 

@@ -12,6 +12,7 @@
 #include "platform/Dialogues.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
+#include "recipes/LancementCueillon.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,8 +21,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLockFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QCoreApplication>
@@ -260,7 +264,13 @@ TEST(FenetresCueillon, PhotosSelectionneesTelechargeesAvecRapportEtPause)
     EXPECT_EQ(f.Rapport().Lignes(), (QStringList{QStringLiteral("[OK] Tarte_aux_pommes.CRY (3,9 Ko)"),
                                                  QStringLiteral("[OK] Soupe_a_l'oignon.CRY (5,85 Ko)")}));
     EXPECT_FALSE(f.Rapport().ArretTelechargement->isEnabled());
-    EXPECT_EQ(f.Rapport().x(), f.frameGeometry().right() + 1 + TwipsVersPixels(120));
+    // Beside the main window, to its right, when the screen has room there; whole on the screen anyway.
+    const int aDroite = f.frameGeometry().right() + 1 + TwipsVersPixels(120);
+    const QRect zone = QGuiApplication::primaryScreen()->availableGeometry();
+    if (aDroite + f.Rapport().frameGeometry().width() <= zone.right() + 1) {
+        EXPECT_EQ(f.Rapport().x(), aDroite);
+    }
+    EXPECT_TRUE(zone.contains(f.Rapport().frameGeometry()));
     EXPECT_EQ(r.textes(), QStringList{QString::fromUtf8("2 fichiers téléchargés avec succès.")});
     EXPECT_EQ(entrees(f.ListeSources), QStringList{"Flan.CRY"});
     EXPECT_EQ(f.LabelSelection->text(), QString::fromUtf8("Aucune sélection"));
@@ -480,4 +490,232 @@ TEST(FenetresCueillon, SiteDuServeurDeLaListe)
         f.close();
     }
     EXPECT_TRUE(r.vues.empty());
+}
+
+namespace {
+// The frame of a window lies whole inside the screen's available area.
+::testing::AssertionResult DansLaZone(const QWidget &fenetre, const QRect &zone)
+{
+    const QRect cadre = fenetre.frameGeometry();
+    if (zone.contains(cadre))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << fenetre.objectName().toStdString() << " at " << cadre.x() << "," << cadre.y()
+                                         << " " << cadre.width() << "x" << cadre.height() << " outside " << zone.x() << ","
+                                         << zone.y() << " " << zone.width() << "x" << zone.height();
+}
+}  // namespace
+
+// Run by FenetresCueillon.EntieresDansLEcran on an offscreen screen of the size CUEILLON_TEST_ECRAN
+// names: the main window, wherever it was put, the report window during a run and the pause window
+// open whole inside the available screen.
+TEST(FenetresCueillon, DISABLED_EntieresDansUnEcranDonne)
+{
+    const QByteArray taille = qgetenv("CUEILLON_TEST_ECRAN");
+    ASSERT_FALSE(taille.isEmpty());
+    QScreen *ecran = QGuiApplication::primaryScreen();
+    ASSERT_NE(ecran, nullptr);
+    ASSERT_EQ(QStringLiteral("%1x%2").arg(ecran->size().width()).arg(ecran->size().height()), QString::fromLatin1(taille));
+    const QRect zone = ecran->availableGeometry();
+
+    Installation inst;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/liste.txt"),
+                   listePhotos("PAUSE_ENTRE_CHAQUE_TELECHARGEMENT=O\r\nNB_FICHIERS_TELECHARGES_AVANT_PAUSE=1\r\n"
+                               "DUREE_PAUSE_ENTRE_TELECHARGEMENT=1\r\n",
+                               {{"a.CRY", 1}, {"b.CRY", 1}}));
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/a.CRY"), QByteArray("a"));
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/b.CRY"), QByteArray("b"));
+    ASSERT_TRUE(inst.ecritParametres(serveur.adresse(QStringLiteral("/Zip/MijotinPhotos/liste.txt"))));
+
+    RepondeurScripte r;
+    frmPrincipal f;
+    ASSERT_TRUE(f.Form_Load(inst.parametres(), inst.dossier()));
+    f.show();
+    EXPECT_TRUE(DansLaZone(f, zone));
+
+    // The main window put at the bottom right corner, half out of the screen, then larger than the screen.
+    const QSize tailleNormale = f.size();
+    for (const QSize &t : {tailleNormale, zone.size() + QSize(400, 400)}) {
+        f.hide();
+        f.resize(t);
+        f.move(zone.right() - f.width() / 2, zone.bottom() - f.height() / 2);
+        f.show();
+        EXPECT_TRUE(DansLaZone(f, zone)) << t.width() << "x" << t.height();
+    }
+
+    // A run from the main window at the right edge: the report, on its left, then the pause window,
+    // are seen whole.
+    f.resize(tailleNormale);
+    f.move(zone.right() + 1 - f.frameGeometry().width(), zone.top());
+    f.cmdRecherche->click();
+    ASSERT_EQ(f.ListeSources->count(), 2);
+    f.SelectionneTout_Click();
+    f.Telechargement().DefinitIntervallePause(1);
+    bool rapportVu = false, pauseVue = false;
+    QObject::connect(&f.Telechargement(), &TelechargementSelection::ligneAjoutee, [&]() {
+        rapportVu = f.Rapport().isVisible();
+        EXPECT_TRUE(DansLaZone(f.Rapport(), zone));
+        EXPECT_EQ(f.Rapport().frameGeometry().right() + 1 + TwipsVersPixels(120), f.frameGeometry().x());
+    });
+    QObject::connect(&f.Telechargement(), &TelechargementSelection::pauseDebut, [&]() {
+        pauseVue = f.Pause().isVisible();
+        EXPECT_TRUE(DansLaZone(f.Pause(), zone));
+    });
+    f.cmdTelechargeSelection->click();
+    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 60));
+    EXPECT_TRUE(rapportVu);
+    EXPECT_TRUE(pauseVue);
+    EXPECT_TRUE(DansLaZone(f.Rapport(), zone));
+    EXPECT_TRUE(DansLaZone(f, zone));
+    EXPECT_EQ(f.Rapport().Lignes(), (QStringList{QStringLiteral("[OK] a.CRY (1 octet)"), QStringLiteral("[OK] b.CRY (1 octet)")}));
+    f.close();
+}
+
+TEST(FenetresCueillon, EntieresDansLEcran)
+{
+    // The offscreen platform takes its screens from a configuration file.
+    QTemporaryDir dossier;
+    for (const QSize taille : {QSize(1280, 800), QSize(1920, 1080)}) {
+        const QString texte = QStringLiteral("%1x%2").arg(taille.width()).arg(taille.height());
+        SCOPED_TRACE(texte.toStdString());
+        const QString configuration = dossier.filePath(texte + QStringLiteral(".json"));
+        ASSERT_TRUE(testsupport::writeBytes(
+            configuration, QStringLiteral("{\"screens\": [{\"name\": \"Ecran\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                          "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                               .arg(taille.width())
+                               .arg(taille.height())
+                               .toUtf8()));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + configuration);
+        env.insert(QStringLiteral("CUEILLON_TEST_ECRAN"), texte);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=FenetresCueillon.DISABLED_EntieresDansUnEcranDonne")});
+        ASSERT_TRUE(p.waitForFinished(240000));
+        const QString sortie = QString::fromUtf8(p.readAll());
+        EXPECT_EQ(p.exitCode(), 0) << sortie.toStdString();
+        EXPECT_TRUE(sortie.contains(QStringLiteral("[  PASSED  ] 1 test"))) << sortie.toStdString();
+    }
+}
+
+// The manual and new-version requests as Mijotin writes them, against a list whose file could be run
+// by the application the desktop would pick (a desktop entry, a shell script): the file is kept, not
+// runnable, never handed to the desktop, the report says where it is and the program stays open on it.
+// The manual's PDF and a new version's package are still opened, and the program ends.
+TEST(FenetresCueillon, FichierQuiPourraitSExecuterJamaisOuvert)
+{
+    struct Cas {
+        DemandeCueillon demande;
+        const char *nom;
+        QByteArray contenu;
+        bool ouvert;
+    };
+    const Cas cas[] = {
+        {DemandeCueillon::Documentation, "a.desktop", "[Desktop Entry]\nType=Application\nExec=sh -c 'touch /tmp/x'\n", false},
+        {DemandeCueillon::Documentation, "lancer.sh", "#!/bin/sh\ntouch /tmp/x\n", false},
+        {DemandeCueillon::NouvelleVersion, "a.desktop", "[Desktop Entry]\nType=Application\nExec=sh -c 'touch /tmp/x'\n", false},
+        {DemandeCueillon::NouvelleVersion, "lancer.sh", "#!/bin/sh\ntouch /tmp/x\n", false},
+        {DemandeCueillon::Documentation, "Manuel_de_la_Mijotin.pdf", "%PDF-1.4\n", true},
+        {DemandeCueillon::NouvelleVersion, "mijotin-9.0.0.tar.gz", "paquet", true},
+    };
+    for (const Cas &c : cas) {
+        const bool manuel = c.demande == DemandeCueillon::Documentation;
+        SCOPED_TRACE(std::string(manuel ? "manuel " : "version ") + c.nom);
+        Installation inst;
+        QDir().mkpath(inst.dossier() + QStringLiteral("Documents"));
+        ServeurHttpTest serveur;
+        ASSERT_TRUE(serveur.demarre());
+        const QByteArray taille = QByteArray::number(c.contenu.size());
+        // The manual is saved under the name its address ends with, a new version under column 6.
+        if (manuel) {
+            serveur.ajoute(QStringLiteral("/Zip/") + QLatin1String(c.nom), c.contenu);
+            serveur.ajoute(QStringLiteral("/Zip/VersionsLogiciels.txt"),
+                           "5.0\t" + serveur.adresse(QStringLiteral("/Zip/")).toUtf8() + c.nom + "\t" + taille +
+                               "\tManuel\tMIJOTIN (Doc)\r\n");
+        } else {
+            serveur.ajoute(QStringLiteral("/Zip/paquet"), c.contenu);
+            serveur.ajoute(QStringLiteral("/Zip/VersionsLogicielsv2.txt"),
+                           "9.0.0\t" + serveur.adresse(QStringLiteral("/Zip/paquet")).toUtf8() + "\t" + taille +
+                               "\tVersion 9\tMIJOTIN (Logiciel)\t" + c.nom + "\r\n");
+        }
+        ASSERT_TRUE(EcritFichierParametres(inst.parametres(), LignesParametresCueillon(c.demande, inst.dossier(),
+                                                                                        serveur.adresse(QString()),
+                                                                                        QStringLiteral("5.0.78"))));
+        ShellEnregistreur shell;
+        RepondeurScripte r;
+        frmPrincipal f;
+        int fin = 0;
+        QObject::connect(&f, &frmPrincipal::programmeTermine, [&fin]() { ++fin; });
+        ASSERT_TRUE(f.Form_Load(inst.parametres(), inst.dossier()));
+        f.show();
+        f.cmdRecherche->click();
+        ASSERT_EQ(f.ListeSources->count(), 1);
+        f.SelectionneTout_Click();
+        f.cmdTelechargeSelection->click();
+        ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 60));
+
+        const QString fichier = inst.dossier() + (manuel ? QStringLiteral("Documents/") : QStringLiteral("Tmp/")) +
+                                QLatin1String(c.nom);
+        EXPECT_EQ(testsupport::readBytes(fichier), c.contenu);
+        EXPECT_FALSE(QFileInfo(fichier).isExecutable());
+        const QString ok = QStringLiteral("[OK] ") + (manuel ? QStringLiteral("Manuel") : QStringLiteral("Version 9")) +
+                           QStringLiteral(" (") + QString::fromLatin1(taille) + QStringLiteral(" octets)");
+        QStringList messages{QStringLiteral("Un fichier téléchargé avec succès.")};
+        if (!manuel)
+            messages.prepend(QStringLiteral("Une nouvelle version a été trouvée !"));
+        EXPECT_EQ(r.textes(), messages);
+        if (c.ouvert) {
+            ASSERT_EQ(shell.appels.size(), 1u);
+            EXPECT_FALSE(shell.appels[0].programme);
+            EXPECT_EQ(shell.appels[0].verbe, QStringLiteral("open"));
+            EXPECT_EQ(shell.appels[0].cible, fichier);
+            EXPECT_EQ(f.Rapport().Lignes(), QStringList{ok});
+            EXPECT_EQ(fin, 1);
+        } else {
+            EXPECT_TRUE(shell.appels.empty());
+            EXPECT_EQ(f.Rapport().Lignes(),
+                      (QStringList{ok, QStringLiteral("[Attention] Fichier enregistré sans être ouvert (ce type de fichier "
+                                                      "n'est pas ouvert après le téléchargement) : ") + fichier}));
+            EXPECT_EQ(fin, 0);
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_TRUE(f.Rapport().isVisible());
+        }
+        f.close();
+    }
+}
+
+// The report's stop button is already disabled when the end message of the run shows.
+TEST(FenetresCueillon, ArretIndisponibleDesLaFinDuTelechargement)
+{
+    Installation inst;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/liste.txt"), listePhotos("", {{"a.CRY", 1}}));
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/a.CRY"), QByteArray("a"));
+    ASSERT_TRUE(inst.ecritParametres(serveur.adresse(QStringLiteral("/Zip/MijotinPhotos/liste.txt"))));
+    struct Repondeur : RepondeurScripte {
+        std::function<void()> avant;
+        ReponseMessage message(const DemandeDialogue &d) override
+        {
+            if (avant)
+                avant();
+            return RepondeurScripte::message(d);
+        }
+    } r;
+    frmPrincipal f;
+    ASSERT_TRUE(f.Form_Load(inst.parametres(), inst.dossier()));
+    f.show();
+    f.cmdRecherche->click();
+    f.SelectionneTout_Click();
+    std::vector<bool> arretActif;
+    r.avant = [&]() { arretActif.push_back(f.Rapport().ArretTelechargement->isEnabled()); };
+    f.cmdTelechargeSelection->click();
+    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 60));
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Un fichier téléchargé avec succès.")});
+    EXPECT_EQ(arretActif, std::vector<bool>{false});
+    f.close();
 }

@@ -235,7 +235,11 @@ TEST(Telechargement, NomLocalQuiSortiraitDuDossierRefuse)
         e.ecritListe({QStringLiteral("Mauvais\t") + adresse + QStringLiteral("\t../../dehors.exe"),
                       QStringLiteral("Absolu\t") + adresse + QStringLiteral("\t/tmp/absolu.exe"),
                       QStringLiteral("Bon\t") + adresse + QStringLiteral("\tSetup Mijotin.exe"),
-                      QStringLiteral("Sans nom\t") + adresse + QStringLiteral("\t")});
+                      QStringLiteral("Sans nom\t") + adresse + QStringLiteral("\t"),
+                      // No name at all: neither the column nor the address gives one.
+                      QStringLiteral("Vide\t") + serveur.adresse(QStringLiteral("/Zip/")) + QStringLiteral("\t"),
+                      // A NUL would cut the name short where the file is created.
+                      QStringLiteral("Nul\t") + adresse + QStringLiteral("\tun") + QChar(0) + QStringLiteral("deux.pdf")});
     // An earlier file of that name that could be run: the new one replaces it and cannot.
     const QString ancien = e.destination() + QStringLiteral("Setup Mijotin.exe");
     ASSERT_TRUE(testsupport::writeBytes(ancien, "ancien"));
@@ -244,11 +248,18 @@ TEST(Telechargement, NomLocalQuiSortiraitDuDossierRefuse)
     TransfertHttp inet;
     Execution x(inet);
     RepondeurScripte r;
-    ASSERT_TRUE(x.lance(textes, selection(4, {0, 1, 2, 3})));
+    ASSERT_TRUE(x.lance(textes, selection(6, {0, 1, 2, 3, 4, 5})));
     EXPECT_EQ(x.rapport, (QStringList{QStringLiteral("[Erreur] Mauvais"), QStringLiteral("[Erreur] Absolu"),
-                                      QStringLiteral("[OK] Bon (9 octets)"), QStringLiteral("[OK] Sans nom (9 octets)")}));
-    EXPECT_EQ(r.textes().mid(0, 2), (QStringList{MessageNomLocalRefuse(QStringLiteral("../../dehors.exe")),
-                                                 MessageNomLocalRefuse(QStringLiteral("/tmp/absolu.exe"))}));
+                                      QStringLiteral("[OK] Bon (9 octets)"), QStringLiteral("[OK] Sans nom (9 octets)"),
+                                      QStringLiteral("[Erreur] Vide"), QStringLiteral("[Erreur] Nul")}));
+    // Each refusal gives its own reason; the NUL is shown as a visible mark.
+    EXPECT_EQ(r.textes().mid(0, 4),
+              (QStringList{QStringLiteral("Le nom de fichier ../../dehors.exe est refusé : il sortirait du dossier de destination."),
+                           QStringLiteral("Le nom de fichier /tmp/absolu.exe est refusé : il sortirait du dossier de destination."),
+                           QStringLiteral("Le nom de fichier est refusé : il est vide."),
+                           QStringLiteral("Le nom de fichier un\u2400deux.pdf est refusé : il contient un caractère nul.")}));
+    EXPECT_FALSE(QFile::exists(e.destination() + QStringLiteral("un")));
+    EXPECT_EQ(QDir(e.destination()).entryList(QDir::Files), (QStringList{"Setup Mijotin.exe", "setup.exe"}));
     EXPECT_FALSE(QFile::exists(e.dossier() + QStringLiteral("../dehors.exe")));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/absolu.exe")));
     EXPECT_TRUE(QFile::exists(e.destination() + QStringLiteral("Setup Mijotin.exe")));
@@ -465,6 +476,71 @@ TEST(Telechargement, EntreeDArchiveNonPriseEnChargeSignaleeAuRapport)
     EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Un fichier téléchargé avec succès.")});
 }
 
+// Archives reached through pages of links from which no file can be unpacked: only LZMA entries, only
+// AES entries, or the ZIP64 format. Each is a failed unpacking: the entry is not counted and stays in the
+// list, and nothing is left in the destination.
+TEST(Telechargement, ArchiveDontRienNeSeDecompresseEstUnEchec)
+{
+    for (const char *p : {"python3", "7z"})
+        if (!ziptest::programmeDisponible(QString::fromLatin1(p)))
+            GTEST_SKIP() << p << " is not installed";
+    Environnement e;
+    QTemporaryDir atelier;
+    const QString a = atelier.path() + QLatin1Char('/');
+    ASSERT_TRUE(testsupport::writeBytes(a + QStringLiteral("recette.txt"), QByteArray("Tarte aux pommes\n").repeated(50)));
+    ASSERT_EQ(ziptest::lance(QStringLiteral("python3"),
+                             {QStringLiteral("-c"),
+                              QStringLiteral("import sys, zipfile\n"
+                                             "with zipfile.ZipFile(sys.argv[1] + 'lzma.zip', 'w', zipfile.ZIP_LZMA) as z:\n"
+                                             "    z.write(sys.argv[1] + 'recette.txt', 'recette.txt')\n"
+                                             "with zipfile.ZipFile(sys.argv[1] + 'z64.zip', 'w') as z:\n"
+                                             "    with z.open('recette.txt', 'w', force_zip64=True) as f:\n"
+                                             "        f.write(b'Tarte')\n"),
+                              a},
+                             a),
+              0);
+    ASSERT_EQ(ziptest::lance(QStringLiteral("7z"), {"a", "-tzip", "-pSECRET", "-mem=AES256", a + "aes.zip", "recette.txt"}, a), 0);
+
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    QStringList lignes;
+    for (const char *nom : {"lzma", "aes", "z64"}) {
+        const QString n = QString::fromLatin1(nom);
+        serveur.ajoute(QStringLiteral("/p/%1.zip").arg(n), testsupport::readBytes(a + n + QStringLiteral(".zip")));
+        serveur.ajoute(QStringLiteral("/p/%1.html").arg(n), QStringLiteral("<a href=\"%1.zip\">%1</a>").arg(n).toUtf8());
+        lignes << n + QStringLiteral(".html");
+    }
+    e.option("ADRESSE_BASE_FICHIERS_SOURCES", serveur.adresse(QStringLiteral("/p/")));
+    e.option("ADRESSE_BASE_LIENS_INTERNET", serveur.adresse(QStringLiteral("/p/")));
+    e.option("CONSERVER_LIEN_TELECHARGE", QStringLiteral("N"));
+    e.option("DECOMPRESSER_LIEN_ZIP", QStringLiteral("O"));
+    TransfertHttp inet;
+    Execution x(inet);
+    RepondeurScripte r;
+    ASSERT_TRUE(x.lance(e.ecritListe(lignes), selection(3, {0, 1, 2})));
+    // Each page is `<a href="N.zip">N</a>`: 19 bytes and twice the name.
+    const auto page = [](const char *n) { return TailleEnTexte(double(19 + 2 * qstrlen(n)), false); };
+    EXPECT_EQ(x.rapport,
+              (QStringList{QStringLiteral("[OK] lzma.html (") + page("lzma") + QStringLiteral(")"),
+                           QStringLiteral("[Erreur] lzma.zip"),
+                           QStringLiteral("[Attention] recette.txt non décompressé : méthode de compression LZMA non prise en charge"),
+                           QStringLiteral("[OK] aes.html (") + page("aes") + QStringLiteral(")"),
+                           QStringLiteral("[Erreur] aes.zip"),
+                           QStringLiteral("[Attention] recette.txt non décompressé : méthode de compression AES non prise en charge"),
+                           QStringLiteral("[OK] z64.html (") + page("z64") + QStringLiteral(")"),
+                           QStringLiteral("[Erreur] z64.zip"),
+                           QStringLiteral("[Attention] z64.zip refusée : archive au format ZIP64 (plus de 65 535 fichiers ou "
+                                          "plus de 4 Go), que ce programme ne lit pas ; aucun fichier n'en a été extrait")}));
+    EXPECT_EQ(r.textes(), (QStringList{QStringLiteral("Problème lors de la décompression ZIP."),
+                                       QStringLiteral("Problème lors de la décompression ZIP."),
+                                       QStringLiteral("Problème lors de la décompression ZIP."),
+                                       QStringLiteral("Aucun fichier téléchargé.")}));
+    EXPECT_EQ(x.nbTermine, 0);
+    EXPECT_EQ(x.sources, lignes);
+    EXPECT_EQ(e.liste(), lignes);
+    EXPECT_TRUE(QDir(e.destination()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
 TEST(Telechargement, ArretPendantLeSuiviDesLiensArreteLaCourse)
 {
     Environnement e;
@@ -531,17 +607,28 @@ TEST(Telechargement, OuvertureApresUnSeulFichier)
     EXPECT_EQ(shell.appels[1].cible, fichier);
     EXPECT_TRUE(r.vues.empty());
 
-    // A downloaded program (by its name, or made runnable behind the program's back) is only opened.
-    const QString programme = e.destination() + QStringLiteral("Setup.exe");
-    testsupport::writeBytes(programme, "#!/bin/sh\nexit 1\n");
-    QFile::setPermissions(programme, QFile::permissions(programme) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-    EXPECT_TRUE(FinApresTelechargement(1, programme));
-    ASSERT_EQ(shell.appels.size(), 3u);
-    EXPECT_FALSE(shell.appels[2].programme);
-    EXPECT_EQ(shell.appels[2].verbe, QStringLiteral("open"));
-    EXPECT_EQ(shell.appels[2].cible, programme);
-    for (const ShellEnregistreur::Appel &a : shell.appels)
-        EXPECT_FALSE(a.programme);
+    // Only the types the server publishes are opened; anything else (a program by its name or made
+    // runnable behind the program's back, a desktop entry, a script) is never handed to the desktop.
+    const struct {
+        const char *nom;
+        bool ouvert;
+    } types[] = {{"Manuel.PDF", true}, {"mijotin.zip", true}, {"mijotin_9.0.0_amd64.deb", true},
+                 {"mijotin-9.0.0.tar.gz", true}, {"mijotin.tgz", true}, {"Setup.exe", false}, {"a.desktop", false},
+                 {"lancer.sh", false}, {"faux.pdf.desktop", false}, {"archive.gz", false}, {"pdf", false}};
+    for (const auto &t : types) {
+        const QString f = e.destination() + QLatin1String(t.nom);
+        testsupport::writeBytes(f, "#!/bin/sh\nexit 1\n");
+        QFile::setPermissions(f, QFile::permissions(f) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+        const size_t avant = shell.appels.size();
+        EXPECT_EQ(OuvertureApresTelechargementPermise(f), t.ouvert) << t.nom;
+        EXPECT_EQ(FinApresTelechargement(1, f), t.ouvert) << t.nom;
+        ASSERT_EQ(shell.appels.size(), avant + (t.ouvert ? 1 : 0)) << t.nom;
+        if (t.ouvert) {
+            EXPECT_FALSE(shell.appels.back().programme);
+            EXPECT_EQ(shell.appels.back().verbe, QStringLiteral("open"));
+            EXPECT_EQ(shell.appels.back().cible, f);
+        }
+    }
     EXPECT_TRUE(r.vues.empty());
 }
 

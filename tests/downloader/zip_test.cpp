@@ -694,10 +694,11 @@ TEST_F(Zip, UnpackingMemoryDoesNotGrowWithTheEntries)
     EXPECT_LT(m.pic(), borne) << "peak " << m.pic() << " bytes";
     EXPECT_LT(m.plusGrandBloc(), qint64(2) << 20) << "largest block " << m.plusGrandBloc() << " bytes";
 
-    // Sizes an archive declares are never trusted to size a buffer: 4 GB announced for a few bytes,
-    // and a compressed size past the end of the file.
+    // Sizes an archive declares are never trusted to size a buffer: 4 GB announced for a few bytes
+    // (one byte short of the value that sends a reader to the ZIP64 fields), and a compressed size past
+    // the end of the file.
     EntreeTest annonce{"annonce.txt", texte(5000, 11)};
-    annonce.tailleDeclaree = 0xFFFFFFFFu;
+    annonce.tailleDeclaree = 0xFFFFFFFEu;
     QByteArray faux = construitZip({annonce, {"grand.bin", texte(5000, 12), 0}});
     const qsizetype central = faux.indexOf("PK\x01\x02", faux.indexOf("PK\x01\x02") + 4);
     for (int i = 0; i < 4; ++i)
@@ -711,4 +712,58 @@ TEST_F(Zip, UnpackingMemoryDoesNotGrowWithTheEntries)
     EXPECT_LT(m2.pic(), borne);
     EXPECT_LT(m2.plusGrandBloc(), qint64(2) << 20);
     EXPECT_TRUE(arbre(chemin("faux")).isEmpty());
+}
+
+TEST_F(Zip, Zip64ArchivesAreRefusedBeforeAnythingIsWritten)
+{
+    if (!programmeDisponible(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    // 65,536 tiny entries (the end record can only count 65,535: the real count is in the ZIP64
+    // records), and one small entry whose local header carries a ZIP64 block.
+    const char *const script = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1] + '/grande.zip', 'w', zipfile.ZIP_STORED) as z:
+    for i in range(65536):
+        z.writestr('f%05d' % i, b'x')
+with zipfile.ZipFile(sys.argv[1] + '/force.zip', 'w', zipfile.ZIP_DEFLATED) as z:
+    with z.open('petit.txt', 'w', force_zip64=True) as f:
+        f.write(b'bonjour')
+with zipfile.ZipFile(sys.argv[1] + '/grande.zip') as z:
+    print(len(z.infolist()))
+)";
+    const QString sortie = chemin(QStringLiteral("python.txt"));
+    ASSERT_EQ(lance(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), tmp.path()},
+                    tmp.path(), sortie),
+              0);
+    ASSERT_EQ(testsupport::readBytes(sortie).trimmed(), QByteArray("65536"));
+    for (const char *nom : {"grande.zip", "force.zip"}) {
+        SCOPED_TRACE(nom);
+        RepondeurScripte r;
+        Cls_Zip zip;
+        int erreur = -1;
+        zip.Get_Contents(chemin(QString::fromLatin1(nom)), erreur);
+        EXPECT_EQ(erreur, 1);
+        EXPECT_EQ(zip.FileCount(), 0);
+        EXPECT_EQ(zip.LignesRapport(),
+                  QStringList{QStringLiteral("[Attention] %1 refusée : archive au format ZIP64 (plus de 65 535 fichiers ou "
+                                             "plus de 4 Go), que ce programme ne lit pas ; aucun fichier n'en a été "
+                                             "extrait")
+                                  .arg(QLatin1String(nom))});
+        EXPECT_EQ(deballe(chemin(QString::fromLatin1(nom)), chemin(QStringLiteral("x"))), 101);
+        EXPECT_FALSE(QFileInfo::exists(chemin(QStringLiteral("x"))));
+        EXPECT_TRUE(r.vues.empty());
+    }
+}
+
+TEST_F(Zip, EmptyOrNulNamesAreRefusedWithTheirReason)
+{
+    const QString archive = ecritArchive("n.zip", construitZip({{"", "vide"}, {QByteArray("un\0deux.txt", 11), "nul"},
+                                                                {"bon.txt", "bon"}}));
+    RepondeurScripte r;
+    EXPECT_EQ(deballe(archive, chemin("x")), UnPackEntreeEnEchec);
+    EXPECT_EQ(r.textes(),
+              (QStringList{QStringLiteral("Un fichier de l'archive ZIP n'a pas été décompressé : son nom est vide."),
+                           QString::fromUtf8("Le fichier « un\u2400deux.txt » de l'archive ZIP n'a pas été décompressé : "
+                                             "son nom contient un caractère nul.")}));
+    EXPECT_EQ(arbre(chemin("x")), (QMap<QString, QByteArray>{{"bon.txt", "bon"}}));
 }

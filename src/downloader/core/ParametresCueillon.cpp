@@ -195,7 +195,8 @@ QString AvecSeparateurFinal(const QString &chemin)
 
 bool NomLocalAccepte(const QString &nom)
 {
-    if (nom.isEmpty())
+    // A NUL would end the name where the system reads it: the file would be written under another name.
+    if (nom.isEmpty() || nom.contains(QChar(0)))
         return false;
     QString n = nom;
     n.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -213,6 +214,11 @@ bool NomLocalAccepte(const QString &nom)
 
 QString MessageNomLocalRefuse(const QString &nom)
 {
+    if (nom.isEmpty())
+        return QStringLiteral("Le nom de fichier est refusé : il est vide.");
+    if (nom.contains(QChar(0)))
+        return QStringLiteral("Le nom de fichier ") + NulsVisibles(nom) +
+               QStringLiteral(" est refusé : il contient un caractère nul.");
     return QStringLiteral("Le nom de fichier ") + nom +
            QStringLiteral(" est refusé : il sortirait du dossier de destination.");
 }

@@ -37,8 +37,9 @@ QString FichierParametresDesArguments(const QStringList &arguments);
 // the value becomes "/" (values are native paths; a Windows-style separator is accepted).
 QString AvecSeparateurFinal(const QString &chemin);
 // True when a local file name taken from a list column or a link stays inside its target folder: not
-// empty, not "." or "..", no ".." segment, not absolute, no drive root. On refusal, the message
-// MessageNomLocalRefuse(nom) is for the user.
+// empty, no NUL, not "." or "..", no ".." segment, not absolute, no drive root. On refusal, the message
+// MessageNomLocalRefuse(nom) is for the user: it gives the reason (an empty name, a NUL, shown as "␀",
+// or a name that would leave the destination folder).
 bool NomLocalAccepte(const QString &nom);
 QString MessageNomLocalRefuse(const QString &nom);
 

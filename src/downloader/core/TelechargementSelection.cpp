@@ -15,6 +15,7 @@
 #include "shared/TableOptions.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -76,12 +77,36 @@ ResumeSelection InfoSelection(const QList<bool> &selection)
     return r;
 }
 
+bool OuvertureApresTelechargementPermise(const QString &fichier)
+{
+    // What the download server publishes for Mijotin: the manual (a PDF document) and the packages of a
+    // new version. Whatever else a server delivers could be run by the application the desktop chose
+    // for it (a ".desktop" entry, a script): it is never handed to the desktop.
+    static const char *const types[] = {".pdf", ".zip", ".deb", ".tar.gz", ".tgz"};
+    const QString nom = NomFichierSansChemin(fichier).toLower();
+    for (const char *t : types)
+        if (nom.endsWith(QLatin1String(t)) && nom.size() > qsizetype(qstrlen(t)))
+            return true;
+    return false;
+}
+
+QString LigneFichierNonOuvert(const QString &fichier)
+{
+    return QStringLiteral("[Attention] Fichier enregistré sans être ouvert (ce type de fichier n'est pas ouvert "
+                          "après le téléchargement) : ") +
+           QDir::toNativeSeparators(fichier);
+}
+
 bool FinApresTelechargement(int nbTelecharges, const QString &dernierFichier)
 {
     if (nbTelecharges != 1)
         return false;
-    // A downloaded file is only ever handed to the user's application, never run.
+    // A downloaded file is only ever handed to the user's application, never run, and only when it is
+    // of a type the server publishes; otherwise the program stays open on the report that tells where
+    // the file is.
     if (OptionActive(QStringLiteral("LANCER_APRES_TELECHARGEMENT"))) {
+        if (!OuvertureApresTelechargementPermise(dernierFichier))
+            return false;
         OuvreDocument(dernierFichier, true, QStringLiteral("open"));
         return true;
     }
@@ -326,6 +351,11 @@ void TelechargementSelection::fin()
         liste.lignes = restantes;
         EcritListe(CheminListeLocale(), liste);
     }
+    if (m_nbTelecharges == 1 && OptionActive(QStringLiteral("LANCER_APRES_TELECHARGEMENT")) &&
+        !OuvertureApresTelechargementPermise(m_dernierFichier) && FichierExiste(m_dernierFichier))
+        ajouteLigne(LigneFichierNonOuvert(m_dernierFichier));
+    // The run is over: its stop button goes before the end message is shown.
+    emit arretIndisponible();
     QString message;
     if (m_nbTelecharges == 0)
         message = QStringLiteral("Aucun fichier téléchargé.");
@@ -404,9 +434,9 @@ bool TelechargementSelection::RetelechargeLienDeSelection(const QString &nomFich
                     tout.append(true);
                 int resultat = 0;
                 zip.UnPack(tout, CheminDuFichier(fichierLocal), resultat);
-                lignesZip = zip.LignesRapport();
                 erreur = resultat;
             }
+            lignesZip = zip.LignesRapport();
             if (erreur != 0) {
                 MsgBox(QStringLiteral("Problème lors de la décompression ZIP."), IconeMessage::Exclamation);
                 decompresse_ok = false;

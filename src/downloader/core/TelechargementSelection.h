@@ -35,8 +35,18 @@ struct ResumeSelection {
 };
 ResumeSelection InfoSelection(const QList<bool> &selection);
 
+// True when a downloaded file may be opened after the run: a type the download server publishes for
+// Mijotin, the manual (".pdf") or a new version's package (".zip", ".deb", ".tar.gz", ".tgz"), letter
+// case ignored.
+bool OuvertureApresTelechargementPermise(const QString &fichier);
+// The report line for a downloaded file kept without being opened: "[Attention] Fichier enregistré sans
+// être ouvert (ce type de fichier n'est pas ouvert après le téléchargement) : " & its path. The run adds
+// it before its end message.
+QString LigneFichierNonOuvert(const QString &fichier);
+
 // After a run that downloaded exactly one file: with LANCER_APRES_TELECHARGEMENT "O" the file is opened
-// with the user's application for it (OuvreDocument: never started as a program), else with
+// with the user's application for it (OuvreDocument: never started as a program) when its type allows
+// it (OuvertureApresTelechargementPermise), else nothing is opened; without that key, with
 // COMPARER_LISTE_A_VERSION "O" its folder is opened with "explore". True when one of them was done: the
 // program then saves its settings and ends.
 bool FinApresTelechargement(int nbTelecharges, const QString &dernierFichier);
@@ -91,7 +101,8 @@ signals:
     void pauseDebut(int secondes);               // hide the main and report windows, show the pause window
     void tempsPauseAffiche(const QString &texte);
     void pauseFin();                             // close the pause window, show the two windows again
-    void termine(int nbTelecharges);             // end message shown; stop button disabled, "Aucune sélection"
+    void arretIndisponible();                    // the run is over, its end message to come: stop button disabled
+    void termine(int nbTelecharges);             // end message shown; "Aucune sélection"
 
 private:
     void etape();

@@ -5,8 +5,10 @@
 #include "downloader/core/ZipFichiers.h"
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
+#include "shared/FonctionsChaine.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +16,13 @@ namespace {
 constexpr quint32 SIGNATURE_LOCALE = 0x04034b50;
 constexpr quint32 SIGNATURE_CENTRALE = 0x02014b50;
 constexpr quint32 SIGNATURE_FIN = 0x06054b50;
+// Records and extra field of the ZIP64 extension (more than 65,535 entries or 4 GB), which this
+// reader does not read: an archive that uses them is refused rather than read in part.
+constexpr quint32 SIGNATURE_FIN_ZIP64 = 0x06064b50;
+constexpr quint32 SIGNATURE_LOCALISATEUR_ZIP64 = 0x07064b50;
+constexpr quint16 EXTRA_ZIP64 = 0x0001;
+constexpr qint64 TAILLE_LOCALISATEUR_ZIP64 = 20;
+constexpr qint64 TAILLE_FIN_ZIP64 = 56;
 constexpr qint64 TAILLE_FIN = 22;
 constexpr qint64 TAILLE_CENTRALE = 46;
 constexpr qint64 TAILLE_LOCALE = 30;
@@ -75,6 +84,54 @@ void message(const QString &texte)
 {
     MsgBox(texte);
 }
+
+// Reads `n` bytes at `pos` of the archive; false when they are not all there.
+bool litA(QFile &f, qint64 pos, char *octets, qint64 n)
+{
+    return pos >= 0 && f.seek(pos) && f.read(octets, n) == n;
+}
+
+bool signatureA(QFile &f, qint64 pos, quint32 signature)
+{
+    char s[4];
+    return litA(f, pos, s, 4) && lit32(s) == signature;
+}
+
+// True when an extra field holds a ZIP64 block: the entry's real sizes or offset stand there.
+bool extraZip64(const char *extra, qint64 taille)
+{
+    for (qint64 p = 0; p + 4 <= taille; p += 4 + lit16(extra + p + 2))
+        if (lit16(extra + p) == EXTRA_ZIP64)
+            return true;
+    return false;
+}
+
+// The report line of an archive refused as a whole.
+QString ligneArchiveRefusee(const QString &chemin, const QString &raison)
+{
+    return QStringLiteral("[Attention] %1 refusée : %2 ; aucun fichier n'en a été extrait")
+        .arg(QFileInfo(chemin).fileName(), raison);
+}
+
+QString raisonZip64()
+{
+    return QStringLiteral("archive au format ZIP64 (plus de 65 535 fichiers ou plus de 4 Go), que ce programme ne "
+                          "lit pas");
+}
+
+// The refusal of an entry's name, with its true reason; a NUL of the name is shown as a visible mark.
+QString messageNomEntreeRefuse(const QString &nom)
+{
+    if (nom.isEmpty())
+        return QStringLiteral("Un fichier de l'archive ZIP n'a pas été décompressé : son nom est vide.");
+    if (nom.contains(QChar(0)))
+        return QStringLiteral("Le fichier « %1 » de l'archive ZIP n'a pas été décompressé : son nom contient un "
+                              "caractère nul.")
+            .arg(NulsVisibles(nom));
+    return QStringLiteral("Le fichier « %1 » de l'archive ZIP n'a pas été décompressé : son chemin sortirait du "
+                          "dossier de destination.")
+        .arg(nom);
+}
 }
 
 const EntreeZip *Cls_Zip::entree(int FileNum) const
@@ -92,6 +149,7 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
     m_nombre = 0;
     m_lu = false;
     m_entrees.clear();
+    m_lignesRapport.clear();
 
     QFile f(ZipName);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -136,14 +194,37 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
         return;
     }
     const char *fin = queue.constData() + trouve;
+    const qint64 debutFin = debutQueue + trouve;
     const int nombre = lit16(fin + 8);
     const qint64 tailleRepertoire = lit32(fin + 12);
     const qint64 debutRepertoire = lit32(fin + 16);
     const QByteArray commentaire = queue.mid(trouve + TAILLE_FIN, lit16(fin + 20));
-    if (nombre == 0)
+    // An archive whose entries this reader would only see in part is refused as a whole, before
+    // anything is unpacked, with a line for the report.
+    const auto refuse = [&](const QString &raison) {
+        Erreur = 1;
+        m_lignesRapport = QStringList{ligneArchiveRefusee(ZipName, raison)};
+    };
+    // ZIP64: the end record's fields at their maximum send the reader to the ZIP64 records, which
+    // stand just before it.
+    if (lit16(fin + 4) == 0xFFFF || lit16(fin + 6) == 0xFFFF || lit16(fin + 8) == 0xFFFF || lit16(fin + 10) == 0xFFFF
+        || tailleRepertoire == 0xFFFFFFFF || debutRepertoire == 0xFFFFFFFF
+        || signatureA(f, debutFin - TAILLE_LOCALISATEUR_ZIP64, SIGNATURE_LOCALISATEUR_ZIP64)
+        || signatureA(f, debutFin - TAILLE_FIN_ZIP64, SIGNATURE_FIN_ZIP64)) {
+        refuse(raisonZip64());
         return;
-    if (debutRepertoire + tailleRepertoire > debutQueue + trouve || tailleRepertoire < nombre * TAILLE_CENTRALE
-        || !f.seek(debutRepertoire)) {
+    }
+    const auto raisonNombre = [] {
+        return QStringLiteral("elle contient plus de fichiers qu'elle n'en annonce");
+    };
+    const bool repertoireDansLArchive = debutRepertoire + tailleRepertoire <= debutFin;
+    if (nombre == 0) {
+        if (repertoireDansLArchive && tailleRepertoire >= TAILLE_CENTRALE
+            && signatureA(f, debutRepertoire, SIGNATURE_CENTRALE))
+            refuse(raisonNombre());
+        return;
+    }
+    if (!repertoireDansLArchive || tailleRepertoire < nombre * TAILLE_CENTRALE || !f.seek(debutRepertoire)) {
         Erreur = 1;
         return;
     }
@@ -192,7 +273,34 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
         e.ExtraField = champs.mid(longueurNom, longueurExtra);
         e.FileComment = texteEntree(champs.mid(longueurNom + longueurExtra), e.Flags, e.VersionMadeBy);
         pos += variable;
+        if (e.CompressedSize == 0xFFFFFFFF || e.UncompressedSize == 0xFFFFFFFF || e.LocalHeaderOffset == 0xFFFFFFFF
+            || e.DiskNumberStart == 0xFFFF || extraZip64(e.ExtraField.constData(), e.ExtraField.size())) {
+            refuse(raisonZip64());
+            return;
+        }
         entrees.push_back(std::move(e));
+    }
+    // One more central header after the announced entries: the count lost some of them.
+    if (pos + TAILLE_CENTRALE <= tailleRepertoire && signatureA(f, debutRepertoire + pos, SIGNATURE_CENTRALE)) {
+        refuse(raisonNombre());
+        return;
+    }
+    // A ZIP64 block may also stand in the local headers alone (packers that do not know the sizes in
+    // advance): each is looked at, so that nothing is written from such an archive.
+    QByteArray extra;
+    for (const EntreeZip &e : entrees) {
+        char local[TAILLE_LOCALE];
+        if (!litA(f, e.LocalHeaderOffset, local, TAILLE_LOCALE) || lit32(local) != SIGNATURE_LOCALE)
+            continue;  // the unpacking tells of this entry
+        const qint64 longueurExtra = lit16(local + 28);
+        extra.resize(longueurExtra);
+        const bool extraLu = litA(f, qint64(e.LocalHeaderOffset) + TAILLE_LOCALE + lit16(local + 26), extra.data(),
+                                  longueurExtra);
+        if (lit32(local + 18) == 0xFFFFFFFF || lit32(local + 22) == 0xFFFFFFFF
+            || (extraLu && extraZip64(extra.constData(), longueurExtra))) {
+            refuse(raisonZip64());
+            return;
+        }
     }
     m_entrees = std::move(entrees);
     m_nombre = nombre;
@@ -207,12 +315,6 @@ struct BilanEntree {
     bool ecritureEchouee = false; // the file could not be created or written: another key would not help
     QStringList messages;
 };
-
-// Reads `n` bytes at `pos` of the archive; false when they are not all there.
-bool litA(QFile &f, qint64 pos, char *octets, qint64 n)
-{
-    return f.seek(pos) && f.read(octets, n) == n;
-}
 
 // The name of a method in the report, where the property has none.
 QString nomMethodeRapport(int methode, const QString &nom)
@@ -356,16 +458,16 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
     std::unique_ptr<unsigned char[]> tamponCopie;
     // An attempt with the wrong form of the password must not show the decoder's message.
     m_decodeur.afficheErreurTable(false);
+    // Files asked for, and those put in place: an archive of which no file could be unpacked has failed.
+    int fichiersDemandes = 0;
+    int fichiersEcrits = 0;
 
     for (int i = 0; i < m_nombre; ++i) {
         if (!ZippedFile[i])
             continue;
         const EntreeZip &z = m_entrees[size_t(i)];
         if (!CheminArchiveSur(z.FileName)) {
-            MsgBox(QStringLiteral("Le fichier « %1 » de l'archive ZIP n'a pas été décompressé : son chemin sortirait "
-                                  "du dossier de destination.")
-                       .arg(z.FileName),
-                   IconeMessage::Exclamation);
+            MsgBox(messageNomEntreeRefuse(z.FileName), IconeMessage::Exclamation);
             echec(UnPackEntreeEnEchec);
             continue;
         }
@@ -374,6 +476,7 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
                 echec(UnPackEntreeEnEchec);
             continue;
         }
+        ++fichiersDemandes;
         char local[TAILLE_LOCALE];
         if (!litA(f, z.LocalHeaderOffset, local, TAILLE_LOCALE) || lit32(local) != SIGNATURE_LOCALE) {
             message(QStringLiteral("Error in zipfile"));
@@ -451,10 +554,14 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
         }
         for (const QString &m : std::as_const(bilan.messages))
             message(m);
-        if (!bilan.bon)
+        if (bilan.bon)
+            ++fichiersEcrits;
+        else
             echec(UnPackEntreeEnEchec);
     }
     f.close();
+    if (fichiersDemandes > 0 && fichiersEcrits == 0)
+        echec(UnPackRienDecompresse);
 }
 
 QStringList Cls_Zip::LignesRapport() const { return m_lignesRapport; }

@@ -35,6 +35,8 @@ enum : int {
     UnPackTermine = 0,
     UnPackMotDePasseRefuse = -1, // no password or a wrong one: the unpacking stopped
     UnPackEntreeEnEchec = -2,    // an entry could not be unpacked (its message was shown; no file left for it)
+    UnPackRienDecompresse = -3,  // files were asked for and none could be unpacked (each one left out has its
+                                 // report line)
     UnPackImpossible = -10,      // no directory read, a flag list of the wrong size, or an imploded or tokenized entry
 };
 
@@ -45,14 +47,18 @@ public:
     Cls_Zip &operator=(const Cls_Zip &) = delete;
 
     // Reads the archive's directory. Erreur 0 when read (an archive without entries included),
-    // 1 when the file cannot be read or is not a ZIP archive.
+    // 1 when the file cannot be read or is not a ZIP archive. An archive this reader would only read in
+    // part is refused (Erreur 1) with a report line (LignesRapport): one in the ZIP64 format (a ZIP64 end
+    // record or locator, sizes or offsets at their 32-bit maximum, a ZIP64 extra field in a central or
+    // local header), or one holding more entries than its end record counts.
     void Get_Contents(const QString &ZipName, int &Erreur);
     // Unpacks the entries whose flag is true (ZippedFile[i] stands for entry i + 1; its size must be
     // FileCount()) into ToPath. Resultat: see UnPackTermine and the following codes. An entry of a
     // method this reader does not know is left out with a line for the report; the others are unpacked.
     // The memory used stays the same whatever the entries' sizes.
     void UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &Resultat);
-    // Lines for the download report left by the last UnPack (entries left out), in entry order.
+    // Lines for the download report left by the last Get_Contents (an archive refused) or UnPack (entries
+    // left out, in entry order).
     QStringList LignesRapport() const;
     // The program never packs: does nothing, Resultat 0.
     void Pack(const QString &ZipName, const QStringList &Files, int CompType, int CompLevel, bool IncludeDir,

@@ -1,6 +1,7 @@
 #include "downloader/fenetres/frmPause.h"
 
 #include "downloader/core/TelechargementSelection.h"
+#include "platform/widgets/Fenetre.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -33,6 +34,7 @@ frmPause::frmPause(TelechargementSelection &run, QWidget *parent)
     disposition->addWidget(lblTempsRestant);
     disposition->addWidget(ArretTelechargement);
     resize(380, 180);
+    GardeDansEcranAChaqueAffichage(this);
 
     connect(ArretTelechargement, &QPushButton::clicked, this, &frmPause::ArretTelechargement_Click);
     connect(&m_run, &TelechargementSelection::tempsPauseAffiche, lblTempsRestant, &QLabel::setText);

@@ -6,6 +6,7 @@
 #include "platform/Dialogues.h"
 #include "platform/TransfertHttp.h"
 #include "platform/Twips.h"
+#include "platform/widgets/Fenetre.h"
 #include "platform/widgets/Jauge.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/LanceFichier.h"
@@ -144,6 +145,7 @@ frmPrincipal::frmPrincipal(QWidget *parent)
     auto *disposition = new QVBoxLayout(this);
     disposition->addWidget(Onglets);
     resize(520, 360);
+    GardeDansEcranAChaqueAffichage(this);
 
     // The report and pause windows stand alone, so that disabling this window during a run leaves
     // their stop buttons working.
@@ -167,9 +169,10 @@ frmPrincipal::frmPrincipal(QWidget *parent)
     connect(TimerCalcul, &QTimer::timeout, this, &frmPrincipal::TimerCalcul_Timer);
 
     connect(m_run.get(), &TelechargementSelection::debut, this, [this]() {
-        const QRect cadre = frameGeometry();
-        m_rapport->move(cadre.x() + cadre.width() + TwipsVersPixels(120), cadre.y());
+        // Placed before it shows, and again once shown, when its frame is known.
+        placeRapport();
         m_rapport->show();
+        placeRapport();
         m_rapport->raise();
     });
     connect(m_run.get(), &TelechargementSelection::entreeRetiree, this, [this](int index) {
@@ -265,6 +268,21 @@ bool frmPrincipal::eventFilter(QObject *objet, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(objet, event);
+}
+
+void frmPrincipal::placeRapport()
+{
+    // Beside this window, to its right; on its left when the screen has no room there; in any case
+    // whole on the screen, so that its gauge and its stop button can be seen and used.
+    const QRect cadre = frameGeometry();
+    const int ecart = TwipsVersPixels(120);
+    const int largeur = m_rapport->frameGeometry().width();
+    const QRect zone = ZoneEcran(this);
+    int x = cadre.x() + cadre.width() + ecart;
+    if (!zone.isEmpty() && x + largeur > zone.right() + 1 && cadre.x() - ecart - largeur >= zone.left())
+        x = cadre.x() - ecart - largeur;
+    m_rapport->move(x, cadre.y());
+    GardeDansEcran(m_rapport.get());
 }
 
 void frmPrincipal::TypeConnexion_Click(int index)

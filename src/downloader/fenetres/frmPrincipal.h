@@ -105,6 +105,7 @@ private:
     void finTelechargement(int nbTelecharges);
     void debutPause();
     void finPause();
+    void placeRapport();
 
     std::unique_ptr<TransfertHttp> m_inet;
     std::unique_ptr<TelechargementSelection> m_run;

@@ -1,6 +1,7 @@
 #include "downloader/fenetres/frmRapport.h"
 
 #include "downloader/core/TelechargementSelection.h"
+#include "platform/widgets/Fenetre.h"
 #include "platform/widgets/Jauge.h"
 
 #include <QCloseEvent>
@@ -26,13 +27,16 @@ frmRapport::frmRapport(TelechargementSelection &run, QWidget *parent)
     disposition->addWidget(Jauge);
     disposition->addWidget(ArretTelechargement);
     resize(420, 300);
+    // Its gauge and its stop button must stay in sight wherever it is put.
+    GardeDansEcranAChaqueAffichage(this);
     MasqueJauge(Jauge);
 
     connect(ArretTelechargement, &QPushButton::clicked, this, &frmRapport::ArretTelechargement_Click);
     connect(&m_run, &TelechargementSelection::debut, this, &frmRapport::debut);
     connect(&m_run, &TelechargementSelection::ligneAjoutee, this, &frmRapport::ajouteLigne);
     connect(&m_run, &TelechargementSelection::derniereLigneModifiee, this, &frmRapport::modifieDerniereLigne);
-    connect(&m_run, &TelechargementSelection::termine, this, [this]() { ArretTelechargement->setEnabled(false); });
+    connect(&m_run, &TelechargementSelection::arretIndisponible, this,
+            [this]() { ArretTelechargement->setEnabled(false); });
     m_run.DefinitJauge(&m_jauge);
 }
 

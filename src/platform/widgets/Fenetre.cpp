@@ -1,11 +1,14 @@
 #include "Fenetre.h"
 #include "platform/Twips.h"
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -139,4 +142,75 @@ void MasqueFenetre(QWidget *fenetre)
     if (!fenetre)
         return;
     CadreFenetre(fenetre)->hide();
+}
+
+QRect ZoneEcran(const QWidget *fenetre)
+{
+    QScreen *ecran = fenetre ? QGuiApplication::screenAt(fenetre->frameGeometry().center()) : nullptr;
+    if (!ecran && fenetre)
+        ecran = fenetre->screen();
+    if (!ecran)
+        ecran = QGuiApplication::primaryScreen();
+    return ecran ? ecran->availableGeometry() : QRect();
+}
+
+void GardeDansEcran(QWidget *fenetre)
+{
+    if (!fenetre || !fenetre->isWindow())
+        return;
+    const QRect zone = ZoneEcran(fenetre);
+    if (zone.isEmpty())
+        return;
+    QRect cadre = fenetre->frameGeometry();
+    // What the frame adds to the window's own size.
+    const int bordsLargeur = cadre.width() - fenetre->width();
+    const int bordsHauteur = cadre.height() - fenetre->height();
+    QSize taille = fenetre->size();
+    if (cadre.width() > zone.width())
+        taille.setWidth(qMax(zone.width() - bordsLargeur, fenetre->minimumWidth()));
+    if (cadre.height() > zone.height())
+        taille.setHeight(qMax(zone.height() - bordsHauteur, fenetre->minimumHeight()));
+    if (taille != fenetre->size()) {
+        fenetre->resize(taille);
+        cadre = fenetre->frameGeometry();
+    }
+    // A window's position is that of its frame.
+    const int x = qMax(zone.left(), qMin(cadre.x(), zone.right() + 1 - cadre.width()));
+    const int y = qMax(zone.top(), qMin(cadre.y(), zone.bottom() + 1 - cadre.height()));
+    if (x != cadre.x() || y != cadre.y())
+        fenetre->move(x, y);
+}
+
+namespace {
+// Event filter installed on a window: keeps it inside the screen when it is shown.
+class GardeEcran : public QObject {
+public:
+    explicit GardeEcran(QWidget *fenetre) : QObject(fenetre), m_fenetre(fenetre) {}
+
+    bool eventFilter(QObject *objet, QEvent *e) override
+    {
+        if (objet == m_fenetre && e->type() == QEvent::Show) {
+            GardeDansEcran(m_fenetre);
+            QTimer::singleShot(0, m_fenetre, [f = m_fenetre]() {
+                if (f->isVisible())
+                    GardeDansEcran(f);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_fenetre;
+};
+}
+
+void GardeDansEcranAChaqueAffichage(QWidget *fenetre)
+{
+    if (!fenetre)
+        return;
+    static const char *const marque = "GardeDansEcranInstalle";
+    if (fenetre->property(marque).toBool())
+        return;
+    fenetre->setProperty(marque, true);
+    fenetre->installEventFilter(new GardeEcran(fenetre));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 class QLabel;
+class QRect;
 class QWidget;
 
 // True while TailleMiniFenetre is enlarging a window: resize handlers return at once while it is set,
@@ -26,3 +27,15 @@ QWidget *CadreFenetre(QWidget *fenetre);
 void MontreFenetre(QWidget *fenetre);
 // Hides a window (its MDI sub-window too).
 void MasqueFenetre(QWidget *fenetre);
+
+// The available area (without panels and docks) of the screen that holds the window's centre, else of
+// the window's own screen, else of the primary screen; an empty rectangle when there is no screen.
+QRect ZoneEcran(const QWidget *fenetre);
+// Keeps a top-level window whole inside that area: a window larger than the area is cut to it (as far
+// as its minimum size allows), then one that runs past an edge is moved back in. The frame counts once
+// the window system has given it.
+void GardeDansEcran(QWidget *fenetre);
+// Does GardeDansEcran each time the window is shown: at the show itself, and once more when the window
+// system has placed it (a position it imposes, such as the -geometry option, comes after the show).
+// Call once when the window is built; calling again for the same window changes nothing.
+void GardeDansEcranAChaqueAffichage(QWidget *fenetre);
