@@ -5,7 +5,9 @@
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/ListeAuto.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 #include <algorithm>
@@ -420,6 +422,23 @@ bool InitialiseBaseIngredients()
         NbIngredients = compte;
     CalculeZonesIngredients();
     return true;
+}
+
+QString DefautTailleBaseIngredients()
+{
+    const QFileInfo info(cheminBase());
+    if (!info.isFile())
+        return QString();
+    const qint64 taille = info.size();
+    const QString fichier = QStringLiteral("Le fichier des ingrédients ") + QDir::toNativeSeparators(cheminBase());
+    if (taille == 0)
+        return fichier + QStringLiteral(" est vide : il ne contient aucun ingrédient.");
+    if (taille % TailleEnregIngredient != 0)
+        return fichier + QStringLiteral(" est incomplet : sa taille (%1 octets) n'est pas un multiple de %2 octets, "
+                                        "la taille d'un ingrédient ; le dernier ingrédient est tronqué.")
+                             .arg(taille)
+                             .arg(TailleEnregIngredient);
+    return QString();
 }
 
 void CalculeZonesIngredients()

@@ -46,6 +46,10 @@ void JournaliseModifIngredient(const EnregIngredient &e, const QString &action);
 // program), counts the records by kind, sets NbIngredients when it is 0 and recomputes the zones.
 bool InitialiseBaseIngredients();
 void CalculeZonesIngredients();
+// What makes the base file unusable as it stands, in French and naming the file: no record at all, or a
+// size that is not a whole number of records (the last one cut short). Empty when its size is sound, or
+// when it cannot be read (said by the checks of the readable files).
+QString DefautTailleBaseIngredients();
 
 // The group record whose GROUPE is the number (binary search of the group zone); numero = -1 when none.
 EnregIngredient ChercheGroupeParNumero(float groupe, int &numero);
