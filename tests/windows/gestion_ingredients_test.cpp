@@ -13,6 +13,7 @@
 #include "windows/FenetreEditionIngredient.h"
 #include "windows/FenetreGestionIngredient.h"
 #include "windows/SaisieVariables.h"
+#include "verifie_base_ingredients.h"
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
@@ -25,6 +26,8 @@
 #include <QTimer>
 #include <QApplication>
 #include <QKeyEvent>
+
+using verifbase::litBaseExterne;
 
 namespace {
 
@@ -453,6 +456,38 @@ TEST_F(GestionIngredients, ExistingNodesSaveTheirBranch)
     }
 }
 
+// Carotte leaves Racines for Légumes and sorts before Poireau, whose synonym Porreau now points one
+// record further: Daucus, the synonym of Carotte, is put back in order, follows it into Légumes and
+// stays under its node.
+TEST_F(GestionIngredients, MovedIngredientKeepsItsSynonymsInOrder)
+{
+    ASSERT_TRUE(EcritIngredient(10, attache(QStringLiteral("Porreau"), 3, false, false, 1, 1)));
+    NbIngredients = 10;
+    ASSERT_EQ(ReclasseIngredient(10), 7);
+    ASSERT_TRUE(InitialiseBaseIngredients());
+    ASSERT_TRUE(litBaseExterne(dossier.path()).value("erreurs").toArray().isEmpty());
+
+    ouvre(4);
+    propriete("NOMGROUPE", QStringLiteral("Légumes"));
+    propriete("DEFAUT", QStringLiteral("N"));
+    ed()->AjoutIngredients_Click();
+    ASSERT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QLatin1Char('|')).toStdString();
+    const QJsonObject l = litBaseExterne(dossier.path());
+    EXPECT_TRUE(l.value("erreurs").toArray().isEmpty()) << QJsonDocument(l.value("erreurs").toArray()).toJson().toStdString();
+    QStringList synonymes;
+    for (int k = ZonesIngredients.PremierSynonyme; k <= ZonesIngredients.DernierSynonyme; ++k) {
+        const EnregIngredient e = LitIngredient(k);
+        synonymes << QStringLiteral("%1>%2 g%3").arg(e.NOMSING).arg(e.RATTACHE).arg(e.GROUPE);
+    }
+    // Carotte 3, Poireau 4.
+    EXPECT_EQ(synonymes, (QStringList{QStringLiteral("Légume>1 g1"), QStringLiteral("Daucus>3 g1"),
+                                      QStringLiteral("Porreau>4 g1")}));
+    QStringList enfants;
+    for (const EnfantNoeudIngredient &e : EnfantsNoeudIngredient(3))
+        enfants << e.texte;
+    EXPECT_EQ(enfants, QStringList{QStringLiteral("Daucus")});
+}
+
 TEST_F(GestionIngredients, DeletionMarks)
 {
     // An ingredient with synonyms, a group with ingredients: refused.
@@ -728,16 +763,6 @@ TEST_F(GestionIngredients, IngredientBecomesGroupAndBack)
     ExecuteCommandeIngredient(CommandeIngredient::DevientSynonyme);
     EXPECT_TRUE(repondeur.vues.empty());
     EXPECT_FALSE(ed()->isVisible());
-}
-
-// The base read back by an independent reader: records, and every rule of the file it finds broken.
-QJsonObject litBaseExterne(const QString &dossier)
-{
-    QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral(MIJOTIN_SOURCE_DIR "/tests/windows/lit_base_ingredients.py"), dossier});
-    if (!p.waitForFinished(60000))
-        return {};
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
 class Restructuration : public GestionIngredients {
