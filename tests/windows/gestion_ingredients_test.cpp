@@ -892,6 +892,56 @@ TEST_F(Restructuration, RecordsNamedInNoRecipeLeaveTheEntryFileAlone)
     EXPECT_EQ(baseBrute().size(), 11 * 332);
 }
 
+// A group numbered 0 or below has no place among the group numbers: instead of going first and putting
+// every other group one record off its number, it takes a free number, and the user is told. Épices
+// (0) takes 4 and Vieux (-3, marked) takes 5 before it goes.
+TEST_F(Restructuration, GroupNumberedZeroOrBelowTakesAFreeNumber)
+{
+    EnregIngredient vieux = groupe(QStringLiteral("Vieux"), -3, -1, 2);
+    vieux.ACTIF = false;
+    ASSERT_TRUE(EcritIngredient(12, groupe(QStringLiteral("Épices"), 0, -1, 2)));
+    ASSERT_TRUE(EcritIngredient(13, vieux));
+    NbIngredients = 13;
+    ASSERT_TRUE(InitialiseBaseIngredients());
+    ASSERT_EQ(NbGroupes, 5);
+    BilanRestructuration bilan;
+    ASSERT_TRUE(RestructureBaseIngredients(&bilan));
+    const QStringList textes = repondeur.textes();
+    EXPECT_TRUE(textes.contains(QStringLiteral("Le groupe « Épices » portait le numéro 0, qui n'est pas un numéro de "
+                                               "groupe : il prend le numéro 4.")))
+        << textes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(textes.contains(QStringLiteral("Le groupe « Vieux » portait le numéro -3, qui n'est pas un numéro de "
+                                               "groupe : il prend le numéro 5.")));
+    const QJsonObject l = litBaseExterne(dossier.path());
+    EXPECT_TRUE(l.value("erreurs").toArray().isEmpty()) << QJsonDocument(l.value("erreurs").toArray()).toJson().toStdString();
+    QStringList groupes;
+    for (int k = 1; k <= NbGroupes; ++k)
+        groupes << QStringLiteral("%1 g%2").arg(LitIngredient(k).NOMAFFICHE).arg(LitIngredient(k).GROUPE);
+    EXPECT_EQ(groupes, (QStringList{QStringLiteral("Légumes g1"), QStringLiteral("Primeurs g2"), QStringLiteral("Épices g3")}));
+    EXPECT_EQ(bilan.supprimes, 4);
+}
+
+// The only missing number, 4, still has its ingredient Thym: Épices (0) finds no free number and goes
+// after every other group, which all keep their records; the user is told.
+TEST_F(Restructuration, GroupNumberedZeroWithoutAFreeNumberGoesLast)
+{
+    ASSERT_TRUE(EcritIngredient(12, groupe(QStringLiteral("Épices"), 0, -1, 2)));
+    ASSERT_TRUE(EcritIngredient(13, ingredient(QStringLiteral("Thym"), 4, 2)));
+    NbIngredients = 13;
+    ASSERT_TRUE(InitialiseBaseIngredients());
+    ASSERT_TRUE(RestructureBaseIngredients());
+    const QStringList textes = repondeur.textes();
+    EXPECT_TRUE(textes.contains(QStringLiteral("Un groupe a été supprimé et des ingrédients y sont attachés !")));
+    EXPECT_TRUE(textes.contains(QStringLiteral("Le groupe « Épices » portait le numéro 0, qui n'est pas un numéro de groupe "
+                                               ": aucune place libre n'a été trouvée, il prend le numéro 5.")))
+        << textes.join(QLatin1Char('|')).toStdString();
+    QStringList groupes;
+    for (int k = 1; k <= NbGroupes; ++k)
+        groupes << QStringLiteral("%1 g%2").arg(LitIngredient(k).NOMAFFICHE).arg(LitIngredient(k).GROUPE);
+    // Racines (2) is removed: the numbers above it close up.
+    EXPECT_EQ(groupes, (QStringList{QStringLiteral("Légumes g1"), QStringLiteral("Primeurs g2"), QStringLiteral("Épices g4")}));
+}
+
 TEST_F(Restructuration, RefusalsAndInterruptionLeaveTheOldBase)
 {
     const QByteArray avant = baseBrute();
