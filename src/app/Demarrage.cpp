@@ -261,6 +261,14 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
         if (etat != LectureFichier::Lisible)
             donnees::ArretFichierIllisible(chemin, etat);
     }
+    // An ingredient base without a record, or with its last record cut short, is not taken for a base with
+    // fewer ingredients: said, and the program ends before anything is written.
+    if (const QString defaut = DefautTailleBaseIngredients(); !defaut.isEmpty()) {
+        MsgBox(defaut + QStringLiteral("\r\n\r\nMijotin va s'arrêter sans modifier ce fichier. Remettez en place un "
+                                       "fichier des ingrédients complet, puis relancez le logiciel."),
+               IconeMessage::Critique);
+        TermineProgramme(1);
+    }
     // The store and the comments, when present: unreadable, they would pass for damaged and be replaced
     // by their backups.
     for (const QString &chemin : {CheminsFichiers.CheminRecettes, CheminsFichiers.CheminRecettes2,

@@ -5,7 +5,9 @@
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/ListeAuto.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 #include <algorithm>
@@ -356,6 +358,25 @@ int ReclasseIngredient(int n, bool renumeroteGroupes, float groupeSupprime)
     return premier;
 }
 
+void ReclasseRattachesIngredient(int r)
+{
+    if (r < 1)
+        return;
+    LotIngredients lot; // the scans read the copy in memory; each placing writes the file
+    // Placing one attached record may move another one already placed by one record: the scan starts
+    // again after every move, until a whole scan moves nothing (bounded all the same).
+    for (int tour = 0; tour <= NbIngredients; ++tour) {
+        bool deplace = false;
+        for (int k = 1; k <= NbIngredients && !deplace; ++k) {
+            const EnregIngredient e = LitIngredient(k);
+            if ((e.ESTSYNO || e.ESTDOSE) && e.RATTACHE == r)
+                deplace = ReclasseIngredient(k) != k;
+        }
+        if (!deplace)
+            return;
+    }
+}
+
 void JournaliseModifIngredient(const EnregIngredient &e, const QString &action)
 {
     QString l;
@@ -420,6 +441,23 @@ bool InitialiseBaseIngredients()
         NbIngredients = compte;
     CalculeZonesIngredients();
     return true;
+}
+
+QString DefautTailleBaseIngredients()
+{
+    const QFileInfo info(cheminBase());
+    if (!info.isFile())
+        return QString();
+    const qint64 taille = info.size();
+    const QString fichier = QStringLiteral("Le fichier des ingrédients ") + QDir::toNativeSeparators(cheminBase());
+    if (taille == 0)
+        return fichier + QStringLiteral(" est vide : il ne contient aucun ingrédient.");
+    if (taille % TailleEnregIngredient != 0)
+        return fichier + QStringLiteral(" est incomplet : sa taille (%1 octets) n'est pas un multiple de %2 octets, "
+                                        "la taille d'un ingrédient ; le dernier ingrédient est tronqué.")
+                             .arg(taille)
+                             .arg(TailleEnregIngredient);
+    return QString();
 }
 
 void CalculeZonesIngredients()
@@ -691,7 +729,11 @@ const InstantaneIngredients *InstantaneActif() { return g_instantane.get(); }
 quint64 GenerationBaseIngredients() { return g_generation; }
 quint64 EcrituresBaseIngredients() { return g_ecritures; }
 
-int TrieEnregsIngredients(std::vector<EnregIngredient> &enregs, std::vector<int> *origine)
+namespace {
+// One sorting pass: the records put in the order of their keys as they stand (equal keys keep their order),
+// then RATTACHE and NUMDEFAUT renumbered to where the records they name went. ordre receives, for each
+// new place, the index the record had before; the result is the number of records whose place changed.
+int passeTriIngredients(std::vector<EnregIngredient> &enregs, std::vector<int> &ordre)
 {
     const int n = int(enregs.size());
     struct Cle {
@@ -713,7 +755,7 @@ int TrieEnregsIngredients(std::vector<EnregIngredient> &enregs, std::vector<int>
         else
             cles.push_back({2, 0, Majuscules(e.NOMAFFICHE)});
     }
-    std::vector<int> ordre(static_cast<size_t>(n));
+    ordre.assign(static_cast<size_t>(n), 0);
     std::iota(ordre.begin(), ordre.end(), 0);
     std::stable_sort(ordre.begin(), ordre.end(), [&cles](int a, int b) {
         const Cle &x = cles[size_t(a)], &y = cles[size_t(b)];
@@ -731,6 +773,8 @@ int TrieEnregsIngredients(std::vector<EnregIngredient> &enregs, std::vector<int>
         if (ordre[size_t(k)] != k)
             ++deplaces;
     }
+    if (deplaces == 0)
+        return 0;
     auto renumerote = [&](int v) { return v >= 1 && v <= n ? nouveau[size_t(v)] : v; };
     std::vector<EnregIngredient> tries;
     tries.reserve(size_t(n));
@@ -743,8 +787,31 @@ int TrieEnregsIngredients(std::vector<EnregIngredient> &enregs, std::vector<int>
         tries.push_back(std::move(e));
     }
     enregs = std::move(tries);
+    return deplaces;
+}
+}
+
+int TrieEnregsIngredients(std::vector<EnregIngredient> &enregs, std::vector<int> *origine)
+{
+    // Synonyms and doses are sorted on the number of the record they are attached to, which a pass changes
+    // when it moves that record: passes repeat until one moves nothing. A sound base needs at most three;
+    // the bound only stops a base whose synonyms are attached to synonyms from going round for ever.
+    std::vector<int> depuisDebut(enregs.size());
+    std::iota(depuisDebut.begin(), depuisDebut.end(), 0);
+    int deplaces = 0;
+    std::vector<int> ordre;
+    for (int passes = 0; passes < 64; ++passes) {
+        const int passe = passeTriIngredients(enregs, ordre);
+        if (passe == 0)
+            break;
+        deplaces += passe;
+        std::vector<int> compose(ordre.size());
+        for (size_t k = 0; k < ordre.size(); ++k)
+            compose[k] = depuisDebut[size_t(ordre[k])];
+        depuisDebut = std::move(compose);
+    }
     if (origine)
-        *origine = ordre;
+        *origine = std::move(depuisDebut);
     return deplaces;
 }
 

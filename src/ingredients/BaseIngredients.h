@@ -40,12 +40,20 @@ bool EcritIngredient(int n, const EnregIngredient &e);
 // renumeroteGroupes is set, lowers every group number above groupeSupprime once), recomputes the zones
 // and returns the new record number. A record whose key equals its neighbours' counts as in place.
 int ReclasseIngredient(int n, bool renumeroteGroupes = false, float groupeSupprime = 0);
+// Once record r has moved to another place: puts back in order the synonyms and doses attached to it,
+// which kept their places while their key (r's number) changed. They are found by a plain scan, their
+// zones being out of order until then. Records attached to r already in their places are not written.
+void ReclasseRattachesIngredient(int r);
 // Appends the two journal lines of a change to Tmp\ModifIngredients.tmp.
 void JournaliseModifIngredient(const EnregIngredient &e, const QString &action);
 // Checks that the file exists ("Fichier ingredient non présent !" and false when not: the caller ends the
 // program), counts the records by kind, sets NbIngredients when it is 0 and recomputes the zones.
 bool InitialiseBaseIngredients();
 void CalculeZonesIngredients();
+// What makes the base file unusable as it stands, in French and naming the file: no record at all, or a
+// size that is not a whole number of records (the last one cut short). Empty when its size is sound, or
+// when it cannot be read (said by the checks of the readable files).
+QString DefautTailleBaseIngredients();
 
 // The group record whose GROUPE is the number (binary search of the group zone); numero = -1 when none.
 EnregIngredient ChercheGroupeParNumero(float groupe, int &numero);
@@ -79,9 +87,10 @@ void ListeMembresGroupe(int g, ListeAuto &liste, bool inclureInactifs, bool sele
 void ListeNomsGroupe(int g, ListeAuto &liste);
 
 // Puts records in the order of the file (zone, then number, then upper-cased name; equal keys keep
-// their order) and renumbers the RATTACHE and NUMDEFAUT references to the records that moved. Returns
-// the number of records whose place changed; origine (when given) receives, for each new place, the
-// index the record had in the vector before.
+// their order) and renumbers the RATTACHE and NUMDEFAUT references to the records that moved, in passes
+// repeated until one moves nothing (a synonym's key is the number of its record, which a pass may
+// change). Returns the moves of all passes; origine (when given) receives, for each new place, the index
+// the record had in the vector before the first pass.
 int TrieEnregsIngredients(std::vector<EnregIngredient> &enregs, std::vector<int> *origine = nullptr);
 // Replaces the whole file by these records (records 1..n) in one step: a work file in the same folder,
 // synced, renamed over the base. Counts as a write of the base. False, the base unchanged, on failure.

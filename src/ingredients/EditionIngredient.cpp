@@ -585,6 +585,14 @@ bool EnregistreIngredient(EditionIngredient &ed, int categorie)
     QString journal = creation ? QStringLiteral("Ajout") : QStringLiteral("Modification");
 
     int final = numero;
+    // The record put at its sorted place (group numbers above it lowered when it stops being a group).
+    // When it moved, the synonyms and doses attached to it, sorted on its number, are put back in order.
+    const auto place = [&](bool groupeQuitte) {
+        const int p = ReclasseIngredient(numero, groupeQuitte, groupeQuitte ? stocke.GROUPE : 0);
+        if (p != numero)
+            ReclasseRattachesIngredient(p);
+        return p;
+    };
     // A synonym or a dose, checked and filled in: a new record takes the next number, an existing one
     // stops being its group's default; then it is written and put back in its zone.
     const auto ecritRattache = [&] {
@@ -596,7 +604,7 @@ bool EnregistreIngredient(EditionIngredient &ed, int categorie)
         }
         JournaliseModifIngredient(e, journal);
         EcritIngredient(numero, e);
-        return ReclasseIngredient(numero, etaitGroupe, etaitGroupe ? stocke.GROUPE : 0);
+        return place(etaitGroupe);
     };
     if (!syno && !dose && !groupeO) {
         // Plain ingredient.
@@ -655,7 +663,7 @@ bool EnregistreIngredient(EditionIngredient &ed, int categorie)
         litDietetique(e);
         JournaliseModifIngredient(e, journal);
         EcritIngredient(numero, e);
-        final = ReclasseIngredient(numero, etaitGroupe, etaitGroupe ? stocke.GROUPE : 0);
+        final = place(etaitGroupe);
         ListeAuto attaches;
         ListeDosesIngredient(final, attaches, true);
         ListeSynonymesIngredient(final, attaches, true);
@@ -833,7 +841,7 @@ bool EnregistreIngredient(EditionIngredient &ed, int categorie)
         }
         JournaliseModifIngredient(e, journal);
         EcritIngredient(numero, e);
-        final = ReclasseIngredient(numero, false, 0);
+        final = place(false);
         QSet<int> vus;
         propageCategorie(final, e.CAT, vus);
     }

@@ -335,21 +335,38 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
         enregs.push_back(LitIngredient(k));
     const int n = int(enregs.size());
 
-    // A. Group-number holes: a group numbered above the count takes the place of a missing number.
+    // A. Group-number holes: a group numbered above the count takes the place of a missing number. So does
+    // a group numbered 0 or below, which no number can name: left so, it would sort before group 1 and put
+    // every group one record off its number.
+    struct GroupeARecaser {
+        int numero;
+        size_t indice; // in enregs
+    };
     std::vector<int> occupation(size_t(std::max(NbGroupes, 0)) + 1, 0);
-    std::vector<int> aRecaser;
-    for (const EnregIngredient &e : enregs) {
+    std::vector<GroupeARecaser> aRecaser;
+    int plusGrand = std::max(NbGroupes, 0);
+    for (size_t k = 0; k < enregs.size(); ++k) {
+        const EnregIngredient &e = enregs[k];
         if (!estGroupe(e))
             continue;
         const int g = int(std::lround(e.GROUPE));
+        plusGrand = std::max(plusGrand, g);
         if (g >= 1 && g <= NbGroupes) {
             ++occupation[size_t(g)];
-        } else if (g > NbGroupes) {
-            aRecaser.push_back(g);
+        } else {
+            aRecaser.push_back({g, k});
             ++b.trous;
         }
-        // A group numbered 0 or below has no place to take: it is left as it is.
     }
+    const auto sansNumero = [&enregs](const GroupeARecaser &r, int nouveau, const QString &suite) {
+        EnregIngredient &e = enregs[r.indice];
+        MsgBox(QStringLiteral("Le groupe « ") + e.NOMAFFICHE + QStringLiteral(" » portait le numéro ")
+                   + NombreEnTexte(double(e.GROUPE)) + QStringLiteral(", qui n'est pas un numéro de groupe : ") + suite
+                   + NombreEnTexte(nouveau) + QLatin1Char('.'),
+               IconeMessage::Exclamation);
+        // Nothing can name it by that number (0 is "no group", -1 "top level"): only the group changes.
+        e.GROUPE = float(nouveau);
+    };
     for (int g = 1; g <= NbGroupes; ++g) {
         if (occupation[size_t(g)] == 0) {
             ++b.trous;
@@ -363,8 +380,13 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
                                       "la même place !"),
                        IconeMessage::Exclamation);
             } else {
-                const float ancien = float(aRecaser.front());
+                const GroupeARecaser r = aRecaser.front();
                 aRecaser.erase(aRecaser.begin());
+                if (r.numero < 1) {
+                    sansNumero(r, g, QStringLiteral("il prend le numéro "));
+                    continue;
+                }
+                const float ancien = float(r.numero);
                 for (EnregIngredient &e : enregs) {
                     if (e.GROUPE == ancien)
                         e.GROUPE = float(g);
@@ -378,6 +400,10 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     }
     if (!aRecaser.empty())
         MsgBox(QStringLiteral("Il reste des groupes à recaser mais aucun trou n'a été trouvé."), IconeMessage::Exclamation);
+    // A group still without a number goes after every other group rather than before them.
+    for (const GroupeARecaser &r : aRecaser)
+        if (r.numero < 1)
+            sansNumero(r, ++plusGrand, QStringLiteral("aucune place libre n'a été trouvée, il prend le numéro "));
 
     // B. The records removed: every marked one, and the synonyms and doses attached to a removed record.
     std::vector<bool> supprime(static_cast<size_t>(n), false);
@@ -417,9 +443,11 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     for (int k = 0; k < n; ++k)
         if (supprime[size_t(k)]) {
             recordsSupprimes.push_back(k + 1);
-            if (estGroupe(enregs[size_t(k)])) {
-                groupesSupprimes.push_back(int(std::lround(enregs[size_t(k)].GROUPE)));
-                groupesPartis.insert(int(std::lround(enregs[size_t(k)].GROUPE)));
+            // Every group has a number of at least 1 by now; a number below would lower every other.
+            const int g = int(std::lround(enregs[size_t(k)].GROUPE));
+            if (estGroupe(enregs[size_t(k)]) && g >= 1) {
+                groupesSupprimes.push_back(g);
+                groupesPartis.insert(g);
             }
         }
     std::sort(groupesSupprimes.begin(), groupesSupprimes.end());

@@ -7,6 +7,8 @@
 #include "recipes/FichierBrut.h"
 #include "recipes/Rapport.h"
 #include <QAction>
+#include <QDirIterator>
+#include <QMap>
 #include <QMenu>
 #include <sys/stat.h>
 
@@ -398,6 +400,48 @@ TEST_F(Demarrage, FichierIllisibleNommeSansRestaurerNiEcrire)
             ASSERT_TRUE(QDir().rmdir(f));
         ASSERT_TRUE(QFile::rename(mis, f));
         EXPECT_EQ(testsupport::readBytes(init), valeurs);
+    }
+}
+
+// An ingredient base without a record, or whose last record is cut short, is said, naming the file, and
+// the program ends through its normal end before it writes anything: no file of the folder changes.
+TEST_F(Demarrage, BaseIngredientsVideOuTronqueeArreteSansRienEcrire)
+{
+    const auto contenu = [this] {
+        QMap<QString, QByteArray> fichiers;
+        QDirIterator it(dossier, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (!it.fileName().startsWith(QLatin1String(NomFichierVerrou)))
+                fichiers.insert(f, testsupport::readBytes(f));
+        }
+        return fichiers;
+    };
+    const QString base = chemin(QStringLiteral("Structure\\IngredIndex.dat"));
+    struct Cas {
+        const char *fixture, *defaut;
+    } const cas[] = {
+        {"IngredIndex-vide.dat", " est vide : il ne contient aucun ingrédient."},
+        {"IngredIndex-tronque.dat", " est incomplet : sa taille (814 octets) n'est pas un multiple de 332 octets, la "
+                                    "taille d'un ingrédient ; le dernier ingrédient est tronqué."},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.fixture);
+        ASSERT_TRUE(QFile::remove(base));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MIJOTIN_FIXTURES "/ingredients/bases/") + QLatin1String(c.fixture), base));
+        QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
+        const QMap<QString, QByteArray> avant = contenu();
+        repondeur.vues.clear();
+        EXPECT_EQ(demarre(), 1);
+        ASSERT_EQ(repondeur.vues.size(), 1u) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(repondeur.vues[0].texte, QStringLiteral("Le fichier des ingrédients ") + base + QString::fromUtf8(c.defaut)
+                                               + QStringLiteral("\r\n\r\nMijotin va s'arrêter sans modifier ce fichier. "
+                                                                "Remettez en place un fichier des ingrédients complet, "
+                                                                "puis relancez le logiciel."));
+        EXPECT_EQ(repondeur.vues[0].icone, IconeMessage::Critique);
+        EXPECT_FALSE(frmPrincipal::existante() && frmPrincipal::existante()->isVisible());
+        EXPECT_TRUE(contenu() == avant);
+        simuleArretBrutal();
     }
 }
 

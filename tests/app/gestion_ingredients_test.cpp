@@ -1,8 +1,14 @@
 // The main window's ingredient items on a started program: the manager shown by its menu item, the
 // popup MenuIngredient prepared for a group and for an ingredient, its commands reaching the editor; the
-// three ingredient windows as child windows of the main window's area.
+// three ingredient windows as child windows of the main window's area; the shipped base kept in order,
+// with every lookup finding what the file holds, by a restructuring and by the editor.
 #include "environnement_demarrage.h"
+#include "ingredients/AnalyseRecette.h"
 #include "ingredients/BaseIngredients.h"
+#include "ingredients/EditionIngredient.h"
+#include "ingredients/RestructurationIngredients.h"
+#include "shared/ListeAuto.h"
+#include "verifie_base_ingredients.h"
 #include "platform/Twips.h"
 #include "platform/widgets/ArbreCles.h"
 #include "shared/TableOptions.h"
@@ -10,6 +16,7 @@
 #include "windows/FenetreGestionIngredient.h"
 #include "windows/SaisieVariables.h"
 #include <QAction>
+#include <QJsonArray>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
@@ -228,4 +235,124 @@ TEST_F(MenuIngredients, IngredientWindowsLiveInTheMainWindowsArea)
     EXPECT_FALSE(SaisieVariables::existe());
     for (const auto &c : cadres)
         EXPECT_TRUE(c.isNull());
+}
+
+namespace {
+// The shipped base after a change: in order, and every lookup equal to a plain scan of the file, for the
+// independent reader and for the program's own lookups.
+class BaseEnOrdre : public ProgrammeDemarre {
+protected:
+    void verifieBase(const char *etape)
+    {
+        SCOPED_TRACE(etape);
+        const QJsonObject l = verifbase::litBaseExterne(dossier);
+        ASSERT_FALSE(l.isEmpty());
+        EXPECT_EQ(l.value("hors_ordre").toInt(), 0);
+        EXPECT_EQ(l.value("recherches").toInt(), 0);
+        EXPECT_TRUE(l.value("erreurs").toArray().isEmpty())
+            << QJsonDocument(l.value("erreurs").toArray()).toJson().toStdString();
+        EXPECT_EQ(l.value("enregs").toArray().size(), NbIngredients);
+        // The program's lookups: the synonyms and doses of every record, as a scan finds them.
+        LotIngredients lot;
+        std::vector<EnregIngredient> base;
+        for (int k = 1; k <= NbIngredients; ++k)
+            base.push_back(LitIngredient(k));
+        int differents = 0;
+        for (int r = 1; r <= NbIngredients; ++r) {
+            if (base[size_t(r - 1)].ESTSYNO || base[size_t(r - 1)].ESTDOSE)
+                continue;
+            for (const bool doses : {false, true}) {
+                ListeAuto liste;
+                if (doses)
+                    ListeDosesIngredient(r, liste, true);
+                else
+                    ListeSynonymesIngredient(r, liste, true);
+                QList<int> trouves, balayes;
+                for (int i = 0; i < liste.NbElementsListe(); ++i)
+                    trouves << liste.RenvoieElement(i).trimmed().toInt();
+                for (int k = 1; k <= NbIngredients; ++k) {
+                    const EnregIngredient &e = base[size_t(k - 1)];
+                    if ((doses ? e.ESTDOSE : e.ESTSYNO && !e.ESTDOSE) && e.RATTACHE == r)
+                        balayes << k;
+                }
+                std::sort(trouves.begin(), trouves.end());
+                if (trouves != balayes && ++differents <= 5)
+                    ADD_FAILURE() << (doses ? "doses of " : "synonyms of ") << r << " ("
+                                  << base[size_t(r - 1)].NOMAFFICHE.toStdString() << ")";
+            }
+        }
+        EXPECT_EQ(differents, 0);
+    }
+    // The grams the analysis gives an ingredient for a line of a recipe's ingredients.
+    static QString grammes(const QString &ligne, const QString &ingredient)
+    {
+        OptionsAnalyse options;
+        options.appliquerRegles = true;
+        options.chercherQuantites = true;
+        const ResultatAnalyse r = AnalyseRecette(QStringLiteral("Pour 4 personnes\r\nIngrédients :\r\n") + ligne
+                                                     + QStringLiteral("\r\nPréparation :\r\nMélanger.\r\n"),
+                                                 options);
+        int n = -1;
+        ChercheIngredientParNom(ingredient, n);
+        const QuantiteIngredient *q = r.quantiteDe(n);
+        return q ? q->grammes : QStringLiteral("(rien)");
+    }
+};
+}
+
+// The group of charcuteries marked deleted, its ingredients and sub-groups kept: they leave the group,
+// their synonyms and doses follow them in the sort, and every lookup finds them at once.
+TEST_F(BaseEnOrdre, RestructurationDUnGroupeDontLesMembresRestent)
+{
+    const QString ligne = QStringLiteral("3 tranches de lard fumé");
+    EXPECT_EQ(grammes(ligne, QStringLiteral("Lard fumé")), QStringLiteral("60"));
+    int n = -1;
+    EnregIngredient charcuteries = ChercheGroupeParNom(QStringLiteral("Charcuteries"), n);
+    ASSERT_GT(n, 0);
+    charcuteries.ACTIF = false;
+    ASSERT_TRUE(EcritIngredient(n, charcuteries));
+    BilanRestructuration bilan;
+    ASSERT_TRUE(RestructureBaseIngredients(&bilan)) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(bilan.supprimes, 1);
+    verifieBase("restructuration");
+    int lard = -1;
+    EXPECT_EQ(ChercheIngredientParNom(QStringLiteral("Lard fumé"), lard).GROUPE, 0);
+    EXPECT_EQ(grammes(ligne, QStringLiteral("Lard fumé")), QStringLiteral("60"));
+}
+
+// An ingredient saved into another group in the editor takes its synonyms and doses along: in order,
+// in its new group, under its node.
+TEST_F(BaseEnOrdre, IngredientDeplaceDansUnAutreGroupe)
+{
+    int n = -1;
+    const EnregIngredient jambons = ChercheGroupeParNom(QStringLiteral("Jambons"), n);
+    ASSERT_GT(n, 0);
+    ChercheIngredientParNom(QStringLiteral("Lardon"), n);
+    ASSERT_GT(n, 0);
+    ListeAuto synonymes;
+    ListeSynonymesIngredient(n, synonymes, true);
+    ASSERT_EQ(synonymes.NbElementsListe(), 1);
+    const QString synonyme = LitIngredient(synonymes.RenvoieElement(0).trimmed().toInt()).NOMSING;
+
+    p->action(QStringLiteral("MenuAjout_AjoutIngredient"))->trigger();
+    OuvreEditionIngredient(n);
+    frmEditionIngredient *ed = frmEditionIngredient::instance();
+    ASSERT_TRUE(ed->isVisible());
+    ModifieValeurOption(QStringLiteral("NOMGROUPE"), QStringLiteral("Jambons"));
+    SignaleModifVariable(NumeroOption(QStringLiteral("NOMGROUPE")));
+    ed->AjoutIngredients_Click();
+    ASSERT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+    verifieBase("éditeur");
+
+    const EnregIngredient lardon = ChercheIngredientParNom(QStringLiteral("Lardon"), n);
+    EXPECT_EQ(lardon.GROUPE, jambons.GROUPE);
+    bool sousLeNoeud = false;
+    for (const EnfantNoeudIngredient &e : EnfantsNoeudIngredient(n)) {
+        if (e.texte == synonyme) {
+            sousLeNoeud = true;
+            EXPECT_EQ(LitIngredient(e.numero).GROUPE, jambons.GROUPE);
+            EXPECT_EQ(LitIngredient(e.numero).RATTACHE, n);
+        }
+    }
+    EXPECT_TRUE(sousLeNoeud) << synonyme.toStdString();
 }

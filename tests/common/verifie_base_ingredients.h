@@ -1,11 +1,15 @@
 // Checks of a whole ingredient base file, read record by record straight from its bytes: the order of
 // the five zones, group numbering, references and key uniqueness. Used by the tests of the writer of
-// the shipped base and by the tests over the built program folder.
+// the shipped base and by the tests over the built program folder. litBaseExterne gives the same file
+// to the independent reader in Python.
 #pragma once
 #include "ingredients/EnregIngredient.h"
 
 #include <QFile>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -119,6 +123,18 @@ inline QStringList defauts(const std::vector<EnregIngredient> &base) {
             d << QStringLiteral("groupes non numérotés de 1 à %1").arg(nbGroupes);
     }
     return d;
+}
+
+// The base of a program folder read back by the independent reader lit_base_ingredients.py: its records
+// ("enregs"), every rule of the file it finds broken and every lookup that finds other records than a
+// plain scan of the file ("erreurs"), the records out of order ("hors_ordre") and the records whose
+// synonyms or doses a lookup misses ("recherches"). Empty when the reader could not run.
+inline QJsonObject litBaseExterne(const QString &dossier) {
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral(MIJOTIN_SOURCE_DIR "/tests/common/lit_base_ingredients.py"), dossier});
+    if (!p.waitForFinished(60000))
+        return {};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
 }  // namespace verifbase

@@ -13,6 +13,7 @@
 #include "windows/FenetreEditionIngredient.h"
 #include "windows/FenetreGestionIngredient.h"
 #include "windows/SaisieVariables.h"
+#include "verifie_base_ingredients.h"
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
@@ -25,6 +26,8 @@
 #include <QTimer>
 #include <QApplication>
 #include <QKeyEvent>
+
+using verifbase::litBaseExterne;
 
 namespace {
 
@@ -453,6 +456,38 @@ TEST_F(GestionIngredients, ExistingNodesSaveTheirBranch)
     }
 }
 
+// Carotte leaves Racines for Légumes and sorts before Poireau, whose synonym Porreau now points one
+// record further: Daucus, the synonym of Carotte, is put back in order, follows it into Légumes and
+// stays under its node.
+TEST_F(GestionIngredients, MovedIngredientKeepsItsSynonymsInOrder)
+{
+    ASSERT_TRUE(EcritIngredient(10, attache(QStringLiteral("Porreau"), 3, false, false, 1, 1)));
+    NbIngredients = 10;
+    ASSERT_EQ(ReclasseIngredient(10), 7);
+    ASSERT_TRUE(InitialiseBaseIngredients());
+    ASSERT_TRUE(litBaseExterne(dossier.path()).value("erreurs").toArray().isEmpty());
+
+    ouvre(4);
+    propriete("NOMGROUPE", QStringLiteral("Légumes"));
+    propriete("DEFAUT", QStringLiteral("N"));
+    ed()->AjoutIngredients_Click();
+    ASSERT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QLatin1Char('|')).toStdString();
+    const QJsonObject l = litBaseExterne(dossier.path());
+    EXPECT_TRUE(l.value("erreurs").toArray().isEmpty()) << QJsonDocument(l.value("erreurs").toArray()).toJson().toStdString();
+    QStringList synonymes;
+    for (int k = ZonesIngredients.PremierSynonyme; k <= ZonesIngredients.DernierSynonyme; ++k) {
+        const EnregIngredient e = LitIngredient(k);
+        synonymes << QStringLiteral("%1>%2 g%3").arg(e.NOMSING).arg(e.RATTACHE).arg(e.GROUPE);
+    }
+    // Carotte 3, Poireau 4.
+    EXPECT_EQ(synonymes, (QStringList{QStringLiteral("Légume>1 g1"), QStringLiteral("Daucus>3 g1"),
+                                      QStringLiteral("Porreau>4 g1")}));
+    QStringList enfants;
+    for (const EnfantNoeudIngredient &e : EnfantsNoeudIngredient(3))
+        enfants << e.texte;
+    EXPECT_EQ(enfants, QStringList{QStringLiteral("Daucus")});
+}
+
 TEST_F(GestionIngredients, DeletionMarks)
 {
     // An ingredient with synonyms, a group with ingredients: refused.
@@ -730,16 +765,6 @@ TEST_F(GestionIngredients, IngredientBecomesGroupAndBack)
     EXPECT_FALSE(ed()->isVisible());
 }
 
-// The base read back by an independent reader: records, and every rule of the file it finds broken.
-QJsonObject litBaseExterne(const QString &dossier)
-{
-    QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral(MIJOTIN_SOURCE_DIR "/tests/windows/lit_base_ingredients.py"), dossier});
-    if (!p.waitForFinished(60000))
-        return {};
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
 class Restructuration : public GestionIngredients {
 protected:
     void SetUp() override
@@ -865,6 +890,56 @@ TEST_F(Restructuration, RecordsNamedInNoRecipeLeaveTheEntryFileAlone)
     EXPECT_EQ(NbIngredients, 11);
     EXPECT_EQ(ValeurOption(QStringLiteral("NBRE_INGREDIENTS")), QStringLiteral("11"));
     EXPECT_EQ(baseBrute().size(), 11 * 332);
+}
+
+// A group numbered 0 or below has no place among the group numbers: instead of going first and putting
+// every other group one record off its number, it takes a free number, and the user is told. Épices
+// (0) takes 4 and Vieux (-3, marked) takes 5 before it goes.
+TEST_F(Restructuration, GroupNumberedZeroOrBelowTakesAFreeNumber)
+{
+    EnregIngredient vieux = groupe(QStringLiteral("Vieux"), -3, -1, 2);
+    vieux.ACTIF = false;
+    ASSERT_TRUE(EcritIngredient(12, groupe(QStringLiteral("Épices"), 0, -1, 2)));
+    ASSERT_TRUE(EcritIngredient(13, vieux));
+    NbIngredients = 13;
+    ASSERT_TRUE(InitialiseBaseIngredients());
+    ASSERT_EQ(NbGroupes, 5);
+    BilanRestructuration bilan;
+    ASSERT_TRUE(RestructureBaseIngredients(&bilan));
+    const QStringList textes = repondeur.textes();
+    EXPECT_TRUE(textes.contains(QStringLiteral("Le groupe « Épices » portait le numéro 0, qui n'est pas un numéro de "
+                                               "groupe : il prend le numéro 4.")))
+        << textes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(textes.contains(QStringLiteral("Le groupe « Vieux » portait le numéro -3, qui n'est pas un numéro de "
+                                               "groupe : il prend le numéro 5.")));
+    const QJsonObject l = litBaseExterne(dossier.path());
+    EXPECT_TRUE(l.value("erreurs").toArray().isEmpty()) << QJsonDocument(l.value("erreurs").toArray()).toJson().toStdString();
+    QStringList groupes;
+    for (int k = 1; k <= NbGroupes; ++k)
+        groupes << QStringLiteral("%1 g%2").arg(LitIngredient(k).NOMAFFICHE).arg(LitIngredient(k).GROUPE);
+    EXPECT_EQ(groupes, (QStringList{QStringLiteral("Légumes g1"), QStringLiteral("Primeurs g2"), QStringLiteral("Épices g3")}));
+    EXPECT_EQ(bilan.supprimes, 4);
+}
+
+// The only missing number, 4, still has its ingredient Thym: Épices (0) finds no free number and goes
+// after every other group, which all keep their records; the user is told.
+TEST_F(Restructuration, GroupNumberedZeroWithoutAFreeNumberGoesLast)
+{
+    ASSERT_TRUE(EcritIngredient(12, groupe(QStringLiteral("Épices"), 0, -1, 2)));
+    ASSERT_TRUE(EcritIngredient(13, ingredient(QStringLiteral("Thym"), 4, 2)));
+    NbIngredients = 13;
+    ASSERT_TRUE(InitialiseBaseIngredients());
+    ASSERT_TRUE(RestructureBaseIngredients());
+    const QStringList textes = repondeur.textes();
+    EXPECT_TRUE(textes.contains(QStringLiteral("Un groupe a été supprimé et des ingrédients y sont attachés !")));
+    EXPECT_TRUE(textes.contains(QStringLiteral("Le groupe « Épices » portait le numéro 0, qui n'est pas un numéro de groupe "
+                                               ": aucune place libre n'a été trouvée, il prend le numéro 5.")))
+        << textes.join(QLatin1Char('|')).toStdString();
+    QStringList groupes;
+    for (int k = 1; k <= NbGroupes; ++k)
+        groupes << QStringLiteral("%1 g%2").arg(LitIngredient(k).NOMAFFICHE).arg(LitIngredient(k).GROUPE);
+    // Racines (2) is removed: the numbers above it close up.
+    EXPECT_EQ(groupes, (QStringList{QStringLiteral("Légumes g1"), QStringLiteral("Primeurs g2"), QStringLiteral("Épices g4")}));
 }
 
 TEST_F(Restructuration, RefusalsAndInterruptionLeaveTheOldBase)
