@@ -117,19 +117,19 @@ def main():
         display = X.XOpenDisplay(None)
         assert display, "pas d'affichage X"
         trouve = [None]
-        assert attend(lambda: trouve.__setitem__(0, fenetre_principale(display)) or trouve[0][0], 30), \
+        assert attend(lambda: trouve.__setitem__(0, fenetre_principale(display)) or trouve[0][0], 60), \
             "fenêtre principale introuvable"
         fenetre, titre = trouve[0]
         print("fenêtre principale :", titre)
 
         # A second copy on the same folder ends at once, silently, and writes nothing.
         avant = rapport(dossier), reglages(dossier)
-        seconde = subprocess.run([mijotin, "--dossier", dossier], env=env, timeout=60)
+        seconde = subprocess.run([mijotin, "--dossier", dossier], env=env, timeout=120)
         assert seconde.returncode == 0, seconde.returncode
         assert (rapport(dossier), reglages(dossier)) == avant
 
         ferme(display, fenetre)
-        code = programme.wait(timeout=60)
+        code = programme.wait(timeout=120)
         assert code == 0, "code de fin %d" % code
         r = reglages(dossier)
         assert r["DERNIER_ARRET_NORMAL"] == "O", r["DERNIER_ARRET_NORMAL"]

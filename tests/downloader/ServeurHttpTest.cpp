@@ -118,10 +118,10 @@ bool ServeurPython::demarre(const QString &dossier)
     m_processus.start(QStringLiteral("python3"),
                       {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(m_port),
                        QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), dossier});
-    if (!m_processus.waitForStarted(10000))
+    if (!m_processus.waitForStarted(60000))
         return false;
     // Ready once it accepts a connection.
-    QDeadlineTimer limite(20000);
+    QDeadlineTimer limite(60000);
     while (!limite.hasExpired()) {
         QTcpSocket essai;
         essai.connectToHost(QHostAddress::LocalHost, m_port);

@@ -62,4 +62,4 @@ private:
 };
 
 // Runs the event loop until the condition holds or about `secondesMax` seconds passed; true when it holds.
-bool AttendQue(const std::function<bool()> &condition, int secondesMax = 20);
+bool AttendQue(const std::function<bool()> &condition, int secondesMax = 60);

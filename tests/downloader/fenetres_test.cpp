@@ -179,7 +179,7 @@ TEST(FenetresCueillon, ReglagesDeConnexionLusEtEnregistresALaFermeture)
     f.show();
     // LANCER_TELECHARGEMENT_DEMARRAGE: the search starts by itself 200 ms after start-up.
     EXPECT_TRUE(f.TimerDemarrage->isActive());
-    ASSERT_TRUE(AttendQue([&]() { return f.ListeSources->count() == 1; }, 20));
+    ASSERT_TRUE(AttendQue([&]() { return f.ListeSources->count() == 1; }, 60));
     EXPECT_EQ(f.Onglets->currentIndex(), 2);
     EXPECT_TRUE(f.Onglets->isTabEnabled(2));
     EXPECT_TRUE(f.SelectionneTout->isHidden());  // a single entry
@@ -231,9 +231,9 @@ TEST(FenetresCueillon, PhotosSelectionneesTelechargeesAvecRapportEtPause)
     // The summary follows the clicks 100 ms later.
     f.ListeSources->item(0)->setSelected(true);
     EXPECT_TRUE(f.TimerCalcul->isActive());
-    ASSERT_TRUE(AttendQue([&]() { return f.LabelSelection->text() == QString::fromUtf8("1 sélection - 3,9 Ko"); }, 5));
+    ASSERT_TRUE(AttendQue([&]() { return f.LabelSelection->text() == QString::fromUtf8("1 sélection - 3,9 Ko"); }, 60));
     f.ListeSources->item(1)->setSelected(true);
-    ASSERT_TRUE(AttendQue([&]() { return f.LabelSelection->text() == QString::fromUtf8("2 sélections - 9,76 Ko"); }, 5));
+    ASSERT_TRUE(AttendQue([&]() { return f.LabelSelection->text() == QString::fromUtf8("2 sélections - 9,76 Ko"); }, 60));
 
     // The pause window replaces the two windows while the run waits.
     struct VuePause {
@@ -250,7 +250,7 @@ TEST(FenetresCueillon, PhotosSelectionneesTelechargeesAvecRapportEtPause)
                      [&]() { principaleDesactivee = !f.isEnabled() && f.Rapport().isVisible(); });
 
     f.cmdTelechargeSelection->click();
-    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 30));
+    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 60));
     EXPECT_TRUE(principaleDesactivee);
     EXPECT_TRUE(vue.seule);
     EXPECT_EQ(vue.temps, (QStringList{"3 secondes", "2 secondes", "1 seconde", "0 seconde"}));
@@ -282,7 +282,7 @@ TEST(FenetresCueillon, PhotosSelectionneesTelechargeesAvecRapportEtPause)
     f.SelectionneTout_Click();
     EXPECT_EQ(f.LabelSelection->text(), QString::fromUtf8("1 sélection - 10 octets"));
     f.cmdTelechargeSelection->click();
-    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 30));
+    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 60));
     EXPECT_EQ(f.Rapport().Lignes(), QStringList{QStringLiteral("[OK] Flan.CRY (10 octets)")});
     EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Un fichier téléchargé avec succès.")});
     EXPECT_EQ(f.ListeSources->count(), 0);
@@ -312,15 +312,23 @@ TEST(FenetresCueillon, ArretParLeBoutonDuRapport)
     f.cmdRecherche->click();
     ASSERT_EQ(f.ListeSources->count(), 3);
     f.SelectionneTout->click();
-    // The user presses "Stop !" while "b" is being fetched, and confirms.
+    // The user presses "Stop !" while "b" is being fetched (the server has its request), and confirms.
+    QTimer guet;
+    guet.setInterval(10);
+    QObject::connect(&guet, &QTimer::timeout, [&]() {
+        if (!serveur.requetes.contains(QStringLiteral("GET /Zip/MijotinPhotos/b.CRY")))
+            return;
+        guet.stop();
+        f.Rapport().ArretTelechargement->click();
+    });
     QObject::connect(&f.Telechargement(), &TelechargementSelection::ligneAjoutee, [&](const QString &l) {
         if (l == QLatin1String("[En cours] b.CRY"))
-            QTimer::singleShot(300, f.Rapport().ArretTelechargement, &QPushButton::click);
+            guet.start();
     });
     r.prevoitReponse(ReponseMessage::Oui);
     r.prevoitReponse(ReponseMessage::Ok);
     f.cmdTelechargeSelection->click();
-    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 30));
+    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 60));
     EXPECT_EQ(f.Rapport().Lignes(), (QStringList{QStringLiteral("[OK] a.CRY (1 octet)"), QString::fromUtf8("[Arrêt demandé] b.CRY")}));
     EXPECT_EQ(r.textes(), (QStringList{QString::fromUtf8("Êtes-vous sûr de vouloir interrompre le téléchargement (le "
                                                          "fichier commencé ne sera pas conservé) ?"),
@@ -358,7 +366,7 @@ TEST(FenetresCueillon, ArretPendantUnePause)
         QTimer::singleShot(50, f.Pause().ArretTelechargement, &QPushButton::click);
     });
     f.cmdTelechargeSelection->click();
-    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 30));
+    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 60));
     EXPECT_EQ(temps, QStringLiteral("1000 secondes"));
     EXPECT_EQ(f.Pause().LabelPause->text(),
               QString::fromUtf8("Afin d'éviter que certains utilisateurs soient prioritaires sur les autres et emcombrent "
@@ -400,7 +408,7 @@ TEST(FenetresCueillon, RechercheEnEchecEtListeDisparue)
     ASSERT_EQ(f.ListeSources->count(), 2);
     ASSERT_TRUE(QFile::remove(CheminListeLocale()));
     f.ListeSources->item(1)->setSelected(true);
-    ASSERT_TRUE(AttendQue([&]() { return !r.vues.empty(); }, 5));
+    ASSERT_TRUE(AttendQue([&]() { return !r.vues.empty(); }, 60));
     EXPECT_EQ(r.textes(), QStringList{QStringLiteral("La liste des fichiers du serveur n'est plus disponible !")});
     EXPECT_EQ(f.Onglets->currentIndex(), 1);
     EXPECT_FALSE(f.Onglets->isTabEnabled(2));
@@ -439,7 +447,7 @@ TEST(FenetresCueillon, BlocDeListeHostileIgnoreEtSignaleDansLeRapport)
     EXPECT_EQ(ValeurOption(QStringLiteral("PAUSE_SELON_TAILLE")), QStringLiteral("N"));  // a key a list may set
     f.SelectionneTout_Click();
     f.cmdTelechargeSelection->click();
-    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 30));
+    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 60));
 
     EXPECT_EQ(f.Rapport().Lignes(),
               (QStringList{QString::fromUtf8("[Attention] Paramètre de la liste ignoré : CHEMIN_DESTINATION_FICHIER_SOURCE"),

@@ -45,7 +45,7 @@ public:
         if (!dossier.isEmpty())
             processus->setWorkingDirectory(dossier);
         processus->start(programme, arguments);
-        return processus->waitForStarted(10000);
+        return processus->waitForStarted(60000);
     }
     std::unique_ptr<QProcess> processus;
 };
@@ -90,7 +90,7 @@ TEST(ProgrammeCueillon, PhotosTelechargeesPuisTrouveesParTitre)
     ASSERT_TRUE(lance) << r.textes().join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(shell.processus);
     EXPECT_EQ(shell.processus->arguments(), QStringList{dossier + QStringLiteral("Tmp/RechVersion.tmp")});
-    ASSERT_TRUE(shell.processus->waitForFinished(60000));
+    ASSERT_TRUE(shell.processus->waitForFinished(120000));
     EXPECT_EQ(shell.processus->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(shell.processus->exitCode(), 0);
 

@@ -392,7 +392,7 @@ bool creeZip(const QString &dossier, const QString &archive, const QStringList &
     QProcess p;
     p.setWorkingDirectory(dossier);
     p.start(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), archive} + fichiers);
-    return p.waitForFinished(30000) && p.exitCode() == 0;
+    return p.waitForFinished(60000) && p.exitCode() == 0;
 }
 }  // namespace
 

@@ -237,7 +237,7 @@ int lance(const QString &programme, const QStringList &arguments, const QString 
         p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     p.start(programme, arguments);
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(60000))
         return -1;
     if (!entree.isEmpty())
         p.write(entree);

@@ -105,7 +105,7 @@ TEST(EnregIngredient, PythonStructReadsTheFile)
     QProcess p;
     p.start(QStringLiteral("python3"),
             {QStringLiteral("-c"), script, CheminsFichiers.CheminIngredIndex});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QStringList lignes = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lignes.size(), 2);

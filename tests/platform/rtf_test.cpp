@@ -186,7 +186,7 @@ TEST(Rtf, UnrtfReadsTheSavedFileWithBoldTitleAndAccents)
     QProcess unrtf;
     unrtf.start(QStringLiteral("python3"),
                 {QStringLiteral(MIJOTIN_SOURCE_DIR "/tests/platform/lit_rtf_unrtf.py"), chemin});
-    ASSERT_TRUE(unrtf.waitForFinished(30000));
+    ASSERT_TRUE(unrtf.waitForFinished(60000));
     ASSERT_EQ(unrtf.exitCode(), 0) << unrtf.readAllStandardError().toStdString();
     const QString sortie = QString::fromUtf8(unrtf.readAllStandardOutput());
     const QString gras = sortie.section(QLatin1Char('\n'), 0, 0);

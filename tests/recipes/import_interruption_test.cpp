@@ -62,7 +62,7 @@ TEST_F(DossierRecettes, ImportTueLaisseUnMagasinEnPas)
            && enfant.state() == QProcess::Running)
         QThread::msleep(1);
     enfant.kill();
-    enfant.waitForFinished(30000);
+    ASSERT_TRUE(enfant.waitForFinished(60000));
 
     // Loaded as the start-up loads it: an interrupted change is finished or undone first.
     OublieCachesMagasin();

@@ -9,16 +9,19 @@ entry); 16-byte content-index records (two little-endian doubles, position and s
 end record (position just after the last item, size of the last item; (1, 0) for no item).
 Prints a JSON object; "erreurs" lists every rule the files break.
 """
+import codecs
 import json
 import os
 import struct
 import sys
 
 INDEFINIS = {0x81, 0x8D, 0x8F, 0x90, 0x9D}
+# Windows-1252, the five bytes it leaves undefined read as the characters of the same number.
+TABLE = ''.join(chr(b) if b in INDEFINIS else bytes([b]).decode('cp1252') for b in range(256))
 
 
 def decode(octets):
-    return ''.join(chr(b) if b in INDEFINIS else bytes([b]).decode('cp1252') for b in octets)
+    return codecs.charmap_decode(octets, 'strict', TABLE)[0]
 
 
 def lit(chemin):

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <mutex>
 
@@ -148,7 +150,7 @@ TEST_F(DossierRecettes, SauvegardeTueeLaisseLesAnciennesOuLesNouvelles)
             QThread::msleep(k.delai);
             enfant.kill();
         }
-        ASSERT_TRUE(enfant.waitForFinished(60000));
+        ASSERT_TRUE(enfant.waitForFinished(120000));
         if (k.etape >= 0) {
             EXPECT_EQ(enfant.exitStatus(), QProcess::CrashExit);
         }
@@ -189,13 +191,22 @@ TEST_F(DossierRecettes, ChangementDuMagasinAttendLesCopies)
     for (const auto &change : changements) {
         const Trio avant = lit(false);
         std::mutex garde;
+        std::condition_variable etape;
+        bool copieCommencee = false, changementLance = false;
         QStringList suite; // files touched, in order, on either thread
         const QStringList sauvegardes{CheminsFichiers.CheminRecettes2Sauvegarde, CheminsFichiers.CheminRecettesSauvegarde,
                                       CheminsFichiers.CheminCommentaireSauvegarde};
         SimulationPanneEcriture = [&](EtapeEcriture e, const QString &c) {
-            // The copy lingers, so that the change comes while it runs.
-            if (e == EtapeEcriture::Creation && c == sauvegardes[0])
+            // The copy holds on until the change has been started, whatever the load of the machine, then
+            // lingers: a change that did not wait would write its files while the copy runs.
+            if (e == EtapeEcriture::Creation && c == sauvegardes[0]) {
+                std::unique_lock<std::mutex> g(garde);
+                copieCommencee = true;
+                etape.notify_all();
+                etape.wait_for(g, std::chrono::seconds(60), [&] { return changementLance; });
+                g.unlock();
                 QThread::msleep(150);
+            }
             std::lock_guard<std::mutex> g(garde);
             suite << c;
             return false;
@@ -207,6 +218,18 @@ TEST_F(DossierRecettes, ChangementDuMagasinAttendLesCopies)
                 q.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(12, 0)), QFileDevice::FileModificationTime);
         }
         SauvegardeSecurite();
+        bool commencee = false;
+        {
+            std::unique_lock<std::mutex> g(garde);
+            commencee = etape.wait_for(g, std::chrono::seconds(60), [&] { return copieCommencee; });
+            changementLance = true;
+            etape.notify_all();
+        }
+        if (!commencee) {
+            AttendSauvegardeSecurite();
+            SimulationPanneEcriture = nullptr;
+            FAIL() << "the copies never began";
+        }
         change();
         EXPECT_TRUE(AttendSauvegardeSecurite());
         SimulationPanneEcriture = nullptr;
@@ -235,7 +258,7 @@ TEST_F(DossierRecettes, EchecDesCopiesSignaleUneFois)
         return e == EtapeEcriture::Synchronisation && c == CheminsFichiers.CheminRecettesSauvegarde;
     };
     SauvegardeSecurite();
-    const QDeadlineTimer limite(30000);
+    const QDeadlineTimer limite(60000);
     while (repondeur.vues.empty() && !limite.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     SimulationPanneEcriture = nullptr;

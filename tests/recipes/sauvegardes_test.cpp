@@ -33,13 +33,16 @@ protected:
 
 TEST_F(Sauvegardes, RapportHorodate)
 {
+    // The hour read on both sides of the write: the line holds one of them even across an hour's turn.
+    const QByteArray heureAvant = QDateTime::currentDateTime().toString(" HH:").toLatin1();
     EcritRapport(QStringLiteral(" - Chargement"), true);
+    const QByteArray heureApres = QDateTime::currentDateTime().toString(" HH:").toLatin1();
     EcritRapport(QStringLiteral(" - Ouverture fichier ini"), false);
     const QList<QByteArray> lignes = readBytes(CheminsFichiers.CheminRapport).split('\n');
     ASSERT_EQ(lignes.size(), 3);
     EXPECT_TRUE(lignes[0].endsWith(" - Chargement\r"));
     EXPECT_TRUE(lignes[1].endsWith(" - Ouverture fichier ini\r"));
-    EXPECT_TRUE(lignes[0].contains(QDateTime::currentDateTime().toString("HH:").toLatin1()));
+    EXPECT_TRUE(lignes[0].contains(heureAvant) || lignes[0].contains(heureApres)) << lignes[0].constData();
     // French form "dd/MM/yyyy HH:mm:ss" whatever the locale, the text right after it.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d - Chargement\r$"))
                     .match(QString::fromLatin1(lignes[0]))

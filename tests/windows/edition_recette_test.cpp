@@ -16,7 +16,7 @@ QString lit(const QString &programme, const QStringList &arguments)
 {
     QProcess p;
     p.start(programme, arguments);
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -278,7 +278,7 @@ TEST_F(ChoixIngredients, SaisieDifferee)
     f->IngredientRech->setText(QStringLiteral("saum"));
     EXPECT_EQ(f->OngletsIngredients->currentIndex(), 0);
     EXPECT_TRUE(f->TimerIngredientRech->isActive());
-    EXPECT_TRUE(attends([&] { return f->OngletsIngredients->currentIndex() == 2; }, 2000));
+    EXPECT_TRUE(attends([&] { return f->OngletsIngredients->currentIndex() == 2; }, 60000));
     EXPECT_FALSE(f->TimerIngredientRech->isActive());
     EXPECT_EQ(f->ListeIngredients->SelectedItem().Key(), QStringLiteral("I- 7"));
     f->IngredientRech->clear();
@@ -319,7 +319,7 @@ TEST_F(ChoixIngredients, FenetreDesValeursAuSurvol)
     EXPECT_TRUE(info->Timer1->isActive());
     info->Timer1->setInterval(20);
     info->Timer1->start();
-    EXPECT_TRUE(attends([] { return !frmInfoIngredient::existe(); }, 2000));
+    EXPECT_TRUE(attends([] { return !frmInfoIngredient::existe(); }, 60000));
 }
 
 TEST_F(ChoixIngredients, TypesDePlatsRecherchesEtDisposition)

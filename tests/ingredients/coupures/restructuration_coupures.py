@@ -88,11 +88,17 @@ def main():
         copie(depart, travail)
         enfant = subprocess.Popen([a.programme, 'restructure', travail], stdout=subprocess.PIPE,
                                   stderr=subprocess.DEVNULL, text=True)
-        enfant.stdout.readline()  # "PRET": loaded, the run starts
-        time.sleep(alea.uniform(0.0, duree * 1.2))
+        pret = enfant.stdout.readline() == 'PRET\n'  # loaded, the run starts
+        if pret:
+            time.sleep(alea.uniform(0.0, duree * 1.2))
         enfant.send_signal(signal.SIGKILL)
         enfant.wait()
         enfant.stdout.close()
+        if not pret:
+            # A child that never got to its run was killed for nothing: the kill does not count.
+            print('coupure %d : enfant jamais au travail (code %d)' % (i + 1, enfant.returncode))
+            print('dossier gardé :', racine)
+            return 1
         compte['coupures'] += 1
         code, sortie = lance(a.programme, 'recupere', travail)
         compte['journaux'] += sortie.count('JOURNAL')

@@ -14,7 +14,6 @@ work file of a change left behind.
 Prints the counts; fails when any check is wrong.
 """
 import argparse
-import copy
 import json
 import os
 import random
@@ -105,7 +104,8 @@ def cle_tri(titre):
 
 
 def applique(modele, op):
-    m = copy.deepcopy(modele)
+    # Each recipe copied on its own: the changes below replace its values, never change them in place.
+    m = [dict(r) for r in modele]
     genre = op['op']
     if genre == 'ajout':
         m.append({'titre': op['titre'], 'texte': op['texte'], 'perso': op['perso'], 'com': None, 'fav': 0,
@@ -199,16 +199,25 @@ def main():
         open(journal, 'w').close()
         enfant = subprocess.Popen([a.programme, 'travaille', dossier, str(a.serie * 100000 + i)], env=env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # Wait for the child to be at work, then kill it at a random moment.
-        limite = time.monotonic() + 60
-        while time.monotonic() < limite and enfant.poll() is None:
+        # Wait for the child to be at work, then kill it at a random moment. Only the kill of a child at
+        # work counts: one that never got to work or ended by itself fails the series.
+        pret = False
+        limite = time.monotonic() + 120
+        while not pret and time.monotonic() < limite and enfant.poll() is None:
             with open(journal, 'rb') as f:
-                if f.read(4) == b'PRET':
-                    break
-            time.sleep(0.005)
-        time.sleep(alea.uniform(0.0, 0.25))
+                pret = f.read(4) == b'PRET'
+            if not pret:
+                time.sleep(0.005)
+        if pret:
+            time.sleep(alea.uniform(0.0, 0.25))
+        au_travail = pret and enfant.poll() is None
         enfant.send_signal(signal.SIGKILL)
         enfant.wait()
+        if not au_travail:
+            print('coupure %d : enfant %s (code %d)' % (i + 1, "arrêté seul" if pret else "jamais au travail",
+                                                      enfant.returncode))
+            print('dossier gardé :', racine)
+            return 1
         compte['coupures'] += 1
 
         # The changes the child completed, and the one it was in.

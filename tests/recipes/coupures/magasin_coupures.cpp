@@ -199,7 +199,7 @@ int travaille(const QString &dossier, unsigned graine)
                 const int m = alea(1, NbRecettes);
                 EntreeRecette em;
                 QString tm;
-                bool pm;
+                bool pm = false;
                 if (lot.count(m) || !lit(m, em, tm, pm))
                     continue;
                 const QString s = etiquette(em.Titre);
@@ -213,7 +213,7 @@ int travaille(const QString &dossier, unsigned graine)
                 em.Titre = QStringLiteral("Titre ") + s + QStringLiteral(" v") + QString::number(k);
                 const QString nt = QStringLiteral("Texte ") + s + QStringLiteral(" v") + QString::number(k)
                                    + QStringLiteral(" (lot)#") + QString(alea(0, 60), QLatin1Char('y'));
-                lot[m] = {false, em, nt, pm};
+                lot[m] = {false, em, nt, pm, {}};
                 mods.append(QJsonObject{{"n", m}, {"supprimee", false}, {"titre", em.Titre}, {"texte", nt}, {"perso", pm}});
             }
             if (lot.empty())
