@@ -330,6 +330,18 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
                IconeMessage::Critique);
         TermineProgramme(1);
     }
+    if (!ReglagesLusEnEntier()) {
+        // Its lines past the bad one are lost to this start; the file itself is kept as it was.
+        const QString copie = CopieReglagesEndommages();
+        EcritRapport(QStringLiteral(" - Réglages endommagés, conservés sous : ") + copie, false);
+        MsgBox(QStringLiteral("Le fichier des réglages ") + QDir::toNativeSeparators(CheminsFichiers.CheminInit)
+                   + QStringLiteral(" est endommagé : les réglages qu'il n'a pas pu donner reprennent leur valeur par "
+                                    "défaut.\r\n\r\n")
+                   + (copie.isEmpty() ? QStringLiteral("Le fichier endommagé n'a pas pu être conservé.")
+                                      : QStringLiteral("Le fichier endommagé est conservé sous ") + copie
+                                            + QLatin1Char('.')),
+               IconeMessage::Exclamation);
+    }
     {
         const RectangleTwips &r = ReglagesCharges.principale;
         RedimensionnementEnCours = true;
@@ -361,8 +373,10 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
     AjouteIconesListeParams();
     Fenetres().attacheListesImages();
 
-    // 23. First start over the recipe file of an earlier installation.
-    if (LitNombre(ValeurOption(QStringLiteral("NB_DEMARRAGES"))) == 1 && TailleFichier(CheminsFichiers.CheminRecettes) > 0) {
+    // 23. First start over the recipe file of an earlier installation; only settings read whole can say
+    // that this is a first start.
+    if (ReglagesLusEnEntier() && LitNombre(ValeurOption(QStringLiteral("NB_DEMARRAGES"))) == 1
+        && TailleFichier(CheminsFichiers.CheminRecettes) > 0) {
         const ReponseMessage r =
             MsgBox(QStringLiteral("Mijotin a trouvé un ancien fichier de recettes provenant d'une installation précédente.")
                        + QStringLiteral("\r\n\r\n")

@@ -21,6 +21,22 @@ std::optional<QString> repondSaisie(const DemandeDialogue &d)
     std::fprintf(stderr, "%s\n", d.texte.toLocal8Bit().constData());
     return std::nullopt;
 }
+
+// The answer of a box's default button.
+ReponseMessage reponseBoutonDefaut(BoutonsMessage boutons, int boutonDefaut)
+{
+    switch (boutons) {
+    case BoutonsMessage::Ok:
+        return ReponseMessage::Ok;
+    case BoutonsMessage::OkAnnuler:
+        return boutonDefaut == 2 ? ReponseMessage::Annuler : ReponseMessage::Ok;
+    case BoutonsMessage::OuiNon:
+        return boutonDefaut == 2 ? ReponseMessage::Non : ReponseMessage::Oui;
+    case BoutonsMessage::OuiNonAnnuler:
+        return boutonDefaut == 2 ? ReponseMessage::Non : boutonDefaut == 3 ? ReponseMessage::Annuler : ReponseMessage::Oui;
+    }
+    return ReponseMessage::Ok;
+}
 }
 
 void InstalleRepondeurDialogues(RepondeurDialogues *r) { g_repondeur = r; }
@@ -32,16 +48,17 @@ QString NomApplication()
     return n.isEmpty() ? QStringLiteral("Mijotin") : n;
 }
 
-ReponseMessage MsgBox(const QString &texte, IconeMessage icone, BoutonsMessage boutons, const QString &titre)
+ReponseMessage MsgBox(const QString &texte, IconeMessage icone, BoutonsMessage boutons, const QString &titre,
+                      int boutonDefaut)
 {
     DemandeDialogue d = demande(GenreDialogue::Message, texte, titre);
     d.icone = icone;
     d.boutons = boutons;
+    d.boutonDefaut = boutonDefaut;
     if (g_repondeur)
         return g_repondeur->message(d);
     std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
-    return (boutons == BoutonsMessage::OuiNon || boutons == BoutonsMessage::OuiNonAnnuler) ? ReponseMessage::Oui
-                                                                                          : ReponseMessage::Ok;
+    return reponseBoutonDefaut(boutons, boutonDefaut);
 }
 
 QString InputBox(const QString &invite, const QString &titre, const QString &defaut, bool *annule)
@@ -86,8 +103,7 @@ ReponseMessage RepondeurScripte::message(const DemandeDialogue &d)
         reponses.pop_front();
         return r;
     }
-    return (d.boutons == BoutonsMessage::OuiNon || d.boutons == BoutonsMessage::OuiNonAnnuler) ? ReponseMessage::Oui
-                                                                                               : ReponseMessage::Ok;
+    return reponseBoutonDefaut(d.boutons, d.boutonDefaut);
 }
 
 std::optional<QString> RepondeurScripte::saisie(const DemandeDialogue &d)

@@ -23,6 +23,7 @@ struct DemandeDialogue {
     BoutonsMessage boutons = BoutonsMessage::Ok;
     QString defaut;         // input boxes: proposed text; file dialogs: proposed file name or folder
     QString filtre;         // file dialogs: "Description (*.ext)"
+    int boutonDefaut = 1;   // message boxes: the button Enter presses, 1 = the first (Oui / OK), 2 = the second
 };
 
 // What answers the boxes: the real windows, or a test's script.
@@ -38,10 +39,12 @@ public:
 void InstalleRepondeurDialogues(RepondeurDialogues *r);
 RepondeurDialogues *RepondeurDialoguesActuel();
 
-// A message box. Without any responder (a command-line tool), the text goes to the error stream
-// and the answer is the first button's (Ok / Oui).
+// A message box; boutonDefaut is the button Enter presses (1 = the first, 2 = the second: Non of Oui/Non).
+// Without any responder (a command-line tool), the text goes to the error stream and the answer is the
+// default button's.
 ReponseMessage MsgBox(const QString &texte, IconeMessage icone = IconeMessage::Aucune,
-                      BoutonsMessage boutons = BoutonsMessage::Ok, const QString &titre = QString());
+                      BoutonsMessage boutons = BoutonsMessage::Ok, const QString &titre = QString(),
+                      int boutonDefaut = 1);
 // An input box: the typed text, or "" when cancelled (as the program's callers expect);
 // *annule tells the two apart when given.
 QString InputBox(const QString &invite, const QString &titre = QString(), const QString &defaut = QString(),
@@ -56,7 +59,8 @@ QString DialogueFichiersOuvrir(const QString &titre, const QString &filtre, cons
 // The name that titles every box ("Mijotin" or "Cueillon").
 QString NomApplication();
 
-// Test responder: records every box; answers from the planned queues, else Ok/Oui and cancel.
+// Test responder: records every box; answers from the planned queues, else the default button's answer
+// (Ok/Oui unless the box names another) and cancel.
 class RepondeurScripte : public RepondeurDialogues {
 public:
     RepondeurScripte() { InstalleRepondeurDialogues(this); }

@@ -1,5 +1,6 @@
 #include "recipes/FichierBrut.h"
 #include "platform/Codec1252.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -685,6 +686,43 @@ qint64 ValeurEntiere64(const QString &texte)
     if (v <= -9.0e18)
         return -qint64(9000000000000000000LL);
     return qint64(v);
+}
+
+bool ConserveCopiesDeCote(const QStringList &fichiers, const QString &dossier, const QString &mention,
+                          QStringList &copies)
+{
+    const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH'h'mm'm'ss"));
+    const QDir cible(dossier);
+    for (int essai = 1;; ++essai) {
+        copies.clear();
+        bool pris = false;
+        for (const QString &f : fichiers) {
+            const QFileInfo info(f);
+            const QString suffixe = info.suffix();
+            const QString nom = info.completeBaseName() + QStringLiteral(" (") + mention + QLatin1Char(' ') + date
+                                + (essai > 1 ? QLatin1Char(' ') + QString::number(essai) : QString()) + QLatin1Char(')')
+                                + (suffixe.isEmpty() ? QString() : QLatin1Char('.') + suffixe);
+            copies << QDir::toNativeSeparators(cible.filePath(nom));
+            pris = pris || IdentiteDe(copies.back()).existe;
+        }
+        if (!pris)
+            break;
+    }
+    for (qsizetype i = 0; i < fichiers.size(); ++i) {
+        FichierBrut source;
+        if (!source.ouvreLecture(fichiers[i])) {
+            if (IdentiteDe(fichiers[i]).existe)
+                return false;
+            copies[i].clear();
+            continue;
+        }
+        const qint64 n = source.taille();
+        EcritureSure e(copies[i]);
+        if (n < 0 || !e.copie(source, 0, n) || !e.valide())
+            return false;
+    }
+    SynchroniseDossier(dossier);
+    return true;
 }
 
 } // namespace donnees

@@ -194,6 +194,15 @@ private:
 // Flushes a folder's entries to disk, so that a rename or a removal made in it is durable.
 void SynchroniseDossier(const QString &dossier);
 
+// Copies of files kept aside before anything replaces them (a damaged file, a store a restore overwrites):
+// each existing file is copied whole into the folder `dossier` under its own name followed by the mention
+// and the date, "Recettes (<mention> 2026-12-13 15h04m05).dat", all under one date (a number follows it
+// when one of these names is taken), each through a work file renamed into place. copies receives each
+// copy's path in the order of the files ("" for a file that does not exist). False when a copy could not
+// be written: the caller must then not replace the files.
+bool ConserveCopiesDeCote(const QStringList &fichiers, const QString &dossier, const QString &mention,
+                          QStringList &copies);
+
 // Writes a whole file through EcritureSure.
 bool RemplaceContenuFichier(const QString &cible, const QByteArray &contenu, const QString &temporaire = QString());
 

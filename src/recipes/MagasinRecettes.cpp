@@ -10,6 +10,7 @@
 #include "recipes/Rapport.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/Tranches.h"
+#include <QDir>
 #include <QFile>
 #include <QtEndian>
 #include <bit>
@@ -1039,6 +1040,56 @@ bool DebutsEntreesConnus(std::vector<qint64> &debuts)
     return true;
 }
 
+namespace {
+// True when the last count walked the entry file as it is now, and found NbRecettes whole entries.
+bool compteConnu()
+{
+    return g_debuts.valide && g_debuts.fichier == IdentiteDe(CheminsFichiers.CheminRecettes)
+           && g_debuts.lignes == qint64(NbRecettes) * 6;
+}
+
+// Where text n ends (0-based offset just past it) from the records of a walk; 0 for n = 0.
+qint64 finTexte(const QByteArray &enregs, int n)
+{
+    if (n <= 0)
+        return 0;
+    const EnregIndexTexte r = litEnregTexte(enregs.constData() + qint64(n - 1) * kEnregTexte);
+    return qint64(r.Position) - 1 + qint64(r.Taille);
+}
+
+// The store could not be kept aside: nothing is repaired, the program ends with the files as they are.
+[[noreturn]] void arretSansReparer(const QString &message, const QString &conserves)
+{
+    MsgBox(message + QStringLiteral("\r\n\r\n") + conserves + QStringLiteral("\r\n\r\nMijotin va s'arrêter."),
+           IconeMessage::Critique, BoutonsMessage::Ok);
+    TermineProgramme(1);
+}
+
+// Cuts Recettes2.dat after its first `fin` bytes, which belong to no recipe: the store is kept aside
+// first, then the message is shown with where the copies are, then the file is rewritten through a work
+// file. The content index is to be rebuilt by the caller. A file that cannot be rewritten ends the
+// program (its message shown, the file as it was): the store cannot be used out of step.
+void retireFinTextes(qint64 fin, const QString &message)
+{
+    QString conserves;
+    if (!ConserveMagasinDeCote(QStringLiteral("avant réparation"), false, conserves))
+        arretSansReparer(message, conserves);
+    MsgBox(message + (conserves.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + conserves),
+           IconeMessage::Exclamation, BoutonsMessage::Ok);
+    oublieIndexAvance();
+    oublieEtatIndex();
+    g_copieTexte = {};
+    FichierBrut textes;
+    EcritureSure e(CheminsFichiers.CheminRecettes2);
+    if (!textes.ouvreLecture(CheminsFichiers.CheminRecettes2) || !e.copie(textes, 0, fin) || !e.valide()) {
+        SignaleEchecEcriture(CheminsFichiers.CheminRecettes2);
+        TermineProgramme(1);
+    }
+}
+
+int creeIndexComplet(FichierBrut &textes, const IdentiteFichier &idTextes);
+} // namespace
+
 int CreeIndexRecettes()
 {
     const QString &cheminIndex = CheminsFichiers.CheminIndexTxtRecette;
@@ -1072,8 +1123,9 @@ int CreeIndexRecettes()
             ++nb;
             derniere = t;
         });
+        // A bad item among the new bytes: the full walk below finds where, and what is to be done.
         if (!ok)
-            indexCorrompu();
+            return creeIndexComplet(textes, idTextes);
         char fin[kEnregTexte];
         ecritEnregTexte(fin, double(longueur + 1), double(derniere));
         nouveaux.append(fin, kEnregTexte);
@@ -1097,6 +1149,13 @@ int CreeIndexRecettes()
         oublieEtatIndex();
     }
 
+    return creeIndexComplet(textes, idTextes);
+}
+
+namespace {
+int creeIndexComplet(FichierBrut &textes, const IdentiteFichier &idTextes)
+{
+    const qint64 longueur = idTextes.taille;
     QByteArray enregs;
     int nb = 0;
     qint64 derniere = 0;
@@ -1105,7 +1164,31 @@ int CreeIndexRecettes()
     if (!prendIndexAvance(idTextes, enregs, nb, derniere, ok))
         ok = enregistrementsTextes(textes, longueur, enregs, nb, derniere);
     if (!ok) {
+        // The walk stopped where the item after its last record should begin.
+        const EnregIndexTexte dernier = nb > 0 ? litEnregTexte(enregs.constData() + qint64(nb - 1) * kEnregTexte)
+                                               : EnregIndexTexte{1, 0};
+        const qint64 arret = qint64(dernier.Position) - 1 + qint64(dernier.Taille);
+        // Bytes that are no text, after the texts of every recipe the entry file counts: they belong to
+        // no recipe and are cut off (the store kept aside first), instead of the store being replaced.
+        bool illisible = false;
+        if (nb >= NbRecettes && compteConnu() && arret < longueur) {
+            char tete[8];
+            const qint64 voulus = std::min<qint64>(8, longueur - arret);
+            int h;
+            qint64 b;
+            illisible = textes.litA(arret, tete, voulus) == voulus
+                        && !(enTeteTexte(tete, voulus, h, b) && arret + h + b <= longueur);
+        }
         textes.ferme();
+        if (illisible) {
+            const qint64 fin = finTexte(enregs, NbRecettes);
+            retireFinTextes(fin, QStringLiteral("Le fichier des textes de recettes ")
+                                     + QDir::toNativeSeparators(CheminsFichiers.CheminRecettes2)
+                                     + QStringLiteral(" se termine par ") + QString::number(longueur - fin)
+                                     + QStringLiteral(" octets qui n'appartiennent à aucune recette : ils vont en être "
+                                                      "retirés."));
+            return CreeIndexRecettes();
+        }
         indexCorrompu();
     }
     char fin[kEnregTexte];
@@ -1114,6 +1197,7 @@ int CreeIndexRecettes()
     installeIndexTexte(enregs, nb, derniere, idTextes);
     return nb;
 }
+} // namespace
 
 namespace {
 // The entries' starts of a file they tile exactly (then its end), kept as a count of that file would find
@@ -1700,18 +1784,17 @@ bool AccordeTextesEtEntrees(int nbTextes)
     if (nbTextes == NbRecettes)
         return true;
     AttendSauvegardeSecurite();
-    const bool sauvegardes = IdentiteDe(CheminsFichiers.CheminRecettesSauvegarde).existe
-                             && IdentiteDe(CheminsFichiers.CheminRecettes2Sauvegarde).existe;
-    if (sauvegardes) {
-        MsgBox(QStringLiteral("Le logiciel a détecté un problème dans la lecture des recettes. La sauvegarde va "
-                              "être récupérée."),
-               IconeMessage::Critique, BoutonsMessage::Ok);
-        RecupereSauvegarde(false);
-    }
+    // The store is brought in step as it is, never replaced by the backups: they would undo every change
+    // made since they were taken. What is cut is kept aside first.
     if (nbTextes < NbRecettes) {
-        MsgBox(QStringLiteral("Le nombre de recette va être ramené de ") + QString::number(NbRecettes)
-                   + QStringLiteral(" à ") + QString::number(nbTextes) + QStringLiteral(".\r\n")
-                   + QStringLiteral("La raison est que les dernières recettes ont été mal enregistrées."),
+        const QString message =
+            QStringLiteral("Le nombre de recette va être ramené de ") + QString::number(NbRecettes)
+            + QStringLiteral(" à ") + QString::number(nbTextes) + QStringLiteral(".\r\n")
+            + QStringLiteral("La raison est que les dernières recettes ont été mal enregistrées.");
+        QString conserves;
+        if (!ConserveMagasinDeCote(QStringLiteral("avant réparation"), false, conserves))
+            arretSansReparer(message, conserves);
+        MsgBox(message + (conserves.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + conserves),
                IconeMessage::Exclamation, BoutonsMessage::Ok);
         for (int i = NbRecettes; i > nbTextes; --i)
             EcritFicheRecette(EntreeRecette{}, i, true, false);
@@ -1719,20 +1802,14 @@ bool AccordeTextesEtEntrees(int nbTextes)
         ConstruitIndexTitre(false);
         return false;
     }
-    // More texts than entries: the surplus texts are cut from the end.
-    MsgBox(QStringLiteral("Le nombre de textes de recette va être ramené de ") + QString::number(nbTextes)
-               + QStringLiteral(" à ") + QString::number(NbRecettes) + QStringLiteral(".\r\n")
-               + QStringLiteral("La raison est qu'une suppression de recette a été interrompue."),
-           IconeMessage::Exclamation, BoutonsMessage::Ok);
+    // More texts than entries: the texts after the last entry's belong to no recipe (a new recipe would
+    // otherwise take the first of them for its own); they are cut from the end.
     const EnregIndexTexte r = LitEnregIndexTexte(NbRecettes + 1);
-    FichierBrut textes;
-    if (r.Position >= 1 && textes.ouvreLecture(CheminsFichiers.CheminRecettes2)) {
-        EcritureSure e(CheminsFichiers.CheminRecettes2);
-        e.copie(textes, 0, qint64(r.Position) - 1);
-        oublieEtatIndex();
-        if (!e.valide())
-            SignaleEchecEcriture(CheminsFichiers.CheminRecettes2);
-    }
+    if (r.Position >= 1)
+        retireFinTextes(qint64(r.Position) - 1,
+                        QStringLiteral("Le nombre de textes de recette va être ramené de ") + QString::number(nbTextes)
+                            + QStringLiteral(" à ") + QString::number(NbRecettes) + QStringLiteral(".\r\n")
+                            + QStringLiteral("La raison est qu'une suppression de recette a été interrompue."));
     CreeIndexRecettes();
     ConstruitIndexTitre(false);
     return false;

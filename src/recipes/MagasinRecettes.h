@@ -86,7 +86,10 @@ bool DebutsEntreesConnus(std::vector<qint64> &debuts);
 // Rebuilds Tmp\IndexTxtRecette.tmp and returns the number of texts. After appends only, just the new
 // records are added. A corrupt item (no "(" or "[" frame, no closing bracket within its first 8 bytes,
 // a length running past the end of the file) shows "Erreur lors de la création de l'index : le fichier
-// recette est corrompu !", restores the backups and ends the program (RecupereSauvegarde(true)).
+// recette est corrompu !", restores the backups and ends the program (RecupereSauvegarde(true)), unless it
+// lies after the texts of all NbRecettes entries that the last count found in the entry file as it is:
+// those bytes belong to no recipe and are cut off, after the store was kept aside in Tmp and a message
+// said so and where.
 int CreeIndexRecettes();
 // Begins the walk of Recettes2.dat that the next full rebuild of the content index needs on a worker
 // thread, so that it runs while the caller goes on (the start-up: ingredient base, count, title index).
@@ -231,12 +234,12 @@ bool EntreeEnregistrable(const EntreeRecette &entree);
 bool ParcourtTextesRecettes(const QString &chemin, const std::function<void(qint64 position, qint64 taille)> &rappel);
 
 // Start-up check after CreeIndexRecettes: the number of texts against NbRecettes. Equal: true.
-// Different in either direction: with both backups present, the message "Le logiciel a détecté un
-// problème dans la lecture des recettes. La sauvegarde va être récupérée." and the backups are restored
-// (the program ends). Without backups: fewer texts than entries shows "Le nombre de recette va être
-// ramené de N à n. ..." and removes the surplus entries from the last down; more texts than entries
-// shows the same message for the texts and cuts the surplus texts from the end. Returns false when the
-// store had to be repaired.
+// Otherwise the store is first kept aside in Tmp under dated names (ConserveMagasinDeCote), then brought in
+// step, never replaced by the backups: fewer texts than entries shows "Le nombre de recette va être ramené
+// de N à n. ..." and removes the entries without a text from the last down; more texts than entries shows
+// the same message for the texts and cuts the texts that follow the last entry's. Each message ends with
+// where the copies are. When the store cannot be kept aside, nothing is changed and the program ends.
+// Returns false when the store had to be repaired.
 bool AccordeTextesEtEntrees(int nbTextes);
 
 // Forgets every cached descriptor and cache of the store (after the files were replaced from outside,

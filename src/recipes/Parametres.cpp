@@ -8,6 +8,7 @@
 #include "shared/FonctionsFichier.h"
 #include "shared/TableOptions.h"
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
 using namespace donnees;
@@ -17,6 +18,8 @@ ReglagesFenetres ReglagesCharges;
 
 namespace {
 QString g_echecChargement;
+bool g_lusEnEntier = false;
+QString g_copieEndommages;
 
 // The settings the program itself reads and writes. Definitions that do not declare every one of them
 // are not the program's (a truncated or foreign file): loading them would show a box per missing name,
@@ -132,6 +135,8 @@ bool tailleChangee(const char *cle, const QString &chemin)
 bool ChargeParametres(int largeurEcran, int hauteurEcran)
 {
     ReglagesFenetres r;
+    g_lusEnEntier = false;
+    g_copieEndommages.clear();
     g_echecChargement = chargeDefinitions();
     if (g_echecChargement.isEmpty()) {
         // Values that exist but cannot be read must not be replaced by defaults at the next save.
@@ -144,8 +149,15 @@ bool ChargeParametres(int largeurEcran, int hauteurEcran)
         SupprimeOptionsListe(0);
         return false;
     }
-    if (!ChargeValeursOptions(CheminsFichiers.CheminInit, 1) && FichierExiste(CheminsFichiers.CheminInit))
+    g_lusEnEntier = ChargeValeursOptions(CheminsFichiers.CheminInit, 1) || !FichierExiste(CheminsFichiers.CheminInit);
+    if (!g_lusEnEntier) {
+        // The damaged file as it is, before the next save writes the settings over it.
+        QStringList copies;
+        if (ConserveCopiesDeCote({CheminsFichiers.CheminInit}, QFileInfo(CheminsFichiers.CheminRapport).absolutePath(),
+                                 QStringLiteral("endommagé"), copies))
+            g_copieEndommages = copies.value(0);
         repriseValeurs(CheminsFichiers.CheminInit);
+    }
 
     // Main window, against the screen.
     QString v = ValeurOption(QStringLiteral("LOGICIEL_HAUTEUR"));
@@ -222,6 +234,16 @@ bool ChargeParametres(int largeurEcran, int hauteurEcran)
 QString EchecChargementParametres()
 {
     return g_echecChargement;
+}
+
+bool ReglagesLusEnEntier()
+{
+    return g_lusEnEntier;
+}
+
+QString CopieReglagesEndommages()
+{
+    return g_copieEndommages;
 }
 
 void SauveParametres()

@@ -58,6 +58,14 @@ extern ReglagesFenetres ReglagesCharges;
 bool ChargeParametres(int largeurEcran, int hauteurEcran);
 // Why the last ChargeParametres could not load the settings, in French; "" when it could.
 QString EchecChargementParametres();
+// After ChargeParametres: true when Parametres\Init.dat was read whole. False when its load stopped at a
+// bad line (the settings table's message shown): the file as it was is then kept in Tmp under a dated name
+// before anything is saved over it, and the settings it could not give take their defaults. Such a file
+// tells nothing of the past runs (NB_DEMARRAGES, DERNIER_ARRET_NORMAL) and must not be taken for a first
+// start.
+bool ReglagesLusEnEntier();
+// Where that copy is ("" when the file was read whole, or when the copy could not be written).
+QString CopieReglagesEndommages();
 // Writes the counters, flags, file sizes and (normal state only) the main-window geometry into the
 // table and saves list 1 to Parametres\Init.dat. Writes nothing while the table lacks a setting the
 // program uses (definitions that failed to load): Init.dat keeps the user's values until they are mended.

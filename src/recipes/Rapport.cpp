@@ -13,8 +13,11 @@
 #include "shared/TableOptions.h"
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -57,6 +60,28 @@ bool remetEnPlace(TransactionMagasin &t, const QString &sauvegarde, const QStrin
 }
 }
 
+bool ConserveMagasinDeCote(const QString &mention, bool avecCommentaires, QString &phrase)
+{
+    const TableCheminsFichiers &c = CheminsFichiers;
+    QStringList fichiers{c.CheminRecettes, c.CheminRecettes2};
+    if (avecCommentaires)
+        fichiers << c.CheminCommentaire;
+    const QString dossier = QFileInfo(c.CheminRecettesSauvegarde).absolutePath();
+    QStringList copies;
+    if (!ConserveCopiesDeCote(fichiers, dossier, mention, copies)) {
+        phrase = QStringLiteral("Les fichiers de recettes n'ont pas pu être copiés dans le dossier ")
+                 + QDir::toNativeSeparators(dossier)
+                 + QStringLiteral(" (disque plein ou droits d'accès insuffisants) : ils n'ont pas été modifiés.");
+        return false;
+    }
+    copies.removeAll(QString());
+    phrase.clear();
+    if (!copies.isEmpty())
+        phrase = QStringLiteral("Les fichiers de recettes tels qu'ils étaient sont conservés sous :\r\n")
+                 + copies.join(QStringLiteral("\r\n"));
+    return true;
+}
+
 void RecupereSauvegarde(bool annonce)
 {
     // Copies under way are finished first: the backups are read whole, from one state.
@@ -68,6 +93,18 @@ void RecupereSauvegarde(bool annonce)
         if (annonce)
             MsgBox(QStringLiteral("La copie de sauvegarde va être utilisée."), IconeMessage::Information,
                    BoutonsMessage::Ok);
+        // The files the backups replace, damaged or not, are kept first: whatever they hold that the
+        // backups lack can still be taken from them.
+        const bool commentaires = FichierExiste(c.CheminCommentaireSauvegarde);
+        QString conserves;
+        if (!ConserveMagasinDeCote(QStringLiteral("avant récupération"), commentaires, conserves)) {
+            MsgBox(QStringLiteral("La sauvegarde n'a pas été remise en place.\r\n\r\n") + conserves
+                       + QStringLiteral("\r\n\r\nRelancez le logiciel"),
+                   IconeMessage::Critique, BoutonsMessage::Ok);
+            OublieCachesMagasin();
+            TermineProgramme(0);
+        }
+        const QString suite = conserves.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + conserves;
         OublieCachesMagasin();
         SupprimeFichier(c.CheminIndexTxtRecette);
         SupprimeFichier(c.CheminIndexTitreRecette);
@@ -75,15 +112,16 @@ void RecupereSauvegarde(bool annonce)
         TransactionMagasin t(QStringLiteral("restauration"));
         bool ok = remetEnPlace(t, c.CheminRecettes2Sauvegarde, c.CheminRecettes2)
                   && remetEnPlace(t, c.CheminRecettesSauvegarde, c.CheminRecettes);
-        if (ok && FichierExiste(c.CheminCommentaireSauvegarde))
+        if (ok && commentaires)
             ok = remetEnPlace(t, c.CheminCommentaireSauvegarde, c.CheminCommentaire);
         ok = ok && t.valide();
         if (ok)
-            MsgBox(QStringLiteral("Sauvegarde récupérée. Relancez le logiciel"), IconeMessage::Information,
+            MsgBox(QStringLiteral("Sauvegarde récupérée. Relancez le logiciel") + suite, IconeMessage::Information,
                    BoutonsMessage::Ok);
         else
             MsgBox(QStringLiteral("La sauvegarde n'a pas pu être remise en place entièrement. Relancez le "
-                                  "logiciel"),
+                                  "logiciel")
+                       + suite,
                    IconeMessage::Critique, BoutonsMessage::Ok);
     } else {
         MsgBox(QStringLiteral("Fichiers sauvegardes des recettes non trouvé"), IconeMessage::Exclamation,
@@ -94,6 +132,33 @@ void RecupereSauvegarde(bool annonce)
 }
 
 namespace {
+// A count with its thousands apart, French fashion: "1 234".
+QString nombreEnMilliers(qint64 n)
+{
+    QString t = QString::number(n);
+    for (qsizetype i = t.size() - 3; i > (n < 0 ? 1 : 0); i -= 3)
+        t.insert(i, QLatin1Char(' '));
+    return t;
+}
+
+QString nombreDeRecettes(qint64 n)
+{
+    return nombreEnMilliers(n) + (n > 1 ? QStringLiteral(" recettes") : QStringLiteral(" recette"));
+}
+
+// The whole six-line entries of an entry file (0 when it cannot be read).
+qint64 nombreEntrees(const QString &chemin)
+{
+    FichierBrut f;
+    qint64 lignes = 0;
+    if (!f.ouvreLecture(chemin) || !ParcourtLignes(f, [&lignes](qint64, qint64, qint64, const char *) {
+            ++lignes;
+            return true;
+        }))
+        return 0;
+    return lignes / 6;
+}
+
 // The copy is refreshed when it is missing or its date differs from the live file's.
 bool copieAFaire(const QString &fichier, const QString &copie)
 {
@@ -192,17 +257,39 @@ void SauvegardeSecurite()
     for (const QString *copie : {&c.CheminRecettes2Sauvegarde, &c.CheminRecettesSauvegarde, &c.CheminCommentaireSauvegarde})
         ::unlink(QFile::encodeName(travailSauvegarde(*copie)).constData());
     if (!DernierArretNormal) {
-        const ReponseMessage r = MsgBox(QStringLiteral("Le logiciel n'a pas quitté correctement la dernière fois.")
-                                            + QStringLiteral("\r\n\r\n")
-                                            + QStringLiteral("Voulez-vous récupérer la sauvegarde ?"),
-                                        IconeMessage::Question, BoutonsMessage::OuiNon);
+        // Yes throws away every change made since the backups were taken: the question says how old they
+        // are and what they hold, and Enter keeps the store.
+        QString texte = QStringLiteral("Le logiciel n'a pas quitté correctement la dernière fois.")
+                        + QStringLiteral("\r\n\r\n") + QStringLiteral("Voulez-vous récupérer la sauvegarde ?");
+        const IdentiteFichier entrees = IdentiteDe(c.CheminRecettesSauvegarde);
+        const IdentiteFichier textes = IdentiteDe(c.CheminRecettes2Sauvegarde);
+        if (entrees.existe && textes.existe) {
+            const QDateTime date = QDateTime::fromMSecsSinceEpoch(std::max(entrees.modifNs, textes.modifNs) / 1000000);
+            texte += QStringLiteral("\r\n\r\nLa sauvegarde date du ") + date.toString(QStringLiteral("dd/MM/yyyy"))
+                     + QStringLiteral(" à ") + date.toString(QStringLiteral("HH:mm")) + QStringLiteral(" et contient ")
+                     + nombreDeRecettes(nombreEntrees(c.CheminRecettesSauvegarde))
+                     + QStringLiteral(" ; le magasin actuel en contient ") + nombreEnMilliers(NbRecettes)
+                     + QStringLiteral(".\r\nLes modifications faites depuis seront perdues.");
+        }
+        const ReponseMessage r = MsgBox(texte, IconeMessage::Question, BoutonsMessage::OuiNon, QString(), 2);
         if (r == ReponseMessage::Oui)
             RecupereSauvegarde(false);
         return;
     }
-    const bool textes = copieAFaire(c.CheminRecettes2, c.CheminRecettes2Sauvegarde);
-    const bool entrees = copieAFaire(c.CheminRecettes, c.CheminRecettesSauvegarde);
+    // An empty store (emptied at this start, or damaged) never replaces backups that hold recipes: the two
+    // recipe backups are then both kept, so that they stay one pair.
+    const auto videSurPlein = [](const QString &fichier, const QString &copie) {
+        const IdentiteFichier f = IdentiteDe(fichier), s = IdentiteDe(copie);
+        return f.existe && f.taille == 0 && s.existe && s.taille > 0;
+    };
+    const bool magasinVide = videSurPlein(c.CheminRecettes2, c.CheminRecettes2Sauvegarde)
+                             || videSurPlein(c.CheminRecettes, c.CheminRecettesSauvegarde);
+    if (magasinVide)
+        EcritRapport(QStringLiteral(" - Magasin vide : les sauvegardes des recettes sont gardées"), false);
+    const bool textes = !magasinVide && copieAFaire(c.CheminRecettes2, c.CheminRecettes2Sauvegarde);
+    const bool entrees = !magasinVide && copieAFaire(c.CheminRecettes, c.CheminRecettesSauvegarde);
     const bool commentaires = FichierExiste(c.CheminCommentaire)
+                              && !videSurPlein(c.CheminCommentaire, c.CheminCommentaireSauvegarde)
                               && copieAFaire(c.CheminCommentaire, c.CheminCommentaireSauvegarde);
     AfficheLegendeDemarrage(QStringLiteral("Sauvegarde automatique"));
     std::vector<CopieSauvegarde> copies;

@@ -12,16 +12,27 @@ void AfficheLegendeDemarrage(const QString &texte);
 // Appends date-time & texte & CR LF to Tmp\Rapport.tmp; recommence empties the file first.
 void EcritRapport(const QString &texte, bool recommence);
 
+// Keeps the store's files as they are now aside in Tmp, under dated names (ConserveCopiesDeCote), before a
+// repair or a restore changes them: Recettes.dat and Recettes2.dat, and Commentaire.dat with
+// avecCommentaires. phrase receives the French lines that name the copies, for the message that tells of
+// the change. False when a copy could not be written (phrase then says so): nothing may replace the files.
+bool ConserveMagasinDeCote(const QString &mention, bool avecCommentaires, QString &phrase);
+
 // Restores the recipe files from their backup copies and ends the program:
 // DERNIER_ARRET_NORMAL = "O" and the settings saved; when both recipe backups exist, (annonce:
-// "La copie de sauvegarde va être utilisée.") they are copied over Recettes.dat and Recettes2.dat (and the
-// comment backup over Commentaire.dat when present), all together through the journal, the backups
-// themselves kept; both index caches are deleted, "Sauvegarde récupérée.
-// Relancez le logiciel"; otherwise "Fichiers sauvegardes des recettes non trouvé" and nothing is touched.
+// "La copie de sauvegarde va être utilisée.") the files they replace are first kept aside in Tmp
+// (ConserveMagasinDeCote), then they are copied over Recettes.dat and Recettes2.dat (and the comment
+// backup over Commentaire.dat when present), all together through the journal, the backups themselves
+// kept; both index caches are deleted, "Sauvegarde récupérée. Relancez le logiciel" and where the replaced
+// files are kept. Otherwise "Fichiers sauvegardes des recettes non trouvé" and nothing is touched; nothing
+// is restored either when the replaced files could not be kept aside.
 [[noreturn]] void RecupereSauvegarde(bool annonce);
 
-// After an unclean stop (DernierArretNormal false) asks whether to restore the backups; otherwise
-// refreshes each backup copy whose date differs from its live file (Recettes2, Recettes, Commentaire).
+// After an unclean stop (DernierArretNormal false) asks whether to restore the backups: the question says
+// the backup's date and recipe count against the store's (NbRecettes) and that later changes are lost, and
+// its default button is No. Otherwise refreshes each backup copy whose date differs from its live file
+// (Recettes2, Recettes, Commentaire); an empty live file never replaces a backup that is not empty (the two
+// recipe files are then both left as they are, so the backups stay one pair).
 // The question is asked at once; the copies are decided and their live files opened at once (the state
 // they will hold), then written on a worker thread while the program goes on: each into a work file,
 // flushed, and all renamed over their backups together through the store's journal, so the backups are

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QMap>
 #include <QMenu>
+#include <random>
 #include <sys/stat.h>
 
 using namespace demarrage_test;
@@ -144,22 +145,46 @@ TEST_F(Demarrage, ArretBrutalProposeLaSauvegarde)
     const int nombre = NbRecettes;
     remetAZero();
 
-    repondeur.prevoitReponse(ReponseMessage::Non);
+    // The question says what the backup holds against the store, and what Yes throws away; Enter (the
+    // answer when none is planned) keeps the store.
+    const QDateTime date = std::max(QFileInfo(chemin(QStringLiteral("Tmp\\Recettes (sauvegarde).dat"))).lastModified(),
+                                    QFileInfo(chemin(QStringLiteral("Tmp\\Recettes2 (sauvegarde).dat"))).lastModified());
+    const auto milliers = [](int n) {
+        QString t = QString::number(n);
+        for (qsizetype i = t.size() - 3; i > 0; i -= 3)
+            t.insert(i, QLatin1Char(' '));
+        return t;
+    };
+    const QString question =
+        QStringLiteral("Le logiciel n'a pas quitté correctement la dernière fois.\r\n\r\nVoulez-vous récupérer la "
+                       "sauvegarde ?\r\n\r\nLa sauvegarde date du ")
+        + date.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ") + date.toString(QStringLiteral("HH:mm"))
+        + QStringLiteral(" et contient ") + milliers(nombre - 1) + QStringLiteral(" recettes ; le magasin actuel en contient ")
+        + milliers(nombre) + QStringLiteral(".\r\nLes modifications faites depuis seront perdues.");
     ASSERT_EQ(demarre(), -1);
     ASSERT_EQ(repondeur.vues.size(), 1u);
-    EXPECT_EQ(repondeur.vues[0].texte, QStringLiteral("Le logiciel n'a pas quitté correctement la dernière fois.\r\n\r\n"
-                                                      "Voulez-vous récupérer la sauvegarde ?"));
+    EXPECT_EQ(repondeur.vues[0].texte, question);
+    EXPECT_EQ(repondeur.vues[0].icone, IconeMessage::Question);
     EXPECT_EQ(repondeur.vues[0].boutons, BoutonsMessage::OuiNon);
+    EXPECT_EQ(repondeur.vues[0].boutonDefaut, 2);
     EXPECT_EQ(NbRecettes, nombre);
     EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Tmp\\Recettes (sauvegarde).dat"))), sauvegarde);
     simuleArretBrutal();
 
+    // Yes: the store as it was is kept aside in Tmp, the backups come back, the program ends.
+    const QByteArray entrees = testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes.dat")));
     repondeur.vues.clear();
     repondeur.prevoitReponse(ReponseMessage::Oui);
     EXPECT_GE(demarre(), 0);  // the restore ends the program
-    EXPECT_EQ(repondeur.textes().last(), QStringLiteral("Sauvegarde récupérée. Relancez le logiciel"));
+    EXPECT_EQ(repondeur.vues[0].texte, question);
+    EXPECT_TRUE(repondeur.textes().last().startsWith(QStringLiteral("Sauvegarde récupérée. Relancez le logiciel\r\n\r\n")));
     EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes.dat"))), sauvegarde);
     EXPECT_EQ(reglage("DERNIER_ARRET_NORMAL"), QStringLiteral("O"));
+    const QStringList copies =
+        QDir(dossier + QStringLiteral("/Tmp")).entryList({QStringLiteral("Recettes (avant *).dat")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Tmp\\") + copies[0])), entrees);
+    EXPECT_TRUE(repondeur.textes().last().contains(chemin(QStringLiteral("Tmp\\") + copies[0])));
 }
 
 // A change of the store that a crash cut in the middle (an add: the entry written, not the text) is undone
@@ -491,4 +516,182 @@ TEST_F(Demarrage, CachesDIndexNonConformesReconstruits)
     // Caches that fit are taken as they are.
     ASSERT_EQ(demarre(), -1);
     EXPECT_TRUE(lignesRapport(chemin(QStringLiteral("Tmp\\Rapport.tmp"))).filter(QStringLiteral("non conformes")).isEmpty());
+}
+
+namespace {
+// The copies kept aside in Tmp: file names matching the pattern, sorted.
+QStringList copiesDeCote(const QString &dossier, const QString &motif)
+{
+    return QDir(dossier + QStringLiteral("/Tmp")).entryList({motif}, QDir::Files, QDir::Name);
+}
+}
+
+// A settings file turned to random bytes is no first start: its load stops at the first bad line, yet the
+// start does not offer to delete the recipe files as an old installation's; the damaged file is said and
+// kept in Tmp before the defaults replace it, and the safety copy keeps the backups whole.
+TEST_F(Demarrage, InitEndommageNEstPasUnPremierDemarrage)
+{
+    ASSERT_EQ(demarre(), -1);
+    const int nombre = NbRecettes;
+    ASSERT_GT(nombre, 1);
+    ASSERT_TRUE(fermeParUtilisateur());
+    frmPrincipal::detruit();
+    remetAZero();
+    const QByteArray entrees = testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes.dat")));
+    const QByteArray textes = testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes2.dat")));
+    const QByteArray sauvegarde = testsupport::readBytes(chemin(QStringLiteral("Tmp\\Recettes (sauvegarde).dat")));
+    const QByteArray sauvegarde2 = testsupport::readBytes(chemin(QStringLiteral("Tmp\\Recettes2 (sauvegarde).dat")));
+    ASSERT_EQ(sauvegarde, entrees);
+    ASSERT_EQ(sauvegarde2, textes);
+
+    std::mt19937 alea(20261213);
+    QByteArray hasard(4096, '\0');
+    for (char &c : hasard)
+        c = char(alea() & 0xFF);
+    const QString init = chemin(QStringLiteral("Parametres\\Init.dat"));
+    ASSERT_TRUE(testsupport::writeBytes(init, hasard));
+    for (int i = 0; i < 20; ++i)
+        repondeur.prevoitReponse(ReponseMessage::Non);
+    ASSERT_EQ(demarre(), -1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+
+    for (const QString &t : repondeur.textes())
+        EXPECT_FALSE(t.contains(QStringLiteral("ancien fichier de recettes"))) << t.toStdString();
+    EXPECT_EQ(NbRecettes, nombre);
+    EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes.dat"))), entrees);
+    EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes2.dat"))), textes);
+    EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Tmp\\Recettes (sauvegarde).dat"))), sauvegarde);
+    EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Tmp\\Recettes2 (sauvegarde).dat"))), sauvegarde2);
+
+    // The damaged file, byte for byte, in Tmp under a dated name, and the box that says where.
+    const QStringList copies = copiesDeCote(dossier, QStringLiteral("Init (endommagé *).dat"));
+    ASSERT_EQ(copies.size(), 1) << copies.join(QStringLiteral(", ")).toStdString();
+    const QString copie = chemin(QStringLiteral("Tmp\\") + copies[0]);
+    EXPECT_EQ(testsupport::readBytes(copie), hasard);
+    const QStringList avis = repondeur.textes().filter(QStringLiteral("Le fichier des réglages "));
+    ASSERT_EQ(avis.size(), 1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(avis[0].startsWith(QStringLiteral("Le fichier des réglages ") + init)) << avis[0].toStdString();
+    EXPECT_TRUE(avis[0].contains(copie)) << avis[0].toStdString();
+    // The settings written again whole; the next start is an ordinary one.
+    EXPECT_EQ(reglage("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
+    EXPECT_EQ(reglage("NB_DEMARRAGES"), QStringLiteral("1"));
+    ASSERT_TRUE(fermeParUtilisateur());
+    frmPrincipal::detruit();
+    remetAZero();
+    repondeur.vues.clear();
+    ASSERT_EQ(demarre(), -1);
+    EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(NbRecettes, nombre);
+}
+
+// A true first start over an old recipe file still asks, and No empties the store; the safety copy of that
+// start leaves the old backups as they were instead of emptying them.
+TEST_F(Demarrage, PremierDemarrageNonGardeLesSauvegardes)
+{
+    ASSERT_EQ(demarre(), -1);
+    ASSERT_TRUE(fermeParUtilisateur());
+    frmPrincipal::detruit();
+    remetAZero();
+    const QByteArray sauvegarde = testsupport::readBytes(chemin(QStringLiteral("Tmp\\Recettes (sauvegarde).dat")));
+    const QByteArray sauvegarde2 = testsupport::readBytes(chemin(QStringLiteral("Tmp\\Recettes2 (sauvegarde).dat")));
+    ASSERT_FALSE(sauvegarde.isEmpty());
+    const QString init = chemin(QStringLiteral("Parametres\\Init.dat"));
+    QByteArray valeurs = testsupport::readBytes(init);
+    const qsizetype k = valeurs.indexOf("NB_DEMARRAGES=");
+    ASSERT_GE(k, 0);
+    valeurs.replace(k, valeurs.indexOf("\r\n", k) - k, "NB_DEMARRAGES=0");
+    ASSERT_TRUE(testsupport::writeBytes(init, valeurs));
+    // Deleting "to the trash" stays inside the scratch folder.
+    const QByteArray ancienXdg = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (racine.path() + QStringLiteral("/xdg")).toLocal8Bit());
+
+    repondeur.prevoitReponse(ReponseMessage::Non);
+    ASSERT_EQ(demarre(), -1);
+    if (ancienXdg.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", ancienXdg);
+    ASSERT_EQ(repondeur.vues.size(), 1u) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(repondeur.textes()[0].startsWith(QStringLiteral("Mijotin a trouvé un ancien fichier de recettes")));
+    EXPECT_EQ(NbRecettes, 0);
+    EXPECT_EQ(QFileInfo(chemin(QStringLiteral("Recettes\\Recettes.dat"))).size(), 0);
+    EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Tmp\\Recettes (sauvegarde).dat"))), sauvegarde);
+    EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Tmp\\Recettes2 (sauvegarde).dat"))), sauvegarde2);
+}
+
+// A damaged store is kept in Tmp, under dated names, before anything changes it, and the message says
+// where. Entries and texts out of step are brought in step as the start does it, never by throwing the
+// store away for the backups; only a count that fails (an entry cut short) restores the backups.
+TEST_F(Demarrage, MagasinAbimeMisDeCoteAvantToutChangement)
+{
+    ASSERT_EQ(demarre(), -1);
+    ASSERT_TRUE(fermeParUtilisateur());
+    frmPrincipal::detruit();
+    remetAZero();
+    const auto abime = [](const char *nom) {
+        return testsupport::readBytes(testsupport::fixture(QStringLiteral("recipes/magasin-abime/") + QString::fromLatin1(nom)));
+    };
+    const QByteArray entrees = abime("Recettes.dat"), textes = abime("Recettes2.dat");
+    const QByteArray sauvegarde = abime("Recettes (sauvegarde).dat"), sauvegarde2 = abime("Recettes2 (sauvegarde).dat");
+    const QByteArray entreesDeux = abime("Recettes-entree-manquante.dat"), textesDeux = abime("Recettes2-texte-manquant.dat");
+    const struct Cas {
+        const char *nom;
+        QByteArray entrees, textes;   // the damaged store
+        const char *message;          // how the first box begins
+        bool restaure;                // the backups put back (the program then ends)
+        QByteArray entreesApres, textesApres;
+    } cas[] = {
+        {"octets en trop", entrees, abime("Recettes2-octets-en-trop.dat"),
+         "Le fichier des textes de recettes ", false, entrees, textes},
+        {"entrée manquante", entreesDeux, textes, "Le nombre de textes de recette va être ramené de 3 à 2.", false,
+         entreesDeux, textesDeux},
+        {"texte manquant", entrees, textesDeux, "Le nombre de recette va être ramené de 3 à 2.", false, entreesDeux,
+         textesDeux},
+        {"entrée coupée", abime("Recettes-entree-coupee.dat"), textes,
+         "Le logiciel a détecté un problème dans la lecture des recettes. La sauvegarde va être récupérée.", true,
+         sauvegarde, sauvegarde2},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        for (const QString &f : copiesDeCote(dossier, QStringLiteral("Recettes* (avant *).dat")))
+            ASSERT_TRUE(QFile::remove(chemin(QStringLiteral("Tmp\\") + f)));
+        ASSERT_TRUE(testsupport::writeBytes(chemin(QStringLiteral("Recettes\\Recettes.dat")), c.entrees));
+        ASSERT_TRUE(testsupport::writeBytes(chemin(QStringLiteral("Recettes\\Recettes2.dat")), c.textes));
+        ASSERT_TRUE(testsupport::writeBytes(chemin(QStringLiteral("Tmp\\Recettes (sauvegarde).dat")), sauvegarde));
+        ASSERT_TRUE(testsupport::writeBytes(chemin(QStringLiteral("Tmp\\Recettes2 (sauvegarde).dat")), sauvegarde2));
+        repondeur.vues.clear();
+        const int fin = demarre();
+        EXPECT_EQ(fin >= 0, c.restaure) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        ASSERT_FALSE(repondeur.vues.empty());
+        EXPECT_TRUE(repondeur.textes()[0].startsWith(QString::fromUtf8(c.message)))
+            << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+
+        // The damaged pair as it was, in Tmp, named in the last box.
+        const QStringList copies = copiesDeCote(dossier, QStringLiteral("Recettes* (avant *).dat"));
+        ASSERT_EQ(copies.size(), 2) << copies.join(QStringLiteral(", ")).toStdString();
+        const QString copieEntrees = chemin(QStringLiteral("Tmp\\") + copies[0]);
+        const QString copieTextes = chemin(QStringLiteral("Tmp\\") + copies[1]);
+        EXPECT_TRUE(copies[1].startsWith(QStringLiteral("Recettes2 (")));
+        EXPECT_EQ(testsupport::readBytes(copieEntrees), c.entrees);
+        EXPECT_EQ(testsupport::readBytes(copieTextes), c.textes);
+        const QString dit = repondeur.textes().filter(copieEntrees).value(0);
+        EXPECT_TRUE(dit.contains(copieTextes)) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+
+        EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes.dat"))), c.entreesApres);
+        EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes2.dat"))), c.textesApres);
+        if (c.restaure) {
+            simuleArretBrutal();
+        } else {
+            EXPECT_EQ(NbRecettes, int(c.entreesApres.count("\r\n") / 6));
+            ASSERT_TRUE(fermeParUtilisateur());
+            frmPrincipal::detruit();
+            remetAZero();
+        }
+        // The store as it was left starts without a word.
+        repondeur.vues.clear();
+        ASSERT_EQ(demarre(), -1);
+        EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        ASSERT_TRUE(fermeParUtilisateur());
+        frmPrincipal::detruit();
+        remetAZero();
+    }
 }

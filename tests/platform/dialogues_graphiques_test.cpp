@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
@@ -69,6 +70,28 @@ TEST(DialoguesGraphiques, MessageBoxHasFrenchButtonsTitleAndIcon)
         EXPECT_EQ(vus, c.attendus);
         EXPECT_EQ(titre, NomApplication());
         EXPECT_EQ(icone, QMessageBox::Critical);
+    }
+    InstalleRepondeurDialogues(nullptr);
+}
+
+// The default button (the one Enter presses) is the first unless the call names another.
+TEST(DialoguesGraphiques, DefaultButtonIsTheOneAsked)
+{
+    RepondeurGraphique r;
+    InstalleRepondeurDialogues(&r);
+    for (const int defaut : {1, 2}) {
+        QString bouton;
+        surLaBoite([&](QWidget *w) {
+            auto *m = qobject_cast<QMessageBox *>(w);
+            ASSERT_NE(m, nullptr);
+            ASSERT_NE(m->defaultButton(), nullptr);
+            bouton = m->defaultButton()->text();
+            m->defaultButton()->click();
+        });
+        const ReponseMessage rep = MsgBox(QStringLiteral("Voulez-vous ?"), IconeMessage::Question, BoutonsMessage::OuiNon,
+                                          QString(), defaut);
+        EXPECT_EQ(bouton, defaut == 1 ? QStringLiteral("Oui") : QStringLiteral("Non"));
+        EXPECT_EQ(rep, defaut == 1 ? ReponseMessage::Oui : ReponseMessage::Non);
     }
     InstalleRepondeurDialogues(nullptr);
 }

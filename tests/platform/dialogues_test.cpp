@@ -18,3 +18,18 @@ TEST(Dialogues, ScriptedResponderRecordsAndAnswers)
     EXPECT_EQ(r.vues[0].icone, IconeMessage::Question);
     EXPECT_EQ(r.textes().at(1), QStringLiteral("Mot de passe"));
 }
+
+// Unplanned, a box is answered by its default button, the first one unless the call names another.
+TEST(Dialogues, SansReponsePrevueLeBoutonParDefautRepond)
+{
+    RepondeurScripte r;
+    EXPECT_EQ(MsgBox(QStringLiteral("Q"), IconeMessage::Question, BoutonsMessage::OuiNon), ReponseMessage::Oui);
+    EXPECT_EQ(MsgBox(QStringLiteral("Q"), IconeMessage::Question, BoutonsMessage::OuiNon, QString(), 2), ReponseMessage::Non);
+    EXPECT_EQ(MsgBox(QStringLiteral("Q"), IconeMessage::Question, BoutonsMessage::OuiNonAnnuler, QString(), 3),
+              ReponseMessage::Annuler);
+    EXPECT_EQ(MsgBox(QStringLiteral("Q"), IconeMessage::Aucune, BoutonsMessage::OkAnnuler, QString(), 2),
+              ReponseMessage::Annuler);
+    ASSERT_EQ(r.vues.size(), 4u);
+    EXPECT_EQ(r.vues[0].boutonDefaut, 1);
+    EXPECT_EQ(r.vues[1].boutonDefaut, 2);
+}

@@ -134,9 +134,21 @@ TEST_F(Parametres, GeometrieSauveeSeulementFenetreNormale)
 
 TEST_F(Parametres, InitEndommageSignaleSansRienPerdre)
 {
-    init("NB_RESULTATS_RECH_MOT=150\r\nCLE_INCONNUE=1\r\nRECHERCHE_QUANTITES=O\r\n\x01\x02 garbage\r\n"
-         "MEMORISE_RECHERCHES=N\r\n");
+    init("NB_DEMARRAGES=7\r\n");
     ChargeParametres(kLargeur, kHauteur);
+    EXPECT_TRUE(ReglagesLusEnEntier());
+    EXPECT_TRUE(CopieReglagesEndommages().isEmpty());
+
+    const QByteArray abime = "NB_RESULTATS_RECH_MOT=150\r\nCLE_INCONNUE=1\r\nRECHERCHE_QUANTITES=O\r\n\x01\x02 garbage\r\n"
+                             "MEMORISE_RECHERCHES=N\r\n";
+    init(abime);
+    ChargeParametres(kLargeur, kHauteur);
+    // Not read whole: the file as it was is kept in Tmp under a dated name before any save.
+    EXPECT_FALSE(ReglagesLusEnEntier());
+    const QString copie = CopieReglagesEndommages();
+    EXPECT_TRUE(QFileInfo(copie).fileName().startsWith(QStringLiteral("Init (endommagé "))) << copie.toStdString();
+    EXPECT_EQ(QFileInfo(copie).absolutePath(), QFileInfo(CheminsFichiers.CheminRapport).absolutePath());
+    EXPECT_EQ(readBytes(copie), abime);
     ASSERT_FALSE(repondeur.vues.empty());
     EXPECT_EQ(repondeur.textes()[0], QStringLiteral("Variable inconnue : CLE_INCONNUE"));
     EXPECT_EQ(repondeur.vues.size(), 1u);

@@ -4,6 +4,7 @@
 #include "recipes/Rapport.h"
 #include <QRegularExpression>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -82,15 +83,66 @@ TEST_F(Sauvegardes, CopiesRafraichiesSeulementQuandLesDatesDifferent)
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("ancienne copie"));
     LegendeDemarrage = nullptr;
 
-    // After a crash, answering No leaves the copies as they were.
+    // After a crash the question tells the backup's date and recipe count against the store's, and what Yes
+    // loses; its default button is No, which leaves the copies as they were.
     DernierArretNormal = false;
     writeBytes(CheminsFichiers.CheminRecettes2, "(2)xy");
-    repondeur.prevoitReponse(ReponseMessage::Non);
+    QByteArray entrees;
+    for (int i = 0; i < 1234; ++i)
+        entrees += "T\r\n\r\n\r\n\r\n0\r\n1\r\n";
+    writeBytes(CheminsFichiers.CheminRecettesSauvegarde, entrees + "coupée\r\n");
+    const QDateTime quand(QDate(2026, 12, 13), QTime(15, 4, 30));
+    for (const QString &copie : {CheminsFichiers.CheminRecettesSauvegarde, CheminsFichiers.CheminRecettes2Sauvegarde}) {
+        QFile c(copie);
+        ASSERT_TRUE(c.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(c.setFileTime(copie == CheminsFichiers.CheminRecettesSauvegarde ? quand : quand.addDays(-3),
+                                  QFileDevice::FileModificationTime));
+    }
+    NbRecettes = 1240;
+    repondeur.vues.clear();
     SauvegardeSecurite();
-    EXPECT_EQ(repondeur.textes().last(),
+    ASSERT_EQ(repondeur.vues.size(), 1u);
+    EXPECT_EQ(repondeur.vues[0].texte,
               QStringLiteral("Le logiciel n'a pas quitté correctement la dernière fois.\r\n\r\nVoulez-vous récupérer "
-                             "la sauvegarde ?"));
+                             "la sauvegarde ?\r\n\r\nLa sauvegarde date du 13/12/2026 à 15:04 et contient 1 234 "
+                             "recettes ; le magasin actuel en contient 1 240.\r\nLes modifications faites depuis seront "
+                             "perdues."));
+    EXPECT_EQ(repondeur.vues[0].boutons, BoutonsMessage::OuiNon);
+    EXPECT_EQ(repondeur.vues[0].icone, IconeMessage::Question);
+    EXPECT_EQ(repondeur.vues[0].boutonDefaut, 2);
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("ancienne copie"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("(2)xy"));
+    NbRecettes = 0;
+}
+
+// A store emptied at this start (or damaged to nothing) never replaces backups that hold recipes: both
+// recipe backups stay one pair, the comment backup likewise; the report says so.
+TEST_F(Sauvegardes, MagasinVideNeRemplacePasLesCopies)
+{
+    writeBytes(CheminsFichiers.CheminRecettesSauvegarde, "T\r\n\r\n\r\n\r\n0\r\n1\r\n");
+    writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, "(1)x");
+    writeBytes(CheminsFichiers.CheminCommentaireSauvegarde, "K\r\nc\r\n");
+    writeBytes(CheminsFichiers.CheminCommentaire, QByteArray());
+    const struct {
+        QByteArray entrees, textes;
+    } cas[] = {{QByteArray(), QByteArray()}, {"U\r\n\r\n\r\n\r\n0\r\n1\r\n", QByteArray()}};
+    for (const auto &c : cas) {
+        writeBytes(CheminsFichiers.CheminRecettes, c.entrees);
+        writeBytes(CheminsFichiers.CheminRecettes2, c.textes);
+        SauvegardeSecurite();
+        EXPECT_TRUE(AttendSauvegardeSecurite());
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), QByteArray("T\r\n\r\n\r\n\r\n0\r\n1\r\n"));
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("(1)x"));
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminCommentaireSauvegarde), QByteArray("K\r\nc\r\n"));
+    }
+    EXPECT_TRUE(readBytes(CheminsFichiers.CheminRapport).contains(" - Magasin vide : les sauvegardes des recettes sont gard"));
+    // A store that holds recipes is copied as before.
+    writeBytes(CheminsFichiers.CheminRecettes, "U\r\n\r\n\r\n\r\n0\r\n1\r\n");
+    writeBytes(CheminsFichiers.CheminRecettes2, "(1)u");
+    SauvegardeSecurite();
+    EXPECT_TRUE(AttendSauvegardeSecurite());
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("(1)u"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminCommentaireSauvegarde), QByteArray("K\r\nc\r\n"));
 }
 
 TEST_F(Sauvegardes, RestaurationDesCopies)
@@ -113,8 +165,17 @@ TEST_F(Sauvegardes, RestaurationDesCopies)
     DernierArretNormal = false;
     repondeur.prevoitReponse(ReponseMessage::Oui);
     EXPECT_THROW(SauvegardeSecurite(), FinProgrammeDemandee);
-    EXPECT_EQ(repondeur.textes(), (QStringList{repondeur.textes()[0],
-                                               QStringLiteral("Sauvegarde récupérée. Relancez le logiciel")}));
+    ASSERT_EQ(repondeur.vues.size(), 2u);
+    // The files the backups replace are kept in Tmp first, and the last box says where.
+    const QStringList copies = QDir(dossier.path() + "/Tmp").entryList({QStringLiteral("Recettes* (avant récupération *).dat")},
+                                                                       QDir::Files, QDir::Name);
+    ASSERT_EQ(copies.size(), 2);
+    const QString copie = dossier.path() + "/Tmp/" + copies[0], copie2 = dossier.path() + "/Tmp/" + copies[1];
+    EXPECT_EQ(readBytes(copie), QByteArray("live"));
+    EXPECT_EQ(readBytes(copie2), QByteArray("live2"));
+    EXPECT_EQ(repondeur.textes()[1], QStringLiteral("Sauvegarde récupérée. Relancez le logiciel\r\n\r\nLes fichiers de "
+                                                    "recettes tels qu'ils étaient sont conservés sous :\r\n")
+                                         + copie + QStringLiteral("\r\n") + copie2);
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), QByteArray("copie"));
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("copie2"));
     EXPECT_EQ(readBytes(CheminsFichiers.CheminCommentaire), QByteArray("K\r\nc\r\n"));

@@ -126,41 +126,50 @@ TEST_F(Securite, ChaqueReecritureInterrompueLaisseLeMagasinEntier)
         verifie(op);
 }
 
-TEST_F(Securite, UnMagasinDesaccordeEstSignaleEtRecupere)
+TEST_F(Securite, UnMagasinDesaccordeEstMisDeCotePuisRemisEnAccord)
 {
-    // Entries and texts out of step in either direction, with backups: the restore path, never a text
-    // shown under another recipe's title.
+    // Entries and texts out of step in either direction, with backups or without: the store is first kept
+    // in Tmp as it is, then brought in step from its end, never replaced by the backups; every recipe left
+    // reads its own text, never one shown under another recipe's title.
     remetMagasin();
     const std::vector<Recette> avant = toutes();
-    for (const QByteArray &textesDesaccordes :
-         {textes + QByteArray("(5)extra"), textes.left(LitEnregIndexTexte(4).Position - 1)}) {
+    const struct Cas {
+        QByteArray textes;
+        bool sauvegardes;
+        const char *message;
+        int restantes;
+    } cas[] = {
+        {textes + QByteArray("(5)extra"), true, "Le nombre de textes de recette va être ramené de 5 à 4.", 4},
+        {textes + QByteArray("(5)extra"), false, "Le nombre de textes de recette va être ramené de 5 à 4.", 4},
+        {textes.left(qsizetype(LitEnregIndexTexte(4).Position) - 1), true, "Le nombre de recette va être ramené de 4 à 3.", 3},
+        {textes.left(qsizetype(LitEnregIndexTexte(4).Position) - 1), false, "Le nombre de recette va être ramené de 4 à 3.", 3},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.message);
         remetMagasin();
-        writeBytes(CheminsFichiers.CheminRecettes2, textesDesaccordes);
+        if (!c.sauvegardes)
+            QFile::remove(CheminsFichiers.CheminRecettes2Sauvegarde);
+        QDir tmp(dossier.path() + "/Tmp");
+        for (const QString &f : tmp.entryList({QStringLiteral("Recettes* (avant *).dat")}, QDir::Files))
+            ASSERT_TRUE(tmp.remove(f));
+        writeBytes(CheminsFichiers.CheminRecettes2, c.textes);
         repondeur.vues.clear();
-        EXPECT_THROW(recharge(), FinProgrammeDemandee);
-        EXPECT_EQ(repondeur.textes().value(0),
-                  QStringLiteral("Le logiciel a détecté un problème dans la lecture des recettes. La sauvegarde va "
-                                 "être récupérée."));
-        EXPECT_EQ(repondeur.textes().value(1), QStringLiteral("Sauvegarde récupérée. Relancez le logiciel"));
         recharge();
-        EXPECT_TRUE(toutes() == avant);
+        ASSERT_EQ(repondeur.vues.size(), 1u) << repondeur.textes().join(" | ").toStdString();
+        const QStringList copies = tmp.entryList({QStringLiteral("Recettes* (avant réparation *).dat")}, QDir::Files, QDir::Name);
+        ASSERT_EQ(copies.size(), 2);
+        EXPECT_EQ(readBytes(tmp.filePath(copies[0])), entrees);
+        EXPECT_EQ(readBytes(tmp.filePath(copies[1])), c.textes);
+        EXPECT_EQ(repondeur.textes()[0].section(QStringLiteral("\r\n"), 0, 0), QString::fromUtf8(c.message));
+        EXPECT_TRUE(repondeur.textes()[0].endsWith(QStringLiteral("conservés sous :\r\n") + tmp.filePath(copies[0])
+                                                   + QStringLiteral("\r\n") + tmp.filePath(copies[1])))
+            << repondeur.textes()[0].toStdString();
+        EXPECT_EQ(NbRecettes, c.restantes);
+        EXPECT_EQ(CreeIndexRecettes(), c.restantes);
+        EXPECT_TRUE(toutes() == std::vector<Recette>(avant.begin(), avant.begin() + c.restantes));
+        // In step now: the next start says nothing.
+        repondeur.vues.clear();
+        recharge();
+        EXPECT_TRUE(repondeur.vues.empty());
     }
-
-    // Without backups, the surplus is removed from the end and the store carries on in step.
-    remetMagasin();
-    QFile::remove(CheminsFichiers.CheminRecettesSauvegarde);
-    writeBytes(CheminsFichiers.CheminRecettes2, textes.left(LitEnregIndexTexte(4).Position - 1));
-    repondeur.vues.clear();
-    recharge();
-    EXPECT_TRUE(repondeur.textes().value(0).startsWith(QStringLiteral("Le nombre de recette va être ramené de 4 à 3.")));
-    EXPECT_EQ(NbRecettes, 3);
-    EXPECT_TRUE(toutes() == std::vector<Recette>(avant.begin(), avant.begin() + 3));
-
-    remetMagasin();
-    QFile::remove(CheminsFichiers.CheminRecettes2Sauvegarde);
-    writeBytes(CheminsFichiers.CheminRecettes2, textes + QByteArray("(5)extra"));
-    recharge();
-    EXPECT_EQ(NbRecettes, 4);
-    EXPECT_EQ(CreeIndexRecettes(), 4);
-    EXPECT_TRUE(toutes() == avant);
 }

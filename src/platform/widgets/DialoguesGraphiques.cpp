@@ -1,4 +1,5 @@
 #include "DialoguesGraphiques.h"
+#include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -54,8 +55,9 @@ ReponseMessage RepondeurGraphique::message(const DemandeDialogue &d)
     std::vector<QPushButton *> crees;
     for (const Bouton &b : boutons)
         crees.push_back(boite.addButton(b.texte, b.role));
-    // The first button is the default one; closing the box answers with the last (Non, Annuler or OK).
-    boite.setDefaultButton(crees.front());
+    // The button the call names is the default one (the first unless told); closing the box answers with
+    // the last (Non, Annuler or OK).
+    boite.setDefaultButton(crees[std::size_t(std::clamp(d.boutonDefaut, 1, int(crees.size())) - 1)]);
     boite.setEscapeButton(crees.back());
     boite.exec();
     for (std::size_t i = 0; i < crees.size(); ++i)

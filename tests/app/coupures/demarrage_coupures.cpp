@@ -1,0 +1,170 @@
+// The child of the start-up kill test: works on a copy of a program folder, without any window.
+//
+//   demarrage_coupures recupere <dossier>
+//       what a start does with the store before anything reads it: a journal left behind finished or
+//       undone, the recipes counted, the content index rebuilt, entries and texts brought in step, the title
+//       index rebuilt. Prints "JOURNAL..." for a journal it settled, "COMPTE-ECHEC" when the count fails
+//       and "DESACCORD <entrées> <textes>" when entries and texts had to be brought in step.
+//   demarrage_coupures travaille <dossier> <graine>
+//       runs, for ever and at random, the start-up's own writes until it is killed: the safety copy of the
+//       store over its backups, the restore of the backups over the store (as after "Oui" to the crash
+//       question), the repair of a store with bytes or a text after its last recipe, and recipes added so
+//       that the store and its backups differ. Before each one a line "B <json>" goes into
+//       <dossier>/ops.log, and "E <microseconds>" after it, so the checker knows which one a kill
+//       interrupted and how long each takes.
+#include "platform/CheminsFichiers.h"
+#include "recipes/EtatLogiciel.h"
+#include "recipes/FichierBrut.h"
+#include "recipes/FinProgramme.h"
+#include "recipes/JournalMagasin.h"
+#include "recipes/MagasinRecettes.h"
+#include "recipes/Parametres.h"
+#include "recipes/Rapport.h"
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+namespace {
+int g_journal = -1;
+std::mt19937 g_alea;
+
+void trace(const QByteArray &ligne)
+{
+    const QByteArray l = ligne + "\n";
+    if (::write(g_journal, l.constData(), size_t(l.size())) != l.size())
+        std::_Exit(4);
+}
+
+std::chrono::steady_clock::time_point g_debut;
+
+void debut(const QJsonObject &op)
+{
+    trace("B " + QJsonDocument(op).toJson(QJsonDocument::Compact));
+    g_debut = std::chrono::steady_clock::now();
+}
+
+// The end of a write, with how long it took in microseconds (the checker aims its kills with it).
+void fin()
+{
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - g_debut);
+    trace("E " + QByteArray::number(qint64(us.count())));
+}
+
+int alea(int a, int b)
+{
+    return std::uniform_int_distribution<int>(a, b)(g_alea);
+}
+
+// The store counted and indexed again, as the next start finds it.
+bool recompte()
+{
+    OublieCachesMagasin();
+    if (!ComptabiliseRecettes())
+        return false;
+    const int n = CreeIndexRecettes();
+    if (n != NbRecettes)
+        AccordeTextesEtEntrees(n);
+    return ConstruitIndexTitre(false);
+}
+
+int travaille(const QString &dossier, unsigned graine)
+{
+    g_alea.seed(graine);
+    g_journal = ::open(QFile::encodeName(dossier + QStringLiteral("/ops.log")).constData(),
+                       O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (g_journal < 0)
+        return 2;
+    // The settings as a start loads them: the restore writes DERNIER_ARRET_NORMAL back.
+    ChargeParametres(19200, 14400);
+    if (!recompte())
+        return 3;
+    trace("PRET");
+    for (int k = 1;; ++k) {
+        const int choix = alea(0, 99);
+        // A recipe added before each safety copy and restore, so that each has a store that differs from
+        // the backups to write.
+        if (choix < 90) {
+            const QString tag = QStringLiteral("T%1x%2").arg(graine).arg(k);
+            const QString titre = QStringLiteral("Titre ") + tag;
+            const QString texte = QStringLiteral("Texte ") + tag + QStringLiteral("#") + QString(alea(0, 400), QLatin1Char('x'));
+            debut({{"op", "ajout"}, {"titre", titre}, {"texte", texte}});
+            AjouteRecetteMagasin(EntreeRecette{titre, QString(), QString(), QString(), "0", "2"}, texte, false);
+            fin();
+        }
+        if (choix < 30) {
+            continue;
+        } else if (choix < 60) {
+            debut({{"op", "sauvegarde"}});
+            DernierArretNormal = true;
+            SauvegardeSecurite();
+            AttendSauvegardeSecurite();
+            fin();
+        } else if (choix < 90) {
+            debut({{"op", "restauration"}});
+            try {
+                RecupereSauvegarde(false);
+            } catch (const FinProgrammeDemandee &) {
+            }
+            fin();
+            // The restore ends the program: the next start counts the store again.
+            if (!recompte())
+                return 3;
+        } else {
+            // Bytes after the last text (a foreign tail, or a text without its entry), then the start's
+            // repair, which cuts them off after keeping the store aside.
+            const bool texte = alea(0, 1) == 0;
+            debut({{"op", "reparation"}, {"genre", texte ? "texte" : "octets"}});
+            QByteArray queue = texte ? QByteArray("(5)extra") : QByteArray();
+            for (int i = 0, n = texte ? 0 : alea(1, 20); i < n; ++i)
+                queue += char(alea(0, 255));
+            // Foreign bytes never begin as a text does.
+            if (!texte && (queue[0] == '(' || queue[0] == '['))
+                queue[0] = '\0';
+            donnees::AjouteAuFichier(CheminsFichiers.CheminRecettes2, queue);
+            if (!recompte())
+                return 3;
+            fin();
+        }
+    }
+}
+
+int recupere()
+{
+    const QString ligne = RattrapeJournalMagasin();
+    if (!ligne.isEmpty())
+        std::fprintf(stdout, "JOURNAL%s\n", ligne.toUtf8().constData());
+    if (!ComptabiliseRecettes()) {
+        std::fprintf(stdout, "COMPTE-ECHEC\n");
+        return 3;
+    }
+    const int n = CreeIndexRecettes();
+    if (n != NbRecettes) {
+        std::fprintf(stdout, "DESACCORD %d %d\n", NbRecettes, n);
+        AccordeTextesEtEntrees(n);
+    }
+    ConstruitIndexTitre(false);
+    return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return 1;
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const QString dossier = QString::fromLocal8Bit(argv[2]);
+    RemplitCheminsFichiers(dossier);
+    // Ending the program (after a restore) comes back here instead.
+    InstalleGestionnaireFinProgramme([](int code) { throw FinProgrammeDemandee{code}; });
+    if (mode == QLatin1String("recupere"))
+        return recupere();
+    if (mode == QLatin1String("travaille") && argc >= 4)
+        return travaille(dossier, unsigned(std::strtoul(argv[3], nullptr, 10)));
+    return 1;
+}

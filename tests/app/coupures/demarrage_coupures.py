@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Kill test of the start-up's own writes: the safety copy of the store over its backups, the restore of
+the backups over the store, and the repair of a store with bytes after its last recipe.
+
+usage: demarrage_coupures.py <demarrage_coupures> <default folder> [--coupures N] [--graine G]
+
+Copies what the store needs from the default program folder into a scratch folder, with backups of it,
+then N times: starts the child running those writes at random (and adding recipes, so that store and
+backups differ), kills it with SIGKILL at a random moment (most often within a write of a chosen kind,
+from the moment the child logs its beginning), runs the start-up recovery (the child's
+"recupere" mode) and reads the store and both backups back with nothing but their format rules
+(lit_magasin.py). The store must be whole and be the one the completed writes logged by the child give,
+with the interrupted write either lost or done whole (a restore: the old store or the backups; a safety
+copy: the old backups or the store); the backups must always be whole, one pair, never empty.
+Prints the counts; fails when any check is wrong.
+"""
+import argparse
+import glob
+import json
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'recipes'))
+import lit_magasin  # noqa: E402
+
+
+# The write each kill aims at, in turn; None: a moment anywhere in the child's run.
+CIBLES = ['restauration', 'sauvegarde', 'restauration', 'reparation', 'sauvegarde', 'restauration', 'ajout', None]
+
+
+def recettes(d):
+    """The (title, text) pairs of a store read by lit_magasin, and the rules it breaks."""
+    erreurs = list(d['erreurs'])
+    if len(d['entrees']) != len(d['textes']):
+        erreurs.append('%d entrées, %d textes' % (len(d['entrees']), len(d['textes'])))
+    return [(e[0], t['corps']) for e, t in zip(d['entrees'], d['textes'])], erreurs
+
+
+def sauvegardes(dossier, vue):
+    """The backups, read as a store of their own through a folder whose files are links to them."""
+    shutil.rmtree(vue, ignore_errors=True)
+    os.makedirs(os.path.join(vue, 'Recettes'))
+    erreurs = []
+    for nom in ('Recettes', 'Recettes2'):
+        copie = os.path.join(dossier, 'Tmp', nom + ' (sauvegarde).dat')
+        if not os.path.exists(copie):
+            erreurs.append('%s (sauvegarde).dat absent' % nom)
+        elif os.path.getsize(copie) == 0:
+            erreurs.append('%s (sauvegarde).dat vide' % nom)
+        else:
+            os.symlink(copie, os.path.join(vue, 'Recettes', nom + '.dat'))
+    lu, e = recettes(lit_magasin.lit_dossier(vue))
+    return lu, erreurs + ['sauvegarde : ' + x for x in e]
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument('programme')
+    p.add_argument('defaut')
+    p.add_argument('--coupures', type=int, default=60)
+    p.add_argument('--graine', type=int, default=1)
+    a = p.parse_args()
+    alea = random.Random(a.graine)
+    racine = tempfile.mkdtemp(prefix='demarrage-coupures-')
+    dossier = os.path.join(racine, 'Mijotin')
+    vue = os.path.join(racine, 'vue')
+    os.makedirs(os.path.join(dossier, 'Tmp'))
+    for sous in ('Recettes', 'Structure', 'Parametres'):
+        shutil.copytree(os.path.join(a.defaut, sous), os.path.join(dossier, sous))
+    for nom in ('Recettes', 'Recettes2'):
+        shutil.copy2(os.path.join(dossier, 'Recettes', nom + '.dat'), os.path.join(dossier, 'Tmp', nom + ' (sauvegarde).dat'))
+    journal = os.path.join(dossier, 'ops.log')
+
+    def recupere():
+        r = subprocess.run([a.programme, 'recupere', dossier], capture_output=True, text=True, timeout=120)
+        return r.returncode, r.stdout
+
+    compte = {'coupures': 0, 'faux': 0, 'opérations': 0, 'sans écriture en cours': 0}
+    for op in ('ajout', 'sauvegarde', 'restauration', 'reparation'):
+        compte['pendant ' + op] = 0
+    compte.update({'interrompues perdues': 0, 'interrompues faites': 0, 'journaux terminés': 0,
+                   'journaux annulés': 0})
+    code, sortie = recupere()
+    magasin, erreurs = recettes(lit_magasin.lit_dossier(dossier))
+    copies, e = sauvegardes(dossier, vue)
+    if code != 0 or erreurs or e or copies != magasin:
+        print('magasin de départ illisible :', code, sortie, erreurs, e)
+        return 1
+    debut = time.monotonic()
+    durees = {}
+    for i in range(a.coupures):
+        # The copies a repair or a restore keeps aside are left to the user; here they would only pile up.
+        for f in glob.glob(os.path.join(dossier, 'Tmp', '* (avant *')) + glob.glob(os.path.join(dossier, 'Tmp', '* (endommag*')):
+            os.remove(f)
+        open(journal, 'w').close()
+        enfant = subprocess.Popen([a.programme, 'travaille', dossier, str(a.graine * 100000 + i)],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Most kills are aimed: once the child begins a write of the kind chosen, it dies at a random
+        # moment within the time such a write has taken so far; the others fall anywhere.
+        cible = CIBLES[i % len(CIBLES)]
+        lu_jusqua = 0
+        limite = time.monotonic() + 60
+        pret = False
+        ouverte = None  # the write begun and not ended yet, as far as the log tells
+        while time.monotonic() < limite and enfant.poll() is None:
+            with open(journal, 'rb') as f:
+                f.seek(lu_jusqua)
+                bloc = f.read()
+            fin = bloc.rfind(b'\n') + 1
+            lu_jusqua += fin
+            for ligne in bloc[:fin].decode('utf-8').splitlines():
+                if ligne.startswith('E ') and ouverte:
+                    durees.setdefault(ouverte, []).append(int(ligne[2:]) / 1e6)
+                    ouverte = None
+                elif ligne.startswith('B '):
+                    ouverte = json.loads(ligne[2:])['op']
+                elif ligne == 'PRET':
+                    pret = True
+            if pret and (cible is None or ouverte == cible):
+                break
+            time.sleep(0.001)
+        if cible is None:
+            time.sleep(alea.uniform(0.0, 0.15))
+        else:
+            connues = sorted(durees.get(cible, [0.02]))
+            time.sleep(alea.uniform(0.0, connues[len(connues) // 2] * 1.5))
+        seul = enfant.poll()
+        enfant.send_signal(signal.SIGKILL)
+        enfant.wait()
+        compte['coupures'] += 1
+
+        # The writes the child completed, and the one it was in.
+        en_cours = None
+        with open(journal, 'rb') as f:
+            for ligne in f.read().decode('utf-8').splitlines():
+                if ligne.startswith('B '):
+                    en_cours = json.loads(ligne[2:])
+                elif ligne.startswith('E'):
+                    if en_cours['op'] == 'ajout':
+                        magasin = magasin + [(en_cours['titre'], en_cours['texte'])]
+                    elif en_cours['op'] == 'sauvegarde':
+                        copies = magasin
+                    elif en_cours['op'] == 'restauration':
+                        magasin = copies
+                    en_cours = None
+                    compte['opérations'] += 1
+        code, sortie = recupere()
+        compte['journaux terminés'] += sortie.count('terminée')
+        compte['journaux annulés'] += sortie.count('annulée')
+        lu, erreurs = recettes(lit_magasin.lit_dossier(dossier))
+        lues, e = sauvegardes(dossier, vue)
+        erreurs += e
+        if seul is not None:
+            erreurs.append("l'enfant s'est arrêté de lui-même (%d)" % seul)
+        if code != 0:
+            erreurs.append('la récupération a échoué (%d) : %s' % (code, sortie))
+        op = en_cours['op'] if en_cours else None
+        if 'DESACCORD' in sortie and op != 'reparation':
+            erreurs.append('entrées et textes désaccordés : ' + sortie.strip())
+        # What the interrupted write may have left: before it, or after it whole.
+        if op is None:
+            compte['sans écriture en cours'] += 1
+            possibles = [(magasin, copies)]
+        else:
+            compte['pendant ' + op] += 1
+            if op == 'ajout':
+                possibles = [(magasin, copies), (magasin + [(en_cours['titre'], en_cours['texte'])], copies)]
+            elif op == 'sauvegarde':
+                possibles = [(magasin, copies), (magasin, magasin)]
+            elif op == 'restauration':
+                possibles = [(magasin, copies), (copies, copies)]
+            else:
+                possibles = [(magasin, copies)]
+        bon = (lu, lues) in possibles
+        if bon and op is not None:
+            compte['interrompues perdues' if (lu, lues) == possibles[0] else 'interrompues faites'] += 1
+        if not bon or erreurs:
+            compte['faux'] += 1
+            print('coupure %d fausse (%s) : %d recettes, %d en sauvegarde, attendu %s %s'
+                  % (i + 1, op, len(lu), len(lues), [(len(m), len(c)) for m, c in possibles], erreurs[:3]))
+        # From here on the files are the reference: one wrong kill does not make every later one wrong.
+        magasin, copies = lu, lues
+    duree = time.monotonic() - debut
+    print('démarrage : %s en %.0f s' % (', '.join('%s %d' % kv for kv in compte.items()), duree))
+    print('durées médianes : %s' % ', '.join('%s %.1f ms' % (op, 1000 * sorted(d)[len(d) // 2])
+                                               for op, d in sorted(durees.items())))
+    if compte['faux']:
+        print('dossier gardé :', racine)
+        return 1
+    shutil.rmtree(racine, ignore_errors=True)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
