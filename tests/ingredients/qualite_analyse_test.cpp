@@ -33,16 +33,21 @@ struct Attendu {
 struct Cas {
     QString ligne;
     QVector<Attendu> attendus;
+    QString style; // the "#style: name" section the line is in, if any
 };
 
 QVector<Cas> litFixture(const QString &nom) {
     QVector<Cas> cas;
     const QString texte =
         QString::fromUtf8(testsupport::readBytes(QStringLiteral(MIJOTIN_FIXTURES "/ingredients/qualite/") + nom));
+    QString style;
     for (const QString &l : texte.split(QLatin1Char('\n'))) {
+        if (l.startsWith(QStringLiteral("#style:")))
+            style = l.mid(7).trimmed();
         if (l.isEmpty() || l.startsWith(QLatin1Char('#')))
             continue;
         Cas c;
+        c.style = style;
         c.ligne = l.section(QLatin1Char('\t'), 0, 0);
         for (const QString &item : l.section(QLatin1Char('\t'), 1).split(QStringLiteral(" ; "))) {
             Attendu a;
@@ -230,6 +235,19 @@ double mesure(LotAnalyse &lot, const QString &fichier, const QString &titre) {
     return taux;
 }
 
+struct Score {
+    int lignes = 0, trouves = 0, exacts = 0;
+    double tauxTrouves() const { return lignes == 0 ? 0 : 100.0 * trouves / lignes; }
+    double tauxExacts() const { return lignes == 0 ? 0 : 100.0 * exacts / lignes; }
+};
+
+// Every expected ingredient is among those found, whatever their quantities.
+bool ingredientsTrouves(const Cas &c, const QVector<Obtenu> &obtenus) {
+    return std::all_of(c.attendus.begin(), c.attendus.end(), [&](const Attendu &a) {
+        return std::any_of(obtenus.begin(), obtenus.end(), [&](const Obtenu &o) { return o.nom == a.nom; });
+    });
+}
+
 }  // namespace
 
 TEST(QualiteAnalyse, FixtureLinesAreRecognisedExactly) {
@@ -289,5 +307,52 @@ TEST(QualiteAnalyse, EveryIngredientLineOfTheShippedRecipesIsRecognised) {
               << "\n";
     EXPECT_GT(vues, 1000);
     EXPECT_TRUE(manquees.isEmpty()) << manquees.join('\n').toStdString();
+    EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
+}
+
+// Lines written in the styles of different sources (cookbooks, magazines, blogs, restaurant sheets,
+// Belgian, Swiss and Québec recipes): the share of lines whose ingredients are found, and of lines
+// whose ingredients, quantities and units are all right, overall and per style.
+TEST(QualiteAnalyse, LinesOfEachStyleAreRecognised) {
+    DossierProgramme d;
+    dossierdonnees::installe(d);
+    RepondeurScripte boites;
+    const QVector<Cas> cas = litFixture(QStringLiteral("lignes_styles.tsv"));
+    ASSERT_GE(cas.size(), 300);
+    LotAnalyse lot;
+    QStringList styles;
+    QHash<QString, Score> parStyle;
+    Score total;
+    QStringList rates;
+    for (const Cas &c : cas) {
+        if (!styles.contains(c.style))
+            styles.append(c.style);
+        const QVector<Obtenu> obtenus = analyseLigne(lot, c.ligne);
+        Score &s = parStyle[c.style];
+        ++s.lignes;
+        ++total.lignes;
+        if (ingredientsTrouves(c, obtenus)) {
+            ++s.trouves;
+            ++total.trouves;
+        }
+        if (conforme(c, obtenus)) {
+            ++s.exacts;
+            ++total.exacts;
+        } else {
+            rates.append("  [" + c.style + "] " + c.ligne + "\n      obtenu : " + decrit(obtenus));
+        }
+    }
+    const auto affiche = [](const QString &titre, const Score &s) {
+        std::cout << titre.toStdString() << " : " << s.lignes << " lignes, ingrédient trouvé "
+                  << QString::number(s.tauxTrouves(), 'f', 1).toStdString() << " %, tout exact "
+                  << QString::number(s.tauxExacts(), 'f', 1).toStdString() << " %\n";
+    };
+    for (const QString &style : styles)
+        affiche(style, parStyle.value(style));
+    affiche(QStringLiteral("ensemble"), total);
+    if (!rates.isEmpty())
+        std::cout << "Lignes manquées :\n" << rates.join('\n').toStdString() << "\n";
+    EXPECT_GE(total.tauxTrouves(), 88.0);
+    EXPECT_GE(total.tauxExacts(), 57.0);
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
 }
