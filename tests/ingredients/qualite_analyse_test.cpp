@@ -91,15 +91,17 @@ QuantiteNormee norme(double valeur, const QString &unite) {
         ajoute(100, "ml", {"dl", "décilitre", "décilitres"});
         ajoute(1000, "ml", {"l", "litre", "litres"});
         ajoute(500, "ml", {"demi-litre", "demi-litres"});
+        ajoute(454, "g", {"lb", "lbs"});
         return m;
     }();
     static const QHash<QString, QString> cuilleres = [] {
         QHash<QString, QString> c;
         for (const char *f : {"cuillère à soupe", "cuillères à soupe", "c. à s.", "c.à.s.", "c.à.s", "càs", "cs", "c.s.",
-                              "cuil. à soupe", "cuill. à soupe", "grande cuillère", "grandes cuillères"})
+                              "cuil. à soupe", "cuill. à soupe", "grande cuillère", "grandes cuillères", "c. à table",
+                              "cuillère à table", "cuillères à table"})
             c.insert(QString::fromUtf8(f), QStringLiteral("c. à soupe"));
         for (const char *f : {"cuillère à café", "cuillères à café", "c. à c.", "c.à.c.", "c.à.c", "càc", "cc", "c.c.",
-                              "cuil. à café", "cuill. à café", "cuillère à thé", "cuillères à thé", "petite cuillère",
+                              "cuil. à café", "cuill. à café", "c. à thé", "cuillère à thé", "cuillères à thé", "petite cuillère",
                               "petites cuillères"})
             c.insert(QString::fromUtf8(f), QStringLiteral("c. à café"));
         return c;
@@ -352,7 +354,53 @@ TEST(QualiteAnalyse, LinesOfEachStyleAreRecognised) {
     affiche(QStringLiteral("ensemble"), total);
     if (!rates.isEmpty())
         std::cout << "Lignes manquées :\n" << rates.join('\n').toStdString() << "\n";
-    EXPECT_GE(total.tauxTrouves(), 88.0);
-    EXPECT_GE(total.tauxExacts(), 57.0);
+    EXPECT_GE(total.tauxTrouves(), 98.0);
+    EXPECT_GE(total.tauxExacts(), 95.0);
+    EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
+}
+
+// Spellings without accents generated from the base and the term files: a name or a term typed without
+// its accents is recognised, unless the plain form is another French word or stands for another word too.
+TEST(QualiteAnalyse, SpellingsWithoutAccents) {
+    const MotsFrancais &mots = dossierdonnees::motsFrancais();
+    ASSERT_FALSE(mots.estVide());
+    const struct {
+        const char *nom, *forme;
+    } formes[] = {{"crème", "creme"},       {"cèpes", "cepes"},          {"céleri", "celeri"},
+                  {"pincée", "pincee"},     {"céleri-rave", "celeri-rave"}, {"crème fraîche", "creme fraiche"},
+                  {"cuillère à soupe", "cuillere a soupe"}, {"saumon fumé", "saumon fume"},
+                  {"côte de porc", "cote de porc"},
+                  // Other words, or forms of other words: left out.
+                  {"maïs", ""},             {"salé", ""},                 {"pâte", ""},
+                  {"côte", ""},             {"pêche", ""},                {"maïs doux", ""},
+                  {"sucre", ""}};
+    for (const auto &f : formes)
+        EXPECT_EQ(FormeSansAccents(QString::fromUtf8(f.nom), mots), QString::fromUtf8(f.forme)) << f.nom;
+
+    DossierProgramme d;
+    dossierdonnees::installe(d);
+    RepondeurScripte boites;
+    LotAnalyse lot;
+    // Lines typed without accents.
+    const struct {
+        const char *ligne, *nom;
+    } lignes[] = {{"20 cl de creme liquide", "Crème liquide"}, {"300 g de cepes", "Cèpe"},
+                  {"1 branche de celeri", "Céleri"}};
+    for (const auto &l : lignes) {
+        const QVector<Obtenu> obtenus = analyseLigne(lot, QString::fromUtf8(l.ligne));
+        ASSERT_EQ(obtenus.size(), 1) << l.ligne;
+        EXPECT_EQ(obtenus[0].nom, QString::fromUtf8(l.nom)) << l.ligne;
+    }
+    // Ordinary sentences typed without accents name no food, and the quantity rules leave them as they are.
+    for (const char *phrase : {"Mais la table est sale et la cote est haute",
+                               "Il peche le soir avec une pate a modeler dans la poche",
+                               "Il a vu sa cote monter mais la pate a tartiner est sale"}) {
+        const QString texte = QString::fromUtf8(phrase);
+        const QVector<Obtenu> obtenus = analyseLigne(lot, texte);
+        EXPECT_TRUE(obtenus.isEmpty()) << phrase << " : " << decrit(obtenus).toStdString();
+        QString copie = texte;
+        RemplaceMotsQuantite(copie);
+        EXPECT_EQ(copie, texte) << phrase;
+    }
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
 }

@@ -23,9 +23,13 @@ MotsFrancais MotsFrancais::lis(const QString &chemin) {
 void MotsFrancais::ajouteNomsDeLaBase(const TableIngredientsSource &table) {
     static const QRegularExpression separateurs(QStringLiteral("[ '\\-]+"));
     for (const IngredientSource &l : table.lignes) {
-        for (const QString &nom : {l.singulier, l.pluriel})
-            for (const QString &mot : nom.toLower().split(separateurs, Qt::SkipEmptyParts))
+        for (const QString &nom : {l.singulier, l.pluriel}) {
+            const QStringList motsNom = nom.toLower().split(separateurs, Qt::SkipEmptyParts);
+            for (const QString &mot : motsNom)
                 motsDeLaBase_.insert(mot);
+            if (motsNom.size() == 1 && l.nature != NatureIngredientSource::Dose)
+                nomsSimples_.insert(motsNom.first());
+        }
     }
 }
 
@@ -58,8 +62,11 @@ QString FormeSansAccents(const QString &nom, const MotsFrancais &mots) {
     const QStringList motsNom = nom.split(separateurs, Qt::SkipEmptyParts);
     bool unMotSur = false, unMotChange = false;
     for (const QString &mot : motsNom) {
-        if (SansAccents(mot, false) == mot)
+        if (SansAccents(mot, false) == mot) {
+            if (motsNom.size() > 1 && mots.estNomDeLaBase(mot))
+                unMotSur = true;
             continue;
+        }
         unMotChange = true;
         if (mots.formeSure(mot))
             unMotSur = true;

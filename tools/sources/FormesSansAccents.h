@@ -23,16 +23,19 @@ public:
     // word: the plain form is no word of the list, and every word of the list with the same plain
     // form is `mot` itself or a past participle ("crémé" for "crème": its verb "crémer" is listed).
     bool formeSure(const QString &mot) const;
+    // True when the word is by itself a searched name of the base ("saumon", "porc").
+    bool estNomDeLaBase(const QString &mot) const { return nomsSimples_.contains(mot.toLower()); }
 
 private:
     QSet<QString> mots_;                    // lower-case words
     QHash<QString, QStringList> parForme_;  // plain lower-case form -> the words that have it
     QSet<QString> motsDeLaBase_;
+    QSet<QString> nomsSimples_;
 };
 
 // The name written without accents when it is safe, else an empty text. A name of several words is
-// safe when at least one of its changed words is ("creme fraiche", "cuillere a soupe"); one whose
-// changed words are all taken by other words is not ("mais doux").
+// safe when at least one of its changed words is ("creme fraiche", "cuillere a soupe") or when one of
+// its unchanged words is a name of the base ("saumon fume", "cote de porc"); "mais doux" is not.
 QString FormeSansAccents(const QString &nom, const MotsFrancais &mots);
 
 inline const QString CheminMotsFrancais = QStringLiteral("/usr/share/dict/french");
