@@ -78,12 +78,24 @@ void remplaceMarqueur(QString &calcul, const QString &marqueur, double valeur)
     }
 }
 
-// The phrase with a blank inside every parenthesis and after every apostrophe.
+bool estChiffre(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// The phrase with a blank inside every parenthesis and after every apostrophe. A dash between two
+// numbers is a range ("2-3 carottes" reads "2 à 3 carottes"); a dash that starts a word before a
+// number is a list bullet ("-1 citron"), never a sign: it is set apart from the number.
 QString preparePhrase(const QString &phrase)
 {
     QString p = phrase;
     for (qsizetype i = 0; i < p.size(); ++i) {
-        if (p[i] == QLatin1Char('(') && i + 1 < p.size() && p[i + 1] != QLatin1Char(' ')) {
+        if (p[i] == QLatin1Char('-') && i + 1 < p.size() && estChiffre(p[i + 1])) {
+            if (i > 0 && estChiffre(p[i - 1])) {
+                p.replace(i, 1, QStringLiteral(" à "));
+                i += 2;
+            } else if (i == 0 || p[i - 1] == QLatin1Char(' ')) {
+                p.insert(i + 1, QLatin1Char(' '));
+                ++i;
+            }
+        } else if (p[i] == QLatin1Char('(') && i + 1 < p.size() && p[i + 1] != QLatin1Char(' ')) {
             p.insert(i + 1, QLatin1Char(' '));
             ++i;
         } else if (p[i] == QLatin1Char(')') && i > 0 && p[i - 1] != QLatin1Char(' ')) {
@@ -251,6 +263,10 @@ bool CalculeQuantite(const QString &phraseDonnee, int numIngredient, double &qua
         quantite = *v;
         if (tab >= 0 && !mesures.isEmpty())
             poids = EvalueExpression(calculPoids);
+        // A quantity or a weight below zero is no quantity: it would take food away from the dietetic
+        // values.
+        if (quantite < 0 || (poids && *poids < 0))
+            return false;
     }
     const bool pieces = tab >= 0 && !mesures.isEmpty();
     if (pieces) {

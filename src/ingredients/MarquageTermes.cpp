@@ -5,6 +5,8 @@
 #include "shared/ListeAuto.h"
 #include "shared/TriRapide.h"
 
+#include <algorithm>
+
 QString MilieuTexte(const QString &texte, qsizetype debut, qsizetype n)
 {
     if (debut < 1)
@@ -233,7 +235,10 @@ void MarqueQuantites(QString &phrase, MarquesQuantite &marques)
         if (mot.isEmpty() || (mot.startsWith(QLatin1Char('<')) && mot.endsWith(QLatin1Char('>'))))
             continue;
         mot.replace(QLatin1Char(','), QLatin1Char('.'));
-        if (EstNombre(mot))
+        // A word without a digit ("-", ".") is no number, nor is one with a sign: a dash before a
+        // number is a list bullet and a quantity is never negative.
+        const bool chiffre = std::any_of(mot.begin(), mot.end(), [](QChar c) { return c.isDigit(); });
+        if (chiffre && !mot.startsWith(QLatin1Char('-')) && EstNombre(mot))
             ajoute(marques, QStringLiteral("QTE"), mot, position, int(mot.size()));
     }
     const PhraseMaj maj(phrase);

@@ -7,6 +7,7 @@
 #include "platform/Codec1252.h"
 #include "recipes/ImportRecettes.h"
 #include "sources/BaseIngredientsSource.h"
+#include "sources/FormesSansAccents.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -23,12 +24,33 @@ inline const char *const FichiersRegles[] = {
     "QTE-TermeQte.dat",       "QTE-TermeFractions.dat", "QTE-TermeUnite.dat",     "QTE-TermeDivers.dat",
     "QTE-StructurePhrase.dat", "QTE-FusionQte.dat"};
 
-// Copies the rule sources (UTF-8, LF) into the folder as the program reads them.
+inline TableIngredientsSource table() { return LitTableIngredients(source(QStringLiteral("ingredients.tsv"))); }
+
+// The French word list that filters the spellings without accents, with the words of the base, read once.
+inline const MotsFrancais &motsFrancais() {
+    static const MotsFrancais mots = [] {
+        MotsFrancais m = MotsFrancais::lis(CheminMotsFrancais);
+        m.ajouteNomsDeLaBase(table());
+        return m;
+    }();
+    return mots;
+}
+
+// Copies the rule sources (UTF-8, LF) into the folder as the program reads them, with the rules for
+// the spellings without accents that the building of the default folder appends.
 inline void copieRegles(const outils::DossierProgramme &d) {
+    ASSERT_FALSE(motsFrancais().estVide()) << CheminMotsFrancais.toStdString();
+    QStringList termes;
+    for (const char *nom : {"QTE-TermeUnite.dat", "QTE-TermeQte.dat", "QTE-TermeFractions.dat", "QTE-TermeDivers.dat"})
+        termes.append(QString::fromUtf8(testsupport::readBytes(source(QStringLiteral("Structure/")) + nom)));
     for (const char *nom : FichiersRegles) {
         const QByteArray octets = testsupport::readBytes(source(QStringLiteral("Structure/")) + nom);
         ASSERT_FALSE(octets.isEmpty()) << nom;
         QString texte = QString::fromUtf8(octets);
+        if (QLatin1String(nom) == QLatin1String("QTE-MotsARemplacer.dat"))
+            texte += ReglesQuantiteSansAccents(termes, table(), motsFrancais());
+        if (QLatin1String(nom) == QLatin1String("RCT-MotsAEviter.dat"))
+            texte += PhrasesProtegeesSansAccents(texte, motsFrancais());
         texte.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
         ASSERT_TRUE(Codec1252::canEncode(texte)) << nom;
         ASSERT_TRUE(testsupport::writeBytes(d.chemin(QStringLiteral("Structure\\") + nom), Codec1252::encode(texte)));
@@ -44,7 +66,8 @@ inline QString baseDuDossier() {
         fait = true;
         QStringList erreurs;
         const QString cible = dossier.filePath(QStringLiteral("IngredIndex.dat"));
-        const TableIngredientsSource table = LitTableIngredients(source(QStringLiteral("ingredients.tsv")));
+        TableIngredientsSource table = dossierdonnees::table();
+        AjouteSynonymesSansAccents(table, motsFrancais());
         if (EcritBaseIngredients(table, LitCodesCategories(source(QStringLiteral("Structure/ListeCategories.dat"))),
                                  cible, erreurs))
             chemin = cible;

@@ -33,16 +33,21 @@ struct Attendu {
 struct Cas {
     QString ligne;
     QVector<Attendu> attendus;
+    QString style; // the "#style: name" section the line is in, if any
 };
 
 QVector<Cas> litFixture(const QString &nom) {
     QVector<Cas> cas;
     const QString texte =
         QString::fromUtf8(testsupport::readBytes(QStringLiteral(MIJOTIN_FIXTURES "/ingredients/qualite/") + nom));
+    QString style;
     for (const QString &l : texte.split(QLatin1Char('\n'))) {
+        if (l.startsWith(QStringLiteral("#style:")))
+            style = l.mid(7).trimmed();
         if (l.isEmpty() || l.startsWith(QLatin1Char('#')))
             continue;
         Cas c;
+        c.style = style;
         c.ligne = l.section(QLatin1Char('\t'), 0, 0);
         for (const QString &item : l.section(QLatin1Char('\t'), 1).split(QStringLiteral(" ; "))) {
             Attendu a;
@@ -86,15 +91,17 @@ QuantiteNormee norme(double valeur, const QString &unite) {
         ajoute(100, "ml", {"dl", "décilitre", "décilitres"});
         ajoute(1000, "ml", {"l", "litre", "litres"});
         ajoute(500, "ml", {"demi-litre", "demi-litres"});
+        ajoute(454, "g", {"lb", "lbs"});
         return m;
     }();
     static const QHash<QString, QString> cuilleres = [] {
         QHash<QString, QString> c;
         for (const char *f : {"cuillère à soupe", "cuillères à soupe", "c. à s.", "c.à.s.", "c.à.s", "càs", "cs", "c.s.",
-                              "cuil. à soupe", "cuill. à soupe", "grande cuillère", "grandes cuillères"})
+                              "cuil. à soupe", "cuill. à soupe", "grande cuillère", "grandes cuillères", "c. à table",
+                              "cuillère à table", "cuillères à table"})
             c.insert(QString::fromUtf8(f), QStringLiteral("c. à soupe"));
         for (const char *f : {"cuillère à café", "cuillères à café", "c. à c.", "c.à.c.", "c.à.c", "càc", "cc", "c.c.",
-                              "cuil. à café", "cuill. à café", "cuillère à thé", "cuillères à thé", "petite cuillère",
+                              "cuil. à café", "cuill. à café", "c. à thé", "cuillère à thé", "cuillères à thé", "petite cuillère",
                               "petites cuillères"})
             c.insert(QString::fromUtf8(f), QStringLiteral("c. à café"));
         return c;
@@ -230,6 +237,19 @@ double mesure(LotAnalyse &lot, const QString &fichier, const QString &titre) {
     return taux;
 }
 
+struct Score {
+    int lignes = 0, trouves = 0, exacts = 0;
+    double tauxTrouves() const { return lignes == 0 ? 0 : 100.0 * trouves / lignes; }
+    double tauxExacts() const { return lignes == 0 ? 0 : 100.0 * exacts / lignes; }
+};
+
+// Every expected ingredient is among those found, whatever their quantities.
+bool ingredientsTrouves(const Cas &c, const QVector<Obtenu> &obtenus) {
+    return std::all_of(c.attendus.begin(), c.attendus.end(), [&](const Attendu &a) {
+        return std::any_of(obtenus.begin(), obtenus.end(), [&](const Obtenu &o) { return o.nom == a.nom; });
+    });
+}
+
 }  // namespace
 
 TEST(QualiteAnalyse, FixtureLinesAreRecognisedExactly) {
@@ -289,5 +309,98 @@ TEST(QualiteAnalyse, EveryIngredientLineOfTheShippedRecipesIsRecognised) {
               << "\n";
     EXPECT_GT(vues, 1000);
     EXPECT_TRUE(manquees.isEmpty()) << manquees.join('\n').toStdString();
+    EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
+}
+
+// Lines written in the styles of different sources (cookbooks, magazines, blogs, restaurant sheets,
+// Belgian, Swiss and Québec recipes): the share of lines whose ingredients are found, and of lines
+// whose ingredients, quantities and units are all right, overall and per style.
+TEST(QualiteAnalyse, LinesOfEachStyleAreRecognised) {
+    DossierProgramme d;
+    dossierdonnees::installe(d);
+    RepondeurScripte boites;
+    const QVector<Cas> cas = litFixture(QStringLiteral("lignes_styles.tsv"));
+    ASSERT_GE(cas.size(), 300);
+    LotAnalyse lot;
+    QStringList styles;
+    QHash<QString, Score> parStyle;
+    Score total;
+    QStringList rates;
+    for (const Cas &c : cas) {
+        if (!styles.contains(c.style))
+            styles.append(c.style);
+        const QVector<Obtenu> obtenus = analyseLigne(lot, c.ligne);
+        Score &s = parStyle[c.style];
+        ++s.lignes;
+        ++total.lignes;
+        if (ingredientsTrouves(c, obtenus)) {
+            ++s.trouves;
+            ++total.trouves;
+        }
+        if (conforme(c, obtenus)) {
+            ++s.exacts;
+            ++total.exacts;
+        } else {
+            rates.append("  [" + c.style + "] " + c.ligne + "\n      obtenu : " + decrit(obtenus));
+        }
+    }
+    const auto affiche = [](const QString &titre, const Score &s) {
+        std::cout << titre.toStdString() << " : " << s.lignes << " lignes, ingrédient trouvé "
+                  << QString::number(s.tauxTrouves(), 'f', 1).toStdString() << " %, tout exact "
+                  << QString::number(s.tauxExacts(), 'f', 1).toStdString() << " %\n";
+    };
+    for (const QString &style : styles)
+        affiche(style, parStyle.value(style));
+    affiche(QStringLiteral("ensemble"), total);
+    if (!rates.isEmpty())
+        std::cout << "Lignes manquées :\n" << rates.join('\n').toStdString() << "\n";
+    EXPECT_GE(total.tauxTrouves(), 98.0);
+    EXPECT_GE(total.tauxExacts(), 95.0);
+    EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
+}
+
+// Spellings without accents generated from the base and the term files: a name or a term typed without
+// its accents is recognised, unless the plain form is another French word or stands for another word too.
+TEST(QualiteAnalyse, SpellingsWithoutAccents) {
+    const MotsFrancais &mots = dossierdonnees::motsFrancais();
+    ASSERT_FALSE(mots.estVide());
+    const struct {
+        const char *nom, *forme;
+    } formes[] = {{"crème", "creme"},       {"cèpes", "cepes"},          {"céleri", "celeri"},
+                  {"pincée", "pincee"},     {"céleri-rave", "celeri-rave"}, {"crème fraîche", "creme fraiche"},
+                  {"cuillère à soupe", "cuillere a soupe"}, {"saumon fumé", "saumon fume"},
+                  {"côte de porc", "cote de porc"},
+                  // Other words, or forms of other words: left out.
+                  {"maïs", ""},             {"salé", ""},                 {"pâte", ""},
+                  {"côte", ""},             {"pêche", ""},                {"maïs doux", ""},
+                  {"sucre", ""}};
+    for (const auto &f : formes)
+        EXPECT_EQ(FormeSansAccents(QString::fromUtf8(f.nom), mots), QString::fromUtf8(f.forme)) << f.nom;
+
+    DossierProgramme d;
+    dossierdonnees::installe(d);
+    RepondeurScripte boites;
+    LotAnalyse lot;
+    // Lines typed without accents.
+    const struct {
+        const char *ligne, *nom;
+    } lignes[] = {{"20 cl de creme liquide", "Crème liquide"}, {"300 g de cepes", "Cèpe"},
+                  {"1 branche de celeri", "Céleri"}};
+    for (const auto &l : lignes) {
+        const QVector<Obtenu> obtenus = analyseLigne(lot, QString::fromUtf8(l.ligne));
+        ASSERT_EQ(obtenus.size(), 1) << l.ligne;
+        EXPECT_EQ(obtenus[0].nom, QString::fromUtf8(l.nom)) << l.ligne;
+    }
+    // Ordinary sentences typed without accents name no food, and the quantity rules leave them as they are.
+    for (const char *phrase : {"Mais la table est sale et la cote est haute",
+                               "Il peche le soir avec une pate a modeler dans la poche",
+                               "Il a vu sa cote monter mais la pate a tartiner est sale"}) {
+        const QString texte = QString::fromUtf8(phrase);
+        const QVector<Obtenu> obtenus = analyseLigne(lot, texte);
+        EXPECT_TRUE(obtenus.isEmpty()) << phrase << " : " << decrit(obtenus).toStdString();
+        QString copie = texte;
+        RemplaceMotsQuantite(copie);
+        EXPECT_EQ(copie, texte) << phrase;
+    }
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
 }

@@ -156,6 +156,17 @@ TEST(Quantites, FaultyCalculations)
         EXPECT_EQ(z.q, 9);
         EXPECT_EQ(z.perte, 4);
     }
+    // A quantity or a weight below zero is no quantity: nothing is touched.
+    for (const char *regle : {"<QUANTITE> <INGREDIENT>\r\n0-<QTE1>\r\n",
+                              "<QUANTITE> <INGREDIENT> de <QUANTITE> <MESURE>\r\n<QTE1>\t0-<QTE2>\r\n"}) {
+        SCOPED_TRACE(regle);
+        ecrit(CheminsFichiers.CheminQteStructurePhrase, QString::fromLatin1(regle));
+        Quantite z;
+        z.q = 9;
+        EXPECT_FALSE(CalculeQuantite(QStringLiteral("3 <INGREDIENT> de 2 litre"), 2, z.q, z.unite, z.dose, z.q2,
+                                     z.unite2, z.perte, z.cal, z.lip, z.pro, z.glu));
+        EXPECT_EQ(z.q, 9);
+    }
     // A faulty fusion: the message, the marks are still joined and the first quantity keeps its value.
     boites.vues.clear();
     ecrit(CheminsFichiers.CheminQteStructurePhrase, QStringLiteral("<QUANTITE> <MESURE> de <INGREDIENT>\r\n<QTE1>\r\n"));
@@ -328,8 +339,9 @@ TEST(Quantites, TermMarking)
         // the length of the text it replaced and its position in the tagged phrase.
         {"1 verre bien pleine de <INGREDIENT>", 0, "<QUANTITE> <MESURE> <DIVERS> de <INGREDIENT>",
          "MESURE=verre\t20\tcl@12+5 DIVERS=BIEN@21+11 QTE=1@1+1"},
-        // Decimal comma, a word of dashes, a word with two decimal signs, the tag never a number.
-        {"1,5 - 1,5, <INGREDIENT>", 0, "<QUANTITE> <QUANTITE> 1,5, <INGREDIENT>", "QTE=1.5@1+3 QTE=-@12+1"},
+        // Decimal comma; a dash, a word with two decimal signs and the tag are never numbers.
+        {"1,5 - 1,5, <INGREDIENT>", 0, "<QUANTITE> - 1,5, <INGREDIENT>", "QTE=1.5@1+3"},
+        {"-2 <INGREDIENT>", 0, "-2 <INGREDIENT>", ""},
         // A fraction written with "/" is only a fraction term; quantity words.
         {"deux 1/2 <INGREDIENT>", 0, "<QUANTITE> <QUANTITE-FRACTION> <INGREDIENT>",
          "QTE=2@1+4 QTE-FRACTION=0.5@12+3"},

@@ -157,6 +157,29 @@ TEST(ReglesDuDossier, TypicalQuantitiesAreUnderstood) {
         {"1 <INGREDIENT> de environ 1,6 kg", 6, 1, "u", "", 1600, "g"},
         {"1 <INGREDIENT> (1,6 kg environ)", 6, 1, "u", "", 1600, "g"},
         {"4 gousses de <INGREDIENT> de 6 g", 3, 4, "u", "gousse", 24, "g"},
+        // A dash before a number is a list bullet, between two numbers a range.
+        {"-1 <INGREDIENT>", 5, 1, "u", "", 0, ""},
+        {"- 2 <INGREDIENT>", 5, 2, "u", "", 0, ""},
+        {"-1/2 litre de <INGREDIENT>", 2, 0.5, "litre", "", 500, "ml"},
+        {"2-3 <INGREDIENT>", 5, 2.5, "u", "", 0, ""},
+        {"10-12 cl de <INGREDIENT>", 2, 11, "cl", "", 110, "ml"},
+        // "1 demi-" is one half; a spoonful without a size is a soup spoon.
+        {"1 demi-litre de <INGREDIENT>", 2, 0.5, "litre", "", 500, "ml"},
+        {"1 demi <INGREDIENT>", 5, 0.5, "u", "", 0, ""},
+        {"1 cuillerée de <INGREDIENT>", 1, 1, "cuillère à soupe", "", 15, "ml"},
+        {"2 cuillerées de <INGREDIENT>", 1, 2, "cuillères à soupe", "", 30, "ml"},
+        {"1 cuillerée à café de <INGREDIENT>", 1, 1, "cuillère à café", "", 5, "ml"},
+        // The size written between the pack and the name, the quantity written after the name.
+        {"1 gousse (6 g) de <INGREDIENT>", 3, 1, "u", "gousse", 6, "g"},
+        {"1 bocal (300 g) de <INGREDIENT>", 5, 1, "bocal", "", 300, "g"},
+        {"<INGREDIENT> 0,200 kg", 1, 0.2, "kg", "", 200, "g"},
+        {"<INGREDIENT> - 50 cl", 2, 50, "cl", "", 500, "ml"},
+        {"<INGREDIENT> 4 pièces", 5, 4, "u", "", 0, ""},
+        {"12 pièces de <INGREDIENT>", 5, 12, "u", "", 0, ""},
+        // Measures of Québec.
+        {"1 c. à thé de <INGREDIENT>", 4, 1, "c. à thé", "", 5, "ml"},
+        {"2 c. à table de <INGREDIENT>", 1, 2, "c. à table", "", 30, "ml"},
+        {"1 lb de <INGREDIENT>", 5, 1, "lb", "", 454, "g"},
     };
     for (const auto &c : cas) {
         double q = 0, q2 = 0, perte = 0, cal = -1, lip = -1, pro = -1, glu = -1;
@@ -175,5 +198,7 @@ TEST(ReglesDuDossier, TypicalQuantitiesAreUnderstood) {
     double q = 0, q2 = 0, perte = 0, cal = -1, lip = -1, pro = -1, glu = -1;
     QString unite, nomDose, unite2;
     EXPECT_FALSE(CalculeQuantite("<INGREDIENT>", 4, q, unite, nomDose, q2, unite2, perte, cal, lip, pro, glu));
+    // Nor does a bare bullet.
+    EXPECT_FALSE(CalculeQuantite("- <INGREDIENT>", 4, q, unite, nomDose, q2, unite2, perte, cal, lip, pro, glu));
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
 }

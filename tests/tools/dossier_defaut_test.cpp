@@ -8,6 +8,7 @@
 #include "recipes/Categories.h"
 #include "recipes/ImportRecettes.h"
 #include "recipes/MagasinRecettes.h"
+#include "sources/FormesSansAccents.h"
 #include "sources/DossierDefaut.h"
 #include "sources/TableIngredientsSource.h"
 #include "test_support.h"
@@ -217,7 +218,13 @@ TEST(DossierDefaut, StoreReadsBackEveryRecipe) {
 
 TEST(DossierDefaut, IngredientBaseIsSound) {
     const auto base = verifbase::litBase(chemin(Dossier, "CheminIngredIndex"));
-    const TableIngredientsSource table = LitTableIngredients(source("ingredients.tsv"));
+    // The table with the synonyms written without accents that the building adds.
+    TableIngredientsSource table = LitTableIngredients(source("ingredients.tsv"));
+    MotsFrancais mots = MotsFrancais::lis(CheminMotsFrancais);
+    mots.ajouteNomsDeLaBase(table);
+    const qsizetype lignesSource = table.lignes.size();
+    AjouteSynonymesSansAccents(table, mots);
+    EXPECT_GT(table.lignes.size(), lignesSource);
     ASSERT_EQ(base.size(), size_t(table.lignes.size()));
     const QStringList defauts = verifbase::defauts(base);
     EXPECT_TRUE(defauts.isEmpty()) << defauts.join('\n').toStdString();

@@ -1,5 +1,6 @@
 #include "sources/DossierDefaut.h"
 #include "sources/DocumentsDossier.h"
+#include "sources/FormesSansAccents.h"
 
 #include "ingredients/AnalyseRecette.h"
 #include "ingredients/BaseIngredients.h"
@@ -17,6 +18,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 namespace {
 
@@ -204,6 +207,54 @@ void retireFichiersDeTravail(const QDir &cible) {
     QFile::remove(cible.filePath(QStringLiteral("Admin.txt")));
 }
 
+// The spellings without accents: synonyms added to the table, and rules appended to the folder's
+// QTE-MotsARemplacer.dat, which is already in the program's encoding.
+bool ajouteFormesSansAccents(const QDir &sources, const QDir &cible, TableIngredientsSource &table,
+                             QStringList &erreurs) {
+    MotsFrancais mots = MotsFrancais::lis(CheminMotsFrancais);
+    if (mots.estVide()) {
+        erreurs.append(QStringLiteral("liste de mots français illisible : ") + CheminMotsFrancais);
+        return false;
+    }
+    mots.ajouteNomsDeLaBase(table);
+    QStringList textesTermes;
+    for (const char *nom : {"QTE-TermeUnite.dat", "QTE-TermeQte.dat", "QTE-TermeFractions.dat", "QTE-TermeDivers.dat"}) {
+        QFile f(sources.filePath(QStringLiteral("Structure/") + QLatin1String(nom)));
+        if (!f.open(QIODevice::ReadOnly)) {
+            erreurs.append(QStringLiteral("illisible : ") + f.fileName());
+            return false;
+        }
+        textesTermes.append(Codec1252::decodeForeign(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    const auto ajouteA = [&](const QString &nom, const std::function<QString(const QString &)> &lignes) {
+        const QString chemin = cible.filePath(QStringLiteral("Structure/") + nom);
+        QFile f(chemin);
+        if (!f.open(QIODevice::ReadOnly)) {
+            erreurs.append(QStringLiteral("illisible : ") + chemin);
+            return false;
+        }
+        QByteArray octets = f.readAll();
+        f.close();
+        if (!octets.isEmpty() && !octets.endsWith("\r\n"))
+            octets += "\r\n";
+        QString ajout = lignes(Codec1252::decodeForeign(octets));
+        ajout.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        octets += Codec1252::encode(ajout);
+        if (!ecrit(chemin, octets)) {
+            erreurs.append(QStringLiteral("impossible d'écrire ") + chemin);
+            return false;
+        }
+        return true;
+    };
+    if (!ajouteA(QStringLiteral("QTE-MotsARemplacer.dat"),
+                 [&](const QString &) { return ReglesQuantiteSansAccents(textesTermes, table, mots); }) ||
+        !ajouteA(QStringLiteral("RCT-MotsAEviter.dat"),
+                 [&](const QString &texte) { return PhrasesProtegeesSansAccents(texte, mots); }))
+        return false;
+    AjouteSynonymesSansAccents(table, mots);
+    return true;
+}
+
 }  // namespace
 
 QStringList DossiersProgramme() {
@@ -235,7 +286,9 @@ bool ConstruitDossierDefaut(const QString &sources, const QString &cible, QStrin
         return false;
 
     RemplitCheminsFichiers(dossier.absolutePath());
-    const TableIngredientsSource table = LitTableIngredients(src.filePath(QStringLiteral("ingredients.tsv")));
+    TableIngredientsSource table = LitTableIngredients(src.filePath(QStringLiteral("ingredients.tsv")));
+    if (!ajouteFormesSansAccents(src, dossier, table, erreurs))
+        return false;
     const QHash<QString, int> categories =
         LitCodesCategories(src.filePath(QStringLiteral("Structure/ListeCategories.dat")));
     if (!EcritBaseIngredients(table, categories, CheminsFichiers.CheminIngredIndex, erreurs))
