@@ -204,7 +204,6 @@ void MontreFenetre(QWidget *fenetre)
     QWidget *cadre = CadreFenetre(fenetre);
     fenetre->show();
     cadre->show();
-    GardeDansZone(cadre);
     cadre->raise();
     if (auto *sous = qobject_cast<QMdiSubWindow *>(cadre)) {
         if (sous->mdiArea()) {
@@ -344,33 +343,4 @@ QWidget *FenetreProprietaire()
             autre = w;
     }
     return autre;
-}
-
-void GardeDansZone(QWidget *cadre)
-{
-    if (!cadre)
-        return;
-    auto *sous = qobject_cast<QMdiSubWindow *>(cadre);
-    if (!sous) {
-        GardeDansEcran(cadre);
-        return;
-    }
-    QMdiArea *zone = sous->mdiArea();
-    if (!zone || sous->isMaximized() || sous->isMinimized())
-        return;
-    const QRect visible = zone->viewport()->rect();
-    if (visible.isEmpty())
-        return;
-    QSize taille = sous->size();
-    if (taille.width() > visible.width())
-        taille.setWidth(qMax(visible.width(), sous->minimumWidth()));
-    if (taille.height() > visible.height())
-        taille.setHeight(qMax(visible.height(), sous->minimumHeight()));
-    if (taille != sous->size())
-        sous->resize(taille);
-    const QRect g = sous->geometry();
-    const int x = qMax(visible.left(), qMin(g.x(), visible.right() + 1 - g.width()));
-    const int y = qMax(visible.top(), qMin(g.y(), visible.bottom() + 1 - g.height()));
-    if (x != g.x() || y != g.y())
-        sous->move(x, y);
 }

@@ -47,6 +47,3 @@ void CentreSur(QWidget *fenetre, const QWidget *reference);
 // The window a box belongs to: the active window, else the visible main window of the program (the
 // first visible top-level window that is not a box); nullptr when none is shown.
 QWidget *FenetreProprietaire();
-// Keeps a child window of an MDI area whole inside the area's visible part, as GardeDansEcran does for
-// the screen; a top-level window is kept inside the screen.
-void GardeDansZone(QWidget *cadre);
