@@ -331,8 +331,10 @@ TEST_F(BaseEnOrdre, IngredientDeplaceDansUnAutreGroupe)
     ASSERT_GT(n, 0);
     ListeAuto synonymes;
     ListeSynonymesIngredient(n, synonymes, true);
-    ASSERT_EQ(synonymes.NbElementsListe(), 1);
-    const QString synonyme = LitIngredient(synonymes.RenvoieElement(0).trimmed().toInt()).NOMSING;
+    ASSERT_GE(synonymes.NbElementsListe(), 1);
+    QStringList aTrouver;
+    for (int i = 0; i < synonymes.NbElementsListe(); ++i)
+        aTrouver << LitIngredient(synonymes.RenvoieElement(i).trimmed().toInt()).NOMSING;
 
     p->action(QStringLiteral("MenuAjout_AjoutIngredient"))->trigger();
     OuvreEditionIngredient(n);
@@ -346,13 +348,12 @@ TEST_F(BaseEnOrdre, IngredientDeplaceDansUnAutreGroupe)
 
     const EnregIngredient lardon = ChercheIngredientParNom(QStringLiteral("Lardon"), n);
     EXPECT_EQ(lardon.GROUPE, jambons.GROUPE);
-    bool sousLeNoeud = false;
+    // Every synonym is under the moved ingredient's node, in its new group.
     for (const EnfantNoeudIngredient &e : EnfantsNoeudIngredient(n)) {
-        if (e.texte == synonyme) {
-            sousLeNoeud = true;
+        if (aTrouver.removeOne(e.texte)) {
             EXPECT_EQ(LitIngredient(e.numero).GROUPE, jambons.GROUPE);
             EXPECT_EQ(LitIngredient(e.numero).RATTACHE, n);
         }
     }
-    EXPECT_TRUE(sousLeNoeud) << synonyme.toStdString();
+    EXPECT_TRUE(aTrouver.isEmpty()) << aTrouver.join(QStringLiteral(", ")).toStdString();
 }
