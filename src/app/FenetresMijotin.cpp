@@ -120,7 +120,7 @@ public:
         static const QStringList titrePropre = {
             QStringLiteral("frmCommentaireRecette"), QStringLiteral("frmRechParCategories"),
             QStringLiteral("frmRechParIngredients"), QStringLiteral("frmRechParMots"),
-            QStringLiteral("frmGestionIngredient"), QStringLiteral("frmEditionIngredient"),
+            QStringLiteral("frmStatistiques"), QStringLiteral("frmGestionIngredient"), QStringLiteral("frmEditionIngredient"),
             QStringLiteral("SaisieVariables")};
         const Qt::WindowFlags cadre =
             titrePropre.contains(nom) ? Qt::SubWindow | Qt::FramelessWindowHint : Qt::WindowFlags();

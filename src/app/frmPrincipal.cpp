@@ -144,6 +144,9 @@ frmPrincipal::frmPrincipal()
     zone_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     zone_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(zone_);
+    // The size kept in the settings may come from a larger screen, or leave no room for the frame: the
+    // window opens whole inside the available screen.
+    GardeDansEcranAChaqueAffichage(this);
     alea = [] { return QRandomGenerator::global()->generateDouble(); };
     construitMenus();
     construitBarreOutils();

@@ -1,10 +1,12 @@
 #include "app/frmTraitementEnCours.h"
 #include "app/frmPrincipal.h"
 #include "platform/Dialogues.h"
+#include "platform/widgets/Fenetre.h"
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 bool ArretTraitementDemande = false;
 
@@ -54,6 +56,7 @@ frmTraitementEnCours::frmTraitementEnCours()
     disposition->addWidget(ArretTraitement);
     disposition->addWidget(LabelRecherche);
     connect(ArretTraitement, &QPushButton::clicked, this, [this] { ArretTraitement_Click(); });
+    GardeDansEcranAChaqueAffichage(this);
 }
 
 void frmTraitementEnCours::AfficheTraitement(const QString &MsgBouton, const QString &MsgConfirmation)
@@ -69,6 +72,17 @@ void frmTraitementEnCours::AfficheTraitement(const QString &MsgBouton, const QSt
     ConfirmationArret = MsgConfirmation;
     ArretTraitementDemande = false;
     adjustSize();
+    // In front of the main window, centred on it and whole on the screen. The window keeps no parent
+    // widget, so that the busy state of the main window never disables its stop button; the window
+    // system is told it belongs to the main window.
+    frmPrincipal *principale = frmPrincipal::existante();
+    if (!isVisible())
+        CentreSur(this, principale);
+    if (principale && principale->isVisible()) {
+        winId();
+        if (QWindow *w = windowHandle())
+            w->setTransientParent(principale->windowHandle());
+    }
     show();
     raise();
 }

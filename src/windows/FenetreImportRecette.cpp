@@ -25,7 +25,9 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QGridLayout>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 using namespace twips;
 
@@ -99,29 +101,62 @@ frmImportRecette::frmImportRecette(QWidget *parent) : QWidget(parent)
         place(Frame1[i], 120, 480, 7800, 5700);
     }
 
-    // Paramètres.
+    // Paramètres: laid out by Qt so that every caption shows whole whatever the font and the scaling; the
+    // two long sentences wrap.
     QGroupBox *p = Frame1[0];
-    libelle(p, QStringLiteral("Types de recettes :"), 120, 180, 3000);
+    auto *page = new QVBoxLayout(p);
+    auto titre = [p, page](const QString &texte) {
+        auto *l = new QLabel(texte, p);
+        page->addWidget(l);
+    };
+    auto phrase = [p, page](const QString &texte) {
+        auto *l = new QLabel(texte, p);
+        l->setWordWrap(true);
+        page->addWidget(l);
+    };
+    // A switch or a caption on the left, then caption and field pairs on the right.
+    auto grille = [page]() {
+        auto *g = new QGridLayout;
+        g->setContentsMargins(TwipsVersPixels(120), 0, 0, 0);
+        g->setColumnStretch(3, 1);
+        page->addLayout(g);
+        return g;
+    };
+    auto marqueur = [p](QGridLayout *g, int ligne, const QString &texte, QLineEdit *champ) {
+        g->addWidget(new QLabel(texte, p), ligne, 1);
+        champ->setFixedWidth(TwipsVersPixels(600));
+        g->addWidget(champ, ligne, 2);
+    };
+    titre(QStringLiteral("Types de recettes :"));
+    QGridLayout *types = grille();
     Check1 = caseACocher(p, "Check1", QStringLiteral("Types présents"), 240, 480, 2400);
-    libelle(p, QStringLiteral("Indicateur de types :"), 2760, 510, 1800);
+    types->addWidget(Check1, 0, 0);
     Text3 = champ(p, QStringLiteral("Text3"), QStringLiteral("#"), 4600, 480, 600);
-    libelle(p, QStringLiteral("Sans type au début du fichier ou si un type n'existe pas, le type choisi sera 'Autre'."),
-            240, 840, 7300, 285);
-    libelle(p, QStringLiteral("Catégories des recettes :"), 120, 1260, 3000);
+    marqueur(types, 0, QStringLiteral("Indicateur de types :"), Text3);
+    phrase(QStringLiteral("Sans type au début du fichier ou si un type n'existe pas, le type choisi sera 'Autre'."));
+    titre(QStringLiteral("Catégories des recettes :"));
+    QGridLayout *categories = grille();
     Check3 = caseACocher(p, "Check3", QStringLiteral("Catégories présentes"), 240, 1560, 2400);
-    libelle(p, QStringLiteral("Indicateur de catégorie 1 :"), 2760, 1590, 1800);
+    categories->addWidget(Check3, 0, 0);
     Text2[0] = champ(p, QStringLiteral("Text2_0"), QStringLiteral(">1"), 4600, 1560, 600);
-    libelle(p, QStringLiteral("Indicateur de catégorie 2 :"), 2760, 1950, 1800);
+    marqueur(categories, 0, QStringLiteral("Indicateur de catégorie 1 :"), Text2[0]);
     Text2[1] = champ(p, QStringLiteral("Text2_1"), QStringLiteral(">2"), 4600, 1920, 600);
-    libelle(p, QStringLiteral("Sans catégorie ou si une catégorie n'existe pas, la catégorie choisie sera 'Inconnue'."),
-            240, 2340, 7300, 285);
-    libelle(p, QStringLiteral("Recettes :"), 120, 2760, 3000);
-    libelle(p, QStringLiteral("Délimiteur de recettes :"), 240, 3090, 2400);
+    marqueur(categories, 1, QStringLiteral("Indicateur de catégorie 2 :"), Text2[1]);
+    phrase(QStringLiteral("Sans catégorie ou si une catégorie n'existe pas, la catégorie choisie sera 'Inconnue'."));
+    titre(QStringLiteral("Recettes :"));
+    QGridLayout *recettes = grille();
     Text4 = champ(p, QStringLiteral("Text4"), QStringLiteral("-"), 2760, 3060, 600);
-    libelle(p, QStringLiteral("Titre des recettes :"), 120, 3540, 3000);
+    recettes->addWidget(new QLabel(QStringLiteral("Délimiteur de recettes :"), p), 0, 0);
+    Text4->setFixedWidth(TwipsVersPixels(600));
+    recettes->addWidget(Text4, 0, 1);
+    recettes->setColumnStretch(1, 0);
+    recettes->setColumnStretch(3, 1);
+    titre(QStringLiteral("Titre des recettes :"));
+    QGridLayout *titres = grille();
     Check2 = caseACocher(p, "Check2", QStringLiteral("Convertir automatiquement en majusules/minuscules"), 240, 3840, 6000);
-    libelle(p, QStringLiteral("Un type ou une catégorie de recettes sont appliqués sur les recettes qui suivent."), 120,
-            4380, 7300, 285);
+    titres->addWidget(Check2, 0, 0, 1, 4);
+    phrase(QStringLiteral("Un type ou une catégorie de recettes sont appliqués sur les recettes qui suivent."));
+    page->addStretch(1);
 
     // Exemple.
     RichTextBox1 = new TexteRiche(Frame1[1]);
@@ -149,12 +184,35 @@ frmImportRecette::frmImportRecette(QWidget *parent) : QWidget(parent)
     place(List1, 120, 1140, 7560, 4440);
 
     resize(TwipsVersPixels(8100), TwipsVersPixels(6400));
+    AjustePages();
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
     connect(Check1, &QCheckBox::clicked, this, [this] { Montre_Exemple(); });
     connect(Parcourir, &QPushButton::clicked, this, [this] { Parcourir_Click(); });
     // Form_Load: the "Importer" page first.
     TabStrip1->setCurrentIndex(2);
     TabStrip1_Click();
+}
+
+void frmImportRecette::AjustePages()
+{
+    // The Paramètres page needs the room its layout asks for: the window and its three pages grow by
+    // what is missing, so that no caption is cut.
+    QLayout *l = Frame1[0]->layout();
+    l->activate();
+    const QSize mini = l->totalMinimumSize();
+    const int largeur = qMax(Frame1[0]->width(), mini.width());
+    const int hauteur = qMax(l->hasHeightForWidth() ? l->totalHeightForWidth(largeur) : 0,
+                             qMax(mini.height(), l->totalSizeHint().height()));
+    const int dl = largeur - Frame1[0]->width();
+    const int dh = qMax(0, hauteur - Frame1[0]->height());
+    if (dl == 0 && dh == 0)
+        return;
+    for (QGroupBox *f : Frame1)
+        f->resize(f->width() + dl, f->height() + dh);
+    TabStrip1->resize(TabStrip1->width() + dl, TabStrip1->height());
+    for (QWidget *w : {static_cast<QWidget *>(RichTextBox1), static_cast<QWidget *>(List1)})
+        w->resize(w->width() + dl, w->height() + dh);
+    resize(width() + dl, height() + dh);
 }
 
 void frmImportRecette::TabStrip1_Click()

@@ -69,6 +69,8 @@ public:
 
 private:
     explicit frmImportRecette(QWidget *parent = nullptr);
+    // Grows the window and its pages to what the Paramètres page's layout needs.
+    void AjustePages();
 };
 
 // The default file of the import and of the export: recettes.txt in the user's home folder.

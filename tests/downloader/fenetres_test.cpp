@@ -2,6 +2,7 @@
 // the download run with its report and pause windows, the stop buttons, a second copy refused and the
 // connection settings saved on close. Transfers go to servers on 127.0.0.1.
 #include "CueillonTest.h"
+#include "ecran_test.h"
 #include "ServeurHttpTest.h"
 #include "downloader/core/ListeFichiers.h"
 #include "downloader/core/ParametresCueillon.h"
@@ -500,30 +501,15 @@ TEST(FenetresCueillon, SiteDuServeurDeLaListe)
     EXPECT_TRUE(r.vues.empty());
 }
 
-namespace {
-// The frame of a window lies whole inside the screen's available area.
-::testing::AssertionResult DansLaZone(const QWidget &fenetre, const QRect &zone)
-{
-    const QRect cadre = fenetre.frameGeometry();
-    if (zone.contains(cadre))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << fenetre.objectName().toStdString() << " at " << cadre.x() << "," << cadre.y()
-                                         << " " << cadre.width() << "x" << cadre.height() << " outside " << zone.x() << ","
-                                         << zone.y() << " " << zone.width() << "x" << zone.height();
-}
-}  // namespace
+using testsupport::DansLaZone;
 
 // Run by FenetresCueillon.EntieresDansLEcran on an offscreen screen of the size CUEILLON_TEST_ECRAN
 // names: the main window, wherever it was put, the report window during a run and the pause window
 // open whole inside the available screen.
 TEST(FenetresCueillon, DISABLED_EntieresDansUnEcranDonne)
 {
-    const QByteArray taille = qgetenv("CUEILLON_TEST_ECRAN");
-    ASSERT_FALSE(taille.isEmpty());
-    QScreen *ecran = QGuiApplication::primaryScreen();
-    ASSERT_NE(ecran, nullptr);
-    ASSERT_EQ(QStringLiteral("%1x%2").arg(ecran->size().width()).arg(ecran->size().height()), QString::fromLatin1(taille));
-    const QRect zone = ecran->availableGeometry();
+    ASSERT_TRUE(testsupport::EcranDemande("CUEILLON_TEST_ECRAN"));
+    const QRect zone = QGuiApplication::primaryScreen()->availableGeometry();
 
     Installation inst;
     ServeurHttpTest serveur;
@@ -582,32 +568,9 @@ TEST(FenetresCueillon, DISABLED_EntieresDansUnEcranDonne)
 
 TEST(FenetresCueillon, EntieresDansLEcran)
 {
-    // The offscreen platform takes its screens from a configuration file.
-    QTemporaryDir dossier;
-    for (const QSize taille : {QSize(1280, 800), QSize(1920, 1080)}) {
-        const QString texte = QStringLiteral("%1x%2").arg(taille.width()).arg(taille.height());
-        SCOPED_TRACE(texte.toStdString());
-        const QString configuration = dossier.filePath(texte + QStringLiteral(".json"));
-        ASSERT_TRUE(testsupport::writeBytes(
-            configuration, QStringLiteral("{\"screens\": [{\"name\": \"Ecran\", \"x\": 0, \"y\": 0, \"width\": %1, "
-                                          "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                               .arg(taille.width())
-                               .arg(taille.height())
-                               .toUtf8()));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + configuration);
-        env.insert(QStringLiteral("CUEILLON_TEST_ECRAN"), texte);
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=FenetresCueillon.DISABLED_EntieresDansUnEcranDonne")});
-        ASSERT_TRUE(p.waitForFinished(240000));
-        const QString sortie = QString::fromUtf8(p.readAll());
-        EXPECT_EQ(p.exitCode(), 0) << sortie.toStdString();
-        EXPECT_TRUE(sortie.contains(QStringLiteral("[  PASSED  ] 1 test"))) << sortie.toStdString();
-    }
+    for (const QSize taille : {QSize(1280, 800), QSize(1920, 1080)})
+        EXPECT_TRUE(testsupport::LanceSurEcran(taille, QStringLiteral("FenetresCueillon.DISABLED_EntieresDansUnEcranDonne"),
+                                               "CUEILLON_TEST_ECRAN"));
 }
 
 // The manual and new-version requests as Mijotin writes them, against a list whose file could be run

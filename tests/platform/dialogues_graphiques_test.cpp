@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -116,5 +120,56 @@ TEST(DialoguesGraphiques, InputBoxReturnsTheTextOrCancel)
     surLaBoite([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
     EXPECT_EQ(InputBox(QStringLiteral("Nombre de convives"), QString(), QStringLiteral("4"), &annule), QString());
     EXPECT_TRUE(annule);
+    InstalleRepondeurDialogues(nullptr);
+}
+
+// A box opens centred on the window the user works in, and whole inside the screen even when that
+// window runs past the screen's edge; with no window shown, in the middle of the screen.
+TEST(DialoguesGraphiques, BoitesCentreesSurLaFenetreEtEntieresDansLEcran)
+{
+    RepondeurGraphique r;
+    InstalleRepondeurDialogues(&r);
+    const QRect zone = QGuiApplication::primaryScreen()->availableGeometry();
+    QMainWindow principale;
+    principale.setObjectName(QStringLiteral("principale"));
+    principale.resize(500, 300);
+    struct Cas {
+        const char *nom;
+        bool montree;
+        QPoint place;
+    };
+    const Cas cas[] = {
+        {"centred", true, zone.center() - QPoint(250, 150)},
+        {"bottom right, half out", true, zone.bottomRight() - QPoint(250, 150)},
+        {"top left, half out", true, zone.topLeft() - QPoint(250, 150)},
+        {"no window", false, QPoint()},
+    };
+    const QString longue = QString(QStringLiteral("Le fichier a été créé dans un dossier au nom assez long. ")).repeated(4);
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        principale.move(c.place);
+        principale.setVisible(c.montree);
+        if (c.montree) {
+            principale.activateWindow();
+            QCoreApplication::processEvents();
+        }
+        for (int genre = 0; genre < 2; ++genre) {
+            QRect cadre;
+            surLaBoite([&](QWidget *w) {
+                cadre = w->frameGeometry();
+                qobject_cast<QDialog *>(w)->reject();
+            });
+            if (genre == 0)
+                MsgBox(longue, IconeMessage::Information);
+            else
+                InputBox(QStringLiteral("Seuil de similitude (en %)"), QString(), QStringLiteral("80"));
+            EXPECT_TRUE(zone.contains(cadre)) << genre << ": " << cadre.x() << "," << cadre.y() << " " << cadre.width()
+                                              << "x" << cadre.height();
+            const QRect autour = c.montree ? principale.frameGeometry() : zone;
+            if (zone.contains(autour)) {
+                EXPECT_LE((cadre.center() - autour.center()).manhattanLength(), 4) << genre;
+            }
+        }
+    }
     InstalleRepondeurDialogues(nullptr);
 }

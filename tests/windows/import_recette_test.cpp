@@ -3,6 +3,7 @@
 // refused without a box; the similar-text option compares each imported text with the store; the example
 // follows the markers; the export writes nothing when there is no personal recipe.
 #include "environnement_fenetres.h"
+#include "ecran_test.h"
 #include "platform/Codec1252.h"
 #include "platform/widgets/TexteRiche.h"
 #include "recipes/EtatLogiciel.h"
@@ -11,6 +12,10 @@
 #include "windows/FenetreImportRecette.h"
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QApplication>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLayout>
 #include <QTabBar>
 #include <QLineEdit>
 #include <QListWidget>
@@ -254,6 +259,68 @@ TEST_F(ImportRecette, ExempleSuitLesMarqueurs)
     w->Check3->setChecked(false);
     w->Montre_Exemple();
     EXPECT_FALSE(w->RichTextBox1->Text().contains(QStringLiteral(">1")));
+}
+
+namespace {
+// Every caption of the Paramètres page shows whole: a wrapped sentence has the height its width needs,
+// any other caption the size it asks for, and each lies inside the page, the page inside the window.
+void VerifiePageParametres(frmImportRecette *w)
+{
+    w->TabStrip1->setCurrentIndex(0);
+    w->show();
+    QGroupBox *page = w->Frame1[0];
+    ASSERT_TRUE(page->isVisible());
+    if (page->layout())
+        page->layout()->activate();
+    EXPECT_TRUE(w->rect().contains(page->geometry()));
+    int vus = 0;
+    for (QWidget *c : page->findChildren<QWidget *>()) {
+        auto *l = qobject_cast<QLabel *>(c);
+        auto *b = qobject_cast<QAbstractButton *>(c);
+        if (!l && !b)
+            continue;
+        const QString texte = l ? l->text() : b->text();
+        SCOPED_TRACE(texte.toStdString());
+        ++vus;
+        EXPECT_TRUE(page->rect().contains(c->geometry()));
+        if (l && l->wordWrap()) {
+            EXPECT_LE(l->minimumSizeHint().width(), l->width());
+            EXPECT_LE(l->heightForWidth(l->width()), l->height());
+        } else {
+            EXPECT_LE(c->sizeHint().width(), c->width());
+            EXPECT_LE(c->sizeHint().height(), c->height());
+        }
+    }
+    EXPECT_EQ(vus, 14);  // eleven captions and three switches
+    w->hide();
+}
+}
+
+// At the default font, and with text a quarter larger.
+TEST_F(ImportRecette, PageParametresEntiere)
+{
+    VerifiePageParametres(w);
+    const QFont normale = QApplication::font();
+    QFont grande = normale;
+    grande.setPointSizeF(normale.pointSizeF() * 1.25);
+    QApplication::setFont(grande);
+    delete w;
+    w = frmImportRecette::instance();
+    VerifiePageParametres(w);
+    QApplication::setFont(normale);
+}
+
+// Run by PageParametresEntiereA125 with the interface scaled by 1.25.
+TEST_F(ImportRecette, DISABLED_PageParametresEntiereEchelle)
+{
+    ASSERT_EQ(qgetenv("QT_SCALE_FACTOR"), QByteArray("1.25"));
+    VerifiePageParametres(w);
+}
+
+TEST(ImportRecetteEchelle, PageParametresEntiereA125)
+{
+    EXPECT_TRUE(testsupport::LanceSurEcran(QSize(1280, 800), QStringLiteral("ImportRecette.DISABLED_PageParametresEntiereEchelle"),
+                                           "MIJOTIN_TEST_ECRAN", {QStringLiteral("QT_SCALE_FACTOR=1.25")}));
 }
 
 TEST_F(ImportRecette, ParcourirEtExportSansRecettePersonnelle)

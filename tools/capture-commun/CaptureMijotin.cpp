@@ -44,8 +44,10 @@ frmPrincipal *CaptureMijotin::demarre(const QString &dossierDefaut, int largeur,
         return nullptr;
     }
     m_principale = frmPrincipal::existante();
-    m_principale->resize(largeur, hauteur);
-    m_principale->move(0, 0);
+    if (largeur > 0 && hauteur > 0) {
+        m_principale->resize(largeur, hauteur);
+        m_principale->move(0, 0);
+    }
     return m_principale;
 }
 

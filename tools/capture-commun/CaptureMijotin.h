@@ -14,7 +14,7 @@ public:
     // application up as Mijotin's main() does.
     explicit CaptureMijotin(const char *outil);
     // Copies the default folder into a temporary folder and runs the start-up there; the main window is
-    // placed at the top left with the given size. Null (after an error line) when it did not start.
+    // placed at the top left with the given size (a size of 0: where and as large as the settings say). Null (after an error line) when it did not start.
     frmPrincipal *demarre(const QString &dossierDefaut, int largeur, int hauteur);
     // The program folder the tool runs on.
     const QString &dossier() const { return m_dossier; }

@@ -1,4 +1,5 @@
 #include "DialoguesGraphiques.h"
+#include "Fenetre.h"
 #include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
@@ -8,7 +9,24 @@
 #include <QPushButton>
 
 namespace {
-QWidget *fenetreParente() { return QApplication::activeWindow(); }
+// A box belongs to the window the user works in, is centred on it and opens whole on the screen.
+QWidget *fenetreParente() { return FenetreProprietaire(); }
+
+// A box placed once it has its final size: a message box only takes it as it is shown, so it is centred
+// at the end of its show event, before the window system maps it; the frame is counted once it is there.
+template <class Boite>
+class BoitePlacee : public Boite {
+public:
+    using Boite::Boite;
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        Boite::showEvent(e);
+        CentreSur(this, this->parentWidget());
+        GardeDansEcranAChaqueAffichage(this);
+    }
+};
 
 QMessageBox::Icon iconeQt(IconeMessage i)
 {
@@ -27,7 +45,7 @@ QString titreDe(const DemandeDialogue &d) { return d.titre.isEmpty() ? NomApplic
 
 ReponseMessage RepondeurGraphique::message(const DemandeDialogue &d)
 {
-    QMessageBox boite(iconeQt(d.icone), titreDe(d), d.texte, QMessageBox::NoButton, fenetreParente());
+    BoitePlacee<QMessageBox> boite(iconeQt(d.icone), titreDe(d), d.texte, QMessageBox::NoButton, fenetreParente());
     struct Bouton {
         QString texte;
         QMessageBox::ButtonRole role;
@@ -70,7 +88,7 @@ std::optional<QString> RepondeurGraphique::saisie(const DemandeDialogue &d)
 {
     switch (d.genre) {
     case GenreDialogue::Saisie: {
-        QInputDialog boite(fenetreParente());
+        BoitePlacee<QInputDialog> boite(fenetreParente());
         boite.setWindowTitle(titreDe(d));
         boite.setLabelText(d.texte);
         boite.setTextValue(d.defaut);

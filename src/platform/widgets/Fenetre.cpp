@@ -1,8 +1,12 @@
 #include "Fenetre.h"
 #include "platform/Twips.h"
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -112,6 +116,78 @@ void DeplaceFenetre(QLabel *etiquette, QWidget *fenetre)
     etiquette->installEventFilter(filtre);
 }
 
+namespace {
+// Remembers, for an MDI area, the child window that is in front: the last one the program showed or the
+// user activated. While a box or the progress window holds the activation, the area refuses to activate
+// a child window; when the main window gets the activation back, the area activates (and brings to the
+// front) the child window it activated last, which may be one long hidden behind. The window in front
+// is then activated again, once the area is done.
+class SuiviDevant : public QObject {
+public:
+    explicit SuiviDevant(QMdiArea *zone) : QObject(zone), m_zone(zone)
+    {
+        setObjectName(QStringLiteral("SuiviDevant"));
+        // While the main window is inactive, and until the window in front is back after it was
+        // activated again, what the area activates on its own is not the user's choice.
+        connect(zone, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+            if (w && w->isVisible() && !m_inactif)
+                m_devant = w;
+        });
+        if (QWidget *w = zone->window())
+            w->installEventFilter(this);
+    }
+
+    void montre(QMdiSubWindow *sous) { m_devant = sous; }
+    void masque(QMdiSubWindow *sous, QMdiSubWindow *dessous)
+    {
+        if (m_devant == sous)
+            m_devant = dessous;
+    }
+
+    bool eventFilter(QObject *objet, QEvent *e) override
+    {
+        if (!m_zone || objet != m_zone->window())
+            return false;
+        if (e->type() == QEvent::WindowDeactivate) {
+            m_inactif = true;
+        } else if (e->type() == QEvent::WindowActivate
+                   || (e->type() == QEvent::EnabledChange && m_inactif && m_zone->window()->isEnabled())) {
+            QTimer::singleShot(0, this, [this] { retablit(); });
+        }
+        return false;
+    }
+
+private:
+    void retablit()
+    {
+        // A busy main window (a long job asked the box) activates nothing: the window in front comes back
+        // when the job ends and the main window is enabled again.
+        if (!m_zone || !m_zone->window()->isActiveWindow() || !m_zone->window()->isEnabled())
+            return;
+        m_inactif = false;
+        if (!m_zone || !m_devant || !m_devant->isVisible() || m_devant->mdiArea() != m_zone)
+            return;
+        if (m_zone->activeSubWindow() != m_devant)
+            m_zone->setActiveSubWindow(m_devant);
+        else
+            m_devant->raise();
+    }
+
+    QPointer<QMdiArea> m_zone;
+    QPointer<QMdiSubWindow> m_devant;
+    bool m_inactif = false;
+};
+
+SuiviDevant *suiviDe(QMdiArea *zone)
+{
+    if (!zone)
+        return nullptr;
+    if (auto *s = zone->findChild<SuiviDevant *>(QStringLiteral("SuiviDevant"), Qt::FindDirectChildrenOnly))
+        return s;
+    return new SuiviDevant(zone);
+}
+}
+
 QWidget *CadreFenetre(QWidget *fenetre)
 {
     if (!fenetre)
@@ -130,8 +206,10 @@ void MontreFenetre(QWidget *fenetre)
     cadre->show();
     cadre->raise();
     if (auto *sous = qobject_cast<QMdiSubWindow *>(cadre)) {
-        if (sous->mdiArea())
+        if (sous->mdiArea()) {
+            suiviDe(sous->mdiArea())->montre(sous);
             sous->mdiArea()->setActiveSubWindow(sous);
+        }
     } else {
         cadre->activateWindow();
     }
@@ -141,7 +219,23 @@ void MasqueFenetre(QWidget *fenetre)
 {
     if (!fenetre)
         return;
-    CadreFenetre(fenetre)->hide();
+    QWidget *cadre = CadreFenetre(fenetre);
+    auto *sous = qobject_cast<QMdiSubWindow *>(cadre);
+    QMdiArea *zone = sous ? sous->mdiArea() : nullptr;
+    if (zone && sous->isVisible()
+        && (zone->activeSubWindow() == sous || sous->isAncestorOf(QApplication::focusWidget()))) {
+        // The window just under it, as the user sees them, becomes the active one. Left to itself, the
+        // hidden window's keys would go to the next control in the main window's order, and that
+        // control's window would come to the front over the ones the user was working in.
+        const QList<QMdiSubWindow *> pile = zone->subWindowList(QMdiArea::StackingOrder);
+        for (qsizetype k = pile.size() - 1; k >= 0; --k)
+            if (pile[k] != sous && pile[k]->isVisible() && !pile[k]->isMinimized()) {
+                suiviDe(zone)->masque(sous, pile[k]);
+                zone->setActiveSubWindow(pile[k]);
+                break;
+            }
+    }
+    cadre->hide();
 }
 
 QRect ZoneEcran(const QWidget *fenetre)
@@ -213,4 +307,40 @@ void GardeDansEcranAChaqueAffichage(QWidget *fenetre)
         return;
     fenetre->setProperty(marque, true);
     fenetre->installEventFilter(new GardeEcran(fenetre));
+}
+
+void CentreSur(QWidget *fenetre, const QWidget *reference)
+{
+    if (!fenetre || !fenetre->isWindow())
+        return;
+    if (fenetre->layout())
+        fenetre->layout()->activate();
+    if (!fenetre->testAttribute(Qt::WA_Resized))
+        fenetre->adjustSize();
+    const bool surReference = reference && reference->isVisible();
+    const QRect autour = surReference ? reference->window()->frameGeometry() : ZoneEcran(fenetre);
+    if (autour.isEmpty())
+        return;
+    // The frame the window system will add is not known yet: the window's own rectangle is centred,
+    // GardeDansEcran then counts the frame once it is there.
+    QRect r(QPoint(0, 0), fenetre->frameGeometry().size());
+    r.moveCenter(autour.center());
+    fenetre->move(r.topLeft());
+    GardeDansEcran(fenetre);
+}
+
+QWidget *FenetreProprietaire()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    QWidget *autre = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || qobject_cast<QDialog *>(w) || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+            continue;
+        if (qobject_cast<QMainWindow *>(w))
+            return w;
+        if (!autre)
+            autre = w;
+    }
+    return autre;
 }

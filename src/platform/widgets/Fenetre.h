@@ -39,3 +39,11 @@ void GardeDansEcran(QWidget *fenetre);
 // system has placed it (a position it imposes, such as the -geometry option, comes after the show).
 // Call once when the window is built; calling again for the same window changes nothing.
 void GardeDansEcranAChaqueAffichage(QWidget *fenetre);
+
+// Places a top-level window (a box, the progress window) in front of the window it belongs to: centred
+// on that window's frame, or on the screen's available area when there is none or it is hidden, then
+// kept whole inside the screen. Call before the window is shown.
+void CentreSur(QWidget *fenetre, const QWidget *reference);
+// The window a box belongs to: the active window, else the visible main window of the program (the
+// first visible top-level window that is not a box); nullptr when none is shown.
+QWidget *FenetreProprietaire();

@@ -1,0 +1,67 @@
+#include "ecran_test.h"
+#include "test_support.h"
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace testsupport {
+
+::testing::AssertionResult LanceSurEcran(QSize taille, const QString &filtre, const char *variable,
+                                         const QStringList &autres)
+{
+    QTemporaryDir dossier;
+    const QString texte = QStringLiteral("%1x%2").arg(taille.width()).arg(taille.height());
+    const QString configuration = dossier.filePath(texte + QStringLiteral(".json"));
+    if (!writeBytes(configuration,
+                    QStringLiteral("{\"screens\": [{\"name\": \"Ecran\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                   "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                        .arg(taille.width())
+                        .arg(taille.height())
+                        .toUtf8()))
+        return ::testing::AssertionFailure() << "cannot write " << configuration.toStdString();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + configuration);
+    env.insert(QString::fromLatin1(variable), texte);
+    for (const QString &a : autres)
+        env.insert(a.section(QLatin1Char('='), 0, 0), a.section(QLatin1Char('='), 1));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filtre});
+    if (!p.waitForFinished(240000))
+        return ::testing::AssertionFailure() << texte.toStdString() << ": the child did not end";
+    const QString sortie = QString::fromUtf8(p.readAll());
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0
+        || !sortie.contains(QStringLiteral("[  PASSED  ] 1 test")))
+        return ::testing::AssertionFailure() << texte.toStdString() << ":\n" << sortie.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EcranDemande(const char *variable)
+{
+    const QByteArray taille = qgetenv(variable);
+    if (taille.isEmpty())
+        return ::testing::AssertionFailure() << variable << " is not set";
+    QScreen *ecran = QGuiApplication::primaryScreen();
+    if (!ecran)
+        return ::testing::AssertionFailure() << "no screen";
+    const QString vu = QStringLiteral("%1x%2").arg(ecran->size().width()).arg(ecran->size().height());
+    if (vu != QString::fromLatin1(taille))
+        return ::testing::AssertionFailure() << "screen " << vu.toStdString() << ", asked " << taille.constData();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult DansLaZone(const QWidget &fenetre, const QRect &zone)
+{
+    const QRect cadre = fenetre.frameGeometry();
+    if (zone.contains(cadre))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << fenetre.objectName().toStdString() << " at " << cadre.x() << "," << cadre.y()
+                                         << " " << cadre.width() << "x" << cadre.height() << " outside " << zone.x() << ","
+                                         << zone.y() << " " << zone.width() << "x" << zone.height();
+}
+}

@@ -1,0 +1,24 @@
+// Tests that need a screen of a given size: the offscreen platform takes its screens from a
+// configuration file, so a test re-runs one of its own (disabled) cases in a child process started on
+// such a screen, and that case checks where the windows land.
+#pragma once
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+class QWidget;
+
+namespace testsupport {
+// Runs the test case `filtre` of this test program (disabled cases included) on one offscreen screen of
+// `taille`, with the environment variable `variable` set to "<width>x<height>"; success when the child
+// ends well and reports its one test passed; `autres` are further "NAME=value" settings of its
+// environment. The child's output comes with a failure.
+::testing::AssertionResult LanceSurEcran(QSize taille, const QString &filtre, const char *variable,
+                                         const QStringList &autres = {});
+// In the child: true when the primary screen has the size the variable names.
+::testing::AssertionResult EcranDemande(const char *variable);
+// The frame of a window lies whole inside the area.
+::testing::AssertionResult DansLaZone(const QWidget &fenetre, const QRect &zone);
+}
