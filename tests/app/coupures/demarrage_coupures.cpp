@@ -12,6 +12,7 @@
 //       that the store and its backups differ. Before each one a line "B <json>" goes into
 //       <dossier>/ops.log, and "E <microseconds>" after it, so the checker knows which one a kill
 //       interrupted and how long each takes.
+#include "enfant_coupures.h"
 #include "platform/CheminsFichiers.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
@@ -134,36 +135,17 @@ int travaille(const QString &dossier, unsigned graine)
     }
 }
 
-int recupere()
-{
-    const QString ligne = RattrapeJournalMagasin();
-    if (!ligne.isEmpty())
-        std::fprintf(stdout, "JOURNAL%s\n", ligne.toUtf8().constData());
-    if (!ComptabiliseRecettes()) {
-        std::fprintf(stdout, "COMPTE-ECHEC\n");
-        return 3;
-    }
-    const int n = CreeIndexRecettes();
-    if (n != NbRecettes) {
-        std::fprintf(stdout, "DESACCORD %d %d\n", NbRecettes, n);
-        AccordeTextesEtEntrees(n);
-    }
-    ConstruitIndexTitre(false);
-    return 0;
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 3)
+    QString mode, dossier;
+    if (!enfant_coupures::LitArguments(argc, argv, mode, dossier))
         return 1;
-    const QString mode = QString::fromLocal8Bit(argv[1]);
-    const QString dossier = QString::fromLocal8Bit(argv[2]);
-    RemplitCheminsFichiers(dossier);
     // Ending the program (after a restore) comes back here instead.
     InstalleGestionnaireFinProgramme([](int code) { throw FinProgrammeDemandee{code}; });
     if (mode == QLatin1String("recupere"))
-        return recupere();
+        return enfant_coupures::RecupereMagasin();
     if (mode == QLatin1String("travaille") && argc >= 4)
         return travaille(dossier, unsigned(std::strtoul(argv[3], nullptr, 10)));
     return 1;

@@ -16,6 +16,7 @@
 //
 // With MIJOTIN_COUPURES_ANCIEN set, deletions take the path the program had before the journal: the
 // entry file replaced, then the text file, then favourites, comment and shopping list one by one.
+#include "enfant_coupures.h"
 #include "platform/CheminsFichiers.h"
 #include "recipes/Commentaires.h"
 #include "recipes/Commissions.h"
@@ -225,34 +226,15 @@ int travaille(const QString &dossier, unsigned graine)
     }
 }
 
-int recupere()
-{
-    const QString ligne = RattrapeJournalMagasin();
-    if (!ligne.isEmpty())
-        std::fprintf(stdout, "JOURNAL%s\n", ligne.toUtf8().constData());
-    if (!ComptabiliseRecettes()) {
-        std::fprintf(stdout, "COMPTE-ECHEC\n");
-        return 3;
-    }
-    const int n = CreeIndexRecettes();
-    if (n != NbRecettes) {
-        std::fprintf(stdout, "DESACCORD %d %d\n", NbRecettes, n);
-        AccordeTextesEtEntrees(n);
-    }
-    ConstruitIndexTitre(false);
-    return 0;
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 3)
+    QString mode, dossier;
+    if (!enfant_coupures::LitArguments(argc, argv, mode, dossier))
         return 1;
-    const QString mode = QString::fromLocal8Bit(argv[1]);
-    const QString dossier = QString::fromLocal8Bit(argv[2]);
-    RemplitCheminsFichiers(dossier);
     if (mode == QLatin1String("recupere"))
-        return recupere();
+        return enfant_coupures::RecupereMagasin();
     if (mode == QLatin1String("travaille") && argc >= 4)
         return travaille(dossier, unsigned(std::strtoul(argv[3], nullptr, 10)));
     return 1;

@@ -1,0 +1,50 @@
+// Scaffolding shared by the kill tests' child programs: reading `programme mode dossier ...` and the
+// start-up's recovery, whose outcome the Python driver reads on standard output. Header-only, so the
+// children built without the sanitizers use it without the test framework.
+#pragma once
+#include "platform/CheminsFichiers.h"
+#include "recipes/JournalMagasin.h"
+#include "recipes/MagasinRecettes.h"
+#include <QString>
+#include <cstdio>
+
+namespace enfant_coupures {
+// Reads the mode and the folder and points the program's files at that folder; false when missing.
+inline bool LitArguments(int argc, char **argv, QString &mode, QString &dossier)
+{
+    if (argc < 3)
+        return false;
+    mode = QString::fromLocal8Bit(argv[1]);
+    dossier = QString::fromLocal8Bit(argv[2]);
+    RemplitCheminsFichiers(dossier);
+    return true;
+}
+
+// Finishes or undoes the change a kill interrupted, as the start-up does, and prints "JOURNAL<line>"
+// when there was one.
+inline void RattrapeJournal()
+{
+    const QString ligne = RattrapeJournalMagasin();
+    if (!ligne.isEmpty())
+        std::fprintf(stdout, "JOURNAL%s\n", ligne.toUtf8().constData());
+}
+
+// The start-up's loading of the store after a kill: the journal, the count, the index of texts (texts
+// and entries brought back to agreement, "DESACCORD <entries> <texts>" printed when they differed)
+// and the title index. 0, or 3 after printing "COMPTE-ECHEC" when the store cannot be counted.
+inline int RecupereMagasin()
+{
+    RattrapeJournal();
+    if (!ComptabiliseRecettes()) {
+        std::fprintf(stdout, "COMPTE-ECHEC\n");
+        return 3;
+    }
+    const int n = CreeIndexRecettes();
+    if (n != NbRecettes) {
+        std::fprintf(stdout, "DESACCORD %d %d\n", NbRecettes, n);
+        AccordeTextesEtEntrees(n);
+    }
+    ConstruitIndexTitre(false);
+    return 0;
+}
+} // namespace enfant_coupures
