@@ -7,6 +7,7 @@
 #include "recipes/MagasinRecettes.h"
 #include <QString>
 #include <cstdio>
+#include <cstdlib>
 
 namespace enfant_coupures {
 // Reads the mode and the folder and points the program's files at that folder; false when missing.
@@ -46,5 +47,20 @@ inline int RecupereMagasin()
     }
     ConstruitIndexTitre(false);
     return 0;
+}
+
+// The main program of a child with the modes "recupere <dossier>" (the recovery above) and
+// "travaille <dossier> <graine>" (its own work, until it is killed). 1 on a wrong command line.
+template <class Travail>
+inline int Lance(int argc, char **argv, Travail travaille)
+{
+    QString mode, dossier;
+    if (!LitArguments(argc, argv, mode, dossier))
+        return 1;
+    if (mode == QLatin1String("recupere"))
+        return RecupereMagasin();
+    if (mode == QLatin1String("travaille") && argc >= 4)
+        return travaille(dossier, unsigned(std::strtoul(argv[3], nullptr, 10)));
+    return 1;
 }
 } // namespace enfant_coupures

@@ -39,6 +39,15 @@ def operations(journal):
     return faites, en_cours
 
 
+def termine(racine, echec):
+    """A kill driver's exit code: on a failed check the scratch folder is kept for a look (1), else removed (0)."""
+    if echec:
+        print('dossier gardé :', racine)
+        return 1
+    shutil.rmtree(racine, ignore_errors=True)
+    return 0
+
+
 def rapport(dossier):
     """The program's report Tmp/Rapport.tmp ("" while there is none)."""
     try:

@@ -179,11 +179,7 @@ def main():
     print('démarrage : %s en %.0f s' % (', '.join('%s %d' % kv for kv in compte.items()), duree))
     print('durées médianes : %s' % ', '.join('%s %.1f ms' % (op, 1000 * sorted(d)[len(d) // 2])
                                                for op, d in sorted(durees.items())))
-    if compte['faux']:
-        print('dossier gardé :', racine)
-        return 1
-    shutil.rmtree(racine, ignore_errors=True)
-    return 0
+    return outils_pilotes.termine(racine, compte['faux'])
 
 
 if __name__ == '__main__':

@@ -125,11 +125,7 @@ def main():
                                                        time.monotonic() - debut))
     for f in fautes:
         print(f)
-    if compte['faux'] or fautes:
-        print('dossier gardé :', racine)
-        return 1
-    shutil.rmtree(racine, ignore_errors=True)
-    return 0
+    return outils_pilotes.termine(racine, compte['faux'] or fautes)
 
 
 if __name__ == '__main__':

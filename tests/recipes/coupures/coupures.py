@@ -16,7 +16,6 @@ Prints the counts; fails when any check is wrong.
 import argparse
 import os
 import random
-import shutil
 import signal
 import subprocess
 import sys
@@ -259,11 +258,7 @@ def main():
     print('série %d%s : %s en %.0f s' % (a.serie, ' (ancienne suppression)' if a.ancien else
                                         (' (%s)' % a.entretien if a.entretien else ''),
                                         ', '.join('%s %d' % kv for kv in compte.items()), duree))
-    if compte['faux'] or compte['réparations'] or compte['travaux interrompus'] < a.travaux:
-        print('dossier gardé :', racine)
-        return 1
-    shutil.rmtree(racine, ignore_errors=True)
-    return 0
+    return outils_pilotes.termine(racine, compte['faux'] or compte['réparations'] or compte['travaux interrompus'] < a.travaux)
 
 
 if __name__ == '__main__':

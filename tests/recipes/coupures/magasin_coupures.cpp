@@ -230,12 +230,5 @@ int travaille(const QString &dossier, unsigned graine)
 
 int main(int argc, char **argv)
 {
-    QString mode, dossier;
-    if (!enfant_coupures::LitArguments(argc, argv, mode, dossier))
-        return 1;
-    if (mode == QLatin1String("recupere"))
-        return enfant_coupures::RecupereMagasin();
-    if (mode == QLatin1String("travaille") && argc >= 4)
-        return travaille(dossier, unsigned(std::strtoul(argv[3], nullptr, 10)));
-    return 1;
+    return enfant_coupures::Lance(argc, argv, travaille);
 }
