@@ -5,11 +5,24 @@
 #include "platform/CheminsFichiers.h"
 #include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
+#include <QByteArray>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace enfant_coupures {
+// The child's log of its operations (<dossier>/ops.log), which the driver reads after the kill.
+inline int g_journal = -1;
+
+// Adds a line to the log in one write, so a kill leaves whole lines and at most a cut last one.
+inline void trace(const QByteArray &ligne)
+{
+    const QByteArray l = ligne + "\n";
+    if (::write(g_journal, l.constData(), size_t(l.size())) != l.size())
+        std::_Exit(4);
+}
+
 // Reads the mode and the folder and points the program's files at that folder; false when missing.
 inline bool LitArguments(int argc, char **argv, QString &mode, QString &dossier)
 {

@@ -32,21 +32,13 @@
 #include <unistd.h>
 
 namespace {
-int g_journal = -1;
 std::mt19937 g_alea;
-
-void trace(const QByteArray &ligne)
-{
-    const QByteArray l = ligne + "\n";
-    if (::write(g_journal, l.constData(), size_t(l.size())) != l.size())
-        std::_Exit(4);
-}
 
 std::chrono::steady_clock::time_point g_debut;
 
 void debut(const QJsonObject &op)
 {
-    trace("B " + QJsonDocument(op).toJson(QJsonDocument::Compact));
+    enfant_coupures::trace("B " + QJsonDocument(op).toJson(QJsonDocument::Compact));
     g_debut = std::chrono::steady_clock::now();
 }
 
@@ -54,7 +46,7 @@ void debut(const QJsonObject &op)
 void fin()
 {
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - g_debut);
-    trace("E " + QByteArray::number(qint64(us.count())));
+    enfant_coupures::trace("E " + QByteArray::number(qint64(us.count())));
 }
 
 int alea(int a, int b)
@@ -77,15 +69,15 @@ bool recompte()
 int travaille(const QString &dossier, unsigned graine)
 {
     g_alea.seed(graine);
-    g_journal = ::open(QFile::encodeName(dossier + QStringLiteral("/ops.log")).constData(),
+    enfant_coupures::g_journal = ::open(QFile::encodeName(dossier + QStringLiteral("/ops.log")).constData(),
                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (g_journal < 0)
+    if (enfant_coupures::g_journal < 0)
         return 2;
     // The settings as a start loads them: the restore writes DERNIER_ARRET_NORMAL back.
     ChargeParametres(19200, 14400);
     if (!recompte())
         return 3;
-    trace("PRET");
+    enfant_coupures::trace("PRET");
     for (int k = 1;; ++k) {
         const int choix = alea(0, 99);
         // A recipe added before each safety copy and restore, so that each has a store that differs from

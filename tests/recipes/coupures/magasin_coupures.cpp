@@ -39,24 +39,16 @@
 #include <unistd.h>
 
 namespace {
-int g_journal = -1;
 std::mt19937 g_alea;
-
-void trace(const QByteArray &ligne)
-{
-    const QByteArray l = ligne + "\n";
-    if (::write(g_journal, l.constData(), size_t(l.size())) != l.size())
-        std::_Exit(4);
-}
 
 void debut(const QJsonObject &op)
 {
-    trace("B " + QJsonDocument(op).toJson(QJsonDocument::Compact));
+    enfant_coupures::trace("B " + QJsonDocument(op).toJson(QJsonDocument::Compact));
 }
 
 void fin()
 {
-    trace("E");
+    enfant_coupures::trace("E");
 }
 
 int alea(int a, int b)
@@ -103,9 +95,9 @@ void supprimeAncien(int n, const QString &cle)
 int travaille(const QString &dossier, unsigned graine)
 {
     g_alea.seed(graine);
-    g_journal = ::open(QFile::encodeName(dossier + QStringLiteral("/ops.log")).constData(),
+    enfant_coupures::g_journal = ::open(QFile::encodeName(dossier + QStringLiteral("/ops.log")).constData(),
                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (g_journal < 0 || !ComptabiliseRecettes())
+    if (enfant_coupures::g_journal < 0 || !ComptabiliseRecettes())
         return 2;
     if (CreeIndexRecettes() != NbRecettes)
         return 3;
@@ -113,7 +105,7 @@ int travaille(const QString &dossier, unsigned graine)
     const bool ancien = std::getenv("MIJOTIN_COUPURES_ANCIEN") != nullptr;
     const char *entretien = std::getenv("MIJOTIN_COUPURES_ENTRETIEN");
     const QString job = entretien ? QString::fromLatin1(entretien) : QString();
-    trace("PRET");
+    enfant_coupures::trace("PRET");
     for (int k = 1;; ++k) {
         const QString tag = QStringLiteral("T%1x%2").arg(graine).arg(k);
         const int choix = job.isEmpty() ? alea(0, 99) : alea(0, 1) == 0 ? 100 : alea(0, 69);
