@@ -148,22 +148,10 @@ protected:
         return LitTexteRecette(qint64(e.Position), e.Taille, stocke, perso);
     }
 
-    // Lets the event loop run until the condition holds; false when a minute went by first (a hang).
-    static bool attendQue(const std::function<bool()> &condition)
-    {
-        const QDeadlineTimer limite(60000);
-        while (!condition()) {
-            if (limite.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(1);
-        }
-        return true;
-    }
     // No deferred analysis of the shown recipe is pending any more: it ran, or it was given up.
     bool analyseDiffereeFinie() const
     {
-        return attendQue([this] { return !f->TimerMajRecette->isActive(); });
+        return testsupport::AttendQue([this] { return !f->TimerMajRecette->isActive(); });
     }
 
     frmListeRecettes *f = nullptr;

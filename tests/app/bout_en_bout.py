@@ -12,7 +12,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'common'))
+from outils_pilotes import attend, rapport  # noqa: E402
 
 X = ctypes.cdll.LoadLibrary("libX11.so.6")
 X.XOpenDisplay.restype = ctypes.c_void_p
@@ -81,23 +83,6 @@ def reglages(dossier):
     with open(os.path.join(dossier, "Parametres", "Init.dat"), encoding="cp1252", newline="") as f:
         lignes = f.read().split("\r\n")
     return dict(l.split("=", 1) for l in lignes if "=" in l)
-
-
-def rapport(dossier):
-    try:
-        with open(os.path.join(dossier, "Tmp", "Rapport.tmp"), encoding="cp1252", newline="") as f:
-            return f.read()
-    except FileNotFoundError:
-        return ""
-
-
-def attend(condition, secondes):
-    fin = time.time() + secondes
-    while time.time() < fin:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return False
 
 
 def main():

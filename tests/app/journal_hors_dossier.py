@@ -19,9 +19,11 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import urllib.parse
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'common'))
+from outils_pilotes import attend, rapport  # noqa: E402
 
 CONTENU_DEHORS = b"Fichier hors du dossier du logiciel\r\n" * 20
 MAGASIN = [os.path.join("Recettes", n) for n in ("Recettes.dat", "Recettes2.dat", "Commentaire.dat")]
@@ -39,29 +41,12 @@ def journal(operation, lignes):
     return b + b"fin %x\n" % zlib.crc32(b)
 
 
-def rapport(dossier):
-    try:
-        with open(os.path.join(dossier, "Tmp", "Rapport.tmp"), encoding="cp1252", newline="") as f:
-            return f.read()
-    except FileNotFoundError:
-        return ""
-
-
 def lit(chemin):
     try:
         with open(chemin, "rb") as f:
             return f.read()
     except FileNotFoundError:
         return None
-
-
-def attend(condition, secondes):
-    fin = time.monotonic() + secondes
-    while time.monotonic() < fin:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return False
 
 
 def cas(mijotin, defaut, nom, fabrique):

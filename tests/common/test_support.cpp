@@ -1,7 +1,10 @@
 #include "test_support.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 namespace testsupport {
 QString fixture(const QString &relative)
@@ -24,5 +27,18 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(bytes) == bytes.size();
+}
+
+bool AttendQue(const std::function<bool()> &condition, int secondesMax)
+{
+    const QDeadlineTimer limite(qint64(secondesMax) * 1000);
+    while (!condition()) {
+        if (limite.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
 }
 }

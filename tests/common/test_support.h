@@ -1,8 +1,9 @@
-// Helpers shared by the test programs: fixture paths and scratch folders.
+// Helpers shared by the test programs: fixture paths, scratch files and waiting on the event loop.
 #pragma once
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace testsupport {
 // Absolute path of a file under tests/fixtures.
@@ -11,4 +12,7 @@ QString fixture(const QString &relative);
 QByteArray readBytes(const QString &path);
 // Writes bytes to a file, creating its folder; false on failure.
 bool writeBytes(const QString &path, const QByteArray &bytes);
+// Runs the event loop (deferred deletions included) until the condition holds; false when about
+// `secondesMax` seconds went by first, which only a hang reaches.
+bool AttendQue(const std::function<bool()> &condition, int secondesMax = 60);
 }

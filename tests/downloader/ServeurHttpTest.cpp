@@ -94,18 +94,6 @@ void ServeurHttpTest::nouvelleConnexion()
     }
 }
 
-bool AttendQue(const std::function<bool()> &condition, int secondesMax)
-{
-    QDeadlineTimer limite(qint64(secondesMax) * 1000);
-    while (!condition()) {
-        if (limite.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 bool ServeurPython::demarre(const QString &dossier)
 {
     QTcpServer libre;

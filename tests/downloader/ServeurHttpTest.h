@@ -3,6 +3,7 @@
 //   body, an announced length longer than the body, a body that never ends, redirections);
 // - ServeurPython: Python's http.server on a free port serving a folder, as an outside reference.
 #pragma once
+#include "test_support.h"
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -61,5 +62,4 @@ private:
     quint16 m_port = 0;
 };
 
-// Runs the event loop until the condition holds or about `secondesMax` seconds passed; true when it holds.
-bool AttendQue(const std::function<bool()> &condition, int secondesMax = 60);
+using testsupport::AttendQue;

@@ -258,9 +258,7 @@ TEST_F(DossierRecettes, EchecDesCopiesSignaleUneFois)
         return e == EtapeEcriture::Synchronisation && c == CheminsFichiers.CheminRecettesSauvegarde;
     };
     SauvegardeSecurite();
-    const QDeadlineTimer limite(60000);
-    while (repondeur.vues.empty() && !limite.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    testsupport::AttendQue([&] { return !repondeur.vues.empty(); });
     SimulationPanneEcriture = nullptr;
     ASSERT_EQ(repondeur.textes(),
               QStringList{QStringLiteral("Le fichier ") + QDir::toNativeSeparators(CheminsFichiers.CheminRecettesSauvegarde)

@@ -9,26 +9,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QTabBar>
 #include <QTimer>
 
 namespace {
-
-// Lets events run until the condition holds or the time is out.
-template <class Condition>
-bool attends(Condition c, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!c() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(5);
-    }
-    return c();
-}
 
 EnregIngredient enreg(const QString &nom, float cat, float groupe = 0)
 {
@@ -278,7 +262,7 @@ TEST_F(ChoixIngredients, SaisieDifferee)
     f->IngredientRech->setText(QStringLiteral("saum"));
     EXPECT_EQ(f->OngletsIngredients->currentIndex(), 0);
     EXPECT_TRUE(f->TimerIngredientRech->isActive());
-    EXPECT_TRUE(attends([&] { return f->OngletsIngredients->currentIndex() == 2; }, 60000));
+    EXPECT_TRUE(testsupport::AttendQue([&] { return f->OngletsIngredients->currentIndex() == 2; }));
     EXPECT_FALSE(f->TimerIngredientRech->isActive());
     EXPECT_EQ(f->ListeIngredients->SelectedItem().Key(), QStringLiteral("I- 7"));
     f->IngredientRech->clear();
@@ -319,7 +303,7 @@ TEST_F(ChoixIngredients, FenetreDesValeursAuSurvol)
     EXPECT_TRUE(info->Timer1->isActive());
     info->Timer1->setInterval(20);
     info->Timer1->start();
-    EXPECT_TRUE(attends([] { return !frmInfoIngredient::existe(); }, 60000));
+    EXPECT_TRUE(testsupport::AttendQue([] { return !frmInfoIngredient::existe(); }));
 }
 
 TEST_F(ChoixIngredients, TypesDePlatsRecherchesEtDisposition)

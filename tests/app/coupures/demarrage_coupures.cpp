@@ -12,6 +12,7 @@
 //       that the store and its backups differ. Before each one a line "B <json>" goes into
 //       <dossier>/ops.log, and "E <microseconds>" after it, so the checker knows which one a kill
 //       interrupted and how long each takes.
+#include "enfant_coupures.h"
 #include "platform/CheminsFichiers.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
@@ -31,21 +32,13 @@
 #include <unistd.h>
 
 namespace {
-int g_journal = -1;
 std::mt19937 g_alea;
-
-void trace(const QByteArray &ligne)
-{
-    const QByteArray l = ligne + "\n";
-    if (::write(g_journal, l.constData(), size_t(l.size())) != l.size())
-        std::_Exit(4);
-}
 
 std::chrono::steady_clock::time_point g_debut;
 
 void debut(const QJsonObject &op)
 {
-    trace("B " + QJsonDocument(op).toJson(QJsonDocument::Compact));
+    enfant_coupures::trace("B " + QJsonDocument(op).toJson(QJsonDocument::Compact));
     g_debut = std::chrono::steady_clock::now();
 }
 
@@ -53,7 +46,7 @@ void debut(const QJsonObject &op)
 void fin()
 {
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - g_debut);
-    trace("E " + QByteArray::number(qint64(us.count())));
+    enfant_coupures::trace("E " + QByteArray::number(qint64(us.count())));
 }
 
 int alea(int a, int b)
@@ -76,15 +69,15 @@ bool recompte()
 int travaille(const QString &dossier, unsigned graine)
 {
     g_alea.seed(graine);
-    g_journal = ::open(QFile::encodeName(dossier + QStringLiteral("/ops.log")).constData(),
+    enfant_coupures::g_journal = ::open(QFile::encodeName(dossier + QStringLiteral("/ops.log")).constData(),
                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (g_journal < 0)
+    if (enfant_coupures::g_journal < 0)
         return 2;
     // The settings as a start loads them: the restore writes DERNIER_ARRET_NORMAL back.
     ChargeParametres(19200, 14400);
     if (!recompte())
         return 3;
-    trace("PRET");
+    enfant_coupures::trace("PRET");
     for (int k = 1;; ++k) {
         const int choix = alea(0, 99);
         // A recipe added before each safety copy and restore, so that each has a store that differs from
@@ -134,37 +127,11 @@ int travaille(const QString &dossier, unsigned graine)
     }
 }
 
-int recupere()
-{
-    const QString ligne = RattrapeJournalMagasin();
-    if (!ligne.isEmpty())
-        std::fprintf(stdout, "JOURNAL%s\n", ligne.toUtf8().constData());
-    if (!ComptabiliseRecettes()) {
-        std::fprintf(stdout, "COMPTE-ECHEC\n");
-        return 3;
-    }
-    const int n = CreeIndexRecettes();
-    if (n != NbRecettes) {
-        std::fprintf(stdout, "DESACCORD %d %d\n", NbRecettes, n);
-        AccordeTextesEtEntrees(n);
-    }
-    ConstruitIndexTitre(false);
-    return 0;
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 3)
-        return 1;
-    const QString mode = QString::fromLocal8Bit(argv[1]);
-    const QString dossier = QString::fromLocal8Bit(argv[2]);
-    RemplitCheminsFichiers(dossier);
     // Ending the program (after a restore) comes back here instead.
     InstalleGestionnaireFinProgramme([](int code) { throw FinProgrammeDemandee{code}; });
-    if (mode == QLatin1String("recupere"))
-        return recupere();
-    if (mode == QLatin1String("travaille") && argc >= 4)
-        return travaille(dossier, unsigned(std::strtoul(argv[3], nullptr, 10)));
-    return 1;
+    return enfant_coupures::Lance(argc, argv, travaille);
 }

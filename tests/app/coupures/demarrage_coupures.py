@@ -14,7 +14,6 @@ with the interrupted write either lost or done whole (a restore: the old store o
 copy: the old backups or the store); the backups must always be whole, one pair, never empty.
 Prints the counts; fails when any check is wrong.
 """
-import argparse
 import glob
 import json
 import os
@@ -28,6 +27,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'recipes'))
 import lit_magasin  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'common'))
+import outils_pilotes  # noqa: E402
 
 
 # The write each kill aims at, in turn; None: a moment anywhere in the child's run.
@@ -60,19 +61,12 @@ def sauvegardes(dossier, vue):
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument('programme')
-    p.add_argument('defaut')
-    p.add_argument('--coupures', type=int, default=60)
-    p.add_argument('--graine', type=int, default=1)
-    a = p.parse_args()
+    a = outils_pilotes.arguments(60).parse_args()
     alea = random.Random(a.graine)
     racine = tempfile.mkdtemp(prefix='demarrage-coupures-')
     dossier = os.path.join(racine, 'Mijotin')
     vue = os.path.join(racine, 'vue')
-    os.makedirs(os.path.join(dossier, 'Tmp'))
-    for sous in ('Recettes', 'Structure', 'Parametres'):
-        shutil.copytree(os.path.join(a.defaut, sous), os.path.join(dossier, sous))
+    outils_pilotes.copie_dossier(a.defaut, dossier)
     for nom in ('Recettes', 'Recettes2'):
         shutil.copy2(os.path.join(dossier, 'Recettes', nom + '.dat'), os.path.join(dossier, 'Tmp', nom + ' (sauvegarde).dat'))
     journal = os.path.join(dossier, 'ops.log')
@@ -136,20 +130,15 @@ def main():
         compte['coupures'] += 1
 
         # The writes the child completed, and the one it was in.
-        en_cours = None
-        with open(journal, 'rb') as f:
-            for ligne in f.read().decode('utf-8').splitlines():
-                if ligne.startswith('B '):
-                    en_cours = json.loads(ligne[2:])
-                elif ligne.startswith('E'):
-                    if en_cours['op'] == 'ajout':
-                        magasin = magasin + [(en_cours['titre'], en_cours['texte'])]
-                    elif en_cours['op'] == 'sauvegarde':
-                        copies = magasin
-                    elif en_cours['op'] == 'restauration':
-                        magasin = copies
-                    en_cours = None
-                    compte['opérations'] += 1
+        faites, en_cours = outils_pilotes.operations(journal)
+        for fait in faites:
+            if fait['op'] == 'ajout':
+                magasin = magasin + [(fait['titre'], fait['texte'])]
+            elif fait['op'] == 'sauvegarde':
+                copies = magasin
+            elif fait['op'] == 'restauration':
+                magasin = copies
+            compte['opérations'] += 1
         code, sortie = recupere()
         compte['journaux terminés'] += sortie.count('terminée')
         compte['journaux annulés'] += sortie.count('annulée')
@@ -190,11 +179,7 @@ def main():
     print('démarrage : %s en %.0f s' % (', '.join('%s %d' % kv for kv in compte.items()), duree))
     print('durées médianes : %s' % ', '.join('%s %.1f ms' % (op, 1000 * sorted(d)[len(d) // 2])
                                                for op, d in sorted(durees.items())))
-    if compte['faux']:
-        print('dossier gardé :', racine)
-        return 1
-    shutil.rmtree(racine, ignore_errors=True)
-    return 0
+    return outils_pilotes.termine(racine, compte['faux'])
 
 
 if __name__ == '__main__':

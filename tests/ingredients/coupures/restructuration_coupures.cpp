@@ -11,6 +11,7 @@
 //       what a start does: a journal left behind finished or undone, the settings read, the base loaded
 //       with the count they give, the recipes counted and indexed. Prints "BASE <count loaded>" and
 //       "RECETTES <entries> <texts>".
+#include "enfant_coupures.h"
 #include "ingredients/BaseIngredients.h"
 #include "ingredients/RestructurationIngredients.h"
 #include "platform/CheminsFichiers.h"
@@ -99,9 +100,7 @@ int restructure()
 
 int recupere()
 {
-    const QString ligne = RattrapeJournalMagasin();
-    if (!ligne.isEmpty())
-        std::printf("JOURNAL%s\n", ligne.toUtf8().constData());
+    enfant_coupures::RattrapeJournal();
     if (!charge())
         return 2;
     std::printf("BASE %d\nRECETTES %d %d\n", NbIngredients, NbRecettes, int(EnregistrementsIndexTexte().size()) - 1);
@@ -111,10 +110,9 @@ int recupere()
 
 int main(int argc, char **argv)
 {
-    if (argc < 3)
+    QString mode, dossier;
+    if (!enfant_coupures::LitArguments(argc, argv, mode, dossier))
         return 1;
-    const QString mode = QString::fromLocal8Bit(argv[1]);
-    RemplitCheminsFichiers(QString::fromLocal8Bit(argv[2]));
     RepondeurScripte repondeur;
     if (mode == QLatin1String("prepare") && argc >= 4)
         return prepare(std::atoi(argv[3]));

@@ -10,7 +10,6 @@ files with both ends, byte for byte: the entry file and the base must be the old
 ones together, the text file never changes, and the count of records the start loads is the base's.
 Prints the counts; fails when any check is wrong.
 """
-import argparse
 import os
 import random
 import shutil
@@ -19,6 +18,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'common'))
+import outils_pilotes  # noqa: E402
 
 TAILLE_ENREG = 332
 FICHIERS = {'entrees': ('Recettes', 'Recettes.dat'), 'textes': ('Recettes', 'Recettes2.dat'),
@@ -44,19 +46,13 @@ def lance(programme, *args):
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument('programme')
-    p.add_argument('defaut')
-    p.add_argument('--coupures', type=int, default=30)
+    p = outils_pilotes.arguments(30)
     p.add_argument('--recettes', type=int, default=3000)
-    p.add_argument('--graine', type=int, default=1)
     a = p.parse_args()
     alea = random.Random(a.graine)
     racine = tempfile.mkdtemp(prefix='restructuration-coupures-')
     depart = os.path.join(racine, 'depart')
-    os.makedirs(os.path.join(depart, 'Tmp'))
-    for sous in ('Recettes', 'Structure', 'Parametres'):
-        shutil.copytree(os.path.join(a.defaut, sous), os.path.join(depart, sous))
+    outils_pilotes.copie_dossier(a.defaut, depart)
     code, sortie = lance(a.programme, 'prepare', depart, str(a.recettes))
     if code != 0:
         print('préparation impossible :', code, sortie)
@@ -129,11 +125,7 @@ def main():
                                                        time.monotonic() - debut))
     for f in fautes:
         print(f)
-    if compte['faux'] or fautes:
-        print('dossier gardé :', racine)
-        return 1
-    shutil.rmtree(racine, ignore_errors=True)
-    return 0
+    return outils_pilotes.termine(racine, compte['faux'] or fautes)
 
 
 if __name__ == '__main__':

@@ -14,10 +14,8 @@ work file of a change left behind.
 Prints the counts; fails when any check is wrong.
 """
 import argparse
-import json
 import os
 import random
-import shutil
 import signal
 import subprocess
 import sys
@@ -27,6 +25,8 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 import lit_magasin  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'common'))
+import outils_pilotes  # noqa: E402
 
 
 def lignes(chemin):
@@ -172,9 +172,7 @@ def main():
         env['MIJOTIN_COUPURES_ENTRETIEN'] = a.entretien
     racine = tempfile.mkdtemp(prefix='coupures-')
     dossier = os.path.join(racine, 'Mijotin')
-    os.makedirs(os.path.join(dossier, 'Tmp'))
-    for sous in ('Recettes', 'Structure', 'Parametres'):
-        shutil.copytree(os.path.join(a.defaut, sous), os.path.join(dossier, sous))
+    outils_pilotes.copie_dossier(a.defaut, dossier)
     journal = os.path.join(dossier, 'ops.log')
 
     def recupere():
@@ -221,15 +219,10 @@ def main():
         compte['coupures'] += 1
 
         # The changes the child completed, and the one it was in.
-        en_cours = None
-        with open(journal, 'rb') as f:
-            for ligne in f.read().decode('utf-8').splitlines():
-                if ligne.startswith('B '):
-                    en_cours = json.loads(ligne[2:])
-                elif ligne == 'E':
-                    modele = applique(modele, en_cours)
-                    en_cours = None
-                    compte['opérations'] += 1
+        faites, en_cours = outils_pilotes.operations(journal)
+        for fait in faites:
+            modele = applique(modele, fait)
+            compte['opérations'] += 1
         code, sortie = recupere()
         compte['journaux terminés'] += sortie.count('terminée')
         compte['journaux annulés'] += sortie.count('annulée')
@@ -265,11 +258,7 @@ def main():
     print('série %d%s : %s en %.0f s' % (a.serie, ' (ancienne suppression)' if a.ancien else
                                         (' (%s)' % a.entretien if a.entretien else ''),
                                         ', '.join('%s %d' % kv for kv in compte.items()), duree))
-    if compte['faux'] or compte['réparations'] or compte['travaux interrompus'] < a.travaux:
-        print('dossier gardé :', racine)
-        return 1
-    shutil.rmtree(racine, ignore_errors=True)
-    return 0
+    return outils_pilotes.termine(racine, compte['faux'] or compte['réparations'] or compte['travaux interrompus'] < a.travaux)
 
 
 if __name__ == '__main__':

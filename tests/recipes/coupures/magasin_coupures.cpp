@@ -16,6 +16,7 @@
 //
 // With MIJOTIN_COUPURES_ANCIEN set, deletions take the path the program had before the journal: the
 // entry file replaced, then the text file, then favourites, comment and shopping list one by one.
+#include "enfant_coupures.h"
 #include "platform/CheminsFichiers.h"
 #include "recipes/Commentaires.h"
 #include "recipes/Commissions.h"
@@ -38,24 +39,16 @@
 #include <unistd.h>
 
 namespace {
-int g_journal = -1;
 std::mt19937 g_alea;
-
-void trace(const QByteArray &ligne)
-{
-    const QByteArray l = ligne + "\n";
-    if (::write(g_journal, l.constData(), size_t(l.size())) != l.size())
-        std::_Exit(4);
-}
 
 void debut(const QJsonObject &op)
 {
-    trace("B " + QJsonDocument(op).toJson(QJsonDocument::Compact));
+    enfant_coupures::trace("B " + QJsonDocument(op).toJson(QJsonDocument::Compact));
 }
 
 void fin()
 {
-    trace("E");
+    enfant_coupures::trace("E");
 }
 
 int alea(int a, int b)
@@ -102,9 +95,9 @@ void supprimeAncien(int n, const QString &cle)
 int travaille(const QString &dossier, unsigned graine)
 {
     g_alea.seed(graine);
-    g_journal = ::open(QFile::encodeName(dossier + QStringLiteral("/ops.log")).constData(),
+    enfant_coupures::g_journal = ::open(QFile::encodeName(dossier + QStringLiteral("/ops.log")).constData(),
                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (g_journal < 0 || !ComptabiliseRecettes())
+    if (enfant_coupures::g_journal < 0 || !ComptabiliseRecettes())
         return 2;
     if (CreeIndexRecettes() != NbRecettes)
         return 3;
@@ -112,7 +105,7 @@ int travaille(const QString &dossier, unsigned graine)
     const bool ancien = std::getenv("MIJOTIN_COUPURES_ANCIEN") != nullptr;
     const char *entretien = std::getenv("MIJOTIN_COUPURES_ENTRETIEN");
     const QString job = entretien ? QString::fromLatin1(entretien) : QString();
-    trace("PRET");
+    enfant_coupures::trace("PRET");
     for (int k = 1;; ++k) {
         const QString tag = QStringLiteral("T%1x%2").arg(graine).arg(k);
         const int choix = job.isEmpty() ? alea(0, 99) : alea(0, 1) == 0 ? 100 : alea(0, 69);
@@ -225,35 +218,9 @@ int travaille(const QString &dossier, unsigned graine)
     }
 }
 
-int recupere()
-{
-    const QString ligne = RattrapeJournalMagasin();
-    if (!ligne.isEmpty())
-        std::fprintf(stdout, "JOURNAL%s\n", ligne.toUtf8().constData());
-    if (!ComptabiliseRecettes()) {
-        std::fprintf(stdout, "COMPTE-ECHEC\n");
-        return 3;
-    }
-    const int n = CreeIndexRecettes();
-    if (n != NbRecettes) {
-        std::fprintf(stdout, "DESACCORD %d %d\n", NbRecettes, n);
-        AccordeTextesEtEntrees(n);
-    }
-    ConstruitIndexTitre(false);
-    return 0;
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 3)
-        return 1;
-    const QString mode = QString::fromLocal8Bit(argv[1]);
-    const QString dossier = QString::fromLocal8Bit(argv[2]);
-    RemplitCheminsFichiers(dossier);
-    if (mode == QLatin1String("recupere"))
-        return recupere();
-    if (mode == QLatin1String("travaille") && argc >= 4)
-        return travaille(dossier, unsigned(std::strtoul(argv[3], nullptr, 10)));
-    return 1;
+    return enfant_coupures::Lance(argc, argv, travaille);
 }
