@@ -1,10 +1,11 @@
 #include "test_support.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 namespace testsupport {
 QString fixture(const QString &relative)
@@ -35,9 +36,12 @@ bool AttendQue(const std::function<bool()> &condition, int secondesMax)
     while (!condition()) {
         if (limite.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The loop runs until an event or the short timer wakes it: events keep flowing while waiting,
+        // and a condition that changes outside the loop (a file, a thread) is checked again soon.
+        QEventLoop boucle;
+        QTimer::singleShot(5, &boucle, &QEventLoop::quit);
+        boucle.exec();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
     }
     return true;
 }
