@@ -63,7 +63,9 @@ EnregIngredient ChercheGroupeParNom(const QString &nom, int &numero);
 EnregIngredient ChercheIngredientParNom(const QString &nom, int &numero);
 // True when another active record (not a dose; a group only when it is a synonym) bears one of the names.
 bool ExisteNomIngredient(const QString &singulier, const QString &pluriel, int propre, bool apresPropre);
-// Lists append record numbers as " 12" (one leading blank), in the order the Part describes.
+// Lists append record numbers as " 12" (one leading blank). Doses and synonyms come in the order the
+// binary search finds them: the record it lands on, then those before it going back, then those after;
+// sub-groups in record order.
 void ListeDosesIngredient(int r, ListeAuto &liste, bool inclureInactifs);
 void ListeSynonymesIngredient(int r, ListeAuto &liste, bool inclureInactifs);
 void ListeSousGroupes(int g, ListeAuto &liste, bool inclureInactifs);
