@@ -5,6 +5,7 @@
 #include "app/frmTraitementEnCours.h"
 #include "platform/Dialogues.h"
 #include "recipes/StatistiquesIngredients.h"
+#include "shared/FonctionsChaine.h"
 #include "shared/ListeAuto.h"
 #include "windows/FenetreListeRecettes.h"
 #include "windows/FenetreStatistiques.h"
@@ -28,7 +29,7 @@ void IndexeRecettesListees()
     DebutTraitement();
     ListeAuto liste;
     for (int n : frmListeRecettes::instance()->NumerosAffiches())
-        liste.AjoutElement(QLatin1Char(' ') + QString::number(n));
+        liste.AjoutElement(NombreSigne(n));
     IndexeRecettes(liste, true);
     Fenetres().afficheCadreListe();
     FinTraitement();

@@ -244,7 +244,7 @@ bool IndexeRecettes(const ListeAuto &liste, bool avecProgression)
         }
         if (avecProgression && dernier.elapsed() >= 1000) {
             int p = int((k + 1) * 100.0 / nombre);
-            AfficheStatut(QStringLiteral("Indexation : ") + QLatin1Char(' ') + QString::number(p)
+            AfficheStatut(QStringLiteral("Indexation : ") + NombreSigne(p)
                               + QStringLiteral(" %"),
                           QString(), true);
             AfficheJaugeTraitement(p);

@@ -76,9 +76,7 @@ private:
     bool ouvert_ = false;
 };
 
-bool estPlain(const EnregIngredient &e) { return !e.ESTDOSE && !e.ESTSYNO && !e.ESTGROUPE; }
 bool passeFiltre(const EnregIngredient &e, bool inclureInactifs) { return inclureInactifs || e.ACTIF; }
-QString numeroAvecBlanc(int n) { return QLatin1Char(' ') + QString::number(n); }
 
 // Middle of lo..hi: the whole of lo + (hi - lo) / 2 rounded to the nearest whole number, an exact half
 // to the even one (3..6 gives 4, 2..5 gives 4).
@@ -138,7 +136,7 @@ bool doitPreceder(const EnregIngredient &r, const CleTri &kr, const EnregIngredi
         return !c.ESTGROUPE || r.GROUPE < c.GROUPE;
     if (c.ESTSYNO || c.ESTDOSE)
         return true;
-    if (!estPlain(c))
+    if (!EstIngredientSimple(c))
         return false; // a group never stops a plain ingredient
     if (r.GROUPE > 0)
         return c.GROUPE == 0 || r.GROUPE < c.GROUPE || (c.GROUPE == r.GROUPE && kc.affiche > kr.affiche);
@@ -562,20 +560,20 @@ void listeRattaches(int r, ListeAuto &liste, bool inclureInactifs, int premier, 
     if (m < 0)
         return;
     if (passeFiltre(lu, inclureInactifs))
-        liste.AjoutElement(numeroAvecBlanc(m));
+        liste.AjoutElement(NombreSigne(m));
     for (int k = m - 1; k >= premier; --k) {
         const EnregIngredient e = acces.lit(k);
         if (e.RATTACHE != r)
             break;
         if (passeFiltre(e, inclureInactifs))
-            liste.AjoutElement(numeroAvecBlanc(k));
+            liste.AjoutElement(NombreSigne(k));
     }
     for (int k = m + 1; k <= dernier; ++k) {
         const EnregIngredient e = acces.lit(k);
         if (e.RATTACHE != r)
             break;
         if (passeFiltre(e, inclureInactifs))
-            liste.AjoutElement(numeroAvecBlanc(k));
+            liste.AjoutElement(NombreSigne(k));
     }
 }
 }
@@ -598,7 +596,7 @@ void ListeSousGroupes(int g, ListeAuto &liste, bool inclureInactifs)
     for (int k = ZonesIngredients.PremierGroupe; k <= ZonesIngredients.DernierGroupe; ++k) {
         const EnregIngredient e = acces.lit(k);
         if (passeFiltre(e, inclureInactifs) && e.ESTGROUPE && !e.ESTSYNO && e.SOUSGROUPE == float(g))
-            liste.AjoutElement(numeroAvecBlanc(k));
+            liste.AjoutElement(NombreSigne(k));
     }
 }
 
@@ -656,13 +654,13 @@ void listeGroupe(int g, ListeAuto &liste, bool inclureInactifs, bool selectionne
         const EnregIngredient e = acces.lit(k);
         if (!passeFiltre(e, inclureInactifs) || e.GROUPE != float(g))
             continue;
-        if (membres ? e.ESTGROUPE : !estPlain(e))
+        if (membres ? e.ESTGROUPE : !EstIngredientSimple(e))
             continue;
         if (selectionnes && !(e.EtatIngredient > 0))
             continue;
         if (defaut && !e.DEFAUT)
             continue;
-        liste.AjoutElement(numeroAvecBlanc(k));
+        liste.AjoutElement(NombreSigne(k));
     }
 }
 

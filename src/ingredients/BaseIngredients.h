@@ -69,6 +69,10 @@ bool ExisteNomIngredient(const QString &singulier, const QString &pluriel, int p
 void ListeDosesIngredient(int r, ListeAuto &liste, bool inclureInactifs);
 void ListeSynonymesIngredient(int r, ListeAuto &liste, bool inclureInactifs);
 void ListeSousGroupes(int g, ListeAuto &liste, bool inclureInactifs);
+// A group of its own (not a group's synonym, not a dose), and a plain ingredient (neither group,
+// synonym nor dose).
+inline bool EstGroupePropre(const EnregIngredient &e) { return e.ESTGROUPE && !e.ESTSYNO && !e.ESTDOSE; }
+inline bool EstIngredientSimple(const EnregIngredient &e) { return !e.ESTGROUPE && !e.ESTSYNO && !e.ESTDOSE; }
 // A group is top-level when its SOUSGROUPE is 0 or less (-1 is what the program writes).
 inline bool EstGroupeRacine(const EnregIngredient &e) { return e.SOUSGROUPE <= 0; }
 // The top-level group above the group, appending each group's record number ("12", no blank) to the

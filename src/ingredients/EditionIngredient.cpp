@@ -26,17 +26,9 @@ QString valeurConnue(double v)
 {
     return v != -1.0 ? NombreEnTexte(v) : QString();
 }
-QString texteNumero(int n)
-{
-    return QLatin1Char(' ') + QString::number(n);
-}
 int arrondi16(double v)
 {
     return int(std::lround(v));
-}
-bool estGroupe(const EnregIngredient &e)
-{
-    return e.ESTGROUPE && !e.ESTSYNO && !e.ESTDOSE;
 }
 std::vector<int> numerosListe(const ListeAuto &l)
 {
@@ -63,7 +55,7 @@ QString LibelleTypeNoeud(int type)
 
 QString CleNoeudIngredient(int numero)
 {
-    return QStringLiteral("I-") + texteNumero(numero);
+    return QStringLiteral("I-") + NombreSigne(numero);
 }
 
 int NumeroNoeudIngredient(const QString &cle)
@@ -105,18 +97,18 @@ QStringList RechercheNoeudsIngredients(const QString &texte)
             continue;
         if (!e.ESTGROUPE) {
             if (e.GROUPE <= 0) {
-                aMontrer.AjoutElement(texteNumero(e.ESTSYNO || e.ESTDOSE ? e.RATTACHE : n));
+                aMontrer.AjoutElement(NombreSigne(e.ESTSYNO || e.ESTDOSE ? e.RATTACHE : n));
             } else {
                 ++groupes;
-                groupesHaut.AjoutElement(texteNumero(GroupeLePlusEleve(e.GROUPE)));
+                groupesHaut.AjoutElement(NombreSigne(GroupeLePlusEleve(e.GROUPE)));
             }
         } else if (!e.ESTSYNO) {
             if (EstGroupeRacine(e))
-                aMontrer.AjoutElement(texteNumero(n));
+                aMontrer.AjoutElement(NombreSigne(n));
             else
-                groupesHaut.AjoutElement(texteNumero(GroupeLePlusEleve(e.SOUSGROUPE)));
+                groupesHaut.AjoutElement(NombreSigne(GroupeLePlusEleve(e.SOUSGROUPE)));
         } else {
-            groupesHaut.AjoutElement(texteNumero(GroupeLePlusEleve(e.GROUPE)));
+            groupesHaut.AjoutElement(NombreSigne(GroupeLePlusEleve(e.GROUPE)));
         }
     }
     QString dernier;
@@ -137,7 +129,7 @@ QStringList RechercheNoeudsIngredients(const QString &texte)
             avertiDeja = true;
             continue;
         }
-        aMontrer.AjoutElement(texteNumero(numero));
+        aMontrer.AjoutElement(NombreSigne(numero));
     }
     aMontrer.TriEtSupprimeDoublons(true);
     QStringList r;
@@ -187,7 +179,7 @@ int TypeNoeudEnreg(const EnregIngredient &e)
     if (e.ESTDOSE) {
         // A dose of a group reopens as a dose of a group, so that it can be saved unchanged.
         const EnregIngredient t = LitIngredient(e.RATTACHE);
-        return e.RATTACHE > 0 && estGroupe(t) ? TypeDoseGroupe : TypeDoseIngredient;
+        return e.RATTACHE > 0 && EstGroupePropre(t) ? TypeDoseGroupe : TypeDoseIngredient;
     }
     if (e.ESTSYNO)
         return e.ESTGROUPE ? TypeSynonymeGroupe : TypeSynonymeIngredient;
@@ -254,7 +246,7 @@ void MemoriseProprietes(const EnregIngredient &e)
         if (numero > 0)
             nomGroupe = ChaineAvantNul(g.NOMAFFICHE);
     }
-    if (estGroupe(e) && !EstGroupeRacine(e)) {
+    if (EstGroupePropre(e) && !EstGroupeRacine(e)) {
         const EnregIngredient g = ChercheGroupeParNumero(e.SOUSGROUPE, numero);
         if (numero > 0)
             sousGroupe = ChaineAvantNul(g.NOMAFFICHE);
@@ -474,7 +466,7 @@ void propageCategorie(int groupeRecord, float cat, QSet<int> &vus)
         EnregIngredient e = LitIngredient(k);
         const bool membre = !e.ESTGROUPE && e.GROUPE == g.GROUPE;
         const bool synoGroupe = e.ESTSYNO && e.ESTGROUPE && e.RATTACHE == groupeRecord;
-        const bool sousGroupe = estGroupe(e) && e.SOUSGROUPE == g.GROUPE && k != groupeRecord;
+        const bool sousGroupe = EstGroupePropre(e) && e.SOUSGROUPE == g.GROUPE && k != groupeRecord;
         if ((membre || synoGroupe || sousGroupe) && e.CAT != cat) {
             e.CAT = cat;
             EcritIngredient(k, e);
@@ -581,7 +573,7 @@ bool EnregistreIngredient(EditionIngredient &ed, int categorie)
         return false;
     };
     // A stored group that stops being one: group numbers above it move down by one.
-    const bool etaitGroupe = !creation && estGroupe(stocke);
+    const bool etaitGroupe = !creation && EstGroupePropre(stocke);
     QString journal = creation ? QStringLiteral("Ajout") : QStringLiteral("Modification");
 
     int final = numero;
@@ -728,7 +720,7 @@ bool EnregistreIngredient(EditionIngredient &ed, int categorie)
         EnregIngredient T;
         if (type != TypeDoseGroupe) {
             T = ChercheIngredientParNom(cible, numT);
-            if (numT >= 0 && estGroupe(T))
+            if (numT >= 0 && EstGroupePropre(T))
                 numT = -1, T = {}; // an ingredient's dose names an ingredient, not a group
             if (numT < 0) {
                 refuse(QStringLiteral("Le nom de l'ingrédient auquel est rattaché cette dose n'existe pas (doit "

@@ -27,15 +27,6 @@
 
 namespace {
 
-bool estGroupe(const EnregIngredient &e)
-{
-    return e.ESTGROUPE && !e.ESTSYNO && !e.ESTDOSE;
-}
-bool estSimple(const EnregIngredient &e)
-{
-    return !e.ESTGROUPE && !e.ESTSYNO && !e.ESTDOSE;
-}
-
 // The items records have in the recipes' codes: a plain ingredient's is its groups' display names from
 // the top group down, each between "(" and ")", then its display name; a group's is its display name
 // between "[" and "]". Groups are found by number in the records given (a chain that breaks or loops
@@ -46,9 +37,9 @@ public:
     // Empty for a synonym or a dose, which the codes never hold.
     QString cle(const EnregIngredient &e)
     {
-        if (estGroupe(e))
+        if (EstGroupePropre(e))
             return QLatin1Char('[') + e.NOMAFFICHE + QLatin1Char(']');
-        if (!estSimple(e))
+        if (!EstIngredientSimple(e))
             return QString();
         if (!(e.GROUPE > 0))
             return e.NOMAFFICHE;
@@ -81,7 +72,7 @@ private:
     {
         QHash<int, int> r;
         for (size_t k = 0; k < enregs.size(); ++k)
-            if (estGroupe(enregs[k]) && !r.contains(int(std::lround(enregs[k].GROUPE))))
+            if (EstGroupePropre(enregs[k]) && !r.contains(int(std::lround(enregs[k].GROUPE))))
                 r.insert(int(std::lround(enregs[k].GROUPE)), int(k));
         return r;
     }
@@ -347,7 +338,7 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     int plusGrand = std::max(NbGroupes, 0);
     for (size_t k = 0; k < enregs.size(); ++k) {
         const EnregIngredient &e = enregs[k];
-        if (!estGroupe(e))
+        if (!EstGroupePropre(e))
             continue;
         const int g = int(std::lround(e.GROUPE));
         plusGrand = std::max(plusGrand, g);
@@ -372,7 +363,7 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
             ++b.trous;
             bool ingredients = false;
             for (const EnregIngredient &e : enregs)
-                ingredients = ingredients || (estSimple(e) && e.ACTIF && e.GROUPE == float(g));
+                ingredients = ingredients || (EstIngredientSimple(e) && e.ACTIF && e.GROUPE == float(g));
             if (ingredients) {
                 MsgBox(QStringLiteral("Un groupe a été supprimé et des ingrédients y sont attachés !"), IconeMessage::Exclamation);
             } else if (aRecaser.empty()) {
@@ -445,7 +436,7 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
             recordsSupprimes.push_back(k + 1);
             // Every group has a number of at least 1 by now; a number below would lower every other.
             const int g = int(std::lround(enregs[size_t(k)].GROUPE));
-            if (estGroupe(enregs[size_t(k)]) && g >= 1) {
+            if (EstGroupePropre(enregs[size_t(k)]) && g >= 1) {
                 groupesSupprimes.push_back(g);
                 groupesPartis.insert(g);
             }

@@ -5,11 +5,6 @@
 #include <QSet>
 #include <functional>
 
-QString NumeroCleIngredient(double numero)
-{
-    return numero < 0 ? NombreEnTexte(numero) : QStringLiteral(" ") + NombreEnTexte(numero);
-}
-
 namespace {
 QString cleTri(const EnregIngredient &e)
 {
@@ -24,7 +19,7 @@ namespace {
 void AjouteMembresGroupe(int g, ListeAuto &clesGroupes, const ListeAuto &numerosGroupes,
                          const std::vector<EnregIngredient> &enregs, std::vector<ElementArbreSelection> &resultat)
 {
-    const QString prefixe = NumeroCleIngredient(g) + QLatin1Char('-');
+    const QString prefixe = NombreSigne(g) + QLatin1Char('-');
     std::vector<int> suite;
     for (int i = 0; i < clesGroupes.NbElementsListe(); ++i) {
         const bool correspond = clesGroupes.RenvoieElement(i).startsWith(prefixe);
@@ -77,7 +72,7 @@ std::vector<ElementArbreSelection> ElementsArbreSelection(int tag)
             clesHaut.AjoutElement(cleTri(e));
             numerosHaut.AjoutElement(QString::number(n));
         } else {
-            clesGroupes.AjoutElement(NumeroCleIngredient(parent) + QLatin1Char('-') + cleTri(e)
+            clesGroupes.AjoutElement(NombreSigne(parent) + QLatin1Char('-') + cleTri(e)
                                      + (e.ESTGROUPE ? QStringLiteral("-SousGroupe") : QString()));
             numerosGroupes.AjoutElement(QString::number(n));
         }

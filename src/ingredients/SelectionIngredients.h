@@ -31,5 +31,3 @@ std::vector<ElementArbreSelection> ElementsArbreSelection(int tag);
 // later one on equal length); else the last name containing it. A synonym gives the record it belongs to.
 int TrouveIngredientSaisi(const QString &texte);
 
-// A record number or group number as the tree keys write it: a blank before a number that is not negative.
-QString NumeroCleIngredient(double numero);

@@ -325,7 +325,7 @@ IssueReecriture ReindexeToutesRecettes(const std::function<bool()> &arret, const
             return false;
         }
         const ResultatAnalyse a = lot.analyseTexteStocke(texteRecette(n, m.personnelle), options);
-        const QString nombre = QLatin1Char(' ') + QString::number(a.nbIngredients);
+        const QString nombre = NombreSigne(a.nbIngredients);
         if (m.entree.CodesIngredients == a.codes && m.entree.NbIngredientsRecette == nombre)
             return false;
         m.entree.CodesIngredients = a.codes;

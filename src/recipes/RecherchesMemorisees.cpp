@@ -19,12 +19,6 @@ QString cheminResultat(int i)
     return CheminsFichiers.CheminRechercheConservee + QString::number(i) + QStringLiteral(".tmp");
 }
 
-// Signed-number form: a blank in the sign position of a number that is not negative.
-QString signe(qint64 v)
-{
-    return v < 0 ? QString::number(v) : QLatin1Char(' ') + QString::number(v);
-}
-
 QString champ(const QString &ligne, int n)
 {
     return ExtraitChamp(ligne, n, QStringLiteral("#"));
@@ -75,7 +69,7 @@ bool MemoriseRecherche(const QString &libelle, int nombre, int genre, const std:
         SignaleEchecEcriture(fichier);
         return false;
     }
-    const QString ligne = signe(genre) + QLatin1Char('#') + signe(nombre) + QLatin1Char('#')
+    const QString ligne = NombreSigne(genre) + QLatin1Char('#') + NombreSigne(nombre) + QLatin1Char('#')
                           + QDir::toNativeSeparators(fichier) + QLatin1Char('#') + etiquette;
     if (!EcritLigne(liste, ligne, false, true)) {
         SignaleEchecEcriture(liste);

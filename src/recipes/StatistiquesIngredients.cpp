@@ -4,6 +4,7 @@
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/SuiviTraitement.h"
+#include "shared/FonctionsChaine.h"
 #include <QHash>
 #include <unordered_map>
 #include <algorithm>
@@ -25,7 +26,7 @@ struct EgaliteTexte {
 QString statut(int scannees)
 {
     const QString s = scannees >= 2 ? QStringLiteral("s") : QString();
-    return QStringLiteral("Statistiques : ") + QLatin1Char(' ') + QString::number(scannees) + QStringLiteral(" recette")
+    return QStringLiteral("Statistiques : ") + NombreSigne(scannees) + QStringLiteral(" recette")
            + s + QStringLiteral(" scannée") + s;
 }
 

@@ -399,6 +399,17 @@ QString FormatDuree(qint64 secondes)
     return r;
 }
 
+QString NombreSigne(qint64 valeur)
+{
+    return valeur < 0 ? QString::number(valeur) : QLatin1Char(' ') + QString::number(valeur);
+}
+
+QString NombreSigne(double valeur)
+{
+    const QString texte = NombreEnTexte(valeur);
+    return texte.startsWith(QLatin1Char('-')) ? texte : QLatin1Char(' ') + texte;
+}
+
 QString NombreEnTexte(double valeur)
 {
     if (valeur == 0)

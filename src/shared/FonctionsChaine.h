@@ -87,6 +87,12 @@ QString NombreEnTexte(double valeur);
 // Value of a text ("," or "." as decimal sign) that EstNombre accepts, or of an exponent form that
 // NombreEnTexte writes; 0 otherwise ("1 kg" gives 0).
 double LitNombre(const QString &texte);
+// A number in signed form: a blank where the sign of a number that is not negative would stand (" 12",
+// "-3", " 0.5"). Record numbers, counts and keys are listed and stored in this form; LitNombre and the
+// store's number readers take it back with its blank.
+QString NombreSigne(qint64 valeur);
+QString NombreSigne(double valeur);
+inline QString NombreSigne(int valeur) { return NombreSigne(qint64(valeur)); }
 
 // Replaces, left to right, the occurrences of `cherche` (case-blind when asked); a replacement is never
 // searched again. maximum -1 = no limit, 0 = none, n = at most n. True when something was replaced.

@@ -10,9 +10,6 @@ TableDesOptions TableOptions;
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-// A number as the message texts show it: a blank in the sign position of a non-negative number.
-QString nombreSigne(int n) { return (n >= 0 ? QStringLiteral(" ") : QString()) + QString::number(n); }
-
 // The list number of a row, its text read as a number.
 bool estDeLaListe(const EntreeOption &e, int liste) { return LitNombre(e.Liste) == static_cast<double>(liste); }
 
@@ -128,7 +125,7 @@ int NumeroOption(const QString &nom)
 QString ValeurOptionNumero(int k)
 {
     if (!rangValide(k)) {
-        messageNonTrouvee(nombreSigne(k));
+        messageNonTrouvee(NombreSigne(k));
         return QString();
     }
     return TableOptions.Entrees[k].Valeur;
@@ -137,7 +134,7 @@ QString ValeurOptionNumero(int k)
 QString TypeOptionNumero(int k)
 {
     if (!rangValide(k)) {
-        messageNonTrouvee(nombreSigne(k));
+        messageNonTrouvee(NombreSigne(k));
         return QString();
     }
     return TableOptions.Entrees[k].Type;
@@ -146,7 +143,7 @@ QString TypeOptionNumero(int k)
 QString ListeOptionNumero(int k)
 {
     if (!rangValide(k)) {
-        messageNonTrouvee(nombreSigne(k));
+        messageNonTrouvee(NombreSigne(k));
         return QStringLiteral("0");
     }
     return TableOptions.Entrees[k].Liste;
@@ -155,7 +152,7 @@ QString ListeOptionNumero(int k)
 QString NomOptionNumero(int k)
 {
     if (!rangValide(k)) {
-        MsgBox(QStringLiteral("Variable n°") + nombreSigne(k) + QStringLiteral(" non trouvée."), IconeMessage::Critique);
+        MsgBox(QStringLiteral("Variable n°") + NombreSigne(k) + QStringLiteral(" non trouvée."), IconeMessage::Critique);
         return QString();
     }
     return TableOptions.Entrees[k].Nom;

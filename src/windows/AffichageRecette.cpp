@@ -57,7 +57,7 @@ TexteRiche *boite(frmListeRecettes *f)
 // Key of an ingredient node: "I-" and the position written as a signed number ("I- 0", "I- 1", ...).
 QString cleIngredient(int k)
 {
-    return QStringLiteral("I-") + (k < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + QString::number(std::abs(k));
+    return QStringLiteral("I-") + NombreSigne(k);
 }
 
 // The count as stored: written by the analysis ("8") or as a number is printed (" 8").

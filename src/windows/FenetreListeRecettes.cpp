@@ -268,7 +268,7 @@ void frmListeRecettes::CompteRecettesAffichees()
     }
     const QString s = total > 1 ? QStringLiteral("s") : QString();
     liens::AfficheStatut(QString(),
-                         (total < 0 ? QString() : QStringLiteral(" ")) + QString::number(total)
+                         NombreSigne(total)
                              + QStringLiteral(" recette") + s + QStringLiteral(" affichée") + s,
                          true);
 }

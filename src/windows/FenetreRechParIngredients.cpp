@@ -56,7 +56,7 @@ int numeroDeCle(const QString &cle)
 // A raw value as the popup shows it: "?" for unknown (-1), else the number with a sign blank.
 QString valeurBrute(double v)
 {
-    return v == -1 ? QStringLiteral("?") : (v < 0 ? NombreEnTexte(v) : QStringLiteral(" ") + NombreEnTexte(v));
+    return v == -1 ? QStringLiteral("?") : NombreSigne(v);
 }
 }
 
@@ -245,7 +245,7 @@ Noeud frmRechParIngredients::ajouteNoeud(const Noeud &parent, const QString &cle
 
 Noeud frmRechParIngredients::AjouteNoeudGroupe(const EnregIngredient &e, const QString &nom)
 {
-    Noeud n = ajouteNoeud({}, QStringLiteral("G-") + NumeroCleIngredient(e.GROUPE), e, nom);
+    Noeud n = ajouteNoeud({}, QStringLiteral("G-") + NombreSigne(e.GROUPE), e, nom);
     if (n)
         n.setForeColor(CouleurGroupe);
     return n;
@@ -255,8 +255,8 @@ Noeud frmRechParIngredients::AjouteNoeudSousGroupe(const EnregIngredient &e, con
 {
     Noeud noeudParent;
     if (tagSelectionne() != 0 || parent > 0)
-        noeudParent = ListeIngredients->Item(QStringLiteral("G-") + NumeroCleIngredient(e.SOUSGROUPE));
-    Noeud n = ajouteNoeud(noeudParent, QStringLiteral("G-") + NumeroCleIngredient(e.GROUPE), e, nom);
+        noeudParent = ListeIngredients->Item(QStringLiteral("G-") + NombreSigne(e.SOUSGROUPE));
+    Noeud n = ajouteNoeud(noeudParent, QStringLiteral("G-") + NombreSigne(e.GROUPE), e, nom);
     if (n)
         n.setForeColor(CouleurSousGroupe);
     return n;
@@ -267,8 +267,8 @@ Noeud frmRechParIngredients::AjouteNoeudIngredient(const EnregIngredient &e, int
     const int tag = tagSelectionne();
     Noeud noeudParent;
     if (e.GROUPE > 0 && (tag != 0 || parent > 0))
-        noeudParent = ListeIngredients->Item(QStringLiteral("G-") + NumeroCleIngredient(e.GROUPE));
-    Noeud n = ajouteNoeud(noeudParent, QStringLiteral("I-") + NumeroCleIngredient(numero), e, nom);
+        noeudParent = ListeIngredients->Item(QStringLiteral("G-") + NombreSigne(e.GROUPE));
+    Noeud n = ajouteNoeud(noeudParent, QStringLiteral("I-") + NombreSigne(numero), e, nom);
     if (n && tag != 0) {
         if (e.DEFAUT)
             n.setBold(true);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 
 namespace {
 QString u(const char *s)
@@ -243,6 +244,22 @@ TEST(FonctionsChaine, NombreEnTexte)
     };
     for (const auto &c : cas)
         EXPECT_EQ(NombreEnTexte(c.valeur), u(c.attendu)) << c.attendu;
+}
+
+TEST(FonctionsChaine, NombreSigne)
+{
+    // Integers and decimals share one form: a blank where a minus sign would stand.
+    struct { double valeur; const char *attendu; } cas[] = {
+        {12, " 12"}, {-3, "-3"}, {0, " 0"}, {-0.0, " 0"}, {0.5, " 0.5"}, {-0.5, "-.5"}, {2147483648.0, " 2147483648"},
+    };
+    for (const auto &c : cas) {
+        EXPECT_EQ(NombreSigne(c.valeur), u(c.attendu)) << c.attendu;
+        EXPECT_DOUBLE_EQ(LitNombre(NombreSigne(c.valeur)), c.valeur) << c.attendu;
+    }
+    EXPECT_EQ(NombreSigne(7), u(" 7"));
+    EXPECT_EQ(NombreSigne(-1), u("-1"));
+    EXPECT_EQ(NombreSigne(qint64(5000000000)), u(" 5000000000"));
+    EXPECT_EQ(NombreSigne(std::numeric_limits<qint64>::min()), u("-9223372036854775808"));
 }
 
 TEST(FonctionsChaine, LitNombre)
