@@ -49,7 +49,9 @@ QVector<Cas> litFixture(const QString &nom) {
         Cas c;
         c.style = style;
         c.ligne = l.section(QLatin1Char('\t'), 0, 0);
-        for (const QString &item : l.section(QLatin1Char('\t'), 1).split(QStringLiteral(" ; "))) {
+        // "(rien)": the line names no food.
+        const QString attendus = l.section(QLatin1Char('\t'), 1);
+        for (const QString &item : attendus == QLatin1String("(rien)") ? QStringList() : attendus.split(QStringLiteral(" ; "))) {
             Attendu a;
             a.nom = item.section(QStringLiteral(" = "), 0, 0).trimmed();
             QString qte = item.section(QStringLiteral(" = "), 1).trimmed();
@@ -243,11 +245,54 @@ struct Score {
     double tauxExacts() const { return lignes == 0 ? 0 : 100.0 * exacts / lignes; }
 };
 
-// Every expected ingredient is among those found, whatever their quantities.
+// Every expected ingredient is among those found, whatever their quantities; a line that names no
+// food gives none.
 bool ingredientsTrouves(const Cas &c, const QVector<Obtenu> &obtenus) {
+    if (c.attendus.isEmpty())
+        return obtenus.isEmpty();
     return std::all_of(c.attendus.begin(), c.attendus.end(), [&](const Attendu &a) {
         return std::any_of(obtenus.begin(), obtenus.end(), [&](const Obtenu &o) { return o.nom == a.nom; });
     });
+}
+
+// Analyses every line of a fixture written in "#style:" sections; prints the share of lines whose
+// ingredients are found and of lines whose ingredients, quantities and units are all right, per style
+// and overall, then the lines missed; the overall score.
+Score mesureParStyle(LotAnalyse &lot, const QString &fichier) {
+    const QVector<Cas> cas = litFixture(fichier);
+    QStringList styles;
+    QHash<QString, Score> parStyle;
+    Score total;
+    QStringList rates;
+    for (const Cas &c : cas) {
+        if (!styles.contains(c.style))
+            styles.append(c.style);
+        const QVector<Obtenu> obtenus = analyseLigne(lot, c.ligne);
+        Score &s = parStyle[c.style];
+        ++s.lignes;
+        ++total.lignes;
+        if (ingredientsTrouves(c, obtenus)) {
+            ++s.trouves;
+            ++total.trouves;
+        }
+        if (conforme(c, obtenus)) {
+            ++s.exacts;
+            ++total.exacts;
+        } else {
+            rates.append("  [" + c.style + "] " + c.ligne + "\n      obtenu : " + decrit(obtenus));
+        }
+    }
+    const auto affiche = [&fichier](const QString &titre, const Score &s) {
+        std::cout << fichier.toStdString() << ", " << titre.toStdString() << " : " << s.lignes
+                  << " lignes, ingrédient trouvé " << QString::number(s.tauxTrouves(), 'f', 1).toStdString()
+                  << " %, tout exact " << QString::number(s.tauxExacts(), 'f', 1).toStdString() << " %\n";
+    };
+    for (const QString &style : styles)
+        affiche(style, parStyle.value(style));
+    affiche(QStringLiteral("ensemble"), total);
+    if (!rates.isEmpty())
+        std::cout << "Lignes manquées :\n" << rates.join('\n').toStdString() << "\n";
+    return total;
 }
 
 }  // namespace
@@ -319,43 +364,62 @@ TEST(QualiteAnalyse, LinesOfEachStyleAreRecognised) {
     DossierProgramme d;
     dossierdonnees::installe(d);
     RepondeurScripte boites;
-    const QVector<Cas> cas = litFixture(QStringLiteral("lignes_styles.tsv"));
-    ASSERT_GE(cas.size(), 300);
+    ASSERT_GE(litFixture(QStringLiteral("lignes_styles.tsv")).size(), 300);
     LotAnalyse lot;
-    QStringList styles;
-    QHash<QString, Score> parStyle;
-    Score total;
-    QStringList rates;
-    for (const Cas &c : cas) {
-        if (!styles.contains(c.style))
-            styles.append(c.style);
-        const QVector<Obtenu> obtenus = analyseLigne(lot, c.ligne);
-        Score &s = parStyle[c.style];
-        ++s.lignes;
-        ++total.lignes;
-        if (ingredientsTrouves(c, obtenus)) {
-            ++s.trouves;
-            ++total.trouves;
-        }
-        if (conforme(c, obtenus)) {
-            ++s.exacts;
-            ++total.exacts;
-        } else {
-            rates.append("  [" + c.style + "] " + c.ligne + "\n      obtenu : " + decrit(obtenus));
-        }
-    }
-    const auto affiche = [](const QString &titre, const Score &s) {
-        std::cout << titre.toStdString() << " : " << s.lignes << " lignes, ingrédient trouvé "
-                  << QString::number(s.tauxTrouves(), 'f', 1).toStdString() << " %, tout exact "
-                  << QString::number(s.tauxExacts(), 'f', 1).toStdString() << " %\n";
-    };
-    for (const QString &style : styles)
-        affiche(style, parStyle.value(style));
-    affiche(QStringLiteral("ensemble"), total);
-    if (!rates.isEmpty())
-        std::cout << "Lignes manquées :\n" << rates.join('\n').toStdString() << "\n";
+    const Score total = mesureParStyle(lot, QStringLiteral("lignes_styles.tsv"));
     EXPECT_GE(total.tauxTrouves(), 98.0);
     EXPECT_GE(total.tauxExacts(), 95.0);
+    EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
+}
+
+// Ordinary words that read like a food ("très mûres", "petits moules", "bouillon de poulet", "huile
+// pour la friture") and the classic bases and charcuterie of French cooking: every line exactly right.
+TEST(QualiteAnalyse, OrdinaryWordsAndClassicBases) {
+    DossierProgramme d;
+    dossierdonnees::installe(d);
+    RepondeurScripte boites;
+    LotAnalyse lot;
+    const Score total = mesureParStyle(lot, QStringLiteral("lignes_mots_courants.tsv"));
+    EXPECT_GE(total.lignes, 80);
+    EXPECT_EQ(total.exacts, total.lignes);
+    EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
+}
+
+// The energy per guest of every shipped recipe, as the dietetic page computes it from the analysis
+// (weight after loss times the kilocalories of 100 g, divided by the guests): an oil bath for frying
+// is not eaten, and no recipe comes near a day's energy per guest.
+TEST(QualiteAnalyse, ShippedRecipesGiveAPlausibleEnergyPerGuest) {
+    DossierProgramme d;
+    dossierdonnees::installe(d);
+    RepondeurScripte boites;
+    LotAnalyse lot;
+    OptionsAnalyse options;
+    options.appliquerRegles = true;
+    options.chercherQuantites = true;
+    options.chercherConvives = true;
+    QVector<std::pair<double, QString>> parConvive;
+    for (const RecetteImportee &recette : dossierdonnees::recettes()) {
+        const ResultatAnalyse r = lot.analyseTexteStocke(recette.texte, options);
+        const int convives = r.convives.toInt();
+        if (convives <= 0)
+            continue;
+        double kcal = 0;
+        for (const QString &ligne : r.donneesDietetiques.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            // <param name = "n" value = "grams/g./name/kcal/lipids/proteins/carbohydrates">
+            const QString valeur = ligne.section(QStringLiteral("value = \""), 1).chopped(2);
+            const QStringList champs = valeur.split(QLatin1Char('/'));
+            ASSERT_EQ(champs.size(), 7) << ligne.toStdString();
+            kcal += champs.at(0).toDouble() * champs.at(3).toDouble() / 100;
+        }
+        parConvive.append({kcal / convives, recette.titre});
+    }
+    ASSERT_GT(parConvive.size(), 100);
+    std::sort(parConvive.begin(), parConvive.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::cout << "Énergie par convive la plus haute des recettes livrées :\n";
+    for (qsizetype i = 0; i < std::min<qsizetype>(5, parConvive.size()); ++i)
+        std::cout << "  " << parConvive[i].second.toStdString() << " : " << qRound(parConvive[i].first) << " kcal\n";
+    for (const auto &[kcal, titre] : parConvive)
+        EXPECT_LT(kcal, 2500) << titre.toStdString();
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
 }
 
