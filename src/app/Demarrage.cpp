@@ -453,8 +453,7 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
     rapport(" - Sauvegarde de sécurité");
     SauvegardeSecurite();
     Fenetres().ecritLibelle(QStringLiteral("frmListeRecettes"), QStringLiteral("LabelInfosMijotin"),
-                            QStringLiteral("Mijotin - ") + QString::number(NbRecettes)
-                                + (NbRecettes > 1 ? QStringLiteral(" recettes") : QStringLiteral(" recette")));
+                            TexteInfosMijotin(NbRecettes));
     Fenetres().afficheCadreListe();
     AfficheTitreLogiciel();
 

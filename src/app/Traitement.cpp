@@ -172,9 +172,17 @@ QString TitreLogiciel(int nbRecettes)
            + (nbRecettes > 1 ? QStringLiteral("s") : QString()) + QStringLiteral(") - v.") + TexteVersion();
 }
 
+QString TexteInfosMijotin(int nbRecettes)
+{
+    return QStringLiteral("Mijotin - ") + QString::number(nbRecettes)
+           + (nbRecettes > 1 ? QStringLiteral(" recettes") : QStringLiteral(" recette"));
+}
+
 void AfficheTitreLogiciel()
 {
     frmPrincipal::instance()->setWindowTitle(TitreLogiciel(NbRecettes));
+    Fenetres().ecritLibelle(QStringLiteral("frmListeRecettes"), QStringLiteral("LabelInfosMijotin"),
+                            TexteInfosMijotin(NbRecettes));
 }
 
 bool IndexeRecettes(const ListeAuto &liste, bool avecProgression)

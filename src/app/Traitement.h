@@ -41,7 +41,10 @@ int VersionRevision();
 QString TexteVersion();
 // "Mijotin (" n " recette" ["s" when n > 1] ") - v." major "." minor "." revision.
 QString TitreLogiciel(int nbRecettes);
-// Writes TitreLogiciel(NbRecettes) into the main window's caption.
+// "Mijotin - " n " recette" ["s" when n > 1]: the count of the recipe list window's welcome panel.
+QString TexteInfosMijotin(int nbRecettes);
+// Writes TitreLogiciel(NbRecettes) into the main window's caption, and the count of the welcome panel
+// (LabelInfosMijotin), so that both follow every add, delete and import.
 void AfficheTitreLogiciel();
 
 // Runs the recipe analysis on each listed recipe (numbers as text) and stores its analysed ingredients in

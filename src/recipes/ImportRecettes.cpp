@@ -55,16 +55,32 @@ public:
         SupprimeEspacesFin(texte);
         if (texte.isEmpty())
             return;
+        // A delimiter never starts a recipe: one met before a title (a second delimiter in a row, or one
+        // right after the marker lines) is dropped.
+        if (etat_ < 5 && texte == reglages_.delimiteur) {
+            ignore(texte);
+            return;
+        }
+        // A type line of a known dish type after the text of a recipe ends that recipe and starts the next
+        // group, as a file that sets the type once for several recipes is written. A line of text that
+        // merely begins with the marker stays text.
+        if (etat_ == 5 && !texteRecette_.isEmpty() && estLigneTypeConnu(texte)) {
+            ecritRecette();
+            etat_ = 1;
+        }
         // A step that passes the line on lets the next state look at the same line at once.
         if (etat_ == 1) {
             if (!reglages_.typesPresents) {
                 etat_ = 2;
             } else if (texte.left(1) == reglages_.marqueType) {
                 ligneType(texte);
+                typeLu_ = true;
                 etat_ = 2;
                 return;
+            } else if (typeLu_) {
+                etat_ = 2;  // the type read last applies to the following recipes too
             } else {
-                ignore(texte);  // skipped until a type line comes
+                ignore(texte);  // skipped until the file's first type line
                 return;
             }
         }
@@ -76,10 +92,13 @@ public:
                 if (decrit())
                     rapport(QStringLiteral("  - Catégorie 1 de recette utilisée : ") + categorie1_);
                 categorie2_.clear();
+                categorieLue_ = true;
                 etat_ = 3;
                 return;
+            } else if (categorieLue_) {
+                etat_ = 3;  // the categories read last apply to the following recipes too
             } else {
-                ignore(texte);
+                ignore(texte);  // skipped until the file's first category-1 line
                 return;
             }
         }
@@ -93,8 +112,7 @@ public:
                 etat_ = 4;
                 return;
             } else {
-                ignore(texte);
-                return;
+                etat_ = 4;  // no category-2 line: this line is the title
             }
         }
         if (etat_ == 4) {
@@ -149,6 +167,16 @@ private:
         if (decrit())
             rapport(QStringLiteral("  ! Recette sans texte ignorée : ") + cite(titre_));
         titre_.clear();
+    }
+
+    bool estLigneTypeConnu(const QString &texte) const {
+        if (!reglages_.typesPresents || texte.left(1) != reglages_.marqueType)
+            return false;
+        const QString nom = Minuscules(texte.mid(1));
+        for (const TypePlatImport &type : types_)
+            if (Minuscules(type.nom) == nom)
+                return true;
+        return false;
     }
 
     void ligneType(const QString &texte) {
@@ -248,6 +276,8 @@ private:
     QString titre_;
     QString texteRecette_;
     bool typesListes_ = false;
+    bool typeLu_ = false;        // a type line was met in the file
+    bool categorieLue_ = false;  // a category-1 line was met in the file
     bool defautVerifie_ = false;
 };
 

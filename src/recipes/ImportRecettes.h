@@ -24,8 +24,12 @@ struct ReglagesImport {
     QString marqueCategorie1 = QStringLiteral(">1");  // a category-1 line begins with this marker
     QString marqueCategorie2 = QStringLiteral(">2");  // a category-2 line begins with this marker
     QString delimiteur = QStringLiteral("-");         // a line equal to this ends the recipe
-    bool typesPresents = true;                        // each recipe is preceded by a type line
-    bool categoriesPresentes = true;                  // ... and by its two category lines
+    // Type lines are read: the file's first recipe comes after one, and each applies to the recipes that
+    // follow it up to the next.
+    bool typesPresents = true;
+    // Category lines are read: the file's first recipe comes after a category-1 line; each category-1 line
+    // (with the category-2 line that may follow it) applies to the recipes that follow it up to the next.
+    bool categoriesPresentes = true;
     bool convertirCasse = true;                       // titles are recased (CapitaliseMots)
 };
 

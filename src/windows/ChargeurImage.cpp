@@ -1,7 +1,13 @@
 #include "windows/ChargeurImage.h"
+#include "platform/Dialogues.h"
 #include "platform/Twips.h"
 #include "platform/widgets/TexteRiche.h"
 #include <QBuffer>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
 #include <QEvent>
 #include <QImageReader>
 #include <QLabel>
@@ -18,6 +24,86 @@ void metDpi(QImage &image)
     image.setDotsPerMeterX(parMetre);
     image.setDotsPerMeterY(parMetre);
 }
+}
+
+void ClsPictureLoader::About()
+{
+    MsgBox(QStringLiteral("ClsPictureLoader\r\n\r\n"
+                          "Charge une image dans une zone d'image à l'échelle choisie (les deux côtés, ou la "
+                          "hauteur seule, ou la largeur seule), la retourne horizontalement ou verticalement, la "
+                          "recadre sur le rectangle tracé à la souris, y écrit une légende et l'insère dans un "
+                          "texte enrichi. Met aussi à l'échelle les images d'un texte RTF.\r\n\r\n"
+                          "Limites : images JPEG, PNG, BMP, GIF et autres formats matriciels ; les métafichiers "
+                          "(WMF, EMF) ne sont pas lus. Une seule zone d'image à la fois, liée par PictureLoad."),
+           IconeMessage::Aucune, BoutonsMessage::Ok, QStringLiteral("ClsPictureLoader"));
+}
+
+namespace {
+// A data kind kept by Windows programs, as Qt names it when it comes from such a program.
+bool formatWindows(const QMimeData &d, const char *nom)
+{
+    return d.hasFormat(QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(QLatin1String(nom)));
+}
+
+// Plain text of its own (QMimeData::hasText also counts a list of files as text).
+bool texteBrut(const QMimeData &d)
+{
+    for (const QString &format : d.formats())
+        if (format == QLatin1String("text/plain") || format.startsWith(QLatin1String("text/plain;")))
+            return true;
+    return false;
+}
+
+bool fichiersLocaux(const QMimeData &d)
+{
+    if (!d.hasUrls())
+        return false;
+    for (const QUrl &u : d.urls())
+        if (u.isLocalFile())
+            return true;
+    return false;
+}
+}
+
+QString ClsPictureLoader::ClipBoardFormat() const
+{
+    const QClipboard *pressePapier = QGuiApplication::clipboard();
+    const QMimeData *d = pressePapier ? pressePapier->mimeData() : nullptr;
+    if (!d)
+        return QStringLiteral("Empty");
+    struct Genre {
+        const char *nom;
+        bool present;
+    };
+    const Genre genres[] = {
+        {"vbCFText", texteBrut(*d)},
+        {"vbCFBitmap", d->hasImage()},
+        {"vbCFRTF", d->hasFormat(QStringLiteral("text/rtf")) || d->hasFormat(QStringLiteral("application/rtf"))
+                        || formatWindows(*d, "Rich Text Format")},
+        {"vbCFLink", formatWindows(*d, "Link")},
+        {"vbCFMetafile", d->hasFormat(QStringLiteral("image/x-wmf")) || formatWindows(*d, "MetaFilePict")},
+        {"vbCFDIB", d->hasFormat(QStringLiteral("image/bmp")) || formatWindows(*d, "DeviceIndependentBitmap")},
+        {"vbCFPalette", formatWindows(*d, "Palette")},
+        {"vbCFEMetaFile", d->hasFormat(QStringLiteral("image/x-emf")) || formatWindows(*d, "EnhancedMetafile")},
+        {"vbCFFiles", fichiersLocaux(*d)},
+    };
+    for (const Genre &g : genres)
+        if (g.present)
+            return QString::fromLatin1(g.nom);
+    return QStringLiteral("Empty");
+}
+
+void ClsPictureLoader::ClipBoardClear(bool automatique)
+{
+    if (ClipBoardFormat() == QLatin1String("Empty"))
+        return;
+    if (!automatique
+        && MsgBox(QStringLiteral("You have data in the clipboard.\r\nDo you want to keep it for use in other programs?"),
+                  IconeMessage::Information, BoutonsMessage::OuiNon)
+               == ReponseMessage::Oui)
+        return;
+    QCoreApplication::processEvents();
+    QGuiApplication::clipboard()->clear();
 }
 
 double ClsPictureLoader::versPixels(double twips) const

@@ -5,7 +5,7 @@
 //
 // Coordinates on the box (captions, selection corners) are in twips, as the windows' geometry is; the
 // image itself is in pixels at the screen's logical DPI. The picture goes into the text box directly,
-// never through the clipboard. Pictures are read by QImageReader: JPEG, PNG, BMP, GIF and the other
+// never through the clipboard; the loader only reports and, when asked, empties the user's clipboard. Pictures are read by QImageReader: JPEG, PNG, BMP, GIF and the other
 // raster formats Qt reads; WMF and EMF metafiles are not read.
 #pragma once
 #include <QColor>
@@ -21,6 +21,16 @@ class ClsPictureLoader : public QObject
 {
 public:
     ClsPictureLoader() = default;
+
+    // A box (OK, titled "ClsPictureLoader") describing what the loader does and what it cannot do.
+    void About();
+    // The user's clipboard: the first kind of data it holds, as a name ("vbCFText", "vbCFBitmap",
+    // "vbCFRTF", "vbCFLink", "vbCFMetafile", "vbCFDIB", "vbCFPalette", "vbCFEMetaFile", "vbCFFiles", tested
+    // in that order), "Empty" when it holds nothing.
+    QString ClipBoardFormat() const;
+    // Empties the clipboard when it holds something; unless automatique, the user is first asked whether
+    // to keep it for other programs (Yes keeps it).
+    void ClipBoardClear(bool automatique = false);
 
     // Binds the loader to the box, resets it (Clear) and loads the picture at scale 1.0. A file that
     // does not decode leaves the box empty and PictureIsAvailable false.

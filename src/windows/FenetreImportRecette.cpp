@@ -386,7 +386,10 @@ int frmImportRecette::ImporterRecettes(bool rechTextesSimilaires)
     frmListeRecettes *f = frmListeRecettes::instance();
     f->RemplitArbreTypes();
     std::function<bool(const QString &, const QString &)> compare;
+    // The similar-text search is a long job: the other windows wait, and its end gives the status bar
+    // back ("Prêt" in place of the search's progress texts).
     if (rechTextesSimilaires) {
+        liens::DebutTraitement();
         // The signatures of the stored recipes first; each imported text is then compared with them.
         if (IdentifieRecettes())
             compare = [](const QString &texte, const QString &titre) {
@@ -400,6 +403,8 @@ int frmImportRecette::ImporterRecettes(bool rechTextesSimilaires)
     }, compare);
     if (compare)
         TermineRechercheSimilaires();
+    if (rechTextesSimilaires)
+        liens::FinTraitement();
     if (AfficheTitreLogiciel)
         AfficheTitreLogiciel();
     f->CompteRecettesAffichees();

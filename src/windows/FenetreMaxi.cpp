@@ -86,11 +86,17 @@ void frmMaxi::Form_Load()
         Combo1->setEditText(QString());
 }
 
-void frmMaxi::Combo1_Click()
+double frmMaxi::TailleChoisie() const
 {
     const double taille = LitNombre(Combo1->currentText());
+    return taille > 0 && taille <= TailleMaxiTapee ? taille : 0;
+}
+
+void frmMaxi::Combo1_Click()
+{
+    const double taille = TailleChoisie();
     // A typed text that is not a size leaves the text as it is.
-    if (!(taille > 0 && taille <= TailleMaxiTapee))
+    if (taille == 0)
         return;
     TexteRecetteMaxi->DebutLot();
     TexteRecetteMaxi->setSelStart(0);
@@ -103,6 +109,10 @@ void frmMaxi::AfficheAgrandi(QTextEdit *texteRecette)
 {
     frmListeRecettes *liste = frmListeRecettes::instance();
     CadreFenetre(liste)->hide();
+    // A size set since in the options window is the one chosen now; a size the box already shows (an
+    // entry or a typed size, saved by the return button) stays.
+    if (ValeurOption(QStringLiteral("TAILLE_POLICE_ECRAN_MAXI")) != Combo1->currentText())
+        Form_Load();
     RecopieTexte(texteRecette);
     Command11->setEnabled(true);
     show();
@@ -115,10 +125,11 @@ void frmMaxi::RecopieTexte(QTextEdit *texteRecette)
     if (texteRecette)
         TexteRecetteMaxi->setTextRTF(QString::fromLatin1(EcritRtf(*texteRecette->document())));
     TexteRecetteMaxi->DebutLot();
-    if (Combo1->currentIndex() >= 0) {
+    // The size the box shows, chosen or typed; with none the text keeps its own.
+    if (const double taille = TailleChoisie(); taille > 0) {
         TexteRecetteMaxi->setSelStart(0);
         TexteRecetteMaxi->setSelLength(TexteRecetteMaxi->Length());
-        TexteRecetteMaxi->setSelFontSize(Combo1->currentText().toDouble());
+        TexteRecetteMaxi->setSelFontSize(taille);
     }
     TexteRecetteMaxi->setSelStart(0);
     TexteRecetteMaxi->FinLot();

@@ -27,9 +27,10 @@ public:
     TexteRiche *TexteRecetteMaxi;
 
     // Shows the recipe enlarged: the list window hidden, the formatted content of its text copied here,
-    // the chosen size (when an entry is chosen) set over the whole text, nothing selected.
+    // the chosen size (TAILLE_POLICE_ECRAN_MAXI as it is now, or the size typed in the box) set over the
+    // whole text, nothing selected.
     void AfficheAgrandi(QTextEdit *texteRecette);
-    // The formatted content of the recipe's text copied here, in the chosen size, nothing selected.
+    // The formatted content of the recipe's text copied here, in the chosen or typed size, nothing selected.
     void RecopieTexte(QTextEdit *texteRecette);
     // True while the enlarged view is on screen.
     static bool visible();
@@ -50,4 +51,6 @@ protected:
 
 private:
     explicit frmMaxi(QWidget *parent = nullptr);
+    // The size the box shows when it is one the text can take (an entry or a typed size), else 0.
+    double TailleChoisie() const;
 };

@@ -84,10 +84,51 @@ TEST(ImportRecettes, LinesBeforeTheFirstTypeLineAreSkipped) {
     EXPECT_TRUE(lit({"Titre", "texte", "-", "Autre titre", "texte"}).recettes.isEmpty());
 }
 
-TEST(ImportRecettes, MissingCategory2LineSkipsEverythingAfter) {
-    const ResultatImport r = lit({"#Sauce", ">1Catégorie", "Titre", "texte", "-", "Titre 2", "texte 2"});
-    EXPECT_TRUE(r.recettes.isEmpty());
+TEST(ImportRecettes, MarkerLinesApplyToTheRecipesThatFollow) {
+    // No category-2 line: the line after the category-1 line is the title, the second category is empty.
+    // A recipe without marker lines keeps the type and categories read last.
+    const ResultatImport r = lit({"#Sauce", ">1Catégorie", "Titre", "texte", "-", "Titre 2", "texte 2", "-",
+                                  ">1Autre catégorie", ">2Deux", "Titre 3", "texte 3", "-", "Titre 4", "texte 4"});
+    ASSERT_EQ(r.recettes.size(), 4);
     EXPECT_EQ(r.nbErreurs, 0);
+    EXPECT_EQ(r.nbLignesIgnorees, 0);
+    struct Attendu {
+        const char *titre, *texte, *categorie1, *categorie2;
+    };
+    const Attendu attendus[] = {{"Titre", "texte", "Catégorie", ""},
+                                {"Titre 2", "texte 2", "Catégorie", ""},
+                                {"Titre 3", "texte 3", "Autre catégorie", "Deux"},
+                                {"Titre 4", "texte 4", "Autre catégorie", "Deux"}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.recettes[i].titre, QString::fromUtf8(attendus[i].titre));
+        EXPECT_EQ(r.recettes[i].texte, QString::fromUtf8(attendus[i].texte));
+        EXPECT_EQ(r.recettes[i].categorie1, QString::fromUtf8(attendus[i].categorie1));
+        EXPECT_EQ(r.recettes[i].categorie2, QString::fromUtf8(attendus[i].categorie2));
+        EXPECT_EQ(r.recettes[i].nomType, "Sauce");
+    }
+
+    // A type line of a known dish type right after a recipe's text ends the recipe (no delimiter needed);
+    // the first text line, and a line naming no dish type, stay text. A second delimiter is dropped.
+    const ResultatImport g = lit({"#Sauce", ">1A", "Titre", "#Dessert", "Suite", "#Pas un type", "#dessert",
+                                  ">1B", "Tarte", "Cuire.", "-", "-", "Far", "Cuire aussi."});
+    ASSERT_EQ(g.recettes.size(), 3);
+    EXPECT_EQ(g.nbErreurs, 0);
+    EXPECT_EQ(g.recettes[0].texte, "#Dessert#Suite#Pas un type");
+    EXPECT_EQ(g.recettes[0].nomType, "Sauce");
+    EXPECT_EQ(g.recettes[1].titre, "Tarte");
+    EXPECT_EQ(g.recettes[1].nomType, "Dessert");
+    EXPECT_EQ(g.recettes[1].categorie1, "B");
+    EXPECT_EQ(g.recettes[2].titre, "Far");
+    EXPECT_EQ(g.recettes[2].nomType, "Dessert");
+    EXPECT_EQ(g.nbLignesIgnorees, 1);
+    EXPECT_TRUE(g.rapport.contains("  ! Ligne ignorée : -"));
+
+    // Until the file's first category-1 line, lines are skipped as before the first type line.
+    const ResultatImport c = lit({"#Sauce", "Sans catégorie", "texte", "-", ">1A", "Titre", "texte"});
+    ASSERT_EQ(c.recettes.size(), 1);
+    EXPECT_EQ(c.recettes[0].titre, "Titre");
+    EXPECT_EQ(c.nbLignesIgnorees, 3);
 }
 
 TEST(ImportRecettes, WithoutTypesAndCategoriesEveryRecipeGetsTheDefaults) {
@@ -262,9 +303,8 @@ TEST(ImportRecettes, WhatTheStoreCannotHoldIsReplacedOrReported) {
     // kept whole and told; TABs, quotes and "/" in a title stay as they are; a huge line is quoted cut.
     const QString longue(TailleMaxiRecette + 5, QLatin1Char('y'));
     const QString enorme(3'000'000, QLatin1Char('z'));
-    const ResultatImport r = lit({"#Sauce", ">1A \u4e2d", ">2B", "Soupe \U0001F336 piquante", "Texte \u2603.", "-",
-                                  "#Sauce", ">1A", ">2B", "Titre\t\"cité\" 1/2", "x", "-", "#Sauce", ">1A", ">2B", "Longue", longue, "-",
-                                  enorme});
+    const ResultatImport r = lit({enorme, "#Sauce", ">1A \u4e2d", ">2B", "Soupe \U0001F336 piquante", "Texte \u2603.", "-",
+                                  "#Sauce", ">1A", ">2B", "Titre\t\"cité\" 1/2", "x", "-", "#Sauce", ">1A", ">2B", "Longue", longue, "-"});
     ASSERT_EQ(r.recettes.size(), 3);
     EXPECT_EQ(r.recettes[0].titre, "Soupe ? piquante");
     EXPECT_EQ(r.recettes[0].categorie1, "A ?");

@@ -3,7 +3,10 @@
 #include "platform/widgets/TexteRiche.h"
 #include "test_support.h"
 #include "windows/ChargeurImage.h"
+#include <QBuffer>
 #include <QClipboard>
+#include <QMimeData>
+#include "platform/Dialogues.h"
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -169,4 +172,75 @@ TEST_F(Chargeur, MetafichierNonLu)
     chargeur.PictureLoadToScale(2);
     EXPECT_TRUE(chargeur.Image().isNull());
     EXPECT_TRUE(boite.pixmap().isNull());
+}
+
+TEST_F(Chargeur, PressePapierDecritEtVideSurDemande)
+{
+    QClipboard *pp = QGuiApplication::clipboard();
+    RepondeurScripte repondeur;
+    using Formats = std::vector<std::pair<const char *, QByteArray>>;
+    auto donnees = [pp](const Formats &formats) {
+        auto *d = new QMimeData;
+        for (const auto &[format, octets] : formats)
+            d->setData(QString::fromLatin1(format), octets);
+        pp->setMimeData(d);
+    };
+    // The first kind present, in the loader's order: text before a picture, a picture before RTF.
+    pp->clear();
+    EXPECT_EQ(chargeur.ClipBoardFormat(), QStringLiteral("Empty"));
+    struct Cas {
+        Formats formats;
+        const char *attendu;
+    };
+    const QByteArray png = [] {
+        QByteArray o;
+        QBuffer b(&o);
+        b.open(QIODevice::WriteOnly);
+        quartiers(4, 4).save(&b, "PNG");
+        return o;
+    }();
+    const Cas cas[] = {
+        {{{"text/plain", "abc"}, {"application/x-qt-image", png}, {"text/rtf", "{\\rtf1 x}"}}, "vbCFText"},
+        {{{"application/x-qt-image", png}, {"text/rtf", "{\\rtf1 x}"}}, "vbCFBitmap"},
+        {{{"text/rtf", "{\\rtf1 x}"}, {"image/x-wmf", "x"}}, "vbCFRTF"},
+        {{{"image/x-wmf", "x"}, {"image/x-emf", "x"}}, "vbCFMetafile"},
+        {{{"image/x-emf", "x"}}, "vbCFEMetaFile"},
+        {{{"text/uri-list", "file:///tmp/photo.jpg\r\n"}}, "vbCFFiles"},
+        {{{"application/x-mijotin-inconnu", "x"}}, "Empty"},
+    };
+    for (const Cas &c : cas) {
+        donnees(c.formats);
+        EXPECT_EQ(chargeur.ClipBoardFormat(), QString::fromLatin1(c.attendu));
+    }
+
+    // Nothing to clear: no question.
+    pp->clear();
+    chargeur.ClipBoardClear();
+    EXPECT_TRUE(repondeur.vues.empty());
+    // Asked: Yes keeps the user's text, No clears it; automatically, it goes without a question.
+    pp->setText(QStringLiteral("à garder"));
+    repondeur.prevoitReponse(ReponseMessage::Oui);
+    chargeur.ClipBoardClear();
+    ASSERT_EQ(repondeur.vues.size(), 1u);
+    EXPECT_EQ(repondeur.vues[0].texte,
+              QStringLiteral("You have data in the clipboard.\r\nDo you want to keep it for use in other programs?"));
+    EXPECT_EQ(repondeur.vues[0].icone, IconeMessage::Information);
+    EXPECT_EQ(repondeur.vues[0].boutons, BoutonsMessage::OuiNon);
+    EXPECT_EQ(repondeur.vues[0].titre, NomApplication());
+    EXPECT_EQ(pp->text(), QStringLiteral("à garder"));
+    repondeur.prevoitReponse(ReponseMessage::Non);
+    chargeur.ClipBoardClear();
+    EXPECT_EQ(repondeur.vues.size(), 2u);
+    EXPECT_EQ(chargeur.ClipBoardFormat(), QStringLiteral("Empty"));
+    pp->setImage(quartiers(4, 4));
+    chargeur.ClipBoardClear(true);
+    EXPECT_EQ(repondeur.vues.size(), 2u);
+    EXPECT_EQ(chargeur.ClipBoardFormat(), QStringLiteral("Empty"));
+
+    // The description box: OK only, under the class's name.
+    chargeur.About();
+    ASSERT_EQ(repondeur.vues.size(), 3u);
+    EXPECT_EQ(repondeur.vues[2].titre, QStringLiteral("ClsPictureLoader"));
+    EXPECT_EQ(repondeur.vues[2].boutons, BoutonsMessage::Ok);
+    EXPECT_FALSE(repondeur.vues[2].texte.isEmpty());
 }

@@ -261,6 +261,51 @@ TEST_F(ImportRecette, ExempleSuitLesMarqueurs)
     EXPECT_FALSE(w->RichTextBox1->Text().contains(QStringLiteral(">1")));
 }
 
+TEST_F(ImportRecette, FichierEcritCommeLExempleSImporte)
+{
+    // The Exemple page as the window shows it with its initial settings, written as a file.
+    w->TabStrip1->setCurrentIndex(1);
+    const QString exemple = w->RichTextBox1->Text();
+    ASSERT_TRUE(exemple.startsWith(QStringLiteral("#Type de recette\r\n>1Catégorie une de la recette\r\n")));
+    ASSERT_TRUE(testsupport::writeBytes(fichier, Codec1252::encode(exemple)));
+    w->Command2_Click(0);
+    // Every recipe is read, none of its lines is left aside; the one complaint is the first type's name,
+    // which stands for a dish type of the user's.
+    EXPECT_EQ(repondeur.textes(), QStringList{"1 erreur. Il est déconseillé d'ajouter les recettes."});
+    const QStringList rapport = elements(w->List1);
+    EXPECT_TRUE(rapport.contains(QStringLiteral("  ! Type de recette inconnu : type de recette")));
+    EXPECT_TRUE(rapport.contains(QStringLiteral("  - 5. Titre : Oeufs au nid")));
+    EXPECT_FALSE(rapport.join(QLatin1Char('|')).contains(QStringLiteral("ignorée")));
+
+    // With a dish type in place of that name, "Importer" adds the five recipes.
+    QString perso = exemple;
+    perso.replace(QStringLiteral("#Type de recette"), QStringLiteral("#Entrée"));
+    ASSERT_TRUE(testsupport::writeBytes(fichier, Codec1252::encode(perso)));
+    repondeur.vues.clear();
+    w->Command2_Click(1);
+    EXPECT_EQ(repondeur.textes(),
+              QStringList{"5 recettes ajoutées avec succès. Souhaitez-vous déclencher la recherche des ingrédients ?"});
+    const std::vector<Recette> lues = magasin();
+    ASSERT_EQ(lues.size(), 5u);
+    struct Attendue {
+        const char *titre, *categorie1, *type, *texte;
+    };
+    const Attendue attendues[] = {
+        {"Nom de la recette", "Catégorie une de la recette", "1", "Texte de la recette"},
+        {"Sauce tomate", "Tomate", "5", "Pelez et épépinez 8 tomates..."},
+        {"Sauce à la crème", "Sauce froide", "5", "Il suffit de mélanger la crème..."},
+        {"Ile flottante", "Entremet", "3", "Séparez les blancs d'oeufs..."},
+        {"Oeufs au nid", "Abricot", "3", "Délayer les jaunes d'oeufs..."},
+    };
+    for (size_t i = 0; i < 5; ++i) {
+        const Attendue &a = attendues[i];
+        EXPECT_EQ(lues[i].entree, (EntreeRecette{QString::fromUtf8(a.titre), QString(), QString::fromUtf8(a.categorie1),
+                                                 QString(), QStringLiteral("0"), QString::fromLatin1(a.type)}));
+        EXPECT_EQ(lues[i].texte, QString::fromUtf8(a.texte));
+        EXPECT_TRUE(lues[i].personnelle);
+    }
+}
+
 namespace {
 // Every caption of the Paramètres page shows whole: a wrapped sentence has the height its width needs,
 // any other caption the size it asks for, and each lies inside the page, the page inside the window.

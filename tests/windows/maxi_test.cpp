@@ -141,3 +141,28 @@ TEST_F(Maxi, EditionCopieeDansLaListeEtSauvee)
     EXPECT_FALSE(f->Command11->isEnabled());
     EXPECT_EQ(sauvegardes, std::vector<bool>{false});
 }
+
+TEST_F(Maxi, OuvreAvecLaTailleChoisieMaintenant)
+{
+    const QString cle = QStringLiteral("TAILLE_POLICE_ECRAN_MAXI");
+    // The default "15" is no entry: nothing chosen, the text keeps its own size.
+    ModifieValeurOption(cle, QStringLiteral("15"));
+    frmMaxi *f = frmMaxi::instance();
+    f->AfficheAgrandi(&source);
+    EXPECT_EQ(f->Combo1->currentIndex(), -1);
+    EXPECT_DOUBLE_EQ(taille(), 9);
+    // A size typed there, kept by the return button: the next opening shows the text in it.
+    f->Combo1->setEditText(QStringLiteral("17"));
+    f->Combo1_Click();
+    f->Command1->click();
+    EXPECT_EQ(ValeurOption(cle), QStringLiteral("17"));
+    f->AfficheAgrandi(&source);
+    EXPECT_EQ(f->Combo1->currentText(), QStringLiteral("17"));
+    EXPECT_DOUBLE_EQ(taille(), 17);
+    f->Command1->click();
+    // A size set in the options window since the window was made: chosen at the next opening.
+    ModifieValeurOption(cle, QStringLiteral("30"));
+    f->AfficheAgrandi(&source);
+    EXPECT_EQ(f->Combo1->currentText(), QStringLiteral("30"));
+    EXPECT_DOUBLE_EQ(taille(), 30);
+}
