@@ -37,6 +37,7 @@
 #include "shared/TableOptions.h"
 #include <QAction>
 #include <QCloseEvent>
+#include <algorithm>
 #include <cmath>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -598,6 +599,28 @@ void frmPrincipal::MDIForm_Resize()
         // Without the search by words, each window docks by its own width.
         place(cadre, mots ? gauche : largeurZone);
     }
+    LaissePlaceAuxRecherches();
+}
+
+void frmPrincipal::LaissePlaceAuxRecherches()
+{
+    // Only once both are on screen: before, the area and the docked windows' places are not final.
+    QWidget *liste = CadreFenetre(Fenetres().fenetre(QStringLiteral("frmListeRecettes")));
+    if (!isVisible() || !liste || !liste->isVisible() || liste->isMinimized() || liste->isMaximized())
+        return;
+    int colonne = zone_->viewport()->width();
+    for (const char *nom : {"frmRechParMots", "frmRechParIngredients", "frmRechParCategories"})
+        if (QWidget *cadre = CadreFenetre(Fenetres().fenetre(QString::fromLatin1(nom))))
+            colonne = std::min(colonne, cadre->x());
+    const int limite = colonne - TwipsVersPixels(60);
+    QRect g = liste->geometry();
+    if (g.right() < limite)
+        return;
+    // Narrower first, as far as its minimum width; then to the left, as far as the area's edge.
+    g.setWidth(std::max(std::max(liste->minimumWidth(), TwipsVersPixels(10500)), limite - g.x()));
+    if (g.right() >= limite)
+        g.moveLeft(std::max(0, limite - g.width()));
+    liste->setGeometry(g);
 }
 
 bool frmPrincipal::MDIForm_Unload()

@@ -85,6 +85,11 @@ public:
     // ---- Event handlers ----
     void MDIForm_Load();
     void MDIForm_Resize();
+    // The recipe list window ends left of the column where the search windows dock, so that a search
+    // window never covers the shown recipe's ingredient column: it is made narrower, as far as its minimum
+    // width, then moved left, as far as the area's edge. Run by the layout after the search windows are
+    // docked.
+    void LaissePlaceAuxRecherches();
     // The normal end: caches, memorised searches, DERNIER_ARRET_NORMAL "O", settings saved. False when
     // the end was refused (a job runs, or the windows keep a pending edit).
     bool MDIForm_Unload();

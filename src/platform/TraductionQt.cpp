@@ -6,8 +6,10 @@
 
 QTranslator *InstalleTraductionQt()
 {
+    const QLocale francais(QLocale::French, QLocale::France);
+    QLocale::setDefault(francais);
     auto *traduction = new QTranslator(QCoreApplication::instance());
-    if (!traduction->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (!traduction->load(francais, QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))
         || !QCoreApplication::installTranslator(traduction)) {
         delete traduction;

@@ -4,7 +4,11 @@
 #include "recipes/Commentaires.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/TableOptions.h"
+#include "windows/FenetreListeRecettes.h"
 #include "windows/GeometrieTwips.h"
+#include "platform/widgets/TexteRiche.h"
+#include <QCheckBox>
+#include <algorithm>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +24,21 @@ using namespace twips;
 
 namespace {
 QPointer<frmCommentaireRecette> g_instance;
+
+// A widget's rectangle in the coordinates of `repere` (the parent of the comment window's frame: the
+// main window's area), or of the screen when there is none.
+QRect rectangleDans(const QWidget *w, const QWidget *repere)
+{
+    const QPoint global = w->mapToGlobal(QPoint(0, 0));
+    return QRect(repere ? repere->mapFromGlobal(global) : global, w->size());
+}
+
+// The place of a window of `taille` inside `zone` nearest to `voulu`.
+QPoint dansLaZone(QPoint voulu, QSize taille, const QRect &zone)
+{
+    return QPoint(std::max(zone.left(), std::min(voulu.x(), zone.right() + 1 - taille.width())),
+                  std::max(zone.top(), std::min(voulu.y(), zone.bottom() + 1 - taille.height())));
+}
 }
 
 frmCommentaireRecette *frmCommentaireRecette::instance()
@@ -104,6 +123,50 @@ void frmCommentaireRecette::AfficheCommentaire(const QString &cle, const QString
     const double gauche = LitNombre(ValeurOption(QStringLiteral("COMMENTAIRE_POS_GAUCHE")));
     if (haut != -1 && gauche != -1)
         c->move(TwipsVersPixels(gauche), TwipsVersPixels(haut));
+    else
+        DegageBoutonsRecette();
+}
+
+void frmCommentaireRecette::DegageBoutonsRecette()
+{
+    if (!frmListeRecettes::existe())
+        return;
+    frmListeRecettes *l = frmListeRecettes::instance();
+    if (!l->isVisible() || !l->FrameContenuRecette->isVisible())
+        return;
+    QWidget *c = CadreFenetre(this);
+    QWidget *repere = c->parentWidget();
+    const QRect zone = repere ? repere->rect() : ZoneEcran(c);
+    const QSize taille = c->frameGeometry().size();
+    QRect boutons;
+    for (QWidget *b : {static_cast<QWidget *>(l->CmdMaxi), static_cast<QWidget *>(l->cmdEditerRecette),
+                       static_cast<QWidget *>(l->CmdSauveRecette), static_cast<QWidget *>(l->cmdRecetteFavorite),
+                       static_cast<QWidget *>(l->cmdEffacerRecette)})
+        boutons |= rectangleDans(b, repere);
+    if (!QRect(c->pos(), taille).intersects(boutons))
+        return;
+    const QRect texte = rectangleDans(l->TexteRecette1, repere);
+    const int marge = TwipsVersPixels(60);
+    // Centred on the recipe's text between its top and the buttons; raised when it is taller than that.
+    const int bas = boutons.top() - marge;
+    const int milieu = texte.top() + (bas - texte.top() - taille.height()) / 2;
+    QPoint place = dansLaZone(QPoint(texte.center().x() - taille.width() / 2, std::min(milieu, bas - taille.height())),
+                              taille, zone);
+    // An area too low for that: below the buttons, else beside the recipe window, where there is room.
+    if (QRect(place, taille).intersects(boutons)) {
+        const QRect recette = rectangleDans(CadreFenetre(l), repere);
+        const QPoint autres[] = {QPoint(place.x(), boutons.bottom() + 1 + marge),
+                                 QPoint(recette.right() + 1 + marge, texte.top()),
+                                 QPoint(recette.left() - marge - taille.width(), texte.top())};
+        for (QPoint autre : autres) {
+            const QPoint p = dansLaZone(autre, taille, zone);
+            if (!QRect(p, taille).intersects(boutons)) {
+                place = p;
+                break;
+            }
+        }
+    }
+    c->move(place);
 }
 
 void frmCommentaireRecette::AjouteCommentaire_Click()

@@ -31,7 +31,8 @@ public:
 
     // Fills and shows the window for the recipe of that comment key: the title, the comment (read
     // from the comment file when the one given is empty) with each "*" as a line break; the window
-    // goes to its remembered place when there is one.
+    // goes to its remembered place when there is one, else clear of the recipe's buttons
+    // (DegageBoutonsRecette).
     void AfficheCommentaire(const QString &cle, const QString &titre, const QString &commentaire);
     // The key the window stores under.
     QString CleCommentaire() const { return m_cle; }
@@ -42,6 +43,12 @@ public:
     void FenetreFerme_Click();
     // The drag by the title label ended: the window's place goes to the settings.
     void MemorisePosition();
+    // A window the user never moved keeps its start-up place unless it covers the shown recipe's row of
+    // buttons (Sauver, Favorite, Supprimer...), which must stay within reach while the comment is open: it
+    // then goes over the recipe's text, just above the buttons, or below them or beside the recipe window
+    // when the area has no room there; whole inside the main window's area. Nothing when no recipe is
+    // shown.
+    void DegageBoutonsRecette();
 
 protected:
     bool eventFilter(QObject *objet, QEvent *evenement) override;

@@ -20,6 +20,7 @@
 #include "windows/GeometrieTwips.h"
 #include "windows/ServicesFenetres.h"
 #include <QCheckBox>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -31,6 +32,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <cmath>
 
@@ -38,6 +41,18 @@ using namespace twips;
 
 namespace {
 QPointer<frmListeRecettes> g_instance;
+
+// The button's caption shows whole at its present width: the text fits the part of the button that the
+// style keeps for it (beside the box of a check box).
+bool legendeEntiere(QAbstractButton *b)
+{
+    QStyleOptionButton o;
+    o.initFrom(b);
+    o.text = b->text();
+    const QRect texte = b->style()->subElementRect(
+        qobject_cast<QCheckBox *>(b) ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &o, b);
+    return b->fontMetrics().horizontalAdvance(b->text()) <= texte.width();
+}
 
 // Colour of a hit whose title repeats the one before it: blue.
 constexpr int CouleurTitreRepete = 0xFF0000;
@@ -505,14 +520,28 @@ void frmListeRecettes::Form_Resize()
 
     setT(CmdSauveRecette, H(FrameContenuRecette) - 120 - H(CmdSauveRecette));
     setW(CmdSauveRecette, (L(FrameInfo) - 360) / 5);
-    QWidget *rangee[] = {CmdMaxi, cmdEditerRecette, CmdSauveRecette, cmdRecetteFavorite, cmdEffacerRecette};
+    QAbstractButton *rangee[] = {CmdMaxi, cmdEditerRecette, CmdSauveRecette, cmdRecetteFavorite, cmdEffacerRecette};
     for (QWidget *b : rangee) {
         setT(b, T(CmdSauveRecette));
         setW(b, W(CmdSauveRecette));
     }
     for (int i = 1; i < 5; ++i)
         setL(rangee[i], L(rangee[i - 1]) + W(rangee[i - 1]) + 40);
-    setH(TexteRecette1, T(CmdSauveRecette) - T(TexteRecette1) - 60);
+    // A row too narrow for its captions (a narrow window) goes on two lines over the same width, three
+    // buttons above two, so that every caption shows whole; the text of the recipe ends above them.
+    double hautBoutons = T(CmdSauveRecette);
+    if (!std::all_of(std::begin(rangee), std::end(rangee), legendeEntiere)) {
+        const double largeurRangee = L(cmdEffacerRecette) + W(cmdEffacerRecette) - L(CmdMaxi);
+        const double largeur = (largeurRangee - 2 * 40) / 3;
+        const double basBoutons = T(CmdSauveRecette);
+        hautBoutons = basBoutons - H(CmdSauveRecette) - 40;
+        for (int i = 0; i < 5; ++i) {
+            setW(rangee[i], largeur);
+            setT(rangee[i], i < 3 ? hautBoutons : basBoutons);
+            setL(rangee[i], i % 3 == 0 ? L(CmdMaxi) : L(rangee[i - 1]) + W(rangee[i - 1]) + 40);
+        }
+    }
+    setH(TexteRecette1, hautBoutons - T(TexteRecette1) - 60);
     setW(TexteRecette1, L(Text2[0]) + W(Text2[0]) - L(TexteRecette1));
 
     if (isVisible()) {

@@ -1,4 +1,4 @@
-// Where the windows land: on screens of 1280x800 and 1920x1080, the main window and every window of the
+// Where the windows land: on screens of 1280x800, 1600x1000 and 1920x1080, the main window and every window of the
 // program open whole inside the available screen and in front of the main window's other windows, and
 // stay in front after a box was answered.
 #include "environnement_demarrage.h"
@@ -8,13 +8,19 @@
 #include "ingredients/EditionIngredient.h"
 #include "platform/widgets/ArbreCles.h"
 #include "platform/widgets/Fenetre.h"
+#include "windows/AffichageRecette.h"
+#include "windows/FenetreCommentaire.h"
 #include "windows/FenetreEditionIngredient.h"
 #include "windows/FenetreGestionIngredient.h"
 #include "windows/FenetreImportRecette.h"
 #include "windows/FenetreListeRecettes.h"
+#include "windows/FenetreRechParIngredients.h"
 #include "windows/FenetreStatistiques.h"
+#include "windows/ServicesFenetres.h"
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -102,6 +108,33 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // Shows the first recipe of the hit tree, as a click on it does; false when none is shown.
+    static bool afficheUneRecette()
+    {
+        frmListeRecettes *l = frmListeRecettes::instance();
+        for (int i = 1; i <= l->ListeRecettesAffichees->Count(); ++i) {
+            Noeud n = l->ListeRecettesAffichees->Item(i);
+            if (n.Key().startsWith(QLatin1String("R-"))) {
+                l->ListeRecettesAffichees_NodeClick(n);
+                QCoreApplication::processEvents();
+                return l->FrameContenuRecette->isVisible();
+            }
+        }
+        return false;
+    }
+
+    static QList<QAbstractButton *> boutonsRecette()
+    {
+        frmListeRecettes *l = frmListeRecettes::instance();
+        return {l->CmdMaxi, l->cmdEditerRecette, l->CmdSauveRecette, l->cmdRecetteFavorite, l->cmdEffacerRecette};
+    }
+
+    // A widget's rectangle in the coordinates of the main window's area, where its child windows lie.
+    QRect dansLaZoneMdi(const QWidget *w) const
+    {
+        return QRect(p->zone()->viewport()->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->size());
+    }
+
     QRect zone;
 };
 }  // namespace
@@ -121,6 +154,33 @@ TEST_F(Ecran, DISABLED_EntieresEtDevantDansUnEcranDonne)
     QCoreApplication::processEvents();
     EXPECT_TRUE(devant(frmStatistiques::instance()));
     MasqueFenetre(frmStatistiques::instance());
+
+    // A recipe shown, its buttons' captions whole; its comment window in front, clear of the buttons.
+    ASSERT_TRUE(afficheUneRecette());
+    EXPECT_TRUE(testsupport::LegendesEntieres(boutonsRecette()));
+    LiensFenetres.AfficheCommentaire(RecetteAffichee.CleCommentaire, QStringLiteral("Recette"), QString());
+    frmCommentaireRecette *commentaire = frmCommentaireRecette::instance();
+    EXPECT_TRUE(devant(commentaire));
+    for (QAbstractButton *b : boutonsRecette())
+        EXPECT_FALSE(CadreFenetre(commentaire)->geometry().intersects(dansLaZoneMdi(b))) << b->text().toStdString();
+    MasqueFenetre(commentaire);
+
+    // The search windows, docked at the right edge of the area, leave the recipe's ingredient column and
+    // its buttons in view.
+    p->MenuRech_RechIngredients_Click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(CadreFenetre(frmRechParIngredients::instance())->isVisible());
+    frmListeRecettes *l = frmListeRecettes::instance();
+    EXPECT_TRUE(testsupport::LegendesEntieres(boutonsRecette()));
+    for (QMdiSubWindow *dock : p->zone()->subWindowList()) {
+        if (!dock->isVisible() || !dock->objectName().startsWith(QLatin1String("frmRech")))
+            continue;
+        for (const QWidget *w : {static_cast<QWidget *>(l->LstIngredientsRecette), static_cast<QWidget *>(l->FrameInfo),
+                                 static_cast<QWidget *>(l->FrameRechQte), static_cast<QWidget *>(l->cmdEffacerRecette)})
+            EXPECT_FALSE(dock->geometry().intersects(dansLaZoneMdi(w)))
+                << dock->objectName().toStdString() << " covers " << w->metaObject()->className();
+    }
+    MasqueFenetre(frmRechParIngredients::instance());
 
     // The progress window, over the main window.
     frmTraitementEnCours *t = frmTraitementEnCours::instance();
@@ -177,7 +237,7 @@ TEST_F(Ecran, DISABLED_EntieresEtDevantDansUnEcranDonne)
 
 TEST(FenetresEcran, EntieresEtDevant)
 {
-    for (const QSize taille : {QSize(1280, 800), QSize(1920, 1080)})
+    for (const QSize taille : {QSize(1280, 800), QSize(1600, 1000), QSize(1920, 1080)})
         EXPECT_TRUE(testsupport::LanceSurEcran(taille, QStringLiteral("Ecran.DISABLED_EntieresEtDevantDansUnEcranDonne"),
                                                "MIJOTIN_TEST_ECRAN"));
 }

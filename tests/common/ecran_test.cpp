@@ -1,6 +1,10 @@
 #include "ecran_test.h"
 #include "test_support.h"
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -63,5 +67,21 @@ namespace testsupport {
     return ::testing::AssertionFailure() << fenetre.objectName().toStdString() << " at " << cadre.x() << "," << cadre.y()
                                          << " " << cadre.width() << "x" << cadre.height() << " outside " << zone.x() << ","
                                          << zone.y() << " " << zone.width() << "x" << zone.height();
+}
+
+::testing::AssertionResult LegendesEntieres(const QList<QAbstractButton *> &boutons)
+{
+    for (QAbstractButton *b : boutons) {
+        QStyleOptionButton o;
+        o.initFrom(b);
+        o.text = b->text();
+        const QRect texte = b->style()->subElementRect(
+            qobject_cast<QCheckBox *>(b) ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &o, b);
+        const int largeur = b->fontMetrics().horizontalAdvance(b->text());
+        if (largeur > texte.width())
+            return ::testing::AssertionFailure() << '"' << b->text().toStdString() << "\" needs " << largeur << " px, has "
+                                                 << texte.width() << " (button " << b->width() << ")";
+    }
+    return ::testing::AssertionSuccess();
 }
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+class QAbstractButton;
 class QWidget;
 
 namespace testsupport {
@@ -21,4 +22,7 @@ namespace testsupport {
 ::testing::AssertionResult EcranDemande(const char *variable);
 // The frame of a window lies whole inside the area.
 ::testing::AssertionResult DansLaZone(const QWidget &fenetre, const QRect &zone);
+// Every caption shows whole: the text's width is at most that of the part of its button that the style
+// keeps for text (beside the box of a check box).
+::testing::AssertionResult LegendesEntieres(const QList<QAbstractButton *> &boutons);
 }

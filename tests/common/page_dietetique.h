@@ -17,11 +17,12 @@
 namespace pagedietetique {
 
 // The page's script run on the page: {"affichage": what it drew, "resultat": its computation,
-// "apresSaisie": the same once 3 guests are typed}.
-inline QJsonObject executePage(const QString &page)
+// "apresSaisie": the same once `convives` is typed as the number of guests}.
+inline QJsonObject executePage(const QString &page, const QString &convives = QStringLiteral("3"))
 {
     QProcess node;
-    node.start(QStringLiteral("node"), {QStringLiteral(MIJOTIN_SOURCE_DIR "/tests/common/page_dietetique.js"), page});
+    node.start(QStringLiteral("node"),
+               {QStringLiteral(MIJOTIN_SOURCE_DIR "/tests/common/page_dietetique.js"), page, convives});
     if (!node.waitForFinished(60000) || node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0) {
         ADD_FAILURE() << "node : " << node.errorString().toStdString() << "\n" << node.readAllStandardError().toStdString();
         return {};

@@ -1,5 +1,6 @@
 // Runs the script of the dietetic page as a browser would, over a minimal document, and prints what
-// it computed and drew as JSON. Argument: the page file (Windows-1252, as the program writes it).
+// it computed and drew as JSON. Arguments: the page file (Windows-1252, as the program writes it), then
+// optionally the number of guests the reader types (3 when absent).
 "use strict";
 const fs = require("fs");
 const vm = require("vm");
@@ -35,10 +36,11 @@ for (const id of ["recette", "tableau", "message", "partiel", "convivesInconnus"
   sortie.affichage[id] = id === "nbConvives" ? elements[id].value : (id === "tableau" ? elements[id].innerHTML
                                                                                       : elements[id].textContent);
 sortie.resultat = contexte.calculeDietetique(contexte.lireParametres(bloc[1]));
-// The reader types another number of guests.
+// The reader types another number of guests: the third argument, 3 when there is none.
+const saisie = process.argv.length > 3 ? process.argv[3] : "3";
 const champ = elements.nbConvives;
-champ.value = "3";
+champ.value = saisie;
 champ.ecouteurs.forEach((f) => f());
 sortie.apresSaisie.tableau = elements.tableau.innerHTML;
-sortie.apresSaisie.resultat = contexte.calculeDietetique(contexte.lireParametres(bloc[1]), 3);
+sortie.apresSaisie.resultat = contexte.calculeDietetique(contexte.lireParametres(bloc[1]), contexte.lireNombre(saisie));
 process.stdout.write(JSON.stringify(sortie));

@@ -157,6 +157,37 @@ TEST(PageDietetique, EscapedNamesUnknownValuesAndUnknownGuests) {
     EXPECT_TRUE(sortie.value("apresSaisie").toObject().value("tableau").toString().contains("Par convive (3) *"));
 }
 
+// Guests are whole: a typed count that is not a whole number of 1 or more is refused, so that the caption
+// never shows one count while the division uses another; a whole count replaces the recipe's.
+TEST(PageDietetique, NonWholeGuestCountRefused) {
+    DossierProgramme d;
+    const QString page = copiePage(d);
+    QString donnees = kCrLf + QStringLiteral("<param name = \"1\" value = \"500/g./Farine de blé/345/1.2/10/73\">") + kCrLf;
+    CompleteDonneesDietetiques(donnees, QStringLiteral("4"), QStringLiteral("Pain"));
+    ASSERT_TRUE(remplitPage(page, donnees));
+    const double kcal = 500 * 3.45;
+    for (const char *saisie : {"2.5", "2,5", "0", "-2", "1e-3"}) {
+        SCOPED_TRACE(saisie);
+        const QJsonObject apres = executePage(page, QString::fromLatin1(saisie)).value("apresSaisie").toObject();
+        const QJsonObject r = apres.value("resultat").toObject();
+        EXPECT_TRUE(r.value("convives").isNull());
+        EXPECT_TRUE(r.value("parConvive").isNull());
+        const QString tableau = apres.value("tableau").toString();
+        EXPECT_FALSE(tableau.contains("Par convive (")) << tableau.toStdString();
+        EXPECT_TRUE(tableau.contains("nombre entier")) << tableau.toStdString();
+    }
+    for (const auto &[saisie, convives] : {std::pair{"2", 2}, std::pair{"3.0", 3}, std::pair{"", 4}}) {
+        SCOPED_TRACE(saisie);
+        const QJsonObject apres = executePage(page, QString::fromLatin1(saisie)).value("apresSaisie").toObject();
+        compare(apres.value("resultat").toObject().value("parConvive").toObject(), "kcal", kcal / convives);
+        const QString tableau = apres.value("tableau").toString();
+        EXPECT_TRUE(tableau.contains("<td>Par convive (" + QString::number(convives) + ")</td><td class=\"nombre\">" +
+                                     entierFrancais(500.0 / convives) + "</td><td class=\"nombre\">" +
+                                     entierFrancais(kcal / convives) + "</td>"))
+            << tableau.toStdString();
+    }
+}
+
 // The page as shipped, opened without any analysis (markers empty), says so and draws no total.
 TEST(PageDietetique, EmptyPageSaysWhereItComesFrom) {
     DossierProgramme d;

@@ -1,8 +1,21 @@
 #include "platform/widgets/DialoguesGraphiques.h"
+#include "platform/TraductionQt.h"
+#include "test_support.h"
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <utime.h>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -172,4 +185,84 @@ TEST(DialoguesGraphiques, BoitesCentreesSurLaFenetreEtEntieresDansLEcran)
         }
     }
     InstalleRepondeurDialogues(nullptr);
+}
+
+// The file dialogs speak French whatever the system's language: in the list, a folder's type is
+// "Dossier" and the dates name their month in French; the column titles come from Qt's translation.
+TEST(DialoguesGraphiques, DialogueDeFichiersEnFrancais)
+{
+    const QLocale avant;
+    QTranslator *traduction = InstalleTraductionQt();
+    ASSERT_NE(traduction, nullptr) << "qt6-translations-l10n is not installed";
+    RepondeurGraphique r;
+    InstalleRepondeurDialogues(&r);
+    QTemporaryDir dossier;
+    ASSERT_TRUE(QDir(dossier.path()).mkdir(QStringLiteral("Photos")));
+    ASSERT_TRUE(testsupport::writeBytes(dossier.filePath(QStringLiteral("Recettes.txt")), "Soupe\n"));
+    const auto date = [](const QString &chemin, QDate jour) {
+        const auto t = time_t(QDateTime(jour, QTime(12, 0)).toSecsSinceEpoch());
+        const utimbuf temps{t, t};
+        return ::utime(QFile::encodeName(chemin).constData(), &temps) == 0;
+    };
+    ASSERT_TRUE(date(dossier.filePath(QStringLiteral("Photos")), QDate(2024, 3, 15)));
+    ASSERT_TRUE(date(dossier.filePath(QStringLiteral("Recettes.txt")), QDate(2024, 8, 2)));
+
+    struct Ligne {
+        QString type, date;
+    };
+    Ligne photos, recettes;
+    QString titreType, titreDate;
+    bool vue = false;
+    QTimer::singleShot(0, [&] {
+        auto *boite = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!boite) {
+            ADD_FAILURE() << "no file dialog";
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
+            return;
+        }
+        vue = true;
+        // What the dialog's detail view shows: the file system model, through the dialog's proxy when it has one.
+        auto *fichiers = boite->findChild<QFileSystemModel *>();
+        auto *vueDetails = boite->findChild<QAbstractItemView *>(QStringLiteral("treeView"));
+        QAbstractItemModel *liste = vueDetails ? vueDetails->model() : nullptr;
+        auto *proxy = qobject_cast<QAbstractProxyModel *>(liste);
+        const auto ligne = [&](const QString &nom) {
+            const QString chemin = dossier.filePath(nom);
+            const auto vu = [&](int colonne) {
+                const QModelIndex i = fichiers->index(chemin, colonne);
+                return (proxy ? proxy->mapFromSource(i) : i).data().toString();
+            };
+            return Ligne{vu(2), vu(3)};
+        };
+        EXPECT_NE(fichiers, nullptr);
+        EXPECT_NE(liste, nullptr);
+        if (fichiers && liste) {
+            // The list is filled by a thread of the model: wait until both lines have their details.
+            EXPECT_TRUE(testsupport::AttendQue([&] {
+                photos = ligne(QStringLiteral("Photos"));
+                recettes = ligne(QStringLiteral("Recettes.txt"));
+                return !photos.type.isEmpty() && !photos.date.isEmpty() && !recettes.type.isEmpty()
+                       && !recettes.date.isEmpty();
+            }));
+            titreType = liste->headerData(2, Qt::Horizontal).toString();
+            titreDate = liste->headerData(3, Qt::Horizontal).toString();
+        }
+        boite->reject();
+    });
+    EXPECT_EQ(DialogueFichierOuvrir(QStringLiteral("Choisissez un fichier"), QStringLiteral("Fichiers texte (*.txt)"),
+                                    dossier.path()),
+              QString());
+    EXPECT_TRUE(vue);
+    EXPECT_EQ(photos.type, QStringLiteral("Dossier"));
+    EXPECT_TRUE(photos.date.contains(QStringLiteral("mars 2024"))) << photos.date.toStdString();
+    EXPECT_TRUE(recettes.date.contains(QStringLiteral("août 2024"))) << recettes.date.toStdString();
+    EXPECT_FALSE(recettes.type.contains(QStringLiteral("File"))) << recettes.type.toStdString();
+    EXPECT_EQ(titreType, QStringLiteral("Type"));
+    EXPECT_EQ(titreDate, QStringLiteral("Dernière modification"));
+
+    InstalleRepondeurDialogues(nullptr);
+    QCoreApplication::removeTranslator(traduction);
+    delete traduction;
+    QLocale::setDefault(avant);
 }

@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,6 +30,20 @@ namespace {
 
 const QString Dossier = QStringLiteral(MIJOTIN_DOSSIER_DEFAUT);
 QString source(const QString &relatif) { return QStringLiteral(MIJOTIN_SOURCE_DIR "/data/") + relatif; }
+
+// The text of a document of the folder as pdftotext reads it, its pages separated by form feeds; the
+// ligatures drawn by the layout come back as their letters.
+QString texteDuPdf(const char *fichier) {
+    const QString pdf = Dossier + QLatin1Char('/') + QString::fromUtf8(fichier);
+    EXPECT_TRUE(testsupport::readBytes(pdf).startsWith("%PDF-")) << fichier;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .replace(QChar(0xFB01), QStringLiteral("fi"))
+        .replace(QChar(0xFB02), QStringLiteral("fl"));
+}
 
 // The sixteen files the start-up tests, in its order.
 const char *const FichiersEssentiels[] = {
@@ -286,16 +301,7 @@ TEST(DossierDefaut, ManuelEtQuestionsFrequentesEnPdf) {
          {"Questions fréquentes", "Où sont enregistrées mes recettes ?", "Comment importer des recettes d'un fichier texte ?"}},
     };
     for (const auto &d : documents) {
-        const QString pdf = Dossier + QLatin1Char('/') + QString::fromUtf8(d.fichier);
-        ASSERT_TRUE(testsupport::readBytes(pdf).startsWith("%PDF-")) << d.fichier;
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        // Ligatures drawn by the layout come back as one character.
-        const QString texte = QString::fromUtf8(p.readAllStandardOutput())
-                                  .replace(QChar(0xFB01), QStringLiteral("fi"))
-                                  .replace(QChar(0xFB02), QStringLiteral("fl"));
+        const QString texte = texteDuPdf(d.fichier);
         for (const QString &t : d.titres)
             EXPECT_TRUE(texte.contains(t)) << d.fichier << " : " << t.toStdString();
     }
@@ -305,4 +311,49 @@ TEST(DossierDefaut, ManuelEtQuestionsFrequentesEnPdf) {
     EXPECT_GE(images.readAllStandardOutput().count("image"), 1);
     // The sources of the documents stay out of the folder.
     EXPECT_FALSE(QDir(Dossier + QStringLiteral("/documentation")).exists());
+}
+
+// How the documents read: French guillemets hold their words with no-break spaces (a line never starts
+// with "»" nor ends with "«"); no text comes out twice, as it would if a page held, out of sight, lines
+// of the next one; the menu table's rows are never cut between two pages; the manual tells what the
+// dietetic button does and where the number of guests is changed.
+TEST(DossierDefaut, DocumentsLisiblesEtCopiables) {
+    QString manuel;
+    for (const char *fichier : {"Documents/Manuel_de_la_Mijotin.pdf", "Documents/Questions Fréquentes.pdf"}) {
+        SCOPED_TRACE(fichier);
+        const QString texte = texteDuPdf(fichier);
+        ASSERT_FALSE(texte.isEmpty());
+        if (manuel.isEmpty())
+            manuel = texte;
+        EXPECT_GT(texte.count(QStringLiteral("«")), 5);
+        QSet<QString> vues;
+        for (const QString &ligne : texte.split(QRegularExpression(QStringLiteral("[\n\f]")), Qt::SkipEmptyParts)) {
+            const QString l = ligne.simplified();
+            EXPECT_FALSE(l.startsWith(QStringLiteral("»")) || l.endsWith(QStringLiteral("«"))) << l.toStdString();
+            if (l.size() >= 25) {
+                EXPECT_FALSE(vues.contains(l)) << "twice: " << l.toStdString();
+                vues.insert(l);
+            }
+        }
+    }
+    // pdftotext gives no-break spaces back as plain ones: the sources hold them.
+    for (const char *nom : {"documentation/manuel.html", "documentation/questions-frequentes.html"}) {
+        const QString html = QString::fromUtf8(testsupport::readBytes(source(QString::fromLatin1(nom))));
+        EXPECT_GT(html.count(QStringLiteral("«")), 5) << nom;
+        EXPECT_EQ(html.count(QStringLiteral("«\u00a0")), html.count(QStringLiteral("«"))) << nom;
+        EXPECT_EQ(html.count(QStringLiteral("\u00a0»")), html.count(QStringLiteral("»"))) << nom;
+    }
+    // The row of the "Aide" menu, on one page.
+    const QStringList pages = manuel.split(QLatin1Char('\f'));
+    const auto page = [&](const QString &t) {
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            if (pages[i].simplified().contains(t))
+                return i;
+        return qsizetype(-1);
+    };
+    EXPECT_GE(page(QStringLiteral("ce manuel")), 0);
+    EXPECT_EQ(page(QStringLiteral("ce manuel")), page(QStringLiteral("la recherche de la dernière version")));
+    const QString suivi = manuel.simplified();
+    for (const char *t : {"Valeurs diététiques", "part d'un convive", "Nombre de convives", "nombre entier"})
+        EXPECT_TRUE(suivi.contains(QString::fromUtf8(t))) << t;
 }

@@ -1,7 +1,10 @@
 #include "environnement_fenetres.h"
+#include "ecran_test.h"
+#include "platform/widgets/TexteRiche.h"
 #include "platform/Twips.h"
 #include "recipes/RecherchesMemorisees.h"
 #include "platform/Couleurs.h"
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -265,6 +268,21 @@ TEST_F(Fenetre, DispositionDeLaListe)
     f->LabelInfosMijotin->resize(f->LabelInfosMijotin->width(), TwipsVersPixels(20000));
     f->Form_Resize();
     EXPECT_TRUE(f->Label7->isHidden());
+    const QList<QAbstractButton *> rangee = {f->CmdMaxi, f->cmdEditerRecette, f->CmdSauveRecette, f->cmdRecetteFavorite,
+                                             f->cmdEffacerRecette};
+    EXPECT_TRUE(testsupport::LegendesEntieres(rangee));
+    // At the minimum width one row is too narrow for the captions: three buttons above two, all of one
+    // width, each caption whole, the recipe's text ending above them.
+    sous->resize(200, 200);
+    EXPECT_TRUE(testsupport::LegendesEntieres(rangee));
+    for (QAbstractButton *b : {f->cmdEditerRecette, f->CmdSauveRecette})
+        EXPECT_EQ(b->y(), f->CmdMaxi->y());
+    EXPECT_EQ(f->cmdRecetteFavorite->y(), f->cmdEffacerRecette->y());
+    EXPECT_GT(f->cmdRecetteFavorite->y(), f->CmdMaxi->y() + f->CmdMaxi->height());
+    EXPECT_EQ(f->cmdRecetteFavorite->x(), f->CmdMaxi->x());
+    for (QAbstractButton *b : rangee)
+        EXPECT_EQ(b->width(), f->CmdMaxi->width());
+    EXPECT_LT(f->TexteRecette1->geometry().bottom(), f->CmdMaxi->y());
     zone.removeSubWindow(f);
     f->setParent(nullptr);
 }

@@ -7,8 +7,43 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
+
+namespace {
+// The tables of a document, in the order of the text.
+void tableauxDe(QTextFrame *cadre, QList<QTextTable *> &tableaux)
+{
+    for (QTextFrame *enfant : cadre->childFrames()) {
+        if (auto *t = qobject_cast<QTextTable *>(enfant))
+            tableaux.append(t);
+        tableauxDe(enfant, tableaux);
+    }
+}
+}
+
+void GardeTableauxEntiers(QTextDocument &document)
+{
+    const double hauteurPage = document.pageSize().height();
+    if (hauteurPage <= 0)
+        return;
+    QList<QTextTable *> tableaux;
+    tableauxDe(document.rootFrame(), tableaux);
+    // In the order of the text: moving a table down moves everything after it.
+    for (QTextTable *t : tableaux) {
+        const QRectF cadre = document.documentLayout()->frameBoundingRect(t);
+        const int premiere = int(cadre.top() / hauteurPage);
+        const int derniere = int((cadre.bottom() - 1) / hauteurPage);
+        if (premiere == derniere || cadre.height() > hauteurPage)
+            continue;
+        QTextTableFormat format = t->format();
+        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        t->setFormat(format);
+    }
+}
 
 bool EcritDocumentPdf(const QString &sourceHtml, const QString &pdf, const QString &titre, QStringList &erreurs)
 {
@@ -53,6 +88,7 @@ bool EcritDocumentPdf(const QString &sourceHtml, const QString &pdf, const QStri
     const QRectF zone = ecrivain.pageLayout().paintRectPixels(ecrivain.resolution());
     const QSizeF page(zone.width() / echelle, zone.height() / echelle);
     document.setPageSize(page);
+    GardeTableauxEntiers(document);
     QPainter peintre(&ecrivain);
     for (int i = 0; i < document.pageCount(); ++i) {
         if (i > 0)

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -41,6 +44,57 @@ QMessageBox::Icon iconeQt(IconeMessage i)
 }
 
 QString titreDe(const DemandeDialogue &d) { return d.titre.isEmpty() ? NomApplication() : d.titre; }
+
+// The list of a file dialog in French whatever the system's language: Qt names a folder's type with a
+// text its French translation lacks, and writes dates in the system's locale (English month names under
+// a C or English system). Folders are typed "Dossier" and dates written in the program's French locale,
+// the month by its name; everything else comes from the file system model as it is.
+class ListeFichiersFrancaise : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *fichiers = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (role == Qt::DisplayRole && fichiers && (index.column() == 2 || index.column() == 3)) {
+            const QFileInfo info = fichiers->fileInfo(mapToSource(index));
+            if (index.column() == 2 && info.isDir())
+                return QStringLiteral("Dossier");
+            if (index.column() == 3)
+                return QLocale().toString(info.lastModified(), QStringLiteral("d MMM yyyy HH:mm"));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Qt's own file dialog (not the desktop's, whose language Qt does not choose), with the French list,
+// centred on the window the user works in. `defaut` names a folder, or a file whose folder opens with
+// the file chosen. The chosen paths; empty when the user cancelled.
+QStringList choisitFichiers(const DemandeDialogue &d, QFileDialog::FileMode mode, QFileDialog::AcceptMode acces)
+{
+    BoitePlacee<QFileDialog> boite(fenetreParente());
+    boite.setOption(QFileDialog::DontUseNativeDialog);
+    boite.setProxyModel(new ListeFichiersFrancaise(&boite));
+    boite.setWindowTitle(titreDe(d));
+    boite.setFileMode(mode);
+    boite.setAcceptMode(acces);
+    if (!d.filtre.isEmpty())
+        boite.setNameFilter(d.filtre);
+    if (!d.defaut.isEmpty()) {
+        const QFileInfo defaut(d.defaut);
+        if (defaut.isDir()) {
+            boite.setDirectory(defaut.absoluteFilePath());
+        } else {
+            // A bare name is proposed in the folder the dialog opens on.
+            if (d.defaut.contains(QLatin1Char('/')))
+                boite.setDirectory(defaut.absolutePath());
+            boite.selectFile(defaut.fileName());
+        }
+    }
+    if (boite.exec() != QDialog::Accepted)
+        return {};
+    return boite.selectedFiles();
+}
 }
 
 ReponseMessage RepondeurGraphique::message(const DemandeDialogue &d)
@@ -99,13 +153,13 @@ std::optional<QString> RepondeurGraphique::saisie(const DemandeDialogue &d)
         return boite.textValue();
     }
     case GenreDialogue::FichierOuvrir: {
-        const QString f = QFileDialog::getOpenFileName(fenetreParente(), titreDe(d), d.defaut, d.filtre);
-        if (f.isEmpty())
+        const QStringList f = choisitFichiers(d, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
+        if (f.isEmpty() || f.first().isEmpty())
             return std::nullopt;
-        return f;
+        return f.first();
     }
     case GenreDialogue::FichiersOuvrir: {
-        const QStringList f = QFileDialog::getOpenFileNames(fenetreParente(), titreDe(d), d.defaut, d.filtre);
+        const QStringList f = choisitFichiers(d, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen);
         if (f.isEmpty())
             return std::nullopt;
         if (f.size() == 1)
@@ -116,10 +170,10 @@ std::optional<QString> RepondeurGraphique::saisie(const DemandeDialogue &d)
         return r;
     }
     case GenreDialogue::FichierEnregistrer: {
-        const QString f = QFileDialog::getSaveFileName(fenetreParente(), titreDe(d), d.defaut, d.filtre);
-        if (f.isEmpty())
+        const QStringList f = choisitFichiers(d, QFileDialog::AnyFile, QFileDialog::AcceptSave);
+        if (f.isEmpty() || f.first().isEmpty())
             return std::nullopt;
-        return f;
+        return f.first();
     }
     case GenreDialogue::Message:
         break;
