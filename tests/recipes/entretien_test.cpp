@@ -198,6 +198,44 @@ TEST_F(Entretien, TriSelonLesClesPourToutLeJeuDeCaracteres)
     }
 }
 
+// Thousands of titles, most of them distinct, many sharing their first sixteen key characters or more,
+// with the smallest characters of the code page, letters whose key is two characters (ß, œ), blanks
+// around, and repeats: the order is that of the keys compared as text, equal keys in store order.
+TEST_F(Entretien, TriDeTitresPresqueTousDistincts)
+{
+    const QByteArray prefixes[] = {"", "Tarte aux pommes du dimanche ", "TARTE AUX POMMES DU DIMANCHE",
+                                   QByteArray("Tarte aux pommes du dimanche\x00", 29), " tarte aux pommes du dimanch"};
+    const QByteArray lettres("aA\xE9\xC9\xDFsS\x01 \x9C\x8C" "e\xFFzZ0");
+    const QByteArray nul(1, '\0');
+    quint32 x = 29;
+    const auto hasard = [&x](quint32 n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 8) % n;
+    };
+    QByteArray entrees, textes;
+    std::vector<std::pair<QString, int>> cles;
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray t = prefixes[hasard(5)];
+        for (quint32 k = hasard(7); k > 0; --k)
+            t += hasard(20) == 0 ? nul : lettres.mid(hasard(quint32(lettres.size())), 1);
+        entrees += t + "\r\n\r\n\r\n\r\n0\r\n2\r\n";
+        textes += "(1)x";
+        cles.emplace_back(CleTriTitre(Codec1252::decode(t)), i + 1);
+    }
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes, entrees));
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes2, textes));
+    recharge();
+    ASSERT_EQ(NbRecettes, 3000);
+    std::stable_sort(cles.begin(), cles.end(), [](const auto &a, const auto &b) {
+        return QStringView(a.first).compare(QStringView(b.first), Qt::CaseSensitive) < 0;
+    });
+    std::vector<int> ordre;
+    ASSERT_TRUE(OrdreTriTitres(ordre));
+    ASSERT_EQ(ordre.size(), cles.size());
+    for (size_t k = 0; k < ordre.size(); ++k)
+        ASSERT_EQ(ordre[k], cles[k].second) << k;
+}
+
 TEST_F(Entretien, TriInterrompuLaisseLeMagasinIntact)
 {
     for (const char *t : {"Poire", "Abricot", "Melon", "Cerise", "Banane", "Datte"})
