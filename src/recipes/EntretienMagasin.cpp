@@ -605,24 +605,42 @@ QString StatistiquesCompressionTexte(const ProgressionEntretien &progression)
         qint64 tauxMini = -1, tauxMaxi = -1, tailleMini = -1, tailleMaxi = -1;
     } compressees, normales;
     qint64 personnelles = 0;
-    // One byte per character: a text's length is its body's size.
-    parcourtCorps(
-        [&](int, const char *, qint64 taille, bool perso, bool) {
-            const qint64 taux = -1;
-            Classe &c = taux < 0 ? normales : compressees;
-            ++c.nombre;
-            c.sommeTailles += taille;
-            c.tailleMini = c.tailleMini < 0 ? taille : std::min(c.tailleMini, taille);
-            c.tailleMaxi = std::max(c.tailleMaxi, taille);
-            if (taux >= 0) {
-                c.sommeTaux += taux;
-                c.tauxMini = c.tauxMini < 0 ? taux : std::min(c.tauxMini, taux);
-                c.tauxMaxi = std::max(c.tauxMaxi, taux);
-            }
-            if (perso)
-                ++personnelles;
-        },
-        progression);
+    // One byte per character: a text's length is its body's size. A large store is scanned in tranches on
+    // several threads, each with its own sums, joined afterwards; an unreadable item ends the figures
+    // before it, as a walk in order would have stopped there.
+    ScanParTranches scan(progression);
+    struct alignas(64) Tranche {
+        int premiere = 0; // the first recipe it saw, 0 for none
+        qint64 nombre = 0, sommeTailles = 0, tailleMini = -1, tailleMaxi = -1, personnelles = 0;
+    };
+    std::vector<Tranche> tranches(static_cast<size_t>(scan.tranches()));
+    const int echec = ParcourtTextesBrutsParTranches(scan.tranches(), scan.fils(), [&](int t, int n, const TexteBrut &texte) {
+        Tranche &c = tranches[size_t(t)];
+        const qint64 taille = qint64(texte.corps.size());
+        if (c.premiere == 0)
+            c.premiere = n;
+        ++c.nombre;
+        c.sommeTailles += taille;
+        c.tailleMini = c.tailleMini < 0 ? taille : std::min(c.tailleMini, taille);
+        c.tailleMaxi = std::max(c.tailleMaxi, taille);
+        c.personnelles += texte.personnelle ? 1 : 0;
+        scan.vue(n);
+    });
+    for (const Tranche &t : tranches) {
+        if (t.premiere == 0 || (echec != 0 && t.premiere >= echec))
+            continue;
+        // Every text counts as not compressed (rate -1).
+        Classe &c = normales;
+        c.nombre += t.nombre;
+        c.sommeTailles += t.sommeTailles;
+        c.tailleMini = c.tailleMini < 0 ? t.tailleMini : std::min(c.tailleMini, t.tailleMini);
+        c.tailleMaxi = std::max(c.tailleMaxi, t.tailleMaxi);
+        personnelles += t.personnelles;
+    }
+    if (echec != 0)
+        signaleTexteIllisible();
+    else
+        scan.finie();
     const auto nombre = [](qint64 v) { return QString::number(v); };
     const qint64 total = NbRecettes;
     const QString crlf = QStringLiteral("\r\n");

@@ -464,6 +464,35 @@ TEST_F(Entretien, StatistiquesDeCompression)
                              "et un maximum de 8 caractères."));
 }
 
+// A store scanned in several tranches: the figures are those of every text read one by one.
+TEST_F(Entretien, StatistiquesDeCompressionEnTranches)
+{
+    ajouteEnNombre(
+        2100, [](int i) { return QStringLiteral("Recette %1").arg(i); },
+        [](int i) { return QString(i % 1500, QLatin1Char('a' + i % 26)); });
+    recharge();
+    qint64 personnelles = 0, somme = 0, mini = -1, maxi = -1;
+    for (int n = 1; n <= NbRecettes; ++n) {
+        EntreeRecette e;
+        QString texte;
+        bool perso = false;
+        ASSERT_TRUE(LitRecette(n, e, texte, perso));
+        personnelles += perso ? 1 : 0;
+        somme += texte.size();
+        mini = mini < 0 ? texte.size() : std::min<qint64>(mini, texte.size());
+        maxi = std::max<qint64>(maxi, texte.size());
+    }
+    const QString s = StatistiquesCompressionTexte();
+    EXPECT_TRUE(s.contains(QStringLiteral("et %1 recettes non compressées (100 %).").arg(NbRecettes))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("Il y a %1 recettes personnelles.").arg(personnelles))) << s.toStdString();
+    EXPECT_TRUE(s.endsWith(QStringLiteral("La taille moyenne d'une recette non compressée est de  %1 caractères, avec un "
+                                          "minimum de %2 et un maximum de %3 caractères.")
+                               .arg(somme / NbRecettes)
+                               .arg(mini)
+                               .arg(maxi)))
+        << s.toStdString();
+}
+
 // Entries that cannot be read say nothing of the photos: the job says so and sets none aside.
 TEST_F(Entretien, PhotosGardeesQuandLesEntreesSontIllisibles)
 {
