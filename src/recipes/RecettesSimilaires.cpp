@@ -3,7 +3,7 @@
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
 #include "recipes/FichierBrut.h"
-#include "recipes/LectureSuivie.h"
+#include "recipes/FichierProjete.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/ClsCRC32.h"
 #include "shared/FonctionsChaine.h"
@@ -1285,7 +1285,7 @@ constexpr int kTranchesMax = 1024;
 
 // What the threads of the identification share.
 struct Identification {
-    const FichierBrut *textes = nullptr; // the text file, open for the whole run
+    const char *octets = nullptr; // the text file's bytes (nullptr when it could not be read)
     qint64 longueurTextes = 0;
     VecteurBrut<PlaceTexte> places;
     Signatures *signatures = nullptr;
@@ -1304,18 +1304,13 @@ struct Brouillons {
 };
 thread_local Brouillons g_brouillons;
 
-// The signatures of recipes premier to dernier - 1 (0-based) into the block, from the text file read in
-// large blocks (the tranche's texts follow one another in the file). A text whose frame does not read as
-// its record says is left to the calling thread, which reads it the usual way (and reports it).
+// The signatures of recipes premier to dernier - 1 (0-based) into the block, from the mapped text file. A
+// text whose frame does not read as its record says is left to the calling thread, which reads it the
+// usual way (and reports it).
 void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMots &bloc,
                       std::vector<quint32> &douteuses)
 {
     Signatures &s = *id.signatures;
-    // A tranche is a few hundred texts: its reads keep to its own span when its texts are in order.
-    qint64 etendue = 0;
-    if (dernier > premier && id.places[premier].position >= 0 && id.places[dernier - 1].position >= 0)
-        etendue = id.places[dernier - 1].position + id.places[dernier - 1].taille - id.places[premier].position;
-    LectureSuivie lecture(*id.textes, id.longueurTextes, LectureSuivie::blocPour(0, etendue));
     // The words go to the thread's draft, then into a block of their exact size.
     BlocMots &brouillon = g_brouillons.mots;
     std::vector<std::pair<size_t, size_t>> &debuts = g_brouillons.debuts; // recipe, where its words start
@@ -1348,15 +1343,15 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMo
         const char *corps = nullptr;
         qint64 b = 0, lisibles = 0;
         if (place.position >= 0) {
-            qint64 lisiblesItem = 0;
-            const char *d = lecture.octets(place.position, place.taille, &lisiblesItem);
+            const char *d = id.octets ? id.octets + place.position : nullptr;
             int h = 0;
-            if (!d || !EnTeteTexteRecette(d, place.taille, h, b) || h + b != place.taille) {
+            if (!d || place.position + place.taille > id.longueurTextes
+                || !EnTeteTexteRecette(d, place.taille, h, b) || h + b != place.taille) {
                 douteuses.push_back(quint32(k));
                 continue;
             }
             corps = d + h;
-            lisibles = lisiblesItem - h;
+            lisibles = id.longueurTextes - (place.position + h);
             if (b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0) {
                 corps += 7;
                 b -= 7;
@@ -1671,7 +1666,9 @@ bool IdentifieRecettes()
     FichierBrut textes;
     if (textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
         id.longueurTextes = std::max<qint64>(0, textes.taille());
-    id.textes = &textes;
+    std::vector<FichierProjete> projection;
+    projection.emplace_back(textes, id.longueurTextes, FichierProjete::Lecture::ParTranches);
+    id.octets = projection.front().donnees();
     id.appelant = std::this_thread::get_id();
     const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
     const int tranches = int(std::clamp<size_t>(total / kRecettesParTranche, 1, kTranchesMax));
@@ -1700,9 +1697,37 @@ bool IdentifieRecettes()
     id.douteuses.resize(size_t(tranches));
     for (int t = 0; t <= tranches; ++t)
         s.blocs[size_t(t)] = std::make_unique<BlocMots>();
+    // The mapped pages are let go of from this process (the system keeps them in its cache) behind the
+    // tranches all done, some megabytes at a time: the mapping never holds the whole file, and few calls
+    // interrupt the threads. The texts mostly follow the recipes in the file; one that does not is read
+    // again from the cache.
+    const std::unique_ptr<std::atomic<bool>[]> faites(new std::atomic<bool>[size_t(tranches)]{});
+    std::mutex relache;
+    int curseur = 0;
+    qint64 relacheJusqua = 0;
+    const auto termine = [&](int t) {
+        faites[size_t(t)].store(true, std::memory_order_release);
+        const std::unique_lock verrou(relache, std::try_to_lock);
+        if (!verrou.owns_lock())
+            return;
+        while (curseur < tranches && faites[size_t(curseur)].load(std::memory_order_acquire))
+            ++curseur;
+        qint64 borne = id.longueurTextes;
+        for (size_t r = premier(curseur); curseur < tranches && r < premier(curseur + 1); ++r)
+            if (id.places[r].position >= 0) {
+                borne = id.places[r].position;
+                break;
+            }
+        constexpr qint64 kRelacheMin = qint64(16) << 20;
+        if (borne - relacheJusqua >= kRelacheMin || (curseur == tranches && borne > relacheJusqua)) {
+            projection.front().relache(relacheJusqua, borne - relacheJusqua);
+            relacheJusqua = borne;
+        }
+    };
     if (total > 0)
         RepartitTranches(tranches, filsDisponibles(), [&](int t) {
             identifieTranche(id, premier(t), premier(t + 1), *s.blocs[size_t(t)], id.douteuses[size_t(t)]);
+            termine(t);
         });
     g_brouillons = {};
     // Texts the threads could not take as their records say: read the usual way, into a block of their own.
