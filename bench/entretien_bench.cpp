@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fcntl.h>
@@ -83,8 +84,17 @@ QString dossierTravail()
     return QDir::tempPath() + QStringLiteral("/mijotin-banc-entretien");
 }
 
+// The store files and indexes a rewriting job left, kept under its name (MIJOTIN_BENCH_SORTIES).
+void gardeMagasin(const QString &job)
+{
+    for (const QString *f : {&CheminsFichiers.CheminRecettes, &CheminsFichiers.CheminRecettes2,
+                             &CheminsFichiers.CheminFavorites, &CheminsFichiers.CheminIndexTitreRecette,
+                             &CheminsFichiers.CheminIndexTxtRecette})
+        GardeSortie(job + QLatin1Char('-') + QFileInfo(*f).fileName(), *f);
+}
+
 template <typename Job>
-void contreCp(benchmark::State &state, bool deuxFichiers, Job job)
+void contreCp(benchmark::State &state, const QString &nom, bool deuxFichiers, Job job)
 {
     MagasinGenere m;
     if (!MagasinDeBanc(nbRecettesBanc(), m)) {
@@ -108,22 +118,23 @@ void contreCp(benchmark::State &state, bool deuxFichiers, Job job)
     state.counters["ratio"] = mediane(ratios);
     state.counters["ratio_sync"] = mediane(ratiosSync);
     state.counters["recettes"] = m.nbRecettes;
+    gardeMagasin(nom);
     QDir(dossierTravail()).removeRecursively();
 }
 
 void TriContreCp(benchmark::State &state)
 {
-    contreCp(state, true, [] { return TrieMagasin().issue == IssueReecriture::Faite; });
+    contreCp(state, QStringLiteral("tri"), true, [] { return TrieMagasin().issue == IssueReecriture::Faite; });
 }
 
 void ResauvegardeContreCp(benchmark::State &state)
 {
-    contreCp(state, false, [] { return ResauveToutesRecettes() == IssueReecriture::Faite; });
+    contreCp(state, QStringLiteral("resauvegarde"), false, [] { return ResauveToutesRecettes() == IssueReecriture::Faite; });
 }
 
 void PersonnellesContreCp(benchmark::State &state)
 {
-    contreCp(state, false, [] {
+    contreCp(state, QStringLiteral("personnelles"), false, [] {
         int n = 0;
         return BasculeRecettesPersonnelles(n) == IssueReecriture::Faite && n > 0;
     });
@@ -193,12 +204,19 @@ void contreLecture(benchmark::State &state, Job job)
 
 void GrammaireContreLecture(benchmark::State &state)
 {
-    contreLecture(state, [] { benchmark::DoNotOptimize(RecettesGrammaireDouteuse().size()); });
+    std::vector<int> douteuses;
+    contreLecture(state, [&douteuses] { douteuses = RecettesGrammaireDouteuse(); });
+    QByteArray liste;
+    for (const int n : douteuses)
+        liste += QByteArray::number(n) + '\n';
+    GardeSortieOctets(QStringLiteral("grammaire.txt"), liste);
 }
 
 void StatistiquesContreLecture(benchmark::State &state)
 {
-    contreLecture(state, [] { benchmark::DoNotOptimize(StatistiquesCompressionTexte().size()); });
+    QString statistiques;
+    contreLecture(state, [&statistiques] { statistiques = StatistiquesCompressionTexte(); });
+    GardeSortieOctets(QStringLiteral("statistiques.txt"), statistiques.toUtf8());
 }
 
 // 10,000 photos, one in two named after a recipe; each iteration puts the orphans back first.

@@ -200,6 +200,7 @@ void ExportContreLectureBrute(benchmark::State &state)
         state.SetIterationTime(t);
     }
     const double it = double(state.iterations());
+    GardeSortie(QStringLiteral("export.txt"), sortie);
     state.counters["recettes_exportees"] = nb;
     state.counters["lecture_ms"] = reference / it * 1e3;
     state.counters["nous_ms"] = nous / it * 1e3;

@@ -123,6 +123,7 @@ void BM_Identification(benchmark::State &state)
         memoire = std::max(memoire, lireKo("VmHWM:") - depart); // the first run: later ones reuse freed memory
         brut.push_back(lectureBrute());
     }
+    GardeSortie(QStringLiteral("RecettesIdent.tmp"), CheminsFichiers.CheminRecettesIdent);
     TermineRechercheSimilaires();
     state.counters["lecture_brute_s"] = mediane(brut);
     state.counters["identification_s"] = mediane(nous);

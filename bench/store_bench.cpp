@@ -81,6 +81,43 @@ void IndexationContreWc(benchmark::State &state)
     state.counters["ratio"] = mediane(ratios);
 }
 
+// What a start with valid caches does with the store: the count of the entries and the check of both
+// index caches against it (IndexRecettesConformes), against `wc -l Recettes.dat`.
+void ComptageEtCachesContreWc(benchmark::State &state)
+{
+    MagasinGenere m;
+    if (!prepare(nbRecettesBanc(), m)) {
+        state.SkipWithError("magasin de banc impossible");
+        return;
+    }
+    const std::vector<std::string> wc = {"wc", "-l", CheminsFichiers.CheminRecettes.toStdString()};
+    lanceCommande(wc);
+    std::vector<double> ratios, comptages, caches, references;
+    for (auto _ : state) {
+        const double r = lanceCommande(wc);
+        const auto t0 = Horloge::now();
+        OublieCachesMagasin();
+        ComptabiliseRecettes();
+        const auto t1 = Horloge::now();
+        const bool conformes = IndexRecettesConformes();
+        const double t = secondesDepuis(t0);
+        if (!conformes) {
+            state.SkipWithError("caches non conformes");
+            return;
+        }
+        comptages.push_back(std::chrono::duration<double>(t1 - t0).count());
+        caches.push_back(t - comptages.back());
+        references.push_back(r);
+        ratios.push_back(t / r);
+        state.SetIterationTime(t);
+    }
+    state.counters["recettes"] = NbRecettes;
+    state.counters["comptage_ms"] = mediane(comptages) * 1e3;
+    state.counters["caches_ms"] = mediane(caches) * 1e3;
+    state.counters["wc_ms"] = mediane(references) * 1e3;
+    state.counters["ratio"] = mediane(ratios);
+}
+
 // The category index rebuilt from the entries (the first start on a new store does it), against
 // `wc -l Recettes.dat`.
 void CategoriesContreWc(benchmark::State &state)
@@ -288,6 +325,7 @@ void MemoireDuParcours(benchmark::State &state)
 
 BENCHMARK(MemoireDuParcours)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CategoriesContreWc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ComptageEtCachesContreWc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(IndexationContreWc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(LectureAleatoireContreLectureBrute)
     ->ArgName("partage")

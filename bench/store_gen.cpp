@@ -118,6 +118,7 @@ struct Morceaux {
     };
     std::vector<Ligne> ingredients;
     std::vector<QString> etapes, titres, categories;
+    std::vector<QString> nomsIngredients; // the shipped base's ingredient names, lower case
 
     Morceaux()
     {
@@ -168,8 +169,32 @@ struct Morceaux {
         }
         for (const QString &c : v.categories)
             categories.push_back(c);
+        for (const IngredientDonnees &e : v.base)
+            if (e.nature == u("ingrédient") && !e.singulier.isEmpty())
+                nomsIngredients.push_back(e.singulier.toLower());
     }
 };
+
+// Cooks named in titles ("... de Jeanne"), some titles naming none.
+const char *const kCuisiniers[] = {
+    "", "", "", "", " de Jeanne", " de Paul", " d'Hélène", " de Marcel", " de Louise", " de Bernard", " d'Odette",
+    " de Gérard", " de Simone", " de Lucien", " de Colette", " de René", " de Margot", " de Théo", " d'Aurélie",
+    " de Chloé", " de Lucas", " d'Inès", " de Nathalie", " de Pierre", " de Sophie", " de Julien", " de Camille",
+    " de Yvette", " de Fernand", " de Josiane", " d'Émile", " de Maryse"};
+
+// A title as a large personal collection has them: a shipped title, an ingredient it is made with, a
+// qualifier and sometimes a cook. About 90 million combinations, so that 250,000 draws give nearly all
+// different titles.
+QString titreDistinct(const Morceaux &m, const std::vector<QString> &complements, std::mt19937_64 &g)
+{
+    static const std::vector<QString> cuisiniers = [] {
+        std::vector<QString> c;
+        for (const char *x : kCuisiniers)
+            c.push_back(u(x));
+        return c;
+    }();
+    return choix(m.titres, g) + u(" avec ") + choix(m.nomsIngredients, g) + choix(complements, g) + choix(cuisiniers, g);
+}
 }
 
 const VocabulaireDonnees &Vocabulaire()
@@ -184,10 +209,12 @@ QString DossierStructureDonnees()
 }
 
 bool GenereMagasin(const QString &dossier, int nbRecettes, quint64 graine, MagasinGenere *resultat,
-                   double tauxQuasiDoubles, std::vector<std::pair<int, int>> *paires)
+                   double tauxQuasiDoubles, std::vector<std::pair<int, int>> *paires, bool titresDistincts)
 {
-    // Near copies draw from their own generator, so the rest of the store stays the same.
+    // Near copies and distinct titles draw from their own generators, so the rest of the store stays the
+    // same.
     std::mt19937_64 gCopies(graine ^ 0x5157u);
+    std::mt19937_64 gTitres(graine ^ 0x7469u);
     std::vector<std::pair<int, QString>> recents; // a window of earlier texts to copy from
     const size_t kRecents = 4096;
     QDir().mkpath(dossier + QStringLiteral("/Recettes"));
@@ -212,7 +239,9 @@ bool GenereMagasin(const QString &dossier, int nbRecettes, quint64 graine, Magas
     for (const char *c : kComplements)
         complementsU.push_back(u(c));
     for (int n = 1; n <= nbRecettes; ++n) {
-        const QString titre = choix(m.titres, g) + choix(complementsU, g);
+        QString titre = choix(m.titres, g) + choix(complementsU, g);
+        if (titresDistincts)
+            titre = titreDistinct(m, complementsU, gTitres);
         const int cible = std::uniform_int_distribution<int>(600, 1500)(g);
         const int convives = std::uniform_int_distribution<int>(2, 8)(g);
         const int nbLignes = std::uniform_int_distribution<int>(3, 12)(g);
@@ -289,7 +318,9 @@ bool MagasinDeBanc(int nbRecettes, MagasinGenere &resultat)
     QString racine = qEnvironmentVariable("MIJOTIN_BENCH_DOSSIER");
     if (racine.isEmpty())
         racine = QDir::tempPath() + QStringLiteral("/mijotin-banc");
-    const QString dossier = racine + QStringLiteral("/magasin-") + QString::number(nbRecettes);
+    const bool distincts = titresDistinctsBanc();
+    const QString dossier = racine + QStringLiteral("/magasin-") + QString::number(nbRecettes)
+                            + (distincts ? QStringLiteral("-titres-distincts") : QString());
     // The marker names the generator's version: a store made by an older generator is made again.
     const QString marque = dossier + QStringLiteral("/complet-2");
     if (QFile::exists(marque)) {
@@ -299,7 +330,7 @@ bool MagasinDeBanc(int nbRecettes, MagasinGenere &resultat)
         resultat.octetsTextes = QFileInfo(dossier + QStringLiteral("/Recettes/Recettes2.dat")).size();
         return true;
     }
-    if (!GenereMagasin(dossier, nbRecettes, 20240611, &resultat))
+    if (!GenereMagasin(dossier, nbRecettes, 20240611, &resultat, 0, nullptr, distincts))
         return false;
     QFile f(marque);
     return f.open(QIODevice::WriteOnly);
@@ -382,6 +413,32 @@ double mediane(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void GardeSortie(const QString &nom, const QString &fichier)
+{
+    const QString dossier = qEnvironmentVariable("MIJOTIN_BENCH_SORTIES");
+    if (dossier.isEmpty())
+        return;
+    QDir().mkpath(dossier);
+    QFile::remove(dossier + QLatin1Char('/') + nom);
+    QFile::copy(fichier, dossier + QLatin1Char('/') + nom);
+}
+
+void GardeSortieOctets(const QString &nom, const QByteArray &octets)
+{
+    const QString dossier = qEnvironmentVariable("MIJOTIN_BENCH_SORTIES");
+    if (dossier.isEmpty())
+        return;
+    QDir().mkpath(dossier);
+    QFile f(dossier + QLatin1Char('/') + nom);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(octets);
+}
+
+bool titresDistinctsBanc()
+{
+    return qEnvironmentVariable("MIJOTIN_BENCH_TITRES") == QStringLiteral("distincts");
 }
 
 int nbRecettesBanc()

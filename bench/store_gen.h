@@ -23,15 +23,23 @@ struct MagasinGenere {
 // tauxQuasiDoubles (0 to 1): that share of the recipes are near copies of an earlier recipe's text (one
 // word of it replaced by another word of the text, or dropped); each (original, copy) pair of recipe
 // numbers goes into *paires. At 0 the files are those of the plain generator.
+// titresDistincts: each title is drawn from about 90 million combinations (a shipped title, an ingredient,
+// a qualifier, a cook), so that nearly all titles differ, as in a real collection; everything else is
+// byte for byte what the same seed gives without it. Without it, titles are a shipped title and one of
+// 16 qualifiers (2,576 distinct titles in 250,000).
 bool GenereMagasin(const QString &dossier, int nbRecettes, quint64 graine, MagasinGenere *resultat = nullptr,
-                   double tauxQuasiDoubles = 0, std::vector<std::pair<int, int>> *paires = nullptr);
+                   double tauxQuasiDoubles = 0, std::vector<std::pair<int, int>> *paires = nullptr,
+                   bool titresDistincts = false);
 // A store of that size with 1 % planted near copies, kept between runs beside MagasinDeBanc's (folder
 // "similaires-<N>"); the planted pairs are read back from its file "paires.txt".
 bool MagasinQuasiDoublesDeBanc(int nbRecettes, MagasinGenere &resultat, std::vector<std::pair<int, int>> &paires);
 
 // A store of that size kept between runs under the temporary folder (or $MIJOTIN_BENCH_DOSSIER):
-// generated once, reused while its marker file says it is complete.
+// generated once, reused while its marker file says it is complete. With MIJOTIN_BENCH_TITRES=distincts
+// its titles are nearly all distinct (folder "magasin-<N>-titres-distincts").
 bool MagasinDeBanc(int nbRecettes, MagasinGenere &resultat);
+// True when MIJOTIN_BENCH_TITRES asks for distinct titles.
+bool titresDistinctsBanc();
 
 // What the shipped data offers to synthetic stores and bases.
 struct IngredientDonnees {
@@ -68,5 +76,9 @@ void ChargeMagasinBanc();
 // to `sortie` (1 MiB at a time). Returns how many recipes were read; `ingredients` (when given) receives
 // the ingredients found.
 int ReanalyseRecettes(const std::vector<int> &numeros, const QString &sortie, qint64 *ingredients = nullptr);
+// With MIJOTIN_BENCH_SORTIES naming a folder, the benchmarks keep there what their jobs wrote (a copy
+// of the file under `nom`, or the bytes given), so that two builds can be compared byte for byte.
+void GardeSortie(const QString &nom, const QString &fichier);
+void GardeSortieOctets(const QString &nom, const QByteArray &octets);
 // Number of recipes of the large synthetic store: MIJOTIN_BENCH_RECETTES when set, else 250,000.
 int nbRecettesBanc();

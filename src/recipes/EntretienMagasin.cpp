@@ -6,8 +6,8 @@
 #include "recipes/Commissions.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
-#include "recipes/FichierProjete.h"
 #include "recipes/JournalMagasin.h"
+#include "recipes/LectureSuivie.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Photos.h"
 #include "shared/FonctionsChaine.h"
@@ -27,6 +27,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -185,12 +186,12 @@ bool OrdreTriTitres(std::vector<int> &ordre)
         })
         || cleDe.size() != size_t(NbRecettes))
         return false;
-    // The distinct keys in rank order, a key that begins another first.
-    std::vector<int> rangees(distinctes.size());
-    for (size_t d = 0; d < rangees.size(); ++d)
-        rangees[d] = int(d);
+    // The distinct keys in rank order, a key that begins another first. Their first sixteen rank bytes are
+    // sorted by a radix sort on contiguous records (a collection of nearly all distinct titles has as many
+    // keys as recipes, and a comparison sort through the key table waited on memory at every step); only
+    // keys whose first sixteen bytes are equal are then compared whole.
     const uchar *base = octets.data();
-    std::sort(rangees.begin(), rangees.end(), [&distinctes, base](int x, int y) {
+    const auto avant = [&distinctes, base](int x, int y) {
         const Cle &a = distinctes[size_t(x)], &b = distinctes[size_t(y)];
         if (a.tete[0] != b.tete[0])
             return a.tete[0] < b.tete[0];
@@ -203,7 +204,47 @@ bool OrdreTriTitres(std::vector<int> &ordre)
                 return c < 0;
         }
         return a.longueur < b.longueur;
-    });
+    };
+    std::vector<int> rangees(distinctes.size());
+    {
+        struct Tete {
+            quint64 mots[2];
+            int cle;
+        };
+        std::vector<Tete> a(distinctes.size()), b(distinctes.size());
+        for (size_t d = 0; d < a.size(); ++d)
+            a[d] = {{distinctes[d].tete[0], distinctes[d].tete[1]}, int(d)};
+        // Byte k (0: least significant) of the 128-bit head, all sixteen counted in one pass.
+        const auto octet = [](const Tete &t, int k) { return uchar(t.mots[k < 8 ? 1 : 0] >> (8 * (k & 7))); };
+        std::vector<std::array<size_t, 256>> comptes(16);
+        for (auto &c : comptes)
+            c.fill(0);
+        for (const Tete &t : a)
+            for (int k = 0; k < 16; ++k)
+                ++comptes[size_t(k)][octet(t, k)];
+        for (int k = 0; k < 16; ++k) {
+            std::array<size_t, 256> &c = comptes[size_t(k)];
+            // A byte that every key shares leaves the order as it is.
+            if (std::find(c.begin(), c.end(), a.size()) != c.end())
+                continue;
+            size_t somme = 0;
+            for (size_t &x : c)
+                somme += std::exchange(x, somme);
+            for (const Tete &t : a)
+                b[c[octet(t, k)]++] = t;
+            a.swap(b);
+        }
+        for (size_t i = 0; i < a.size();) {
+            size_t j = i + 1;
+            while (j < a.size() && a[j].mots[0] == a[i].mots[0] && a[j].mots[1] == a[i].mots[1])
+                ++j;
+            for (size_t k = i; k < j; ++k)
+                rangees[k] = a[k].cle;
+            if (j - i > 1)
+                std::sort(rangees.begin() + qsizetype(i), rangees.begin() + qsizetype(j), avant);
+            i = j;
+        }
+    }
     // Recipes counted out by the rank of their key, in store order within one key.
     std::vector<int> debutRang(distinctes.size() + 1, 0);
     std::vector<int> rangDe(distinctes.size());
@@ -257,6 +298,10 @@ ResultatTri TrieMagasin(const ProgressionEntretien &progression)
 // ---- Rewrites of every recipe ----
 
 namespace {
+// The scans cut a store into tranches of at least this many recipes, shared among threads.
+constexpr int kRecettesParTrancheScan = 512;
+constexpr int kTranchesScan = 64;
+constexpr int kFilsScan = 8;
 bool parcourtCorps(const std::function<void(int, const char *, qint64, bool, bool)> &rappel,
                    const ProgressionEntretien &progression);
 void signaleTexteIllisible();
@@ -363,28 +408,38 @@ IssueReecriture BasculeRecettesPersonnelles(int &nombre, const ProgressionEntret
     nombre = 0;
     if (CreeIndexRecettes() != NbRecettes)
         return IssueReecriture::Echec;
-    // Looked for up to the first personal recipe: without any, nothing is written at all. Which recipes
-    // are personal, each item tells during the rewrite.
-    {
+    // Which recipes are personal, from one streaming walk of the text file in tranches on threads: the
+    // rewrite then looks only at their items, and copies every other one without touching it. Without
+    // any, nothing is written at all.
+    std::vector<char> personnelles(size_t(NbRecettes) + 1, 0);
+    const int tranches = std::clamp(NbRecettes / kRecettesParTrancheScan, 1, kTranchesScan);
+    if (ParcourtTextesBrutsParTranches(tranches, FilsDisponibles(kFilsScan), [&](int, int n, const TexteBrut &t) {
+            personnelles[size_t(n)] = t.personnelle ? 1 : 0;
+        })
+        != 0) {
+        // An item that does not read as its record says is the rewrite's to copy as it stands: every
+        // recipe is looked at there, and the files are rewritten only when some item is personal.
+        std::fill(personnelles.begin(), personnelles.end(), 1);
         const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
         FichierBrut f;
         const qint64 taille = f.ouvreLecture(CheminsFichiers.CheminRecettes2) ? f.taille() : -1;
-        // Mapped without reading ahead: the first personal recipe may come early.
-        const FichierProjete projection(f, taille, FichierProjete::Lecture::Dispersee);
-        const char *d = projection.donnees();
-        if (taille < 0 || (taille > 0 && !d)) {
+        if (taille < 0) {
             signaleTexteIllisible();
             return IssueReecriture::Echec;
         }
+        LectureSuivie lecture(f, taille);
         bool trouvee = false;
-        for (int n = 1; d && !trouvee && n <= NbRecettes && size_t(n) <= enregs.size(); ++n) {
+        for (int n = 1; !trouvee && n <= NbRecettes && size_t(n) <= enregs.size(); ++n) {
             const qint64 p = qint64(enregs[size_t(n - 1)].Position) - 1, t = qint64(enregs[size_t(n - 1)].Taille);
+            const char *item = p >= 0 && t >= 0 ? lecture.octets(p, t) : nullptr;
             int h = 0;
             qint64 b = 0;
-            trouvee = p >= 0 && t >= 0 && p + t <= taille && corpsPersonnel(d + p, t, h, b);
+            trouvee = item && corpsPersonnel(item, t, h, b);
         }
         if (!trouvee)
             return IssueReecriture::Faite;
+    } else if (std::find(personnelles.begin(), personnelles.end(), 1) == personnelles.end()) {
+        return IssueReecriture::Faite;
     }
     ReecritureComplete travail;
     travail.copieEntrees = true;
@@ -392,10 +447,10 @@ IssueReecriture BasculeRecettesPersonnelles(int &nombre, const ProgressionEntret
     travail.progression = progression;
     // Only the frame changes: "(" & the new length & ")" in front of the body after its mark, which is
     // copied as stored (one byte is one character, so the stored bytes are the text's).
-    travail.recadre = [&nombre](int, const char *item, qint64 taille, QByteArray &entete, qint64 &suite) {
+    travail.recadre = [&nombre, &personnelles](int n, const char *item, qint64 taille, QByteArray &entete, qint64 &suite) {
         int h = 0;
         qint64 b = 0;
-        if (!corpsPersonnel(item, taille, h, b))
+        if (n < 1 || size_t(n) >= personnelles.size() || !personnelles[size_t(n)] || !corpsPersonnel(item, taille, h, b))
             return false;
         entete = '(' + QByteArray::number(b - 7) + ')';
         suite = h + 7;
@@ -411,10 +466,6 @@ IssueReecriture BasculeRecettesPersonnelles(int &nombre, const ProgressionEntret
 // ---- Scans ----
 
 namespace {
-// The scans cut a store into tranches of at least this many recipes, shared among threads.
-constexpr int kRecettesParTrancheScan = 512;
-constexpr int kTranchesScan = 64;
-constexpr int kFilsScan = 8;
 
 // A scan of the whole store in tranches on several threads, and its progress: each thread adds to the
 // count 1,024 recipes at a time (each recipe when there is one tranche), and the calling thread tells it.
@@ -492,7 +543,7 @@ bool grammaireDouteuse(const char *corps, qint64 taille)
     return false;
 }
 
-// Every stored text in store order, read from the text file mapped in memory: rappel(n, body, size,
+// Every stored text in store order, read from the text file in large blocks: rappel(n, body, size,
 // personal, plain frame) with the body after its frame and its "[Perso]" mark. False (after the reading
 // message) when an item does not match the content index.
 bool parcourtCorps(const std::function<void(int, const char *, qint64, bool, bool)> &rappel,
@@ -554,24 +605,42 @@ QString StatistiquesCompressionTexte(const ProgressionEntretien &progression)
         qint64 tauxMini = -1, tauxMaxi = -1, tailleMini = -1, tailleMaxi = -1;
     } compressees, normales;
     qint64 personnelles = 0;
-    // One byte per character: a text's length is its body's size.
-    parcourtCorps(
-        [&](int, const char *, qint64 taille, bool perso, bool) {
-            const qint64 taux = -1;
-            Classe &c = taux < 0 ? normales : compressees;
-            ++c.nombre;
-            c.sommeTailles += taille;
-            c.tailleMini = c.tailleMini < 0 ? taille : std::min(c.tailleMini, taille);
-            c.tailleMaxi = std::max(c.tailleMaxi, taille);
-            if (taux >= 0) {
-                c.sommeTaux += taux;
-                c.tauxMini = c.tauxMini < 0 ? taux : std::min(c.tauxMini, taux);
-                c.tauxMaxi = std::max(c.tauxMaxi, taux);
-            }
-            if (perso)
-                ++personnelles;
-        },
-        progression);
+    // One byte per character: a text's length is its body's size. A large store is scanned in tranches on
+    // several threads, each with its own sums, joined afterwards; an unreadable item ends the figures
+    // before it, as a walk in order would have stopped there.
+    ScanParTranches scan(progression);
+    struct alignas(64) Tranche {
+        int premiere = 0; // the first recipe it saw, 0 for none
+        qint64 nombre = 0, sommeTailles = 0, tailleMini = -1, tailleMaxi = -1, personnelles = 0;
+    };
+    std::vector<Tranche> tranches(static_cast<size_t>(scan.tranches()));
+    const int echec = ParcourtTextesBrutsParTranches(scan.tranches(), scan.fils(), [&](int t, int n, const TexteBrut &texte) {
+        Tranche &c = tranches[size_t(t)];
+        const qint64 taille = qint64(texte.corps.size());
+        if (c.premiere == 0)
+            c.premiere = n;
+        ++c.nombre;
+        c.sommeTailles += taille;
+        c.tailleMini = c.tailleMini < 0 ? taille : std::min(c.tailleMini, taille);
+        c.tailleMaxi = std::max(c.tailleMaxi, taille);
+        c.personnelles += texte.personnelle ? 1 : 0;
+        scan.vue(n);
+    });
+    for (const Tranche &t : tranches) {
+        if (t.premiere == 0 || (echec != 0 && t.premiere >= echec))
+            continue;
+        // Every text counts as not compressed (rate -1).
+        Classe &c = normales;
+        c.nombre += t.nombre;
+        c.sommeTailles += t.sommeTailles;
+        c.tailleMini = c.tailleMini < 0 ? t.tailleMini : std::min(c.tailleMini, t.tailleMini);
+        c.tailleMaxi = std::max(c.tailleMaxi, t.tailleMaxi);
+        personnelles += t.personnelles;
+    }
+    if (echec != 0)
+        signaleTexteIllisible();
+    else
+        scan.finie();
     const auto nombre = [](qint64 v) { return QString::number(v); };
     const qint64 total = NbRecettes;
     const QString crlf = QStringLiteral("\r\n");

@@ -6,6 +6,7 @@
 #include "recipes/FichierProjete.h"
 #include "recipes/FinProgramme.h"
 #include "recipes/JournalMagasin.h"
+#include "recipes/LectureSuivie.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/Rapport.h"
 #include "shared/FonctionsFichier.h"
@@ -24,6 +25,7 @@
 #include <array>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -821,6 +823,10 @@ EntreeRecette LitFicheRecette(int n, bool fichierTitrePartage, bool indexPartage
                 *champs[k] = Codec1252::decode(QByteArray::fromRawData(d + i, fin - i));
                 i = suivant;
             }
+            // The lines read so far end exactly with the block: the next ones (an empty sixth line too)
+            // lie past it.
+            if (k < 6 && !finFichier)
+                assez = false;
             if (!assez) {
                 demande *= 2;
                 continue;
@@ -1001,6 +1007,60 @@ QString LitTexteRecette(qint64 position, double taille, bool &stocke, bool &pers
     return litTexte(position, taille, stocke, personnelle, IdentiteDe(CheminsFichiers.CheminRecettes2));
 }
 
+namespace {
+// Counts the lines of the entry file as ParcourtLignes cuts them (CR LF, lone CR or lone LF; a last line
+// without its end still counts) and notes where every sixth one begins, that is each entry's start. The
+// file is read 4 MB at a time, and the line ends are found 64 bytes at a time from one CR mask and one LF
+// mask per block (an LF right after a CR dropped), so that the entry file's short lines cost a few
+// instructions each.
+bool compteLignesEntrees(const FichierBrut &f, std::vector<qint64> &debuts, qint64 &lignes)
+{
+    debuts.clear();
+    lignes = 0;
+    const qint64 taille = f.taille();
+    if (taille < 0)
+        return false;
+    if (taille == 0)
+        return true;
+    constexpr qint64 kBloc = qint64(4) << 20; // a multiple of 64: the masks' blocks follow one another
+    std::unique_ptr<char[]> tampon(new char[size_t(kBloc) + 1]);
+    debuts.reserve(size_t(taille / 128) + 16);
+    debuts.push_back(0);
+    quint64 crAvant = 0; // 1 when the byte before the block is a CR
+    int ligneDansEntree = 0;
+    char dernier = 0;
+    for (qint64 base = 0; base < taille; base += kBloc) {
+        const qint64 n = std::min(kBloc, taille - base);
+        // One byte more than the block when the file goes on: a CR at its end may be followed by an LF.
+        const qint64 lus = std::min(kBloc + 1, taille - base);
+        if (f.litA(base, tampon.get(), lus) != lus)
+            return false;
+        const char *d = tampon.get();
+        for (qint64 b = 0; b < n; b += 64) {
+            quint64 cr, lf;
+            MasquesOctets64(d + b, std::min<qint64>(64, n - b), '\r', '\n', cr, lf);
+            quint64 m = cr | (lf & ~((cr << 1) | crAvant));
+            crAvant = cr >> 63;
+            while (m) {
+                const qint64 j = b + std::countr_zero(m);
+                m &= m - 1;
+                ++lignes;
+                if (++ligneDansEntree == 6) {
+                    ligneDansEntree = 0;
+                    const qint64 suivant = d[j] == '\r' && j + 1 < lus && d[j + 1] == '\n' ? j + 2 : j + 1;
+                    if (base + suivant < taille)
+                        debuts.push_back(base + suivant);
+                }
+            }
+        }
+        dernier = d[n - 1];
+    }
+    if (dernier != '\r' && dernier != '\n')
+        ++lignes;
+    return true;
+}
+}
+
 bool ComptabiliseRecettes()
 {
     AfficheLegendeDemarrage(QStringLiteral("Comptabilise les recettes"));
@@ -1012,12 +1072,7 @@ bool ComptabiliseRecettes()
     const IdentiteFichier id = IdentiteDe(CheminsFichiers.CheminRecettes);
     std::vector<qint64> debuts;
     qint64 lignes = 0;
-    if (!ParcourtLignes(f, [&](qint64 d, qint64, qint64, const char *) {
-            if (lignes % 6 == 0)
-                debuts.push_back(d);
-            ++lignes;
-            return true;
-        }))
+    if (!compteLignesEntrees(f, debuts, lignes))
         return false;
     NbRecettes = int(std::min<qint64>(lignes / 6, INT_MAX));
     g_debuts.fichier = id;
@@ -1291,39 +1346,70 @@ bool IndexRecettesConformes()
     // Title index: the entry starts of the count, one record each (without them the entry file changed).
     if (!g_debuts.valide || !(g_debuts.fichier == idEntrees) || g_debuts.debuts.size() < size_t(n))
         return false;
-    QByteArray index;
-    if (!LitFichierEntier(CheminsFichiers.CheminIndexTitreRecette, index) || index.size() != n * kEnregTitre)
-        return false;
     // Each record against the one the start would write: its count and its characters, not the padding.
-    for (qint64 i = 0; i < n; ++i) {
-        char attendu[kEnregTitre];
-        ecritEnregTitre(attendu, g_debuts.debuts[size_t(i)] + 1);
-        if (std::memcmp(index.constData() + i * kEnregTitre, attendu, 2 + qFromLittleEndian<quint16>(attendu)) != 0)
-            return false;
+    // One pass over the file, read a block at a time, the copy kept for the run made on the way.
+    constexpr qint64 kRecordsParBloc = 1 << 16;
+    FichierBrut fichierIndex;
+    if (!fichierIndex.ouvreLecture(CheminsFichiers.CheminIndexTitreRecette) || fichierIndex.taille() != n * kEnregTitre)
+        return false;
+    std::vector<qint64> positions(static_cast<size_t>(n));
+    {
+        std::unique_ptr<char[]> bloc(new char[size_t(kRecordsParBloc * kEnregTitre)]);
+        for (qint64 premier = 0; premier < n; premier += kRecordsParBloc) {
+            const qint64 k = std::min(kRecordsParBloc, n - premier);
+            if (fichierIndex.litA(premier * kEnregTitre, bloc.get(), k * kEnregTitre) != k * kEnregTitre)
+                return false;
+            for (qint64 j = 0; j < k; ++j) {
+                const qint64 position = g_debuts.debuts[size_t(premier + j)] + 1;
+                char attendu[24];
+                attendu[0] = ' ';
+                const size_t chiffres = size_t(std::to_chars(attendu + 1, attendu + sizeof attendu, position).ptr - attendu);
+                const char *r = bloc.get() + j * kEnregTitre;
+                if (qFromLittleEndian<quint16>(r) != chiffres || std::memcmp(r + 2, attendu, chiffres) != 0)
+                    return false;
+                positions[size_t(premier + j)] = position;
+            }
+        }
     }
     g_copieTitre.valide = true;
     g_copieTitre.donnees = idEntrees;
-    g_copieTitre.positions.resize(size_t(n));
-    for (qint64 i = 0; i < n; ++i)
-        g_copieTitre.positions[size_t(i)] = g_debuts.debuts[size_t(i)] + 1;
+    g_copieTitre.positions = std::move(positions);
 
-    // Content index: the texts end to end, then the end record just past the file's last byte.
-    if (!LitFichierEntier(CheminsFichiers.CheminIndexTxtRecette, index) || index.size() != (n + 1) * kEnregTexte)
+    // Content index: the texts end to end, then the end record just past the file's last byte. Read
+    // straight into the copy kept for the run, checked in the same pass.
+    std::vector<EnregIndexTexte> enregs;
+    if (!fichierIndex.ouvreLecture(CheminsFichiers.CheminIndexTxtRecette)
+        || fichierIndex.taille() != (n + 1) * kEnregTexte)
         return false;
-    chargeCopieTexte(index, idTextes);
-    const std::vector<EnregIndexTexte> &r = g_copieTexte.enregs;
+    enregs.resize(size_t(n + 1));
+    if constexpr (std::endian::native == std::endian::little && sizeof(EnregIndexTexte) == kEnregTexte) {
+        if (fichierIndex.litA(0, reinterpret_cast<char *>(enregs.data()), (n + 1) * kEnregTexte) != (n + 1) * kEnregTexte)
+            return false;
+    } else {
+        const QByteArray index = fichierIndex.litExactement(0, (n + 1) * kEnregTexte);
+        if (index.size() != (n + 1) * kEnregTexte)
+            return false;
+        for (qint64 i = 0; i <= n; ++i)
+            enregs[size_t(i)] = litEnregTexte(index.constData() + i * kEnregTexte);
+    }
+    const std::vector<EnregIndexTexte> &r = enregs;
     double attendue = 1;
+    const double tailleTextes = double(idTextes.taille);
     for (qint64 i = 0; i < n; ++i) {
         const EnregIndexTexte &e = r[size_t(i)];
         // Comparisons are false for a NaN, so a record that is not a number fails too.
         if (!(e.Position == attendue) || !(e.Taille >= 3) || e.Taille != std::floor(e.Taille)
-            || !(e.Taille <= double(idTextes.taille)))
+            || !(e.Taille <= tailleTextes))
             return false;
         attendue += e.Taille;
     }
     if (!(attendue == double(idTextes.taille) + 1) || !(r[size_t(n)].Position == attendue)
         || !(r[size_t(n)].Taille == (n > 0 ? r[size_t(n - 1)].Taille : 0.0)))
         return false;
+    g_copieTexte.valide = true;
+    g_copieTexte.donnees = idTextes;
+    g_copieTexte.enregs = std::move(enregs);
+    const std::vector<EnregIndexTexte> &copie = g_copieTexte.enregs;
 
     // The first and the last text framed as their records say.
     if (n > 0) {
@@ -1331,7 +1417,7 @@ bool IndexRecettesConformes()
         if (!textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
             return false;
         for (const qint64 i : {qint64(0), n - 1}) {
-            const EnregIndexTexte &e = r[size_t(i)];
+            const EnregIndexTexte &e = copie[size_t(i)];
             char tete[8];
             const qint64 voulus = std::min<qint64>(8, qint64(e.Taille));
             int h;
@@ -1467,28 +1553,28 @@ int ParcourtTextesBrutsParTranches(int tranches, int nbFils,
     if (taille == 0)
         return 1;
     tranches = std::clamp(tranches, 1, nb);
-    const FichierProjete projection(f, taille, tranches == 1 || nbFils <= 1 ? FichierProjete::Lecture::Suivie
-                                                                               : FichierProjete::Lecture::ParTranches);
-    const char *d = projection.donnees();
-    if (!d)
-        return 1;
+    // Each tranche reads its texts in large blocks, in order (LectureSuivie): the texts of the tranche
+    // are copied once into the thread's buffer instead of being touched one by one through a mapping.
     // Each tranche notes the first item of its own that does not match the index, and stops there.
     std::vector<int> echecs(size_t(tranches), 0);
     RepartitTranches(tranches, nbFils, [&](int t) {
         const int premier = int(qint64(nb) * t / tranches) + 1, dernier = int(qint64(nb) * (t + 1) / tranches);
+        const EnregIndexTexte &a = enregs[size_t(premier - 1)], &z = enregs[size_t(dernier - 1)];
+        LectureSuivie lecture(f, taille, LectureSuivie::blocPour(qint64(a.Position), qint64(z.Position + z.Taille)));
         TexteBrut texte;
         for (int n = premier; n <= dernier; ++n) {
             const EnregIndexTexte &e = enregs[size_t(n - 1)];
             const qint64 p = qint64(e.Position) - 1, l = qint64(e.Taille);
+            const char *d = p >= 0 && l >= 3 ? lecture.octets(p, l) : nullptr;
             int h = 0;
             qint64 b = 0;
-            if (!(p >= 0 && l >= 3 && p + l <= taille && enTeteTexte(d + p, l, h, b) && h + b == l)) {
+            if (!(d && enTeteTexte(d, l, h, b) && h + b == l)) {
                 echecs[size_t(t)] = n;
                 return;
             }
             // The plain frame: "(" & the body's length & ")", no leading zero.
-            texte.cadreNormal = d[p] == '(' && (b == 0 ? h == 3 : d[p + 1] != '0');
-            const char *corps = d + p + h;
+            texte.cadreNormal = d[0] == '(' && (b == 0 ? h == 3 : d[1] != '0');
+            const char *corps = d + h;
             texte.personnelle = b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0;
             if (texte.personnelle) {
                 corps += 7;
@@ -1534,34 +1620,28 @@ bool ParcourtRecettesPersonnellesBrutes(
     const qint64 tailleEntrees = entrees.ouvreLecture(CheminsFichiers.CheminRecettes) ? entrees.taille() : -1;
     if (tailleEntrees <= 0)
         return false;
-    const FichierProjete vueTextes(textes, tailleTextes);
-    const FichierProjete vueEntrees(entrees, tailleEntrees);
-    const char *t = vueTextes.donnees();
-    const char *d = vueEntrees.donnees();
-    if (!d)
-        return false;
-    // Each text's first bytes lie in a page of their own, seldom in the caches: they are asked for some
-    // recipes ahead, so that the reads from memory overlap instead of each waiting for the one before.
-    constexpr size_t kAvance = 32;
+    // Both files read from start to end in large blocks (the personal recipes come in store order): every
+    // text's frame and mark is looked at, and each text lies in a page of its own that no cache holds, so
+    // a copy in large reads costs less than touching each text through a mapping.
+    LectureSuivie lectureTextes(textes, std::max<qint64>(tailleTextes, 0));
+    LectureSuivie lectureEntrees(entrees, tailleEntrees, qint64(1) << 20);
+    // An entry is cut from a window of the entry file; one that does not end within it is cut from the
+    // rest of the file.
+    constexpr qint64 kFenetreEntree = qint64(64) << 10;
     QByteArray secours;
     for (int n = 1; n <= total; ++n) {
         const size_t i = size_t(n - 1);
-        if (t && i + kAvance < enregs.size()) {
-            const qint64 q = qint64(enregs[i + kAvance].Position) - 1;
-            if (q >= 0 && q < tailleTextes)
-                __builtin_prefetch(t + q);
-        }
         const EnregIndexTexte r = i < enregs.size() ? enregs[i] : EnregIndexTexte{};
         const qint64 p = qint64(r.Position) - 1;
         const qint64 taille = qint64(r.Taille);
+        const char *item = p >= 0 && taille >= 3 ? lectureTextes.octets(p, taille) : nullptr;
         std::string_view corps;
         int h = 0;
         qint64 b = 0;
-        if (t && p >= 0 && taille >= 3 && p + taille <= tailleTextes
-            && enTeteTexte(t + p, std::min<qint64>(8, tailleTextes - p), h, b) && h + b == taille) {
-            corps = std::string_view(t + p + h, size_t(b));
+        if (item && enTeteTexte(item, std::min<qint64>(8, taille), h, b) && h + b == taille) {
+            corps = std::string_view(item + h, size_t(b));
         } else {
-            // What the mapped view cannot tell, the single read decides: it ends the program on an
+            // What the large reads cannot tell, the single read decides: it ends the program on an
             // unreadable text, as every reader of the texts does.
             bool stocke, personnelle;
             const QString texte = litTexte(qint64(r.Position), r.Taille, stocke, personnelle, idTextes);
@@ -1573,15 +1653,29 @@ bool ParcourtRecettesPersonnellesBrutes(
             const qint64 debut = i < positions.size() ? positions[i] - 1 : -1;
             if (debut < 0 || debut >= tailleEntrees)
                 return false;
-            bool lue = false, suite = true;
-            decoupeEntrees(d + debut, tailleEntrees - debut, n - 1, n, [&](int, const EntreeBrute &e) {
-                lue = true;
-                suite = rappel(n, e, corps);
-                return false;
-            });
+            EntreeBrute entree;
+            bool lue = false;
+            for (qint64 fenetre = std::min(kFenetreEntree, tailleEntrees - debut);;
+                 fenetre = tailleEntrees - debut) {
+                const char *d = lectureEntrees.octets(debut, fenetre);
+                if (!d)
+                    return false;
+                lue = false;
+                decoupeEntrees(d, fenetre, n - 1, n, [&](int, const EntreeBrute &e) {
+                    entree = e;
+                    lue = true;
+                    return false;
+                });
+                // Cut short by the window when not found in it, or when its last line runs to the window's
+                // end without its line end (an empty last line reads as "2", bytes of no window).
+                const auto finChamp = reinterpret_cast<std::uintptr_t>(entree.champs[5].data() + entree.champs[5].size());
+                const bool coupee = !lue || finChamp == reinterpret_cast<std::uintptr_t>(d + fenetre);
+                if (!coupee || fenetre == tailleEntrees - debut)
+                    break;
+            }
             if (!lue)
                 return false;
-            if (!suite)
+            if (!rappel(n, entree, corps))
                 return true;
         }
         if (vu)

@@ -172,8 +172,9 @@ struct TexteBrut {
     bool personnelle = false;
     bool cadreNormal = false; // the frame the store writes: "(" & the body's length & ")"
 };
-// Every stored text of recipes 1..NbRecettes in order, read from the text file mapped in memory through
-// the content index (rebuilt first when out of date), cut into tranches shared among threads as
+// Every stored text of recipes 1..NbRecettes in order, at the places of the content index (rebuilt first
+// when out of date), each tranche reading its part of the text file in large blocks (LectureSuivie), cut
+// into tranches shared among threads as
 // ParcourtEntreesBrutesParTranches does: the callback must only touch what its tranche owns. Returns 0
 // when every item matched the content index, else the number of the first recipe whose item does not
 // (or 1 when the file cannot be read): its tranche stops there, later tranches may have been handed
@@ -185,8 +186,8 @@ int ParcourtTextesBrutsParTranches(int tranches, int nbFils,
 // carries the personal mark, in order, rappel(n, its entry's bytes, its text's bytes without the mark),
 // valid during the call; false from it ends the walk. vu(n) (optional) after each recipe n, personal or
 // not. Texts and entries are those LitTexteRecette and LitFicheRecette give at the positions of the
-// content and title indexes, read from mapped views of both files with no decoding and no look at the
-// files per recipe. An unreadable text ends the program as LitTexteRecette does; false when an entry
+// content and title indexes, both files read from start to end in large blocks with no decoding and no
+// look at the files per recipe. An unreadable text ends the program as LitTexteRecette does; false when an entry
 // cannot be read.
 bool ParcourtRecettesPersonnellesBrutes(
     const std::function<bool(int n, const EntreeBrute &e, std::string_view texte)> &rappel,

@@ -198,6 +198,44 @@ TEST_F(Entretien, TriSelonLesClesPourToutLeJeuDeCaracteres)
     }
 }
 
+// Thousands of titles, most of them distinct, many sharing their first sixteen key characters or more,
+// with the smallest characters of the code page, letters whose key is two characters (ß, œ), blanks
+// around, and repeats: the order is that of the keys compared as text, equal keys in store order.
+TEST_F(Entretien, TriDeTitresPresqueTousDistincts)
+{
+    const QByteArray prefixes[] = {"", "Tarte aux pommes du dimanche ", "TARTE AUX POMMES DU DIMANCHE",
+                                   QByteArray("Tarte aux pommes du dimanche\x00", 29), " tarte aux pommes du dimanch"};
+    const QByteArray lettres("aA\xE9\xC9\xDFsS\x01 \x9C\x8C" "e\xFFzZ0");
+    const QByteArray nul(1, '\0');
+    quint32 x = 29;
+    const auto hasard = [&x](quint32 n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 8) % n;
+    };
+    QByteArray entrees, textes;
+    std::vector<std::pair<QString, int>> cles;
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray t = prefixes[hasard(5)];
+        for (quint32 k = hasard(7); k > 0; --k)
+            t += hasard(20) == 0 ? nul : lettres.mid(hasard(quint32(lettres.size())), 1);
+        entrees += t + "\r\n\r\n\r\n\r\n0\r\n2\r\n";
+        textes += "(1)x";
+        cles.emplace_back(CleTriTitre(Codec1252::decode(t)), i + 1);
+    }
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes, entrees));
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes2, textes));
+    recharge();
+    ASSERT_EQ(NbRecettes, 3000);
+    std::stable_sort(cles.begin(), cles.end(), [](const auto &a, const auto &b) {
+        return QStringView(a.first).compare(QStringView(b.first), Qt::CaseSensitive) < 0;
+    });
+    std::vector<int> ordre;
+    ASSERT_TRUE(OrdreTriTitres(ordre));
+    ASSERT_EQ(ordre.size(), cles.size());
+    for (size_t k = 0; k < ordre.size(); ++k)
+        ASSERT_EQ(ordre[k], cles[k].second) << k;
+}
+
 TEST_F(Entretien, TriInterrompuLaisseLeMagasinIntact)
 {
     for (const char *t : {"Poire", "Abricot", "Melon", "Cerise", "Banane", "Datte"})
@@ -424,6 +462,35 @@ TEST_F(Entretien, StatistiquesDeCompression)
                              " avec un minimum de -1 et un maximum de -1 caractères.\r\n"
                              "La taille moyenne d'une recette non compressée est de  4 caractères, avec un minimum de 0 "
                              "et un maximum de 8 caractères."));
+}
+
+// A store scanned in several tranches: the figures are those of every text read one by one.
+TEST_F(Entretien, StatistiquesDeCompressionEnTranches)
+{
+    ajouteEnNombre(
+        2100, [](int i) { return QStringLiteral("Recette %1").arg(i); },
+        [](int i) { return QString(i % 1500, QLatin1Char('a' + i % 26)); });
+    recharge();
+    qint64 personnelles = 0, somme = 0, mini = -1, maxi = -1;
+    for (int n = 1; n <= NbRecettes; ++n) {
+        EntreeRecette e;
+        QString texte;
+        bool perso = false;
+        ASSERT_TRUE(LitRecette(n, e, texte, perso));
+        personnelles += perso ? 1 : 0;
+        somme += texte.size();
+        mini = mini < 0 ? texte.size() : std::min<qint64>(mini, texte.size());
+        maxi = std::max<qint64>(maxi, texte.size());
+    }
+    const QString s = StatistiquesCompressionTexte();
+    EXPECT_TRUE(s.contains(QStringLiteral("et %1 recettes non compressées (100 %).").arg(NbRecettes))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("Il y a %1 recettes personnelles.").arg(personnelles))) << s.toStdString();
+    EXPECT_TRUE(s.endsWith(QStringLiteral("La taille moyenne d'une recette non compressée est de  %1 caractères, avec un "
+                                          "minimum de %2 et un maximum de %3 caractères.")
+                               .arg(somme / NbRecettes)
+                               .arg(mini)
+                               .arg(maxi)))
+        << s.toStdString();
 }
 
 // Entries that cannot be read say nothing of the photos: the job says so and sets none aside.

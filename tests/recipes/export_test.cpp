@@ -113,3 +113,33 @@ TEST_F(Export, TexteIllisibleTermineLeProgrammeSansToucherAuFichier)
     EXPECT_EQ(readBytes(fichier), QByteArray("ancien"));
     EXPECT_FALSE(QFile::exists(fichier + QStringLiteral(".tmp")));
 }
+
+// The export reads both files in large blocks: entries longer than the window an entry is cut from, entries
+// whose last line ends right at that window's end (with and without its line end inside), the longest
+// text a frame can announce, and thousands of texts straddling the blocks' ends all give what the reading
+// recipe by recipe gives.
+TEST_F(Export, EntreesEtTextesAuxLimitesDesBlocsDeLecture)
+{
+    const qint64 fenetre = qint64(64) << 10;
+    QByteArray entrees, textes;
+    const auto recette = [&](const QByteArray &entree, const QByteArray &corps) {
+        entrees += entree;
+        textes += cadre(corps);
+    };
+    recette("Grand champ\r\n/" + QByteArray(70000, 'c') + "/\r\nA\r\nB\r\n0\r\n1\r\n", "[Perso]Un");
+    // 19 bytes of lines beside the codes: the sixth line "12" ends at the window's last byte, its CR LF
+    // after it; then one whose fifth line end closes the window, its empty sixth line after it.
+    recette("Pile\r\n" + QByteArray(qsizetype(fenetre) - 19, 'p') + "\r\nA\r\nB\r\n0\r\n12\r\n", "[Perso]Deux");
+    recette("Vide6\r\n" + QByteArray(qsizetype(fenetre) - 18, 'v') + "\r\nA\r\nB\r\n0\r\n\r\n", "[Perso]Trois");
+    recette("Base\r\n\r\n\r\n\r\n0\r\n1\r\n", "Quatre");
+    recette("Long texte\r\n\r\n\r\n\r\n0\r\n3\r\n", "[Perso]" + QByteArray(999999 - 7, 'L'));
+    for (int i = 0; i < 4000; ++i)
+        recette("Titre " + QByteArray::number(i) + "\r\n\r\nC\r\n\r\n0\r\n" + QByteArray::number(i % 3 + 1) + "\r\n",
+                (i % 3 == 0 ? "[Perso]" : "") + QByteArray(qsizetype(700 + i % 997), char('a' + i % 26)));
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes, entrees));
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes2, textes));
+    recharge();
+    ASSERT_EQ(NbRecettes, 4005);
+    ASSERT_EQ(ExporteRecettesPersonnelles(fichier, ReglagesImport(), typesEssai()), 4 + 1334);
+    EXPECT_EQ(readBytes(fichier), exportParRecette(ReglagesImport(), typesEssai()));
+}

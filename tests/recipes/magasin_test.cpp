@@ -659,3 +659,24 @@ TEST_F(Magasin, IndexDeContenuDUnGrandFichierEnMorceaux)
         }
     }
 }
+
+// An entry read by number whose first five lines end exactly where a read of the entry file ends (512 bytes,
+// then twice as many each time) and whose sixth line is empty: it is whole, its dish type "2".
+TEST_F(Magasin, EntreeDontLaSixiemeLigneVideSuitUneLectureEntiere)
+{
+    for (const qsizetype bord : {qsizetype(512), qsizetype(1024), qsizetype(65536)}) {
+        SCOPED_TRACE(bord);
+        // "Titre" CR LF, the codes, CR LF, "A" CR LF, "B" CR LF, "0" CR LF: 18 bytes beside the codes.
+        const QByteArray entrees = "Titre\r\n" + QByteArray(bord - 18, 'c') + "\r\nA\r\nB\r\n0\r\n\r\n"
+                                   + "Suivante\r\n\r\n\r\n\r\n0\r\n3\r\n";
+        ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes, entrees));
+        ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes2, "(2)un(4)deux"));
+        recharge();
+        ASSERT_EQ(NbRecettes, 2);
+        bool ok = false;
+        const EntreeRecette e = LitFicheRecette(1, false, false, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(e, (EntreeRecette{QStringLiteral("Titre"), QString(bord - 18, QLatin1Char('c')), QStringLiteral("A"),
+                                    QStringLiteral("B"), QStringLiteral("0"), QStringLiteral("2")}));
+    }
+}
