@@ -62,6 +62,8 @@ TEST_F(AffichageAJour, CompteDAccueilEtBarreDEtat)
     const QString fichier = dossier + QStringLiteral("/import.txt");
     ASSERT_TRUE(testsupport::writeBytes(fichier, "#Sauce\r\n>1Cuisine familiale\r\n>2Essai\r\nSauce du jour\r\n"
                                                  "M\xe9langer la cr\xe8me et le citron.\r\n"));
+    // Opened from its menu, as the cook does: the menu wires the window to the main window's caption.
+    p->action(QStringLiteral("MenuSpecial_Import"))->trigger();
     frmImportRecette *import = frmImportRecette::instance();
     import->Text1->setText(fichier);
     repondeur.vues.clear();

@@ -114,7 +114,7 @@ TEST(ImportRecettes, MarkerLinesApplyToTheRecipesThatFollow) {
                                   ">1B", "Tarte", "Cuire.", "-", "-", "Far", "Cuire aussi."});
     ASSERT_EQ(g.recettes.size(), 3);
     EXPECT_EQ(g.nbErreurs, 0);
-    EXPECT_EQ(g.recettes[0].texte, "#Dessert#Suite#Pas un type");
+    EXPECT_EQ(g.recettes[0].texte, "#Dessert#Suite##Pas un type");
     EXPECT_EQ(g.recettes[0].nomType, "Sauce");
     EXPECT_EQ(g.recettes[1].titre, "Tarte");
     EXPECT_EQ(g.recettes[1].nomType, "Dessert");

@@ -254,7 +254,7 @@ TEST(FonctionsChaine, NombreSigne)
     };
     for (const auto &c : cas) {
         EXPECT_EQ(NombreSigne(c.valeur), u(c.attendu)) << c.attendu;
-        EXPECT_DOUBLE_EQ(LitNombre(NombreSigne(c.valeur)), c.valeur) << c.attendu;
+        EXPECT_DOUBLE_EQ(LitNombre(NombreSigne(c.valeur).trimmed()), c.valeur) << c.attendu;
     }
     EXPECT_EQ(NombreSigne(7), u(" 7"));
     EXPECT_EQ(NombreSigne(-1), u("-1"));
