@@ -314,8 +314,9 @@ TEST(DossierDefaut, ManuelEtQuestionsFrequentesEnPdf) {
 }
 
 // How the documents read: French guillemets hold their words with no-break spaces (a line never starts
-// with "»" nor ends with "«"); the menu table's rows are never cut between two pages; the manual tells
-// what the dietetic button does and where the number of guests is changed.
+// with "»" nor ends with "«"); no text comes out twice, as it would if a page held, out of sight, lines
+// of the next one; the menu table's rows are never cut between two pages; the manual tells what the
+// dietetic button does and where the number of guests is changed.
 TEST(DossierDefaut, DocumentsLisiblesEtCopiables) {
     QString manuel;
     for (const char *fichier : {"Documents/Manuel_de_la_Mijotin.pdf", "Documents/Questions Fréquentes.pdf"}) {
@@ -325,9 +326,14 @@ TEST(DossierDefaut, DocumentsLisiblesEtCopiables) {
         if (manuel.isEmpty())
             manuel = texte;
         EXPECT_GT(texte.count(QStringLiteral("«")), 5);
+        QSet<QString> vues;
         for (const QString &ligne : texte.split(QRegularExpression(QStringLiteral("[\n\f]")), Qt::SkipEmptyParts)) {
             const QString l = ligne.simplified();
             EXPECT_FALSE(l.startsWith(QStringLiteral("»")) || l.endsWith(QStringLiteral("«"))) << l.toStdString();
+            if (l.size() >= 25) {
+                EXPECT_FALSE(vues.contains(l)) << "twice: " << l.toStdString();
+                vues.insert(l);
+            }
         }
     }
     // pdftotext gives no-break spaces back as plain ones: the sources hold them.

@@ -8,10 +8,15 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextList>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
+#include <cmath>
 
 namespace {
 // The tables of a document, in the order of the text.
@@ -21,6 +26,59 @@ void tableauxDe(QTextFrame *cadre, QList<QTextTable *> &tableaux)
         if (auto *t = qobject_cast<QTextTable *>(enfant))
             tableaux.append(t);
         tableauxDe(enfant, tableaux);
+    }
+}
+
+// Lays the document out again whole: after an edit the layout is finished lazily, and a page count or a
+// block's place read before that would be out of date.
+void RefaitMiseEnPage(QTextDocument &document)
+{
+    const QSizeF page = document.pageSize();
+    document.setPageSize(QSizeF());
+    document.setPageSize(page);
+}
+
+// Keeps each paragraph on one page. A page is painted with every line of each paragraph it touches, the
+// lines of the other pages only hidden by the page's clip: their text would still be in the page, and
+// copying it would give the lines at a page's end twice. A paragraph whose first line does not fit, a
+// list item or a one-line block moves whole to the next page; a longer paragraph is cut into two where its
+// page ends. Paragraphs in tables are left to the tables' own rule.
+void GardeParagraphesEntiers(QTextDocument &document)
+{
+    const double hauteurPage = document.pageSize().height();
+    if (hauteurPage <= 0)
+        return;
+    // Each pass mends one paragraph, then lays out again; the bound only guards against a loop.
+    for (int passe = 0; passe < 10000; ++passe) {
+        bool change = false;
+        for (QTextBlock b = document.begin(); b.isValid() && !change; b = b.next()) {
+            QTextCursor curseur(b);
+            if (curseur.currentTable())
+                continue;
+            const QRectF cadre = document.documentLayout()->blockBoundingRect(b);
+            const double finPage = (std::floor(cadre.top() / hauteurPage) + 1) * hauteurPage;
+            if (cadre.bottom() <= finPage)
+                continue;
+            const QTextLayout *lignes = b.layout();
+            int k = 0;
+            while (k < lignes->lineCount()
+                   && cadre.top() + lignes->lineAt(k).y() + lignes->lineAt(k).height() <= finPage)
+                ++k;
+            if (k == 0 || k >= lignes->lineCount() || b.textList()) {
+                QTextBlockFormat format = b.blockFormat();
+                if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                    continue; // already at the top of its page: taller than a page, it cannot do better
+                format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+                curseur.setBlockFormat(format);
+            } else {
+                curseur.setPosition(b.position() + lignes->lineAt(k).textStart());
+                curseur.insertBlock();
+            }
+            change = true;
+        }
+        if (!change)
+            return;
+        RefaitMiseEnPage(document);
     }
 }
 }
@@ -89,6 +147,8 @@ bool EcritDocumentPdf(const QString &sourceHtml, const QString &pdf, const QStri
     const QSizeF page(zone.width() / echelle, zone.height() / echelle);
     document.setPageSize(page);
     GardeTableauxEntiers(document);
+    RefaitMiseEnPage(document);
+    GardeParagraphesEntiers(document);
     QPainter peintre(&ecrivain);
     for (int i = 0; i < document.pageCount(); ++i) {
         if (i > 0)
