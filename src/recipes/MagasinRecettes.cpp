@@ -2,6 +2,7 @@
 #include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
+#include "recipes/CadreTexte.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/FichierProjete.h"
 #include "recipes/FinProgramme.h"
@@ -289,37 +290,6 @@ void rafraichitPartages()
         g_indexTitrePartage.ouvreLecture(CheminsFichiers.CheminIndexTitreRecette);
 }
 
-// One item header at buffer d (n bytes available from the item's first byte).
-// Returns the header length h (1-based position of the closing bracket) and the body length b.
-bool enTeteTexte(const char *d, qint64 n, int &h, qint64 &b)
-{
-    if (n < 1)
-        return false;
-    char fermante;
-    if (d[0] == '(')
-        fermante = ')';
-    else if (d[0] == '[')
-        fermante = ']';
-    else
-        return false;
-    const qint64 limite = std::min<qint64>(n, 8);
-    h = 0;
-    for (qint64 i = 1; i < limite; ++i)
-        if (d[i] == fermante) {
-            h = int(i + 1);
-            break;
-        }
-    if (h < 3)
-        return false;
-    b = 0;
-    for (int i = 1; i < h - 1; ++i) {
-        if (d[i] < '0' || d[i] > '9')
-            return false;
-        b = b * 10 + (d[i] - '0');
-    }
-    return true;
-}
-
 [[noreturn]] void indexCorrompu()
 {
     // A text file that cannot be read is not a damaged one: say so, and restore nothing over it.
@@ -362,7 +332,7 @@ bool parcourtTextes(const FichierBrut &f, qint64 depart, qint64 arret, qint64 lo
                 break;
             int h;
             qint64 b;
-            if (!enTeteTexte(d + (q - p), voulus, h, b) || q + h + b > longueur) {
+            if (!EnTeteTexteRecette(d + (q - p), voulus, h, b) || q + h + b > longueur) {
                 *suite = q;
                 return false;
             }
@@ -409,7 +379,7 @@ qint64 departMorceau(const FichierBrut &f, qint64 debut, qint64 longueur)
             const qint64 voulus = std::min<qint64>(8, longueur - (debut + q));
             int h;
             qint64 b;
-            if (n - q < voulus || !enTeteTexte(d + q, voulus, h, b) || debut + q + h + b > longueur)
+            if (n - q < voulus || !EnTeteTexteRecette(d + q, voulus, h, b) || debut + q + h + b > longueur)
                 break;
             q += h + b;
             ++valides;
@@ -984,7 +954,7 @@ QString litTexte(qint64 position, double taille, bool &stocke, bool &personnelle
         if (tampon.size() < n)
             tampon.resize(n);
         if (f->litA(position - 1, tampon.data(), n) == n)
-            bon = enTeteTexte(tampon.constData(), n, h, b) && h + b == n;
+            bon = EnTeteTexteRecette(tampon.constData(), n, h, b) && h + b == n;
     }
     if (!bon) {
         MsgBox(QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
@@ -1232,7 +1202,7 @@ int creeIndexComplet(FichierBrut &textes, const IdentiteFichier &idTextes)
             int h;
             qint64 b;
             illisible = textes.litA(arret, tete, voulus) == voulus
-                        && !(enTeteTexte(tete, voulus, h, b) && arret + h + b <= longueur);
+                        && !(EnTeteTexteRecette(tete, voulus, h, b) && arret + h + b <= longueur);
         }
         textes.ferme();
         if (illisible) {
@@ -1422,7 +1392,7 @@ bool IndexRecettesConformes()
             const qint64 voulus = std::min<qint64>(8, qint64(e.Taille));
             int h;
             qint64 b;
-            if (textes.litA(qint64(e.Position) - 1, tete, voulus) != voulus || !enTeteTexte(tete, voulus, h, b)
+            if (textes.litA(qint64(e.Position) - 1, tete, voulus) != voulus || !EnTeteTexteRecette(tete, voulus, h, b)
                 || h + b != qint64(e.Taille))
                 return false;
         }
@@ -1476,11 +1446,6 @@ void decoupeEntrees(const char *d, qint64 fin, int n, int dernier,
 const std::vector<EnregIndexTexte> &EnregistrementsIndexTexte()
 {
     return copieTexte(IdentiteDe(CheminsFichiers.CheminRecettes2)).enregs;
-}
-
-bool EnTeteTexteRecette(const char *d, qint64 n, int &h, qint64 &b)
-{
-    return enTeteTexte(d, n, h, b);
 }
 
 bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)> &rappel)
@@ -1568,7 +1533,7 @@ int ParcourtTextesBrutsParTranches(int tranches, int nbFils,
             const char *d = p >= 0 && l >= 3 ? lecture.octets(p, l) : nullptr;
             int h = 0;
             qint64 b = 0;
-            if (!(d && enTeteTexte(d, l, h, b) && h + b == l)) {
+            if (!(d && EnTeteTexteRecette(d, l, h, b) && h + b == l)) {
                 echecs[size_t(t)] = n;
                 return;
             }
@@ -1638,7 +1603,7 @@ bool ParcourtRecettesPersonnellesBrutes(
         std::string_view corps;
         int h = 0;
         qint64 b = 0;
-        if (item && enTeteTexte(item, std::min<qint64>(8, taille), h, b) && h + b == taille) {
+        if (item && EnTeteTexteRecette(item, std::min<qint64>(8, taille), h, b) && h + b == taille) {
             corps = std::string_view(item + h, size_t(b));
         } else {
             // What the large reads cannot tell, the single read decides: it ends the program on an
@@ -1839,7 +1804,7 @@ bool SupprimeRecetteMagasin(int n, const std::function<bool(TransactionMagasin &
     qint64 b;
     char tete[8];
     const qint64 k = textes.litA(p, tete, std::min<qint64>(8, std::max<qint64>(0, longueurTextes - p)));
-    if (p < 0 || t < 3 || p + t > longueurTextes || k <= 0 || !enTeteTexte(tete, k, h, b) || h + b != t) {
+    if (p < 0 || t < 3 || p + t > longueurTextes || k <= 0 || !EnTeteTexteRecette(tete, k, h, b) || h + b != t) {
         MsgBox(QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
                               "sauvegarde."),
                IconeMessage::Exclamation, BoutonsMessage::Ok);

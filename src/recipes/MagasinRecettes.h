@@ -7,6 +7,7 @@
 // crash leaves the old or the new file whole. Texts are stored in Windows-1252: a text holding a
 // character the code page cannot store is refused with a message before anything is written.
 #pragma once
+#include "recipes/CadreTexte.h"
 #include "recipes/EntreeRecette.h"
 #include <QString>
 #include <QtGlobal>
@@ -133,9 +134,6 @@ bool IndexRecettesConformes();
 // Every record of the content index at once (bulk jobs: one look at the text file instead of one per
 // record); the end record included.
 const std::vector<EnregIndexTexte> &EnregistrementsIndexTexte();
-// The frame of a stored item at d (n bytes available): h receives the frame's length ("(123)"), b the
-// body's. False when d does not begin with a frame.
-bool EnTeteTexteRecette(const char *d, qint64 n, int &h, qint64 &b);
 
 // ---- Whole-recipe services built on the routines above ----
 

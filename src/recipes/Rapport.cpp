@@ -2,6 +2,7 @@
 #include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
+#include "recipes/CadreTexte.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/FinProgramme.h"
@@ -360,24 +361,10 @@ bool paireValide(const QString &idx, const QString &rec, QList<QByteArray> &lign
     qint64 p = 0;
     const char *t = textes.constData();
     while (p < textes.size()) {
-        const char ouvrante = t[p];
-        const char fermante = ouvrante == '(' ? ')' : (ouvrante == '[' ? ']' : 0);
-        if (!fermante)
-            return false;
-        qint64 h = 0;
-        for (qint64 k = 1; k < 8 && p + k < textes.size(); ++k)
-            if (t[p + k] == fermante) {
-                h = k + 1;
-                break;
-            }
-        if (h < 3)
-            return false;
+        int h = 0;
         qint64 b = 0;
-        for (qint64 k = 1; k < h - 1; ++k) {
-            if (t[p + k] < '0' || t[p + k] > '9')
-                return false;
-            b = b * 10 + (t[p + k] - '0');
-        }
+        if (!EnTeteTexteRecette(t + p, textes.size() - p, h, b))
+            return false;
         if (p + h + b > textes.size())
             return false;
         p += h + b;

@@ -2,6 +2,7 @@
 #include "ingredients/AnalyseRecette.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
+#include "recipes/CadreTexte.h"
 #include "recipes/Categories.h"
 #include "recipes/Commentaires.h"
 #include "recipes/FichierBrut.h"
@@ -534,25 +535,10 @@ bool litItem(LecteurSequentiel &textes, RecetteBrute &r)
     if (!textes.assure(3) && textes.disponible() < 3)
         return false;
     textes.assure(8);
-    const qint64 dispo = std::min<qint64>(textes.disponible(), 8);
-    const char *c = textes.curseur();
-    if (dispo < 3 || (c[0] != '(' && c[0] != '['))
-        return false;
-    const char fermante = c[0] == '(' ? ')' : ']';
     int h = 0;
-    for (qint64 i = 1; i < dispo; ++i)
-        if (c[i] == fermante) {
-            h = int(i + 1);
-            break;
-        }
-    if (h < 3)
-        return false;
     qint64 b = 0;
-    for (int i = 1; i < h - 1; ++i) {
-        if (c[i] < '0' || c[i] > '9')
-            return false;
-        b = b * 10 + (c[i] - '0');
-    }
+    if (!EnTeteTexteRecette(textes.curseur(), textes.disponible(), h, b))
+        return false;
     if (!textes.assure(h + b))
         return false;
     const char *corps = textes.curseur() + h;

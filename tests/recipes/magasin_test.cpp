@@ -1,6 +1,7 @@
 // The recipe store: formats checked by an independent reader, reading and writing entries and texts,
 // index maintenance, corruption handling and the absence of a 32,767-recipe ceiling.
 #include "environnement_recettes.h"
+#include "recipes/CadreTexte.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -243,6 +244,50 @@ TEST_F(Magasin, ElementCorrompuRecupereLaSauvegardeSansToucherALIndex)
         EXPECT_EQ(repondeur.textes()[1], QStringLiteral("Fichiers sauvegardes des recettes non trouvé"));
         EXPECT_EQ(readBytes(CheminsFichiers.CheminIndexTxtRecette), index);
         EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), c.textes);
+    }
+}
+
+// The one reader of a text's frame, which the store, its walks, the word search and the check of a
+// delivered pair all use: what it accepts and what it refuses.
+TEST(CadreTexte, EnTeteLuOuRefuse)
+{
+    struct Cas {
+        const char *nom;
+        QByteArray octets;
+        qint64 disponibles; // bytes the reader may look at (-1: all of them)
+        bool lu;
+        int h;
+        qint64 b;
+    };
+    const Cas cas[] = {
+        {"cadre du magasin", "(5)Texte", -1, true, 3, 5},
+        {"crochets", "[5]Texte", -1, true, 3, 5},
+        {"corps vide", "(0)", -1, true, 3, 0},
+        {"zéro en tête", "(05)Texte", -1, true, 4, 5},
+        {"six chiffres, le plus long cadre", "(123456)", -1, true, 8, 123456},
+        // The length is read as it stands: a body running past the item is the caller's to refuse.
+        {"longueur au-delà de la fin", "(50)court", -1, true, 4, 50},
+        {"sept chiffres", "(1234567)x", -1, false, 0, 0},
+        {"cadre coupé", "(12", -1, false, 0, 0},
+        {"cadre coupé par les octets disponibles", "(12)abc", 3, false, 0, 0},
+        {"rien", "", -1, false, 0, 0},
+        {"parenthèse seule", "(", -1, false, 0, 0},
+        {"sans chiffre", "()x", -1, false, 0, 0},
+        {"chiffre invalide", "(1a)x", -1, false, 0, 0},
+        {"signe", "(-1)x", -1, false, 0, 0},
+        {"fermante d'une autre sorte", "(5]Texte", -1, false, 0, 0},
+        {"sans ouvrante", "5)Texte", -1, false, 0, 0},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        int h = -1;
+        qint64 b = -1;
+        const qint64 n = c.disponibles < 0 ? c.octets.size() : c.disponibles;
+        ASSERT_EQ(EnTeteTexteRecette(c.octets.constData(), n, h, b), c.lu);
+        if (c.lu) {
+            EXPECT_EQ(h, c.h);
+            EXPECT_EQ(b, c.b);
+        }
     }
 }
 

@@ -227,6 +227,22 @@ TEST_F(ScanMots, FiltresListeEtLimite)
     EXPECT_TRUE(r.trouvailles.empty());
 }
 
+// The sequential read of the texts takes every frame the store reads: brackets, a leading zero, and the
+// personal mark inside the body.
+TEST_F(ScanMots, TextesLusSousChaqueCadreDuMagasin)
+{
+    testsupport::writeBytes(CheminsFichiers.CheminRecettes,
+                            QByteArray("A\r\n\r\n\r\n\r\n0\r\n2\r\n").repeated(4));
+    testsupport::writeBytes(CheminsFichiers.CheminRecettes2, "[6]poulet(06)poulet(13)[Perso]poulet(5)autre");
+    recharge();
+    ASSERT_EQ(NbRecettes, 4);
+    CriteresRechercheMots c = criteres("poulet");
+    c.texte = true;
+    EXPECT_EQ(numeros(c), (std::vector<int>{1, 2, 3}));
+    c.personnelles = true;
+    EXPECT_EQ(numeros(c), (std::vector<int>{3}));
+}
+
 TEST_F(ScanMots, RemplacementCollecteSeulementLesTrouvailles)
 {
     CriteresRechercheMots c = criteres("Poulet", true);
