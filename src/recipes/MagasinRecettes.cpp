@@ -1,4 +1,5 @@
 #include "recipes/MagasinRecettes.h"
+#include "shared/GrandesPages.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
@@ -1022,9 +1023,9 @@ bool compteLignesEntrees(const FichierBrut &f, std::vector<qint64> &debuts, qint
         return false;
     if (taille == 0)
         return true;
-    constexpr qint64 kBloc = qint64(4) << 20; // a multiple of 64: the masks' blocks follow one another
+    constexpr qint64 kBloc = qint64(256) << 10; // a multiple of 64: the masks' blocks follow one another
     std::unique_ptr<char[]> tampon(new char[size_t(kBloc) + 1]);
-    debuts.reserve(size_t(taille / 128) + 16);
+    ReserveGrandesPages(debuts, size_t(taille / 128) + 16);
     debuts.push_back(0);
     quint64 crAvant = 0; // 1 when the byte before the block is a CR
     int ligneDansEntree = 0;
@@ -1352,7 +1353,9 @@ bool IndexRecettesConformes()
     FichierBrut fichierIndex;
     if (!fichierIndex.ouvreLecture(CheminsFichiers.CheminIndexTitreRecette) || fichierIndex.taille() != n * kEnregTitre)
         return false;
-    std::vector<qint64> positions(static_cast<size_t>(n));
+    std::vector<qint64> positions;
+    ReserveGrandesPages(positions, size_t(n));
+    positions.resize(size_t(n));
     {
         std::unique_ptr<char[]> bloc(new char[size_t(kRecordsParBloc * kEnregTitre)]);
         for (qint64 premier = 0; premier < n; premier += kRecordsParBloc) {
@@ -1381,6 +1384,7 @@ bool IndexRecettesConformes()
     if (!fichierIndex.ouvreLecture(CheminsFichiers.CheminIndexTxtRecette)
         || fichierIndex.taille() != (n + 1) * kEnregTexte)
         return false;
+    ReserveGrandesPages(enregs, size_t(n + 1));
     enregs.resize(size_t(n + 1));
     if constexpr (std::endian::native == std::endian::little && sizeof(EnregIndexTexte) == kEnregTexte) {
         if (fichierIndex.litA(0, reinterpret_cast<char *>(enregs.data()), (n + 1) * kEnregTexte) != (n + 1) * kEnregTexte)
