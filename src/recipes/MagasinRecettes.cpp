@@ -1011,7 +1011,8 @@ QString LitTexteRecette(qint64 position, double taille, bool &stocke, bool &pers
 namespace {
 // Counts the lines of the entry file as ParcourtLignes cuts them (CR LF, lone CR or lone LF; a last line
 // without its end still counts) and notes where every sixth one begins, that is each entry's start. The
-// file is read 4 MB at a time, and the line ends are found 64 bytes at a time from one CR mask and one LF
+// file is read 256 KB at a time (a buffer that stays in the processor's cache and costs a new process
+// few page faults), and the line ends are found 64 bytes at a time from one CR mask and one LF
 // mask per block (an LF right after a CR dropped), so that the entry file's short lines cost a few
 // instructions each.
 bool compteLignesEntrees(const FichierBrut &f, std::vector<qint64> &debuts, qint64 &lignes)
