@@ -10,7 +10,10 @@
 // - DemarrageCachesAReconstruire: both index caches deleted before each start, so the start-up counts,
 //   rebuilds the content index and the title index;
 // - PremierDemarrage: the first start on a fresh copy of the large folder (no caches, no category
-//   index), against a start on the small folder with its caches.
+//   index), against a start on the small folder with its caches;
+// - DemarrageProcessus: whole processes of the program (demarrage_processus: the executable's own launch
+//   path), caches valid, timed from the launch to the shown main window; the program's loading, Qt's
+//   set-up and the end of the previous process are then in both sides, as a user sees them.
 // The windows live on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "store_gen.h"
 #include "app/Demarrage.h"
@@ -28,6 +31,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -201,6 +206,85 @@ void PremierDemarrage(benchmark::State &state)
     state.counters["recettes"] = nbRecettesBanc();
 }
 
+// One whole process of the program on the folder: seconds from its launch to its shown main window (the
+// process prints the monotonic clock then), and in `total` to its end; negative when it did not show its
+// main window or end within a minute.
+double processusJusquALaFenetre(const QString &dossier, double &total)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    const auto t0 = Horloge::now();
+    // MIJOTIN_BENCH_PROGRAMME names another build of the watched program, to compare two builds.
+    const QString programme = qEnvironmentVariable("MIJOTIN_BENCH_PROGRAMME", QStringLiteral(MIJOTIN_DEMARRAGE_PROCESSUS));
+    p.start(programme, {QStringLiteral("--dossier"), dossier});
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        std::fprintf(stderr, "the process on %s did not end\n", qPrintable(dossier));
+        return -1.0;
+    }
+    total = std::chrono::duration<double>(Horloge::now() - t0).count();
+    bool ok = false;
+    const qint64 ns = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toLongLong(&ok);
+    if (!ok || p.exitStatus() != QProcess::NormalExit) {
+        std::fprintf(stderr, "the process on %s did not show its main window: %s\n", qPrintable(dossier),
+                     p.readAllStandardError().constData());
+        return -1.0;
+    }
+    return std::chrono::duration<double>(std::chrono::nanoseconds(ns) - t0.time_since_epoch()).count();
+}
+
+// Whole processes, alternating between the two folders, caches valid (a first start on each in this
+// process makes them, and answers the first start's question).
+void DemarrageProcessus(benchmark::State &state)
+{
+    Dossiers &d = dossiers();
+    if (!d.valides) {
+        state.SkipWithError("the benchmark folders could not be made");
+        return;
+    }
+    static bool chauffe = false;
+    if (!chauffe) {
+        chauffe = true;
+        if (demarreEtFerme(d.petit) < 0 || demarreEtFerme(d.grand) < 0) {
+            state.SkipWithError("first start failed");
+            return;
+        }
+    }
+    double total = 0;
+    // One process each, not counted: the program's files come into the page cache.
+    if (processusJusquALaFenetre(d.petit, total) < 0 || processusJusquALaFenetre(d.grand, total) < 0) {
+        state.SkipWithError("the program's process failed");
+        return;
+    }
+    std::vector<double> petits, grands, ratios, totauxPetits, totauxGrands;
+    for (auto _ : state) {
+        double totalPetit = 0, totalGrand = 0;
+        const double a = processusJusquALaFenetre(d.petit, totalPetit);
+        const double b = processusJusquALaFenetre(d.grand, totalGrand);
+        if (a <= 0 || b < 0) {
+            state.SkipWithError("the program's process failed");
+            return;
+        }
+        petits.push_back(a);
+        grands.push_back(b);
+        ratios.push_back(b / a);
+        totauxPetits.push_back(totalPetit);
+        totauxGrands.push_back(totalGrand);
+        state.SetIterationTime(b);
+    }
+    state.counters["petit_ms"] = mediane(petits) * 1000.0;
+    state.counters["grand_ms"] = mediane(grands) * 1000.0;
+    state.counters["ratio"] = mediane(ratios);
+    state.counters["petit_jusqua_la_fin_ms"] = mediane(totauxPetits) * 1000.0;
+    state.counters["grand_jusqua_la_fin_ms"] = mediane(totauxGrands) * 1000.0;
+    state.counters["recettes"] = nbRecettesBanc();
+}
+
 void DemarrageCachesValides(benchmark::State &state) { mesure(state, false); }
 void DemarrageCachesAReconstruire(benchmark::State &state) { mesure(state, true); }
 }
@@ -209,6 +293,7 @@ void DemarrageCachesAReconstruire(benchmark::State &state) { mesure(state, true)
 BENCHMARK(PremierDemarrage)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(DemarrageCachesValides)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(DemarrageCachesAReconstruire)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(DemarrageProcessus)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -1,44 +1,11 @@
 // Mijotin: entry point. The start-up window runs the start-up sequence once the event loop turns; the
 // program then lives in its main window and ends when that window is closed (or after a fatal data
 // problem, through the same exit path).
-#include "app/Demarrage.h"
-#include "app/DossierProgramme.h"
-#include "app/FenetresMijotin.h"
-#include "app/FinMijotin.h"
-#include "app/frmPrincipal.h"
-#include "platform/widgets/DialoguesGraphiques.h"
-#include "platform/TraductionQt.h"
+#include "app/LancementMijotin.h"
 #include <QApplication>
-#include <QScreen>
-#include <clocale>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    // Numbers written by the program always use "." whatever the user's locale.
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QStringLiteral("Mijotin"));
-    InstalleTraductionQt();
-    // The program ends through its own exit path (settings saved, folder lock released), not when a
-    // window happens to be the last one.
-    QApplication::setQuitOnLastWindowClosed(false);
-    InstalleDialoguesGraphiques();
-    InstalleFinMijotin();
-    InstalleFenetresMijotin();
-
-    ParametresDemarrage parametres;
-    parametres.dossier = DossierLogicielDemande(QCoreApplication::arguments());
-    parametres.dossierDefaut = DossierParDefautLivre(QCoreApplication::applicationDirPath());
-
-    auto *demarrage = new frmDemarrage(parametres);
-    demarrage->adjustSize();
-    if (QScreen *ecran = QGuiApplication::primaryScreen())
-        demarrage->move(ecran->availableGeometry().center() - demarrage->rect().center());
-    demarrage->show();
-
-    const int code = app.exec();
-    frmPrincipal::detruit();
-    delete frmDemarrage::existante();
-    VerrouDossier().libere();
-    return code;
+    return LanceMijotin(app);
 }

@@ -8,6 +8,7 @@
 #include "recipes/FinProgramme.h"
 #include "recipes/MagasinRecettesInterne.h"
 #include "recipes/Rapport.h"
+#include "shared/GrandesPages.h"
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
@@ -24,7 +25,8 @@ using namespace donnees::magasin;
 namespace {
 // Counts the lines of the entry file as ParcourtLignes cuts them (CR LF, lone CR or lone LF; a last line
 // without its end still counts) and notes where every sixth one begins, that is each entry's start. The
-// file is read 4 MB at a time, and the line ends are found 64 bytes at a time from one CR mask and one LF
+// file is read 256 KB at a time (a buffer that stays in the processor's cache and costs a new process
+// few page faults), and the line ends are found 64 bytes at a time from one CR mask and one LF
 // mask per block (an LF right after a CR dropped), so that the entry file's short lines cost a few
 // instructions each.
 bool compteLignesEntrees(const FichierBrut &f, std::vector<qint64> &debuts, qint64 &lignes)
@@ -36,9 +38,9 @@ bool compteLignesEntrees(const FichierBrut &f, std::vector<qint64> &debuts, qint
         return false;
     if (taille == 0)
         return true;
-    constexpr qint64 kBloc = qint64(4) << 20; // a multiple of 64: the masks' blocks follow one another
+    constexpr qint64 kBloc = qint64(256) << 10; // a multiple of 64: the masks' blocks follow one another
     std::unique_ptr<char[]> tampon(new char[size_t(kBloc) + 1]);
-    debuts.reserve(size_t(taille / 128) + 16);
+    ReserveGrandesPages(debuts, size_t(taille / 128) + 16);
     debuts.push_back(0);
     quint64 crAvant = 0; // 1 when the byte before the block is a CR
     int ligneDansEntree = 0;
@@ -158,7 +160,9 @@ bool IndexRecettesConformes()
     FichierBrut fichierIndex;
     if (!fichierIndex.ouvreLecture(CheminsFichiers.CheminIndexTitreRecette) || fichierIndex.taille() != n * kEnregTitre)
         return false;
-    std::vector<qint64> positions(static_cast<size_t>(n));
+    std::vector<qint64> positions;
+    ReserveGrandesPages(positions, size_t(n));
+    positions.resize(size_t(n));
     {
         std::unique_ptr<char[]> bloc(new char[size_t(kRecordsParBloc * kEnregTitre)]);
         for (qint64 premier = 0; premier < n; premier += kRecordsParBloc) {
@@ -187,6 +191,7 @@ bool IndexRecettesConformes()
     if (!fichierIndex.ouvreLecture(CheminsFichiers.CheminIndexTxtRecette)
         || fichierIndex.taille() != (n + 1) * kEnregTexte)
         return false;
+    ReserveGrandesPages(enregs, size_t(n + 1));
     enregs.resize(size_t(n + 1));
     if constexpr (std::endian::native == std::endian::little && sizeof(EnregIndexTexte) == kEnregTexte) {
         if (fichierIndex.litA(0, reinterpret_cast<char *>(enregs.data()), (n + 1) * kEnregTexte) != (n + 1) * kEnregTexte)

@@ -1,0 +1,41 @@
+#include "app/LancementMijotin.h"
+#include "app/Demarrage.h"
+#include "app/DossierProgramme.h"
+#include "app/FenetresMijotin.h"
+#include "app/FinMijotin.h"
+#include "app/frmPrincipal.h"
+#include "platform/widgets/DialoguesGraphiques.h"
+#include "platform/TraductionQt.h"
+#include <QApplication>
+#include <QScreen>
+#include <clocale>
+
+int LanceMijotin(QApplication &app)
+{
+    // Numbers written by the program always use "." whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("Mijotin"));
+    InstalleTraductionQt();
+    // The program ends through its own exit path (settings saved, folder lock released), not when a
+    // window happens to be the last one.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstalleDialoguesGraphiques();
+    InstalleFinMijotin();
+    InstalleFenetresMijotin();
+
+    ParametresDemarrage parametres;
+    parametres.dossier = DossierLogicielDemande(QCoreApplication::arguments());
+    parametres.dossierDefaut = DossierParDefautLivre(QCoreApplication::applicationDirPath());
+
+    auto *demarrage = new frmDemarrage(parametres);
+    demarrage->adjustSize();
+    if (QScreen *ecran = QGuiApplication::primaryScreen())
+        demarrage->move(ecran->availableGeometry().center() - demarrage->rect().center());
+    demarrage->show();
+
+    const int code = app.exec();
+    frmPrincipal::detruit();
+    delete frmDemarrage::existante();
+    VerrouDossier().libere();
+    return code;
+}
