@@ -44,15 +44,25 @@ bool photographie()
     return QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), g_image}) == 0;
 }
 
-// Shoots the screen once the box the next call opens is up, then answers it with its first button.
+// Answers the box that is up, if any, with its first button.
+void reponds()
+{
+    if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); m && !m->buttons().isEmpty())
+        m->buttons().first()->click();
+    else if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        d->reject();
+}
+
+// Shoots the screen once the box the next call opens is up, then answers it with its first button; the
+// boxes that follow it (the end of the job the first one started) are answered the same way.
 void photographieLaBoite(bool *fait)
 {
     QTimer::singleShot(1500, [fait] {
         *fait = photographie();
-        if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); m && !m->buttons().isEmpty())
-            m->buttons().first()->click();
-        else if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            d->reject();
+        reponds();
+        auto *suite = new QTimer(QCoreApplication::instance());
+        QObject::connect(suite, &QTimer::timeout, &reponds);
+        suite->start(500);
     });
 }
 
