@@ -37,6 +37,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -253,7 +254,17 @@ public:
         c->TreeviewCommissions->setFocus();
     }
 
-    void disposeCadres() override { frmListeRecettes::instance()->DisposeCadres(); }
+    void disposeCadres() override
+    {
+        frmListeRecettes *l = frmListeRecettes::instance();
+        const bool infoCachee = l->FrameInfo->isHidden();
+        l->DisposeCadres();
+        // The information frame coming into view over a recipe shown while it was hidden: the recipe's
+        // analysis fills it, in place of the "En cours..." written when the recipe was shown, for which no
+        // analysis ran.
+        if (infoCachee && !l->FrameInfo->isHidden() && !l->FrameContenuRecette->isHidden())
+            AfficheQuantites();
+    }
     void afficheFavorites() override { AfficheFavorites(); }
     void sauveSelectionIngredients() override { frmRechParIngredients::instance()->SauveSelection(); }
     void chargeSelectionIngredients() override { frmRechParIngredients::instance()->ChargeSelection(); }

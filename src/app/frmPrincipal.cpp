@@ -576,8 +576,10 @@ void frmPrincipal::MDIForm_Resize()
     // The search windows dock at the right edge of the client area, one above the other in place.
     QWidget *mots = CadreFenetre(Fenetres().fenetre(QStringLiteral("frmRechParMots")));
     const int largeurZone = PixelsVersTwips(zone_->viewport()->width());
-    const int hauteur = PixelsVersTwips(barre->geometry().top()) - PixelsVersTwips(barreOutils_->height()) - 200
-                        - PixelsVersTwips(zone_->geometry().top() - barreOutils_->geometry().bottom());
+    // The client area's height (from under the toolbar to the status bar) less 200: the area's visible
+    // part itself, so that the menu bar above the toolbar and the area's frame do not count. A docked
+    // window running past the area's bottom would add a scroll bar and cut it at the right as well.
+    const int hauteur = PixelsVersTwips(zone_->viewport()->height()) - 200;
     // A window wider than the one it shares its place with is moved left so that it stays whole
     // inside the area; one wider than the area starts at its left edge.
     auto place = [&](QWidget *cadre, int gauche) {

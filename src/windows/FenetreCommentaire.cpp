@@ -143,28 +143,45 @@ void frmCommentaireRecette::DegageBoutonsRecette()
                        static_cast<QWidget *>(l->CmdSauveRecette), static_cast<QWidget *>(l->cmdRecetteFavorite),
                        static_cast<QWidget *>(l->cmdEffacerRecette)})
         boutons |= rectangleDans(b, repere);
-    if (!QRect(c->pos(), taille).intersects(boutons))
+    // What the cook reads beside the comment, kept in view too where the area has room: the hit list and
+    // the recipe's ingredient column.
+    QRect aLire = rectangleDans(l->ListeRecettesAffichees, repere);
+    for (QWidget *w : {static_cast<QWidget *>(l->FrameInfo), static_cast<QWidget *>(l->LstIngredientsRecette),
+                       static_cast<QWidget *>(l->FrameRechQte)})
+        if (!w->isHidden())
+            aLire |= rectangleDans(w, repere);
+    auto degage = [&](QPoint p, bool toutLire) {
+        const QRect r(p, taille);
+        return !r.intersects(boutons) && !(toutLire && r.intersects(aLire));
+    };
+    if (degage(c->pos(), true))
         return;
     const QRect texte = rectangleDans(l->TexteRecette1, repere);
+    const QRect recette = rectangleDans(CadreFenetre(l), repere);
     const int marge = TwipsVersPixels(60);
     // Centred on the recipe's text between its top and the buttons; raised when it is taller than that.
     const int bas = boutons.top() - marge;
     const int milieu = texte.top() + (bas - texte.top() - taille.height()) / 2;
-    QPoint place = dansLaZone(QPoint(texte.center().x() - taille.width() / 2, std::min(milieu, bas - taille.height())),
-                              taille, zone);
-    // An area too low for that: below the buttons, else beside the recipe window, where there is room.
-    if (QRect(place, taille).intersects(boutons)) {
-        const QRect recette = rectangleDans(CadreFenetre(l), repere);
-        const QPoint autres[] = {QPoint(place.x(), boutons.bottom() + 1 + marge),
-                                 QPoint(recette.right() + 1 + marge, texte.top()),
-                                 QPoint(recette.left() - marge - taille.width(), texte.top())};
-        for (QPoint autre : autres) {
-            const QPoint p = dansLaZone(autre, taille, zone);
-            if (!QRect(p, taille).intersects(boutons)) {
+    const QPoint surLeTexte(texte.center().x() - taille.width() / 2, std::min(milieu, bas - taille.height()));
+    // Else below the buttons, beside the recipe window on its right, then on its left; each moved inside
+    // the area. The first place that leaves the buttons, the hit list and the ingredients in view, else the
+    // first that leaves the buttons, else over the text.
+    const QPoint places[] = {surLeTexte, QPoint(surLeTexte.x(), boutons.bottom() + 1 + marge),
+                             QPoint(recette.right() + 1 + marge, texte.top()),
+                             QPoint(recette.left() - marge - taille.width(), texte.top())};
+    QPoint place = dansLaZone(surLeTexte, taille, zone);
+    bool trouvee = false;
+    for (const bool toutLire : {true, false}) {
+        for (QPoint voulue : places) {
+            const QPoint p = dansLaZone(voulue, taille, zone);
+            if (degage(p, toutLire)) {
                 place = p;
+                trouvee = true;
                 break;
             }
         }
+        if (trouvee)
+            break;
     }
     c->move(place);
 }

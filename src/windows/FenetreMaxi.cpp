@@ -118,6 +118,9 @@ void frmMaxi::AfficheAgrandi(QTextEdit *texteRecette)
     show();
     CadreFenetre(this)->show();
     CadreFenetre(this)->raise();
+    // Sized on the main window's whole height, which the menu, tool and status bars make taller than the
+    // area it lives in: cut to the area's visible part, so that its bottom and its text's end show.
+    GardeDansEcran(CadreFenetre(this));
 }
 
 void frmMaxi::RecopieTexte(QTextEdit *texteRecette)

@@ -232,6 +232,8 @@ void DessinePhotoRecette(const QImage &photo, const QString &auteur, const QStri
     c->show();
     c->raise();
     AjusteFenetrePhoto();
+    // The place kept from an earlier, larger main window or screen may leave part of it out of sight.
+    GardeDansEcran(c);
 }
 
 void IncrustePhotoRecette(TexteRiche *texte, const QImage &photo, const QString &auteur)

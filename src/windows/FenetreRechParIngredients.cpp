@@ -520,10 +520,20 @@ void frmRechParIngredients::ListeIngredients_MouseMove(Noeud noeud, QPoint posit
     for (int i = 0; i < 4; ++i)
         info->QteIngred[i]->setText(valeurs[i]);
     info->InfoIngred->setText(QStringLiteral("Valeurs pour 100 g (crues)"));
-    // Beside the mouse: 1000 twips to the right and 400 below the pointer.
+    // Beside the mouse: 1000 twips to the right and 400 below the pointer. Where that runs past the
+    // screen's edge (the search window docks at the area's right edge), on the other side of the pointer,
+    // the same distance away, so that the values never come under it; kept inside the screen at last.
     const QPoint ecran = ListeIngredients->viewport()->mapToGlobal(position);
-    info->move(ecran + QPoint(TwipsVersPixels(1000), TwipsVersPixels(400)));
+    const QPoint ecart(TwipsVersPixels(1000), TwipsVersPixels(400));
+    QRect place(ecran + ecart, info->frameGeometry().size());
+    const QRect zone = ZoneEcran(ListeIngredients);
+    if (place.right() > zone.right())
+        place.moveRight(ecran.x() - ecart.x());
+    if (place.bottom() > zone.bottom())
+        place.moveBottom(ecran.y() - ecart.y());
+    info->move(place.topLeft());
     info->show();
+    GardeDansEcran(info);
 }
 
 void frmRechParIngredients::ListeIngredients_MouseDown(Qt::MouseButton bouton, QPoint position)

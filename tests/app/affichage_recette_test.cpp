@@ -20,6 +20,7 @@
 #include "windows/FenetreMaxi.h"
 #include "windows/ServicesFenetres.h"
 #include <QAction>
+#include <QApplication>
 #include <algorithm>
 #include <QJsonArray>
 #include <QCheckBox>
@@ -31,7 +32,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest/qtestspontaneevent.h>
 #include <QThread>
 #include <QTimer>
 #include <functional>
@@ -286,6 +290,50 @@ TEST_F(Affichage, NombreDIngredientsApresLIndexationDeToutesLesRecettes)
     cliqueSur(n);
     EXPECT_EQ(f->LabelNbIngredients->text(),
               LitFicheRecette(n, false, false).NbIngredientsRecette.trimmed() + QStringLiteral(" ingrédients"));
+}
+
+// The guest line under the ingredient count ends with the guests of the recipe on show, never with the
+// "En cours..." written while its analysis is pending: after a click of the mouse on its hit, and when
+// the automatic search of ingredients, off while the recipe was shown, is turned on.
+TEST_F(Affichage, LigneDesConvivesFinitAvecLesConvivesDeLaRecette)
+{
+    const int n = numero(QStringLiteral("Poireaux vinaigrette"));
+    const int autre = n > 1 ? n - 1 : n + 1;
+    f->RemplitArbreTypes();
+    SuiteTitres titres;
+    for (int k : {autre, n})
+        f->AjouteResultat(k, LitFicheRecette(k, false, false), titres);
+    f->ListeRecettesAffichees->show();
+    auto clicSouris = [this](int k) {
+        Noeud noeud = f->ListeRecettesAffichees->Item(QStringLiteral("R-") + QString::number(k));
+        noeud.EnsureVisible();
+        QWidget *vue = f->ListeRecettesAffichees->viewport();
+        const QPoint centre = f->ListeRecettesAffichees->visualItemRect(noeud.item()).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(centre), QPointF(vue->mapToGlobal(centre)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QSpontaneKeyEvent::setSpontaneous(&e);
+            qApp->notify(vue, &e);
+        }
+    };
+    const auto convives = [this] { return f->LabelNbPersonnes->text(); };
+    const QString attendu = QStringLiteral("Pour 4 convives.");
+
+    clicSouris(n);
+    EXPECT_EQ(RecetteAffichee.CleNoeudAffiche, QStringLiteral("R-%1").arg(n));
+    EXPECT_TRUE(testsupport::AttendQue([&] { return convives() == attendu; })) << convives().toStdString();
+
+    QAction *rechercheAuto = p->action(QStringLiteral("MenuOptions_RechercheAuto"));
+    clicSouris(autre);
+    rechercheAuto->trigger();
+    ASSERT_FALSE(rechercheAuto->isChecked());
+    EXPECT_TRUE(f->FrameInfo->isHidden());
+    clicSouris(n);
+    EXPECT_EQ(RecetteAffichee.CleNoeudAffiche, QStringLiteral("R-%1").arg(n));
+    rechercheAuto->trigger();
+    ASSERT_TRUE(rechercheAuto->isChecked());
+    EXPECT_FALSE(f->FrameInfo->isHidden());
+    EXPECT_TRUE(testsupport::AttendQue([&] { return convives() == attendu; })) << convives().toStdString();
 }
 
 TEST_F(Affichage, AnalyseTemporiseeDonneLeMemeResultat)

@@ -3,32 +3,46 @@
 // stay in front after a box was answered.
 #include "environnement_demarrage.h"
 #include "ecran_test.h"
+#include "app/frmOptions.h"
 #include "app/frmTraitementEnCours.h"
 #include "ingredients/BaseIngredients.h"
 #include "ingredients/EditionIngredient.h"
+#include "platform/Shell.h"
 #include "platform/widgets/ArbreCles.h"
+#include "platform/widgets/DialoguesGraphiques.h"
 #include "platform/widgets/Fenetre.h"
+#include "windows/ChargeurImage.h"
 #include "windows/AffichageRecette.h"
 #include "windows/FenetreCommentaire.h"
 #include "windows/FenetreEditionIngredient.h"
 #include "windows/FenetreGestionIngredient.h"
 #include "windows/FenetreImportRecette.h"
+#include "windows/FenetreInfoIngredient.h"
 #include "windows/FenetreListeRecettes.h"
 #include "windows/FenetreRechParIngredients.h"
 #include "windows/FenetreStatistiques.h"
+#include "windows/SaisieVariables.h"
 #include "windows/ServicesFenetres.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QScreen>
+#include <functional>
+#include <string_view>
 
 using namespace demarrage_test;
 using testsupport::DansLaZone;
@@ -66,6 +80,68 @@ private:
     }
 };
 
+// The program's real boxes, each closed as soon as it is up and has the activation (or after a deadline
+// only a hang reaches): where it opened, and whether it was the active window. An input box is answered
+// with the next planned text (none: cancelled); a message box by its escape button.
+class BoitesReelles : public RepondeurGraphique {
+public:
+    struct Vue {
+        QString texte;
+        QRect cadre;
+        bool active = false;
+    };
+
+    BoitesReelles() : avant_(RepondeurDialoguesActuel()) { InstalleRepondeurDialogues(this); }
+    ~BoitesReelles() override { InstalleRepondeurDialogues(avant_); }
+    BoitesReelles(const BoitesReelles &) = delete;
+    BoitesReelles &operator=(const BoitesReelles &) = delete;
+
+    ReponseMessage message(const DemandeDialogue &d) override
+    {
+        fermeUneFoisActive(d.texte);
+        return RepondeurGraphique::message(d);
+    }
+    std::optional<QString> saisie(const DemandeDialogue &d) override
+    {
+        if (d.genre != GenreDialogue::Saisie)
+            return std::nullopt;
+        fermeUneFoisActive(d.texte);
+        return RepondeurGraphique::saisie(d);
+    }
+
+    std::vector<Vue> vues;
+    std::deque<QString> textes;
+
+private:
+    void fermeUneFoisActive(const QString &texte)
+    {
+        auto *minuterie = new QTimer;
+        auto *depuis = new QElapsedTimer;
+        depuis->start();
+        minuterie->setInterval(5);
+        QObject::connect(minuterie, &QTimer::timeout, [this, texte, minuterie, depuis] {
+            auto *boite = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!boite || !boite->isVisible() || (!boite->isActiveWindow() && depuis->elapsed() < 60000))
+                return;
+            minuterie->stop();
+            minuterie->deleteLater();
+            delete depuis;
+            vues.push_back({texte, boite->frameGeometry(), boite->isActiveWindow()});
+            auto *saisie = qobject_cast<QInputDialog *>(boite);
+            if (saisie && !textes.empty()) {
+                saisie->setTextValue(textes.front());
+                textes.pop_front();
+                saisie->accept();
+            } else {
+                boite->reject();
+            }
+        });
+        minuterie->start();
+    }
+
+    RepondeurDialogues *avant_;
+};
+
 class Ecran : public ProgrammeDemarre {
 protected:
     void SetUp() override
@@ -99,12 +175,37 @@ protected:
         for (qsizetype k = pile.indexOf(sous) + 1; k < pile.size(); ++k)
             if (pile[k]->isVisible() && pile[k]->geometry().intersects(sous->geometry()))
                 return ::testing::AssertionFailure() << nom << " under " << pile[k]->objectName().toStdString();
+        return entiere(sous);
+    }
+
+    // A shown child window's frame lies whole inside the visible part of the main window's area and
+    // inside the screen.
+    ::testing::AssertionResult entiere(const QWidget *sous) const
+    {
+        const std::string nom = sous->objectName().toStdString();
         const QRect visible = p->zone()->viewport()->rect();
-        if (!visible.contains(sous->geometry()))
-            return ::testing::AssertionFailure() << nom << " beyond the area";
+        const QRect g = sous->geometry();
+        if (!visible.contains(g))
+            return ::testing::AssertionFailure() << nom << " at " << g.x() << "," << g.y() << " " << g.width() << "x"
+                                                 << g.height() << " beyond the area's visible " << visible.width() << "x"
+                                                 << visible.height();
         const QRect ecran(p->zone()->viewport()->mapToGlobal(sous->pos()), sous->size());
         if (!zone.contains(ecran))
             return ::testing::AssertionFailure() << nom << " beyond the screen";
+        return ::testing::AssertionSuccess();
+    }
+
+    // A box of the program: whole inside the screen, over the main window, the active window.
+    ::testing::AssertionResult boiteDevant(const BoitesReelles::Vue &v) const
+    {
+        const std::string texte = v.texte.left(40).toStdString();
+        if (!zone.contains(v.cadre))
+            return ::testing::AssertionFailure() << '"' << texte << "\" at " << v.cadre.x() << "," << v.cadre.y() << " "
+                                                 << v.cadre.width() << "x" << v.cadre.height() << " beyond the screen";
+        if (!p->frameGeometry().contains(v.cadre.center()))
+            return ::testing::AssertionFailure() << '"' << texte << "\" not over the main window";
+        if (!v.active)
+            return ::testing::AssertionFailure() << '"' << texte << "\" not the active window";
         return ::testing::AssertionSuccess();
     }
 
@@ -115,6 +216,8 @@ protected:
         for (int i = 1; i <= l->ListeRecettesAffichees->Count(); ++i) {
             Noeud n = l->ListeRecettesAffichees->Item(i);
             if (n.Key().startsWith(QLatin1String("R-"))) {
+                // As a click does: the hit is selected, then shown.
+                n.setSelected(true);
                 l->ListeRecettesAffichees_NodeClick(n);
                 QCoreApplication::processEvents();
                 return l->FrameContenuRecette->isVisible();
@@ -163,24 +266,97 @@ TEST_F(Ecran, DISABLED_EntieresEtDevantDansUnEcranDonne)
     EXPECT_TRUE(devant(commentaire));
     for (QAbstractButton *b : boutonsRecette())
         EXPECT_FALSE(CadreFenetre(commentaire)->geometry().intersects(dansLaZoneMdi(b))) << b->text().toStdString();
+    // Each screen here leaves room for it clear of the hit list and of the recipe's ingredient column too.
+    {
+        frmListeRecettes *liste = frmListeRecettes::instance();
+        for (const QWidget *w : {static_cast<QWidget *>(liste->ListeRecettesAffichees), static_cast<QWidget *>(liste->FrameInfo),
+                                 static_cast<QWidget *>(liste->LstIngredientsRecette)})
+            EXPECT_FALSE(CadreFenetre(commentaire)->geometry().intersects(dansLaZoneMdi(w))) << w->objectName().toStdString();
+    }
+    // A place the cook chose by dragging it is where it opens next.
+    glisse(commentaire->LblNomFenetre, QPoint(10, 5), QPoint(30, 15));
+    const QPoint choisie = CadreFenetre(commentaire)->pos();
+    MasqueFenetre(commentaire);
+    LiensFenetres.AfficheCommentaire(RecetteAffichee.CleCommentaire, QStringLiteral("Recette"), QString());
+    EXPECT_EQ(CadreFenetre(commentaire)->pos(), choisie);
+    ModifieValeurOption(QStringLiteral("COMMENTAIRE_POS_GAUCHE"), QStringLiteral("-1"));
+    ModifieValeurOption(QStringLiteral("COMMENTAIRE_POS_HAUT"), QStringLiteral("-1"));
     MasqueFenetre(commentaire);
 
-    // The search windows, docked at the right edge of the area, leave the recipe's ingredient column and
-    // its buttons in view.
-    p->MenuRech_RechIngredients_Click();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(CadreFenetre(frmRechParIngredients::instance())->isVisible());
+    // The search windows, docked at the right edge of the area, each whole in the area's visible part, in
+    // front, and leaving the recipe's ingredient column and its buttons in view.
     frmListeRecettes *l = frmListeRecettes::instance();
-    EXPECT_TRUE(testsupport::LegendesEntieres(boutonsRecette()));
-    for (QMdiSubWindow *dock : p->zone()->subWindowList()) {
-        if (!dock->isVisible() || !dock->objectName().startsWith(QLatin1String("frmRech")))
-            continue;
+    for (const char *nom : {"frmRechParMots", "frmRechParCategories", "frmRechParIngredients"}) {
+        if (nom == std::string_view("frmRechParMots"))
+            p->MenuRech_RechMot_Click();
+        else if (nom == std::string_view("frmRechParCategories"))
+            p->MenuRech_RechCateg_Click();
+        else
+            p->MenuRech_RechIngredients_Click();
+        QWidget *f = Fenetres().fenetre(QString::fromLatin1(nom));
+        ASSERT_NE(f, nullptr) << nom;
+        EXPECT_TRUE(devant(f)) << nom;
+        EXPECT_TRUE(testsupport::LegendesEntieres(boutonsRecette())) << nom;
         for (const QWidget *w : {static_cast<QWidget *>(l->LstIngredientsRecette), static_cast<QWidget *>(l->FrameInfo),
                                  static_cast<QWidget *>(l->FrameRechQte), static_cast<QWidget *>(l->cmdEffacerRecette)})
-            EXPECT_FALSE(dock->geometry().intersects(dansLaZoneMdi(w)))
-                << dock->objectName().toStdString() << " covers " << w->metaObject()->className();
+            EXPECT_FALSE(CadreFenetre(f)->geometry().intersects(dansLaZoneMdi(w)))
+                << nom << " covers " << w->metaObject()->className();
+        MasqueFenetre(f);
     }
-    MasqueFenetre(frmRechParIngredients::instance());
+
+    // The values of an ingredient, shown beside the mouse on the ingredient search's tree, whole on the
+    // screen even with the mouse at the tree's bottom right corner.
+    frmRechParIngredients *ingredients = frmRechParIngredients::instance();
+    p->MenuRech_RechIngredients_Click();
+    QCoreApplication::processEvents();
+    ArbreCles *arbre = ingredients->ListeIngredients;
+    const QPoint coin(arbre->viewport()->width() - 2, arbre->viewport()->height() - 2);
+    const auto infoVue = [] { return frmInfoIngredient::existe() && frmInfoIngredient::instance()->isVisible(); };
+    for (int onglet = 1; onglet < ingredients->OngletsIngredients->count() && !infoVue(); ++onglet) {
+        ingredients->OngletsIngredients->setCurrentIndex(onglet);
+        QCoreApplication::processEvents();
+        for (int k = 1; k <= arbre->Count() && !infoVue(); ++k)
+            ingredients->ListeIngredients_MouseMove(arbre->Item(k), coin);
+    }
+    ASSERT_TRUE(infoVue());
+    EXPECT_TRUE(DansLaZone(*frmInfoIngredient::instance(), zone));
+    frmInfoIngredient::masque();
+    MasqueFenetre(ingredients);
+
+    // The other windows of the area, each opened as its command opens it: whole, in front.
+    QImage photo(120, 80, QImage::Format_RGB32);
+    photo.fill(qRgb(200, 120, 40));
+    QDir().mkpath(dossier + QStringLiteral("/Photos"));
+    ASSERT_TRUE(photo.save(dossier + QStringLiteral("/Photos/Far_breton.jpg"), "JPEG"));
+    struct Autre {
+        const char *nom;
+        std::function<QWidget *()> ouvre;
+        bool titrePropre;
+    };
+    const auto commande = [this](const char *item) {
+        p->action(QString::fromLatin1(item))->trigger();
+        QCoreApplication::processEvents();
+    };
+    const Autre autres[] = {
+        {"frmAjoutRecette", [&] { commande("MenuAjout_AjoutRecette"); return Fenetres().fenetre(QStringLiteral("frmAjoutRecette")); }, false},
+        {"frmCommissions", [&] { commande("MenuCommission_AfficheListeCommissions"); return Fenetres().fenetre(QStringLiteral("frmCommissions")); }, false},
+        {"frmOptions", [&] { commande("MenuOptions_OptionsRecherche"); return static_cast<QWidget *>(frmOptions::instance()); }, true},
+        {"frmMaxi", [&] {
+             afficheUneRecette();
+             l->CmdMaxi->click();
+             return Fenetres().fenetre(QStringLiteral("frmMaxi"));
+         }, false},
+        {"frmPhoto", [&] {
+             LiensFenetres.AffichePhotoRecette(QStringLiteral("Far breton"));
+             return Fenetres().fenetre(QStringLiteral("frmPhoto"));
+         }, false},
+    };
+    for (const Autre &a : autres) {
+        QWidget *f = a.ouvre();
+        ASSERT_NE(f, nullptr) << a.nom;
+        EXPECT_TRUE(devant(f, a.titrePropre)) << a.nom;
+        MasqueFenetre(f);
+    }
 
     // The progress window, over the main window.
     frmTraitementEnCours *t = frmTraitementEnCours::instance();
@@ -203,6 +379,37 @@ TEST_F(Ecran, DISABLED_EntieresEtDevantDansUnEcranDonne)
     }
     MasqueFenetre(import);
 
+    // The program's boxes, shown for real: whole on the screen, over the main window, active. The export
+    // (its file name asked, then what it wrote), the similar texts' thresholds, a document no application
+    // opens, the about box and the picture loader's.
+    {
+        ShellEnregistreur shell;
+        shell.resultatOuverture = ResultatOuverture::AucuneApplication;
+        BoitesReelles boites;
+        boites.textes = {racine.path() + QStringLiteral("/export.txt")};
+        struct Boite {
+            const char *quoi;
+            std::function<void()> ouvre;
+        };
+        const Boite cas[] = {
+            {"export", [&] { p->MenuSpecial_Export_Click(); }},
+            {"thresholds", [&] { p->TextesRecettesDoubles_Click(); }},
+            {"file to launch", [&] { p->MenuOptions_FAQ_Click(); }},
+            {"about", [&] { p->MenuOptions_APropos_Click(); }},
+            {"picture loader", [] { ClsPictureLoader().About(); }},
+        };
+        for (const Boite &b : cas) {
+            const size_t avant = boites.vues.size();
+            b.ouvre();
+            p->activateWindow();
+            QCoreApplication::processEvents();
+            EXPECT_GT(boites.vues.size(), avant) << b.quoi;
+            for (size_t k = avant; k < boites.vues.size(); ++k)
+                EXPECT_TRUE(boiteDevant(boites.vues[k])) << b.quoi;
+        }
+        EXPECT_GE(boites.vues.size(), 6u);
+    }
+
     // The ingredient manager and editor stay in front after a box: deleting an ingredient, then
     // restructuring the base.
     RepondeurModal boites;
@@ -222,6 +429,17 @@ TEST_F(Ecran, DISABLED_EntieresEtDevantDansUnEcranDonne)
     ASSERT_GT(simple, 0);
     OuvreEditionIngredient(simple);
     frmEditionIngredient *ed = frmEditionIngredient::instance();
+    EXPECT_TRUE(devant(ed));
+    // The value editor of a property, opened by a click on it beside the property tree.
+    const auto valeurVue = [] { return SaisieVariables::existe() && SaisieVariables::instance()->isVisible(); };
+    for (int k = 1; k <= ed->ProprietesIngredient->Count() && !valeurVue(); ++k) {
+        Noeud propriete = ed->ProprietesIngredient->Item(k);
+        if (!propriete.Key().startsWith(QLatin1String("D-")))
+            ed->ProprietesIngredient_NodeClick(propriete);
+    }
+    ASSERT_TRUE(valeurVue());
+    EXPECT_TRUE(devant(SaisieVariables::instance()));
+    SaisieVariables::masque();
     EXPECT_TRUE(devant(ed));
     ed->SupprimeIngredient->click();
     EXPECT_GE(boites.vues.size(), 1u);

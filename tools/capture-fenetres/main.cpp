@@ -2,25 +2,32 @@
 // fresh copy of the built default folder with the main window as the settings place it, opens one scene
 // and saves the whole screen with ImageMagick's "import -window root" (a box is shot while it is up).
 //   capture-fenetres <default folder> <image.png> <scene>
-// Scenes: principale, statistiques, import, traitement, message, saisie, supprimer, restructurer,
-// commentaire, recherche.
+// Scenes: principale, statistiques, import, traitement, message, saisie, lancer, supprimer, restructurer,
+// recette, commentaire, recherche (by ingredients, a recipe shown), mots, categories, info (an ingredient's
+// values beside the mouse at the bottom right of the ingredient search's tree), ajout, commissions,
+// options, maxi, photo, gestion, edition.
 #include "CaptureMijotin.h"
 #include "app/FenetresRecettes.h"
 #include "app/FinMijotin.h"
 #include "app/frmPrincipal.h"
 #include "app/frmTraitementEnCours.h"
 #include "platform/Dialogues.h"
+#include "platform/Shell.h"
 #include "platform/widgets/ArbreCles.h"
 #include "recipes/FinProgramme.h"
 #include "windows/AffichageRecette.h"
 #include "windows/FenetreEditionIngredient.h"
 #include "windows/FenetreGestionIngredient.h"
 #include "windows/FenetreImportRecette.h"
+#include "windows/FenetreInfoIngredient.h"
 #include "windows/FenetreListeRecettes.h"
+#include "windows/FenetreRechParIngredients.h"
 #include "windows/ServicesFenetres.h"
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -37,15 +44,25 @@ bool photographie()
     return QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), g_image}) == 0;
 }
 
-// Shoots the screen once the box the next call opens is up, then answers it with its first button.
+// Answers the box that is up, if any, with its first button.
+void reponds()
+{
+    if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); m && !m->buttons().isEmpty())
+        m->buttons().first()->click();
+    else if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        d->reject();
+}
+
+// Shoots the screen once the box the next call opens is up, then answers it with its first button; the
+// boxes that follow it (the end of the job the first one started) are answered the same way.
 void photographieLaBoite(bool *fait)
 {
     QTimer::singleShot(1500, [fait] {
         *fait = photographie();
-        if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); m && !m->buttons().isEmpty())
-            m->buttons().first()->click();
-        else if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            d->reject();
+        reponds();
+        auto *suite = new QTimer(QCoreApplication::instance());
+        QObject::connect(suite, &QTimer::timeout, &reponds);
+        suite->start(500);
     });
 }
 
@@ -56,6 +73,8 @@ void afficheUneRecette()
     for (int i = 1; i <= liste->ListeRecettesAffichees->Count(); ++i) {
         Noeud n = liste->ListeRecettesAffichees->Item(i);
         if (n.Key().startsWith(QLatin1String("R-"))) {
+            // As a click does: the hit is selected, then shown.
+            n.setSelected(true);
             ExecuteAvecFin([&] { liste->ListeRecettesAffichees_NodeClick(n); });
             return;
         }
@@ -120,6 +139,60 @@ int main(int argc, char *argv[])
     } else if (scene == QLatin1String("recherche")) {
         afficheUneRecette();
         principale->MenuRech_RechIngredients_Click();
+    } else if (scene == QLatin1String("mots") || scene == QLatin1String("categories")) {
+        afficheUneRecette();
+        if (scene == QLatin1String("mots"))
+            principale->MenuRech_RechMot_Click();
+        else
+            principale->MenuRech_RechCateg_Click();
+    } else if (scene == QLatin1String("info")) {
+        principale->MenuRech_RechIngredients_Click();
+        frmRechParIngredients *r = frmRechParIngredients::instance();
+        CaptureMijotin::laisseTourner(500);
+        ArbreCles *arbre = r->ListeIngredients;
+        const QPoint coin(arbre->viewport()->width() - 2, arbre->viewport()->height() - 2);
+        const auto vue = [] { return frmInfoIngredient::existe() && frmInfoIngredient::instance()->isVisible(); };
+        for (int onglet = 1; onglet < r->OngletsIngredients->count() && !vue(); ++onglet) {
+            r->OngletsIngredients->setCurrentIndex(onglet);
+            CaptureMijotin::laisseTourner(100);
+            for (int k = 1; k <= arbre->Count() && !vue(); ++k)
+                r->ListeIngredients_MouseMove(arbre->Item(k), coin);
+        }
+    } else if (scene == QLatin1String("lancer")) {
+        // A document no application opens, as the desktop of a bare system answers.
+        boite = true;
+        static ShellEnregistreur shell;
+        shell.resultatOuverture = ResultatOuverture::AucuneApplication;
+        photographieLaBoite(&fait);
+        principale->MenuOptions_FAQ_Click();
+    } else if (scene == QLatin1String("recette")) {
+        afficheUneRecette();
+    } else if (scene == QLatin1String("ajout") || scene == QLatin1String("commissions")
+               || scene == QLatin1String("options") || scene == QLatin1String("gestion")) {
+        const char *item = scene == QLatin1String("ajout")         ? "MenuAjout_AjoutRecette"
+                           : scene == QLatin1String("commissions") ? "MenuCommission_AfficheListeCommissions"
+                           : scene == QLatin1String("options")     ? "MenuOptions_OptionsRecherche"
+                                                                   : "MenuAjout_AjoutIngredient";
+        principale->action(QString::fromLatin1(item))->trigger();
+    } else if (scene == QLatin1String("edition")) {
+        principale->action(QStringLiteral("MenuAjout_AjoutIngredient"))->trigger();
+        frmGestionIngredient *g = frmGestionIngredient::instance();
+        g->NomIngredientRech->setText(QStringLiteral("carotte"));
+        g->RechIngredients_Click();
+        if (g->ListeIngredients->Count() > 0)
+            g->ListeIngredients_NodeClick(g->ListeIngredients->Item(1));
+    } else if (scene == QLatin1String("maxi")) {
+        afficheUneRecette();
+        CaptureMijotin::laisseTourner(500);
+        frmListeRecettes::instance()->CmdMaxi->click();
+    } else if (scene == QLatin1String("photo")) {
+        afficheUneRecette();
+        QImage image(480, 320, QImage::Format_RGB32);
+        image.fill(qRgb(200, 120, 40));
+        QDir().mkpath(capture.dossier() + QStringLiteral("/Photos"));
+        image.save(capture.dossier() + QStringLiteral("/Photos/Far_breton.jpg"), "JPEG");
+        if (LiensFenetres.AffichePhotoRecette)
+            LiensFenetres.AffichePhotoRecette(QStringLiteral("Far breton"));
     } else if (scene != QLatin1String("principale")) {
         capture.erreur(QStringLiteral("scène inconnue : ") + scene);
         return 2;

@@ -250,9 +250,13 @@ QRect ZoneEcran(const QWidget *fenetre)
 
 void GardeDansEcran(QWidget *fenetre)
 {
-    if (!fenetre || !fenetre->isWindow())
+    if (!fenetre)
         return;
-    const QRect zone = ZoneEcran(fenetre);
+    // A child window of an MDI area is kept inside the area's visible part, where it lies.
+    const bool enfant = qobject_cast<QMdiSubWindow *>(fenetre) && !fenetre->isWindow() && fenetre->parentWidget();
+    if (!fenetre->isWindow() && !enfant)
+        return;
+    const QRect zone = enfant ? fenetre->parentWidget()->rect() : ZoneEcran(fenetre);
     if (zone.isEmpty())
         return;
     QRect cadre = fenetre->frameGeometry();

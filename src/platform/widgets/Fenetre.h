@@ -33,7 +33,8 @@ void MasqueFenetre(QWidget *fenetre);
 QRect ZoneEcran(const QWidget *fenetre);
 // Keeps a top-level window whole inside that area: a window larger than the area is cut to it (as far
 // as its minimum size allows), then one that runs past an edge is moved back in. The frame counts once
-// the window system has given it.
+// the window system has given it. A child window of the main window's area (its QMdiSubWindow) is kept
+// the same way inside the area's visible part.
 void GardeDansEcran(QWidget *fenetre);
 // Does GardeDansEcran each time the window is shown: at the show itself, and once more when the window
 // system has placed it (a position it imposes, such as the -geometry option, comes after the show).
