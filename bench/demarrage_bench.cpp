@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -127,30 +128,40 @@ void supprimeCaches(const QString &dossier)
     QFile::remove(dossier + QStringLiteral("/Tmp/IndexTitreRecette.tmp"));
 }
 
-void mesure(benchmark::State &state, bool reconstruire)
+// The two folders made and started once each in this process: the first start makes the caches, the
+// category index and the backups of the store, and answers the first start's question. False (the
+// benchmark skipped) when either failed.
+bool dossiersPrets(benchmark::State &state)
 {
     Dossiers &d = dossiers();
     if (!d.valides) {
         state.SkipWithError("the benchmark folders could not be made");
-        return;
+        return false;
     }
-    // A first start on each folder makes the caches, the category index and the backups of the store.
-    static bool chauffe = false;
+    static bool chauffe = false, chauds = false;
     if (!chauffe) {
         chauffe = true;
-        if (demarreEtFerme(d.petit) < 0 || demarreEtFerme(d.grand) < 0) {
-            state.SkipWithError("first start failed");
-            return;
-        }
+        chauds = demarreEtFerme(d.petit) >= 0 && demarreEtFerme(d.grand) >= 0;
     }
-    std::vector<double> petits, grands, ratios;
+    if (!chauds)
+        state.SkipWithError("first start failed");
+    return chauds;
+}
+
+// Starts on the small folder then on the large one in each iteration, with `avant` run before each
+// pair; `demarre` gives the seconds to the shown main window (negative: failed) and, in `total`, to the
+// end of the process when it measures one (0 otherwise).
+void alterne(benchmark::State &state, const std::function<double(const QString &, double &)> &demarre,
+             const std::function<void()> &avant = {})
+{
+    Dossiers &d = dossiers();
+    std::vector<double> petits, grands, ratios, totauxPetits, totauxGrands;
     for (auto _ : state) {
-        if (reconstruire) {
-            supprimeCaches(d.petit);
-            supprimeCaches(d.grand);
-        }
-        const double a = demarreEtFerme(d.petit);
-        const double b = demarreEtFerme(d.grand);
+        if (avant)
+            avant();
+        double totalPetit = 0, totalGrand = 0;
+        const double a = demarre(d.petit, totalPetit);
+        const double b = demarre(d.grand, totalGrand);
         if (a <= 0 || b < 0) {
             state.SkipWithError("start-up failed");
             return;
@@ -158,12 +169,34 @@ void mesure(benchmark::State &state, bool reconstruire)
         petits.push_back(a);
         grands.push_back(b);
         ratios.push_back(b / a);
+        totauxPetits.push_back(totalPetit);
+        totauxGrands.push_back(totalGrand);
         state.SetIterationTime(b);
     }
     state.counters["petit_ms"] = mediane(petits) * 1000.0;
     state.counters["grand_ms"] = mediane(grands) * 1000.0;
     state.counters["ratio"] = mediane(ratios);
+    if (mediane(totauxGrands) > 0) {
+        state.counters["petit_jusqua_la_fin_ms"] = mediane(totauxPetits) * 1000.0;
+        state.counters["grand_jusqua_la_fin_ms"] = mediane(totauxGrands) * 1000.0;
+    }
     state.counters["recettes"] = nbRecettesBanc();
+}
+
+// Starts in this process, the caches valid or deleted in both folders before each pair.
+void mesure(benchmark::State &state, bool reconstruire)
+{
+    if (!dossiersPrets(state))
+        return;
+    Dossiers &d = dossiers();
+    alterne(
+        state, [](const QString &dossier, double &) { return demarreEtFerme(dossier); },
+        [&d, reconstruire] {
+            if (reconstruire) {
+                supprimeCaches(d.petit);
+                supprimeCaches(d.grand);
+            }
+        });
 }
 
 // The very first start on a new large store (no index caches, no category index, never started),
@@ -238,51 +271,19 @@ double processusJusquALaFenetre(const QString &dossier, double &total)
     return std::chrono::duration<double>(std::chrono::nanoseconds(ns) - t0.time_since_epoch()).count();
 }
 
-// Whole processes, alternating between the two folders, caches valid (a first start on each in this
-// process makes them, and answers the first start's question).
+// Whole processes, alternating between the two folders, caches valid.
 void DemarrageProcessus(benchmark::State &state)
 {
-    Dossiers &d = dossiers();
-    if (!d.valides) {
-        state.SkipWithError("the benchmark folders could not be made");
+    if (!dossiersPrets(state))
         return;
-    }
-    static bool chauffe = false;
-    if (!chauffe) {
-        chauffe = true;
-        if (demarreEtFerme(d.petit) < 0 || demarreEtFerme(d.grand) < 0) {
-            state.SkipWithError("first start failed");
-            return;
-        }
-    }
+    Dossiers &d = dossiers();
     double total = 0;
     // One process each, not counted: the program's files come into the page cache.
     if (processusJusquALaFenetre(d.petit, total) < 0 || processusJusquALaFenetre(d.grand, total) < 0) {
         state.SkipWithError("the program's process failed");
         return;
     }
-    std::vector<double> petits, grands, ratios, totauxPetits, totauxGrands;
-    for (auto _ : state) {
-        double totalPetit = 0, totalGrand = 0;
-        const double a = processusJusquALaFenetre(d.petit, totalPetit);
-        const double b = processusJusquALaFenetre(d.grand, totalGrand);
-        if (a <= 0 || b < 0) {
-            state.SkipWithError("the program's process failed");
-            return;
-        }
-        petits.push_back(a);
-        grands.push_back(b);
-        ratios.push_back(b / a);
-        totauxPetits.push_back(totalPetit);
-        totauxGrands.push_back(totalGrand);
-        state.SetIterationTime(b);
-    }
-    state.counters["petit_ms"] = mediane(petits) * 1000.0;
-    state.counters["grand_ms"] = mediane(grands) * 1000.0;
-    state.counters["ratio"] = mediane(ratios);
-    state.counters["petit_jusqua_la_fin_ms"] = mediane(totauxPetits) * 1000.0;
-    state.counters["grand_jusqua_la_fin_ms"] = mediane(totauxGrands) * 1000.0;
-    state.counters["recettes"] = nbRecettesBanc();
+    alterne(state, processusJusquALaFenetre);
 }
 
 void DemarrageCachesValides(benchmark::State &state) { mesure(state, false); }

@@ -92,6 +92,29 @@ bool bornesEntree(const FichierBrut &f, int n, qint64 &debut, qint64 &fin)
     });
     return lu && debut >= 0 && fin >= 0;
 }
+
+// The rewritten entry file put in place of the old one, whose handle is let go of. False (the failure
+// reported) when it could not be.
+bool remplaceEntrees(EcritureSure &e, FichierBrut &source, const QString &chemin)
+{
+    if (!e.valide()) {
+        SignaleEchecEcriture(chemin);
+        return false;
+    }
+    source.ferme();
+    rafraichitPartages();
+    return true;
+}
+
+// The title index rebuilt whole after the entry file changed; failing that, removed, so that the next
+// start rebuilds it rather than trust records that no longer match the file.
+void refaitOuOublieIndexTitre()
+{
+    if (!ConstruitIndexTitre(false)) {
+        ::unlink(QFile::encodeName(CheminsFichiers.CheminIndexTitreRecette).constData());
+        g_copieTitre = {};
+    }
+}
 } // namespace
 
 bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool ajout)
@@ -128,19 +151,12 @@ bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool a
     e.copie(source, 0, debut);
     e.ecrit(nouvelle);
     e.copie(source, fin, longueur - fin);
-    if (!e.valide()) {
-        SignaleEchecEcriture(chemin);
+    if (!remplaceEntrees(e, source, chemin))
         return false;
-    }
-    source.ferme();
-    rafraichitPartages();
     // The title index follows; should that fail, rebuild it whole, and failing that drop it so that the
     // next start rebuilds it.
-    if (!DecaleIndexTitre(n, supprime ? -ancienne : qint64(nouvelle.size()) - ancienne, supprime)
-        && !ConstruitIndexTitre(false)) {
-        ::unlink(QFile::encodeName(CheminsFichiers.CheminIndexTitreRecette).constData());
-        g_copieTitre = {};
-    }
+    if (!DecaleIndexTitre(n, supprime ? -ancienne : qint64(nouvelle.size()) - ancienne, supprime))
+        refaitOuOublieIndexTitre();
     return true;
 }
 
@@ -373,10 +389,8 @@ bool SupprimeRecetteMagasin(int n, const std::function<bool(TransactionMagasin &
     entrees.ferme();
     textes.ferme();
     rafraichitPartages();
-    if (!DecaleIndexTitre(n, -(fin - debut), true) && !ConstruitIndexTitre(false)) {
-        ::unlink(QFile::encodeName(CheminsFichiers.CheminIndexTitreRecette).constData());
-        g_copieTitre = {};
-    }
+    if (!DecaleIndexTitre(n, -(fin - debut), true))
+        refaitOuOublieIndexTitre();
     --NbRecettes;
     RecetteSauveeAvant = true;
     CreeIndexRecettes();
@@ -440,15 +454,8 @@ bool EcritFichesRecettes(const std::vector<std::pair<int, EntreeRecette>> &fiche
         copie = bornes[i].second;
     }
     e.copie(source, copie, longueur - copie);
-    if (!e.valide()) {
-        SignaleEchecEcriture(chemin);
+    if (!remplaceEntrees(e, source, chemin))
         return false;
-    }
-    source.ferme();
-    rafraichitPartages();
-    if (!ConstruitIndexTitre(false)) {
-        ::unlink(QFile::encodeName(CheminsFichiers.CheminIndexTitreRecette).constData());
-        g_copieTitre = {};
-    }
+    refaitOuOublieIndexTitre();
     return true;
 }
