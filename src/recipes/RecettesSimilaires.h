@@ -16,6 +16,7 @@
 // Nothing here needs a window: progress, status and the stop request go through SuiviTraitementsLongs.
 #pragma once
 #include "recipes/SuiviTraitement.h"
+#include "shared/ProfilMots.h"
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -28,38 +29,12 @@ class ListeAuto;
 extern int TauxSimilariteMini;
 extern int EcartMotsMaxi;
 
-// One word of a compact profile: the CRC-32 of the upper-cased word and its number of occurrences.
-struct MotSignature {
-    quint32 crc = 0;
-    quint32 nombre = 0;
-    bool operator==(const MotSignature &) const = default;
-};
-
-// The word profile of a text with CRCs in place of words: the same words, counts and total as ProfilMots.
-struct ProfilCompact {
-    qint64 total = 0;
-    std::vector<MotSignature> mots;
-};
-// The profile of a text, in ProfilMots' order (decreasing count; equal counts in order of first
-// appearance).
-void ProfilCompactTexte(QStringView texte, ProfilCompact &profil);
-// The same words, counts and total from a stored text's Windows-1252 bytes, without decoding them, the
-// words in increasing CRC order (the order the signatures keep them in).
-void ProfilCompactOctets(const char *octets, qint64 n, ProfilCompact &profil);
-// The same, where `lisibles` bytes from `octets` may be read (at least n): the bytes past the text are
-// read ahead when there are enough of them, and never change the result.
-void ProfilCompactOctets(const char *octets, qint64 n, qint64 lisibles, ProfilCompact &profil);
-
 // The signature line of recipe `numero` (0 for a text outside the store): total, "/", number, then per
 // word "/" + count + CRC (8 hexadecimal digits). Without line end.
 QString CalculeSignatureRecette(int numero, const ListeAuto &mots, const ListeAuto &nombres, qint64 total);
 QString CalculeSignatureRecette(int numero, const ProfilCompact &profil);
 // Reads a signature line back. False when the line is not one.
 bool LitSignatureRecette(QStringView ligne, int &numero, ProfilCompact &profil);
-
-// Smallest sum of covered counts that gives a head of `total` words a score of at least `taux`;
-// total + 1 when no sum can.
-qint64 SommeMinimale(qint64 total, int taux);
 
 // Asks both thresholds ("Taux de similarité", default "90"; "Nombre maximum de mots supplémentaires",
 // default "20"). False when an answer is cancelled, empty, not a number, or outside 0-100 (rate) or
