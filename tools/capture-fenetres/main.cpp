@@ -80,6 +80,18 @@ void afficheUneRecette()
         }
     }
 }
+
+// The ingredient manager opened from its menu, "carotte" searched and the first ingredient found opened in
+// the editor, as a click on its node opens it.
+void ouvreUnIngredient(frmPrincipal *principale)
+{
+    principale->action(QStringLiteral("MenuAjout_AjoutIngredient"))->trigger();
+    frmGestionIngredient *g = frmGestionIngredient::instance();
+    g->NomIngredientRech->setText(QStringLiteral("carotte"));
+    g->RechIngredients_Click();
+    if (g->ListeIngredients->Count() > 0)
+        g->ListeIngredients_NodeClick(g->ListeIngredients->Item(1));
+}
 }
 
 int main(int argc, char *argv[])
@@ -116,12 +128,7 @@ int main(int argc, char *argv[])
         photographieLaBoite(&fait);
         InputBox(QStringLiteral("Seuil de similitude (en %) :"), QString(), QStringLiteral("80"));
     } else if (scene == QLatin1String("supprimer") || scene == QLatin1String("restructurer")) {
-        principale->action(QStringLiteral("MenuAjout_AjoutIngredient"))->trigger();
-        frmGestionIngredient *g = frmGestionIngredient::instance();
-        g->NomIngredientRech->setText(QStringLiteral("carotte"));
-        g->RechIngredients_Click();
-        if (g->ListeIngredients->Count() > 0)
-            g->ListeIngredients_NodeClick(g->ListeIngredients->Item(1));
+        ouvreUnIngredient(principale);
         CaptureMijotin::laisseTourner(500);
         // The box is answered by its first button; the windows are shot once it is gone.
         bool vue = false;
@@ -129,7 +136,7 @@ int main(int argc, char *argv[])
         if (scene == QLatin1String("supprimer"))
             frmEditionIngredient::instance()->SupprimeIngredient->click();
         else
-            g->Restructurer->click();
+            frmGestionIngredient::instance()->Restructurer->click();
         CaptureMijotin::laisseTourner(2500);
     } else if (scene == QLatin1String("commentaire")) {
         afficheUneRecette();
@@ -175,12 +182,7 @@ int main(int argc, char *argv[])
                                                                    : "MenuAjout_AjoutIngredient";
         principale->action(QString::fromLatin1(item))->trigger();
     } else if (scene == QLatin1String("edition")) {
-        principale->action(QStringLiteral("MenuAjout_AjoutIngredient"))->trigger();
-        frmGestionIngredient *g = frmGestionIngredient::instance();
-        g->NomIngredientRech->setText(QStringLiteral("carotte"));
-        g->RechIngredients_Click();
-        if (g->ListeIngredients->Count() > 0)
-            g->ListeIngredients_NodeClick(g->ListeIngredients->Item(1));
+        ouvreUnIngredient(principale);
     } else if (scene == QLatin1String("maxi")) {
         afficheUneRecette();
         CaptureMijotin::laisseTourner(500);
