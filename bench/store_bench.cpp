@@ -81,6 +81,15 @@ void IndexationContreWc(benchmark::State &state)
     state.counters["ratio"] = mediane(ratios);
 }
 
+// `wc -l Recettes.dat`, the reference of the benchmarks below, run once before their first iteration so
+// that its own files are in the page cache.
+std::vector<std::string> wcEntrees()
+{
+    std::vector<std::string> wc = {"wc", "-l", CheminsFichiers.CheminRecettes.toStdString()};
+    lanceCommande(wc);
+    return wc;
+}
+
 // What a start with valid caches does with the store: the count of the entries and the check of both
 // index caches against it (IndexRecettesConformes), against `wc -l Recettes.dat`.
 void ComptageEtCachesContreWc(benchmark::State &state)
@@ -90,8 +99,7 @@ void ComptageEtCachesContreWc(benchmark::State &state)
         state.SkipWithError("magasin de banc impossible");
         return;
     }
-    const std::vector<std::string> wc = {"wc", "-l", CheminsFichiers.CheminRecettes.toStdString()};
-    lanceCommande(wc);
+    const std::vector<std::string> wc = wcEntrees();
     std::vector<double> ratios, comptages, caches, references;
     for (auto _ : state) {
         const double r = lanceCommande(wc);
@@ -127,8 +135,7 @@ void CategoriesContreWc(benchmark::State &state)
         state.SkipWithError("magasin de banc impossible");
         return;
     }
-    const std::vector<std::string> wc = {"wc", "-l", CheminsFichiers.CheminRecettes.toStdString()};
-    lanceCommande(wc);
+    const std::vector<std::string> wc = wcEntrees();
     std::vector<double> ratios, nous, references;
     for (auto _ : state) {
         const double r = lanceCommande(wc);

@@ -16,7 +16,6 @@
 #include "recipes/Parametres.h"
 #include "recipes/Photos.h"
 #include "recipes/SuiviTraitement.h"
-#include "windows/AffichageRecette.h"
 #include "windows/Favorites.h"
 #include "windows/FenetreAjoutRecette.h"
 #include "windows/FenetreCommentaire.h"
@@ -37,7 +36,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -254,17 +252,7 @@ public:
         c->TreeviewCommissions->setFocus();
     }
 
-    void disposeCadres() override
-    {
-        frmListeRecettes *l = frmListeRecettes::instance();
-        const bool infoCachee = l->FrameInfo->isHidden();
-        l->DisposeCadres();
-        // The information frame coming into view over a recipe shown while it was hidden: the recipe's
-        // analysis fills it, in place of the "En cours..." written when the recipe was shown, for which no
-        // analysis ran.
-        if (infoCachee && !l->FrameInfo->isHidden() && !l->FrameContenuRecette->isHidden())
-            AfficheQuantites();
-    }
+    void disposeCadres() override { frmListeRecettes::instance()->DisposeCadres(); }
     void afficheFavorites() override { AfficheFavorites(); }
     void sauveSelectionIngredients() override { frmRechParIngredients::instance()->SauveSelection(); }
     void chargeSelectionIngredients() override { frmRechParIngredients::instance()->ChargeSelection(); }

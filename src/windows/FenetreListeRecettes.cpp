@@ -372,6 +372,7 @@ void frmListeRecettes::AfficheCadreListe()
 
 void frmListeRecettes::DisposeCadres()
 {
+    const bool infoCachee = FrameInfo->isHidden();
     if (liens::MenuOptionsRechercheAuto()) {
         FrameInfo->show();
         setT(LstIngredientsRecette, T(FrameInfo) + H(FrameInfo));
@@ -380,6 +381,11 @@ void frmListeRecettes::DisposeCadres()
         setT(LstIngredientsRecette, 200);
     }
     AjusteCadres();
+    // The information frame coming into view over a recipe shown while it was hidden: the recipe's
+    // analysis fills it, in place of the "En cours..." written when the recipe was shown, for which no
+    // analysis ran.
+    if (infoCachee && !FrameInfo->isHidden() && !FrameContenuRecette->isHidden())
+        AfficheQuantites();
 }
 
 void frmListeRecettes::AjusteCadres()
