@@ -2,6 +2,7 @@
 // MIJOTIN_BENCH_RECETTES says otherwise), each job against a reference timed in the same iteration:
 // - sort by title, re-save all and personal to base (5 % personal recipes), against `cp` of the store
 //   files into the work folder the job then runs on (every job rewrites a fresh copy);
+// - the order of the recipes by title alone, without writing;
 // - the sort's peak memory growth against the store's size;
 // - grammar check and compression statistics, against one plain read of Recettes2.dat;
 // - the orphan-photo check with 10,000 photos, against one scan of every entry (ParcourtEntrees).
@@ -125,6 +126,32 @@ void contreCp(benchmark::State &state, const QString &nom, bool deuxFichiers, Jo
 void TriContreCp(benchmark::State &state)
 {
     contreCp(state, QStringLiteral("tri"), true, [] { return TrieMagasin().issue == IssueReecriture::Faite; });
+}
+
+// The order of the recipes by title alone (OrdreTriTitres, the first step of TrieMagasin), on the store as
+// generated: nothing is written. The order is kept as one recipe number a line (MIJOTIN_BENCH_SORTIES).
+void OrdreDesTitres(benchmark::State &state)
+{
+    MagasinGenere m;
+    if (!MagasinDeBanc(nbRecettesBanc(), m)) {
+        state.SkipWithError("magasin de banc impossible");
+        return;
+    }
+    RemplitCheminsFichiers(m.dossier);
+    ChargeMagasinBanc();
+    std::vector<int> ordre;
+    for (auto _ : state) {
+        const auto t0 = Horloge::now();
+        if (!OrdreTriTitres(ordre)) {
+            state.SkipWithError("ordre impossible");
+            break;
+        }
+        state.SetIterationTime(secondesDepuis(t0));
+    }
+    QByteArray liste;
+    for (const int n : ordre)
+        liste += QByteArray::number(n) + '\n';
+    GardeSortieOctets(QStringLiteral("ordre-titres.txt"), liste);
 }
 
 void ResauvegardeContreCp(benchmark::State &state)
@@ -273,6 +300,7 @@ void PhotosContreParcours(benchmark::State &state)
 
 BENCHMARK(MemoireDuTri)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TriContreCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OrdreDesTitres)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(ResauvegardeContreCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PersonnellesContreCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(GrammaireContreLecture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
