@@ -11,6 +11,7 @@
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Photos.h"
 #include "shared/FonctionsChaine.h"
+#include "shared/GrandesPages.h"
 #include "shared/Tranches.h"
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,190 @@ bool ordreTriChaines(std::vector<int> &ordre)
         ordre.push_back(c.second);
     return true;
 }
+
+// The order of the distinct keys. Each key is a run of rank bytes; comparing keys as byte strings, a key
+// that begins another first, orders them as comparing their texts does.
+struct CleDistincte {
+    const uchar *octets;
+    quint32 longueur;
+};
+
+// The bytes of the distinct keys, in blocks that never move, each twice as large as the one before up to
+// a few large pages.
+class OctetsCles {
+public:
+    // A copy of the n bytes at cle, kept as long as this.
+    const uchar *garde(const uchar *cle, size_t n)
+    {
+        if (m_blocs.empty() || m_libre + n > m_blocs.back().size()) {
+            m_bloc = m_blocs.empty() ? kPremierBloc : std::min(2 * m_bloc, kDernierBloc);
+            m_blocs.emplace_back(std::max(m_bloc, n));
+            m_libre = 0;
+        }
+        uchar *copie = m_blocs.back().data() + m_libre;
+        if (n > 0)
+            std::memcpy(copie, cle, n);
+        m_libre += n;
+        return copie;
+    }
+
+private:
+    static constexpr size_t kPremierBloc = size_t(256) << 10, kDernierBloc = size_t(8) << 20;
+    std::vector<VecteurGrandesPages<uchar>> m_blocs;
+    size_t m_bloc = 0, m_libre = 0;
+};
+
+// Sixteen rank bytes of a key (zeros past its end), most significant first, beside the key, sorted as
+// contiguous records.
+struct CleTriee {
+    quint64 mots[2];
+    const uchar *octets;
+    quint32 longueur;
+    int cle;
+};
+
+// Bytes d to d + 16 of the key into its mots.
+void chargeMots(CleTriee &t, size_t d)
+{
+    quint64 m[2] = {0, 0};
+    for (size_t j = 0; j < 16; ++j)
+        m[j / 8] = (m[j / 8] << 8) | (d + j < t.longueur ? t.octets[d + j] : 0);
+    t.mots[0] = m[0];
+    t.mots[1] = m[1];
+}
+
+bool memesMots(const CleTriee &a, const CleTriee &b)
+{
+    return a.mots[0] == b.mots[0] && a.mots[1] == b.mots[1];
+}
+
+void departageCles(CleTriee *debut, CleTriee *fin, size_t d);
+
+// The runs of [debut, fin), in order of their mots (bytes d - 16 to d), whose mots are equal, each put in
+// order by what follows.
+void departageSuites(CleTriee *debut, CleTriee *fin, size_t d)
+{
+    for (CleTriee *i = debut; i != fin;) {
+        CleTriee *j = i + 1;
+        while (j != fin && memesMots(*i, *j))
+            ++j;
+        if (j - i > 1)
+            departageCles(i, j, d);
+        i = j;
+    }
+}
+
+// Keys equal in their first d bytes, zeros counted past their ends: those that end within these bytes
+// begin each other, the shorter first, and begin all the longer ones, which their next sixteen bytes
+// order, read into contiguous records (a comparison through the keys' bytes waited on memory each time).
+void departageCles(CleTriee *debut, CleTriee *fin, size_t d)
+{
+    CleTriee *longues = std::partition(debut, fin, [d](const CleTriee &t) { return t.longueur <= d; });
+    std::sort(debut, longues, [](const CleTriee &a, const CleTriee &b) { return a.longueur < b.longueur; });
+    if (fin - longues < 2)
+        return;
+    // The keys' bytes lie all over memory: those of the keys a few records on are asked for ahead.
+    constexpr ptrdiff_t kAvance = 8;
+    for (CleTriee *t = longues; t != fin; ++t) {
+        if (fin - t > kAvance)
+            __builtin_prefetch(t[kAvance].octets + d);
+        chargeMots(*t, d);
+    }
+    std::sort(longues, fin, [](const CleTriee &a, const CleTriee &b) {
+        return a.mots[0] != b.mots[0] ? a.mots[0] < b.mots[0] : a.mots[1] < b.mots[1];
+    });
+    departageSuites(longues, fin, d + 16);
+}
+
+// The distinct keys in order: their first sixteen bytes by a radix sort on contiguous records (a
+// collection of nearly all distinct titles has as many keys as recipes), then the keys that share them by
+// their next sixteen, and so on.
+VecteurGrandesPages<CleTriee> trieCles(const VecteurGrandesPages<CleDistincte> &cles)
+{
+    const size_t n = cles.size();
+    VecteurGrandesPages<CleTriee> a, b;
+    a.resize(n);
+    b.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        a[k].octets = cles[k].octets;
+        a[k].longueur = cles[k].longueur;
+        a[k].cle = int(k);
+        chargeMots(a[k], 0);
+    }
+    // Byte k (0: least significant) of the 128-bit head, all sixteen counted in one pass.
+    const auto octet = [](const CleTriee &t, int k) { return uchar(t.mots[k < 8 ? 1 : 0] >> (8 * (k & 7))); };
+    std::vector<std::array<size_t, 256>> comptes(16);
+    for (auto &x : comptes)
+        x.fill(0);
+    for (const CleTriee &t : a)
+        for (int k = 0; k < 16; ++k)
+            ++comptes[size_t(k)][octet(t, k)];
+    for (int k = 0; k < 16; ++k) {
+        std::array<size_t, 256> &x = comptes[size_t(k)];
+        // A byte that every key shares leaves the order as it is.
+        if (std::find(x.begin(), x.end(), n) != x.end())
+            continue;
+        size_t somme = 0;
+        for (size_t &y : x)
+            somme += std::exchange(y, somme);
+        for (const CleTriee &t : a)
+            b[x[octet(t, k)]++] = t;
+        a.swap(b);
+    }
+    departageSuites(a.data(), a.data() + n, 16);
+    return a;
+}
+
+// Open addressing with linear probing over a power of two of slots, at most half full. A slot holds the
+// low half of a key's hash and the key's index plus one (0: free): a probe reads a key only when the
+// halves match, and the table doubles without reading the keys.
+class TableHachage {
+public:
+    TableHachage() { m_alveoles = nouvelle(1024); }
+
+    // The index of the key of hash h for which egale(index) holds, else -1 with the slot where it goes.
+    template <typename Egale>
+    int cherche(quint64 h, size_t &alveole, Egale egale) const
+    {
+        const size_t masque = m_alveoles.size() - 1;
+        const quint32 marque = quint32(h);
+        for (size_t i = size_t(h) & masque;; i = (i + 1) & masque) {
+            const quint64 a = m_alveoles[i];
+            if (a == 0) {
+                alveole = i;
+                return -1;
+            }
+            if (quint32(a >> 32) == marque && egale(int(quint32(a)) - 1))
+                return int(quint32(a)) - 1;
+        }
+    }
+    // Fills the slot cherche gave with key number `index` of hash h, the keys being numbered from 0 as
+    // they are added.
+    void ajoute(size_t alveole, quint64 h, int index)
+    {
+        m_alveoles[alveole] = (quint64(quint32(h)) << 32) | quint64(quint32(index + 1));
+        if (size_t(index + 1) * 2 <= m_alveoles.size())
+            return;
+        VecteurGrandesPages<quint64> nouvelles = nouvelle(m_alveoles.size() * 2);
+        const size_t masque = nouvelles.size() - 1;
+        for (const quint64 a : m_alveoles) {
+            if (a == 0)
+                continue;
+            size_t i = size_t(a >> 32) & masque;
+            while (nouvelles[i] != 0)
+                i = (i + 1) & masque;
+            nouvelles[i] = a;
+        }
+        m_alveoles.swap(nouvelles);
+    }
+
+private:
+    static VecteurGrandesPages<quint64> nouvelle(size_t alveoles)
+    {
+        return VecteurGrandesPages<quint64>(alveoles, 0);
+    }
+    VecteurGrandesPages<quint64> m_alveoles;
+};
 }
 
 bool OrdreTriTitres(std::vector<int> &ordre)
@@ -122,139 +307,67 @@ bool OrdreTriTitres(std::vector<int> &ordre)
         return ordreTriChaines(ordre);
     // A big collection holds few distinct titles beside its recipes (variants of the same dishes): each
     // distinct key is kept once, sorted, and the recipes are then put in the order of their keys.
-    struct Cle {
-        quint64 tete[2]; // the first sixteen rank bytes, which settle most comparisons
-        size_t debut;    // in octets
-        quint32 longueur;
-        size_t hachage;
-    };
-    std::vector<uchar> octets;  // the distinct keys, one after another
-    std::vector<Cle> distinctes;
-    std::vector<int> alveoles(1024, -1); // open addressing: index in distinctes, or -1
-    std::vector<int> cleDe;               // recipe n - 1 -> its key
-    cleDe.reserve(size_t(NbRecettes));
-    std::vector<uchar> cle;
-    const auto agrandit = [&] {
-        std::vector<int> nouvelles(alveoles.size() * 2, -1);
-        const size_t masque = nouvelles.size() - 1;
-        for (size_t d = 0; d < distinctes.size(); ++d) {
-            size_t i = distinctes[d].hachage & masque;
-            while (nouvelles[i] >= 0)
-                i = (i + 1) & masque;
-            nouvelles[i] = int(d);
-        }
-        alveoles.swap(nouvelles);
-    };
+    // The tables that grow large are on large pages (VecteurGrandesPages): a store of distinct titles
+    // needs tens of megabytes of them, and new memory written 4 KB page by 4 KB page, one fault each, cost
+    // more than all the rest of the work.
+    const size_t nb = size_t(std::max(NbRecettes, 0));
+    OctetsCles octets;
+    VecteurGrandesPages<CleDistincte> cles;
+    TableHachage alveoles;
+    std::vector<int> cleDe; // recipe n - 1 -> its key
+    ReserveGrandesPages(cleDe, nb);
+    std::vector<uchar> tampon(256); // the key of one title
     if (!ParcourtEntreesBrutes([&](int, const EntreeBrute &e) {
-            std::string_view t = e.Titre();
-            while (!t.empty() && t.back() == ' ')
-                t.remove_suffix(1);
-            while (!t.empty() && t.front() == ' ')
-                t.remove_prefix(1);
-            cle.clear();
-            for (const char c : t) {
-                const uchar b = uchar(c);
-                cle.push_back(table.rangs[b][0]);
-                if (table.longueurs[b] == 2)
-                    cle.push_back(table.rangs[b][1]);
+            std::string_view titre = e.Titre();
+            while (!titre.empty() && titre.back() == ' ')
+                titre.remove_suffix(1);
+            while (!titre.empty() && titre.front() == ' ')
+                titre.remove_prefix(1);
+            if (tampon.size() < 2 * titre.size())
+                tampon.resize(2 * titre.size());
+            uchar *const cle = tampon.data();
+            uchar *p = cle;
+            for (const char x : titre) {
+                const uchar b = uchar(x);
+                p[0] = table.rangs[b][0];
+                p[1] = table.rangs[b][1];
+                p += table.longueurs[b];
             }
-            const std::string_view vue(reinterpret_cast<const char *>(cle.data()), cle.size());
-            const size_t h = std::hash<std::string_view>{}(vue);
-            const size_t masque = alveoles.size() - 1;
-            size_t i = h & masque;
-            for (; alveoles[i] >= 0; i = (i + 1) & masque) {
-                const Cle &d = distinctes[size_t(alveoles[i])];
-                if (d.hachage == h && d.longueur == cle.size()
-                    && std::memcmp(octets.data() + d.debut, cle.data(), cle.size()) == 0)
-                    break;
+            const size_t longueur = size_t(p - cle);
+            const quint64 h =
+                std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char *>(cle), longueur));
+            size_t alveole = 0;
+            int k = alveoles.cherche(h, alveole, [&](int i) {
+                const CleDistincte &d = cles[size_t(i)];
+                return d.longueur == longueur && std::memcmp(d.octets, cle, longueur) == 0;
+            });
+            if (k < 0) {
+                k = int(cles.size());
+                cles.push_back({octets.garde(cle, longueur), quint32(longueur)});
+                alveoles.ajoute(alveole, h, k);
             }
-            if (alveoles[i] < 0) {
-                Cle d{{0, 0}, octets.size(), quint32(cle.size()), h};
-                for (size_t k = 0; k < 16; ++k)
-                    d.tete[k / 8] = (d.tete[k / 8] << 8) | (k < cle.size() ? cle[k] : 0);
-                octets.insert(octets.end(), cle.begin(), cle.end());
-                alveoles[i] = int(distinctes.size());
-                distinctes.push_back(d);
-                if (distinctes.size() * 2 > alveoles.size())
-                    agrandit();
-            } else {
-                cleDe.push_back(alveoles[i]);
-                return true;
-            }
-            cleDe.push_back(int(distinctes.size()) - 1);
+            cleDe.push_back(k);
             return true;
         })
-        || cleDe.size() != size_t(NbRecettes))
+        || cleDe.size() != nb)
         return false;
-    // The distinct keys in rank order, a key that begins another first. Their first sixteen rank bytes are
-    // sorted by a radix sort on contiguous records (a collection of nearly all distinct titles has as many
-    // keys as recipes, and a comparison sort through the key table waited on memory at every step); only
-    // keys whose first sixteen bytes are equal are then compared whole.
-    const uchar *base = octets.data();
-    const auto avant = [&distinctes, base](int x, int y) {
-        const Cle &a = distinctes[size_t(x)], &b = distinctes[size_t(y)];
-        if (a.tete[0] != b.tete[0])
-            return a.tete[0] < b.tete[0];
-        if (a.tete[1] != b.tete[1])
-            return a.tete[1] < b.tete[1];
-        const size_t commun = std::min(a.longueur, b.longueur);
-        if (commun > 16) {
-            const int c = std::memcmp(base + a.debut + 16, base + b.debut + 16, commun - 16);
-            if (c != 0)
-                return c < 0;
-        }
-        return a.longueur < b.longueur;
-    };
-    std::vector<int> rangees(distinctes.size());
-    {
-        struct Tete {
-            quint64 mots[2];
-            int cle;
-        };
-        std::vector<Tete> a(distinctes.size()), b(distinctes.size());
-        for (size_t d = 0; d < a.size(); ++d)
-            a[d] = {{distinctes[d].tete[0], distinctes[d].tete[1]}, int(d)};
-        // Byte k (0: least significant) of the 128-bit head, all sixteen counted in one pass.
-        const auto octet = [](const Tete &t, int k) { return uchar(t.mots[k < 8 ? 1 : 0] >> (8 * (k & 7))); };
-        std::vector<std::array<size_t, 256>> comptes(16);
-        for (auto &c : comptes)
-            c.fill(0);
-        for (const Tete &t : a)
-            for (int k = 0; k < 16; ++k)
-                ++comptes[size_t(k)][octet(t, k)];
-        for (int k = 0; k < 16; ++k) {
-            std::array<size_t, 256> &c = comptes[size_t(k)];
-            // A byte that every key shares leaves the order as it is.
-            if (std::find(c.begin(), c.end(), a.size()) != c.end())
-                continue;
-            size_t somme = 0;
-            for (size_t &x : c)
-                somme += std::exchange(x, somme);
-            for (const Tete &t : a)
-                b[c[octet(t, k)]++] = t;
-            a.swap(b);
-        }
-        for (size_t i = 0; i < a.size();) {
-            size_t j = i + 1;
-            while (j < a.size() && a[j].mots[0] == a[i].mots[0] && a[j].mots[1] == a[i].mots[1])
-                ++j;
-            for (size_t k = i; k < j; ++k)
-                rangees[k] = a[k].cle;
-            if (j - i > 1)
-                std::sort(rangees.begin() + qsizetype(i), rangees.begin() + qsizetype(j), avant);
-            i = j;
-        }
-    }
+    const VecteurGrandesPages<CleTriee> rangees = trieCles(cles);
+
     // Recipes counted out by the rank of their key, in store order within one key.
-    std::vector<int> debutRang(distinctes.size() + 1, 0);
-    std::vector<int> rangDe(distinctes.size());
+    std::vector<int> debutRang, rangDe;
+    ReserveGrandesPages(debutRang, cles.size() + 1);
+    debutRang.resize(cles.size() + 1, 0);
+    ReserveGrandesPages(rangDe, cles.size());
+    rangDe.resize(cles.size());
     for (size_t r = 0; r < rangees.size(); ++r)
-        rangDe[size_t(rangees[r])] = int(r);
+        rangDe[size_t(rangees[r].cle)] = int(r);
     for (const int d : cleDe)
         ++debutRang[size_t(rangDe[size_t(d)]) + 1];
     for (size_t r = 1; r < debutRang.size(); ++r)
         debutRang[r] += debutRang[r - 1];
-    ordre.assign(cleDe.size(), 0);
+    ordre.clear();
+    ReserveGrandesPages(ordre, cleDe.size());
+    ordre.resize(cleDe.size(), 0);
     for (size_t k = 0; k < cleDe.size(); ++k)
         ordre[size_t(debutRang[size_t(rangDe[size_t(cleDe[k])])]++)] = int(k) + 1;
     return true;

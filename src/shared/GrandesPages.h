@@ -6,8 +6,14 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 #include <sys/mman.h>
+
+// The size of a large page.
+inline constexpr size_t kGrandePage = size_t(2) << 20;
 
 // Gives the empty vector room for n elements, the part of it that spans whole 2 MB pages marked for
 // large pages, before anything is written into it. A vector that already has room or elements, or a
@@ -15,7 +21,6 @@
 template <class T>
 void ReserveGrandesPages(std::vector<T> &v, size_t n)
 {
-    constexpr size_t kGrandePage = size_t(2) << 20;
     if (!v.empty() || v.capacity() >= n || n * sizeof(T) < kGrandePage) {
         v.reserve(n);
         return;
@@ -28,3 +33,45 @@ void ReserveGrandesPages(std::vector<T> &v, size_t n)
     if (fin > alignee)
         ::madvise(reinterpret_cast<void *>(alignee), size_t(fin - alignee), MADV_HUGEPAGE);
 }
+
+// For the tables that grow while they are filled (a hash table that doubles, a list whose length is known
+// only at the end), where ReserveGrandesPages cannot tell the size beforehand: every block of 2 MB or more
+// starts on a large page and is marked for large pages, the whole of it, wherever the vector moves to.
+// Smaller blocks are ordinary memory.
+template <class T>
+struct AllocateurGrandesPages {
+    using value_type = T;
+    AllocateurGrandesPages() = default;
+    template <class U>
+    AllocateurGrandesPages(const AllocateurGrandesPages<U> &) noexcept
+    {
+    }
+    T *allocate(size_t n)
+    {
+        if (n > SIZE_MAX / sizeof(T))
+            throw std::bad_array_new_length();
+        if (n * sizeof(T) < kGrandePage)
+            return std::allocator<T>().allocate(n);
+        const size_t octets = (n * sizeof(T) + kGrandePage - 1) & ~(kGrandePage - 1);
+        void *p = std::aligned_alloc(kGrandePage, octets);
+        if (!p)
+            throw std::bad_alloc();
+        ::madvise(p, octets, MADV_HUGEPAGE);
+        return static_cast<T *>(p);
+    }
+    void deallocate(T *p, size_t n) noexcept
+    {
+        if (n * sizeof(T) < kGrandePage)
+            std::allocator<T>().deallocate(p, n);
+        else
+            std::free(p);
+    }
+    template <class U>
+    bool operator==(const AllocateurGrandesPages<U> &) const noexcept
+    {
+        return true;
+    }
+};
+
+template <class T>
+using VecteurGrandesPages = std::vector<T, AllocateurGrandesPages<T>>;

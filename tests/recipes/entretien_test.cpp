@@ -198,42 +198,66 @@ TEST_F(Entretien, TriSelonLesClesPourToutLeJeuDeCaracteres)
     }
 }
 
-// Thousands of titles, most of them distinct, many sharing their first sixteen key characters or more,
-// with the smallest characters of the code page, letters whose key is two characters (ß, œ), blanks
-// around, and repeats: the order is that of the keys compared as text, equal keys in store order.
+// Stores of titles most of them distinct, many sharing their first sixteen key characters or more (up to
+// sixty), with the smallest characters of the code page, letters whose key is two characters (ß, œ),
+// blanks around, empty and blank titles, titles that begin others, and repeats: one in two titles of the
+// larger store repeats an earlier one, a few repeat a title with other blanks or case, and one title's key
+// is longer than the room the sort gives keys at a time. The order is that of the keys compared as text,
+// equal keys in store order.
 TEST_F(Entretien, TriDeTitresPresqueTousDistincts)
 {
-    const QByteArray prefixes[] = {"", "Tarte aux pommes du dimanche ", "TARTE AUX POMMES DU DIMANCHE",
-                                   QByteArray("Tarte aux pommes du dimanche\x00", 29), " tarte aux pommes du dimanch"};
-    const QByteArray lettres("aA\xE9\xC9\xDFsS\x01 \x9C\x8C" "e\xFFzZ0");
-    const QByteArray nul(1, '\0');
-    quint32 x = 29;
-    const auto hasard = [&x](quint32 n) {
-        x = x * 1103515245u + 12345u;
-        return (x >> 8) % n;
+    struct Cas {
+        int recettes;
+        int repetitionsSur10; // titles out of ten that repeat an earlier title
+        quint32 graine;
     };
-    QByteArray entrees, textes;
-    std::vector<std::pair<QString, int>> cles;
-    for (int i = 0; i < 3000; ++i) {
-        QByteArray t = prefixes[hasard(5)];
-        for (quint32 k = hasard(7); k > 0; --k)
-            t += hasard(20) == 0 ? nul : lettres.mid(hasard(quint32(lettres.size())), 1);
-        entrees += t + "\r\n\r\n\r\n\r\n0\r\n2\r\n";
-        textes += "(1)x";
-        cles.emplace_back(CleTriTitre(Codec1252::decode(t)), i + 1);
+    for (const Cas cas : {Cas{3000, 0, 29}, Cas{40000, 5, 7}}) {
+        SCOPED_TRACE(cas.recettes);
+        const QByteArray prefixes[] = {"", "Tarte aux pommes du dimanche ", "TARTE AUX POMMES DU DIMANCHE",
+                                       QByteArray("Tarte aux pommes du dimanche\x00", 29), " tarte aux pommes du dimanch",
+                                       "Escalopes de dinde \xE0 la cr\xE8me avec boudin noir et pur\xE9\x65 de ",
+                                       "   "};
+        const QByteArray lettres("aA\xE9\xC9\xDFsS\x01 \x9C\x8C" "e\xFFzZ0");
+        const QByteArray nul(1, '\0');
+        quint32 x = cas.graine;
+        const auto hasard = [&x](quint32 n) {
+            x = x * 1103515245u + 12345u;
+            return (x >> 8) % n;
+        };
+        QByteArray entrees, textes;
+        std::vector<QByteArray> titres;
+        std::vector<std::pair<QString, int>> cles;
+        for (int i = 0; i < cas.recettes; ++i) {
+            QByteArray t;
+            if (i == cas.recettes / 2) {
+                t = QByteArray(140000, '\xE9') + "z";
+            } else if (!titres.empty() && int(hasard(10)) < cas.repetitionsSur10) {
+                t = titres[hasard(quint32(titres.size()))];
+                if (hasard(20) == 0)
+                    t = " " + t.toUpper() + "  ";
+            } else {
+                t = prefixes[hasard(quint32(std::size(prefixes)))];
+                for (quint32 k = hasard(9); k > 0; --k)
+                    t += hasard(20) == 0 ? nul : lettres.mid(hasard(quint32(lettres.size())), 1);
+            }
+            titres.push_back(t);
+            entrees += t + "\r\n\r\n\r\n\r\n0\r\n2\r\n";
+            textes += "(1)x";
+            cles.emplace_back(CleTriTitre(Codec1252::decode(t)), i + 1);
+        }
+        ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes, entrees));
+        ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes2, textes));
+        recharge();
+        ASSERT_EQ(NbRecettes, cas.recettes);
+        std::stable_sort(cles.begin(), cles.end(), [](const auto &a, const auto &b) {
+            return QStringView(a.first).compare(QStringView(b.first), Qt::CaseSensitive) < 0;
+        });
+        std::vector<int> ordre;
+        ASSERT_TRUE(OrdreTriTitres(ordre));
+        ASSERT_EQ(ordre.size(), cles.size());
+        for (size_t k = 0; k < ordre.size(); ++k)
+            ASSERT_EQ(ordre[k], cles[k].second) << k;
     }
-    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes, entrees));
-    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes2, textes));
-    recharge();
-    ASSERT_EQ(NbRecettes, 3000);
-    std::stable_sort(cles.begin(), cles.end(), [](const auto &a, const auto &b) {
-        return QStringView(a.first).compare(QStringView(b.first), Qt::CaseSensitive) < 0;
-    });
-    std::vector<int> ordre;
-    ASSERT_TRUE(OrdreTriTitres(ordre));
-    ASSERT_EQ(ordre.size(), cles.size());
-    for (size_t k = 0; k < ordre.size(); ++k)
-        ASSERT_EQ(ordre[k], cles[k].second) << k;
 }
 
 TEST_F(Entretien, TriInterrompuLaisseLeMagasinIntact)
