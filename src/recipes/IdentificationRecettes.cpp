@@ -1,11 +1,13 @@
 // The identification: the signature of every stored text, computed on several threads from the stored
-// bytes of the mapped text file, then sorted, kept in memory and written to Tmp\RecettesIdent.tmp.
+// bytes of the text file (each thread reads its tranche's texts in large reads), then sorted, kept in
+// memory and written to Tmp\RecettesIdent.tmp.
 #include "recipes/RecettesSimilaires.h"
 #include "recipes/SimilairesInterne.h"
 #include "platform/CheminsFichiers.h"
+#include "recipes/CadreTexte.h"
 #include "recipes/FichierBrut.h"
-#include "recipes/FichierProjete.h"
 #include "recipes/MagasinRecettes.h"
+#include "shared/GrandesPages.h"
 #include "shared/Tranches.h"
 #include <QFile>
 #include <algorithm>
@@ -38,13 +40,19 @@ struct PlaceTexte {
 
 constexpr int kRecettesParTranche = 512;
 constexpr int kTranchesMax = 1024;
+// Words per block of the signatures (4 bytes of CRC and 1 of count each): a few blocks per thread, filled
+// one after the other and never moved.
+constexpr size_t kMotsParBloc = size_t(1) << 21;
+// Bytes read past a text's end when the file has them: the word cutting reads ahead (never counts them).
+constexpr qint64 kMargeLecture = 64;
 
 // What the threads of the identification share.
 struct Identification {
-    const char *octets = nullptr; // the text file's bytes (nullptr when it could not be read)
+    const FichierBrut *textes = nullptr; // the text file (not open when it could not be opened)
     qint64 longueurTextes = 0;
     VecteurBrut<PlaceTexte> places;
     Signatures *signatures = nullptr;
+    std::mutex blocs; // guards signatures->blocs, to which each thread adds the blocks it fills
     std::vector<std::vector<quint32>> douteuses; // by tranche: recipes left to the calling thread
     std::atomic<bool> arret{false};
     std::atomic<int> faites{0};
@@ -55,25 +63,76 @@ struct Identification {
 // What a thread of the identification reuses from one tranche to the next; dropped by the calling thread
 // at the end of the run.
 struct Brouillons {
-    BlocMots mots;
-    std::vector<std::pair<size_t, size_t>> debuts;
+    VecteurBrut<char> octets; // texts as read
+    BlocMots *bloc = nullptr; // the block being filled (owned by the signatures)
 };
 thread_local Brouillons g_brouillons;
 
-// The signatures of recipes premier to dernier - 1 (0-based) into the block, from the mapped text file. A
+// The block into which n more words go without its arrays moving: the thread's current one, or a new one.
+BlocMots &blocPour(Identification &id, size_t n)
+{
+    BlocMots *&bloc = g_brouillons.bloc;
+    if (bloc && bloc->crcs.capacity() - bloc->crcs.size() >= n
+        && bloc->nombres.capacity() - bloc->nombres.size() >= n)
+        return *bloc;
+    auto nouveau = std::make_unique<BlocMots>();
+    const size_t capacite = std::max(kMotsParBloc, n);
+    ReserveGrandesPages(nouveau->crcs, capacite);
+    ReserveGrandesPages(nouveau->nombres, capacite);
+    bloc = nouveau.get();
+    const std::lock_guard verrou(id.blocs);
+    id.signatures->blocs.push_back(std::move(nouveau));
+    return *bloc;
+}
+
+// The part of the text file a thread has in its buffer: [debut, debut + taille).
+struct Fenetre {
+    qint64 debut = 0;
+    qint64 taille = 0;
+};
+
+// The stored bytes of text k (a recipe from k to dernier - 1, the thread's tranche), from the thread's
+// buffer, read into it when they are not there: from the text's start as far as the texts that follow it
+// in the file within kMorceau bytes take (the texts mostly follow the recipes in the file), and
+// kMargeLecture bytes more where the file has them. Large reads in file order stream the file; texts
+// that lie apart are read one by one. lisibles: the bytes readable from the text's start. nullptr when
+// the text lies past the file or cannot be read.
+const char *texteDe(const Identification &id, size_t k, size_t dernier, Fenetre &fenetre, qint64 &lisibles)
+{
+    constexpr qint64 kMorceau = qint64(256) << 10;
+    const PlaceTexte &place = id.places[k];
+    if (place.position + place.taille > id.longueurTextes)
+        return nullptr;
+    VecteurBrut<char> &octets = g_brouillons.octets;
+    if (place.position < fenetre.debut || place.position + place.taille > fenetre.debut + fenetre.taille) {
+        qint64 fin = place.position + place.taille;
+        for (size_t j = k + 1; j < dernier; ++j) {
+            const PlaceTexte &suivante = id.places[j];
+            if (suivante.position < 0)
+                continue;
+            if (suivante.position < place.position || suivante.position + suivante.taille > place.position + kMorceau
+                || suivante.position + suivante.taille > id.longueurTextes)
+                break;
+            fin = std::max(fin, suivante.position + suivante.taille);
+        }
+        const qint64 n = std::min(fin + kMargeLecture, id.longueurTextes) - place.position;
+        if (octets.size() < size_t(n))
+            octets.resize(size_t(n));
+        fenetre = {place.position, std::max<qint64>(0, id.textes->litA(place.position, octets.data(), n))};
+        if (place.position + place.taille > fenetre.debut + fenetre.taille)
+            return nullptr;
+    }
+    lisibles = fenetre.debut + fenetre.taille - place.position;
+    return octets.data() + (place.position - fenetre.debut);
+}
+
+// The signatures of recipes premier to dernier - 1 (0-based), their words into the thread's blocks. A
 // text whose frame does not read as its record says is left to the calling thread, which reads it the
 // usual way (and reports it).
-void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMots &bloc,
-                      std::vector<quint32> &douteuses)
+void identifieTranche(Identification &id, size_t premier, size_t dernier, std::vector<quint32> &douteuses)
 {
     Signatures &s = *id.signatures;
-    // The words go to the thread's draft, then into a block of their exact size.
-    BlocMots &brouillon = g_brouillons.mots;
-    std::vector<std::pair<size_t, size_t>> &debuts = g_brouillons.debuts; // recipe, where its words start
-    debuts.clear();
-    brouillon.crcs.clear();
-    brouillon.nombres.clear();
-    brouillon.grands.clear();
+    Fenetre fenetre;
     ProfilCompact p;
     const bool appelant = std::this_thread::get_id() == id.appelant;
     // The recipes done are added to the shared count 64 at a time.
@@ -99,15 +158,15 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMo
         const char *corps = nullptr;
         qint64 b = 0, lisibles = 0;
         if (place.position >= 0) {
-            const char *d = id.octets ? id.octets + place.position : nullptr;
+            qint64 n = 0;
+            const char *d = texteDe(id, k, dernier, fenetre, n);
             int h = 0;
-            if (!d || place.position + place.taille > id.longueurTextes
-                || !EnTeteTexteRecette(d, place.taille, h, b) || h + b != place.taille) {
+            if (!d || !EnTeteTexteRecette(d, place.taille, h, b) || h + b != place.taille) {
                 douteuses.push_back(quint32(k));
                 continue;
             }
             corps = d + h;
-            lisibles = id.longueurTextes - (place.position + h);
+            lisibles = n - h;
             if (b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0) {
                 corps += 7;
                 b -= 7;
@@ -115,13 +174,10 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMo
             }
         }
         ProfilCompactOctets(corps, b, lisibles, p);
-        debuts.push_back({k, s.place(k, int(k + 1), p, brouillon)});
+        BlocMots &bloc = blocPour(id, p.mots.size());
+        s.relie(k, bloc, s.place(k, int(k + 1), p, bloc));
     }
     signale(dernier);
-    bloc.crcs.assign(brouillon.crcs.begin(), brouillon.crcs.end());
-    bloc.nombres.assign(brouillon.nombres.begin(), brouillon.nombres.end());
-    bloc.grands = brouillon.grands;
-    s.relie(bloc, debuts);
 }
 
 } // namespace
@@ -143,14 +199,13 @@ bool IdentifieRecettes()
     FichierBrut textes;
     if (textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
         id.longueurTextes = std::max<qint64>(0, textes.taille());
-    std::vector<FichierProjete> projection;
-    projection.emplace_back(textes, id.longueurTextes, FichierProjete::Lecture::ParTranches);
-    id.octets = projection.front().donnees();
+    id.textes = &textes;
     id.appelant = std::this_thread::get_id();
     const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
     const int tranches = int(std::clamp<size_t>(total / kRecettesParTranche, 1, kTranchesMax));
     const auto premier = [&](int t) { return size_t(qint64(total) * t / tranches); };
     // Where each text lies, taken on threads (no event runs meanwhile).
+    ReserveGrandesPages(id.places, total);
     id.places.resize(total);
     RepartitTranches(tranches, filsDisponibles(), [&](int t) {
         for (size_t r = premier(t); r < premier(t + 1); ++r) {
@@ -168,47 +223,22 @@ bool IdentifieRecettes()
         }
     });
     Signatures s;
+    ReserveGrandesPages(s.totaux, total);
+    ReserveGrandesPages(s.numeros, total);
+    ReserveGrandesPages(s.mots, total);
+    ReserveGrandesPages(s.longueurs, total);
+    ReserveGrandesPages(s.esquisses, total);
     s.dimensionne(total);
     id.signatures = &s;
-    s.blocs.resize(size_t(tranches) + 1);
     id.douteuses.resize(size_t(tranches));
-    for (int t = 0; t <= tranches; ++t)
-        s.blocs[size_t(t)] = std::make_unique<BlocMots>();
-    // The mapped pages are let go of from this process (the system keeps them in its cache) behind the
-    // tranches all done, some megabytes at a time: the mapping never holds the whole file, and few calls
-    // interrupt the threads. The texts mostly follow the recipes in the file; one that does not is read
-    // again from the cache.
-    const std::unique_ptr<std::atomic<bool>[]> faites(new std::atomic<bool>[size_t(tranches)]{});
-    std::mutex relache;
-    int curseur = 0;
-    qint64 relacheJusqua = 0;
-    const auto termine = [&](int t) {
-        faites[size_t(t)].store(true, std::memory_order_release);
-        const std::unique_lock verrou(relache, std::try_to_lock);
-        if (!verrou.owns_lock())
-            return;
-        while (curseur < tranches && faites[size_t(curseur)].load(std::memory_order_acquire))
-            ++curseur;
-        qint64 borne = id.longueurTextes;
-        for (size_t r = premier(curseur); curseur < tranches && r < premier(curseur + 1); ++r)
-            if (id.places[r].position >= 0) {
-                borne = id.places[r].position;
-                break;
-            }
-        constexpr qint64 kRelacheMin = qint64(16) << 20;
-        if (borne - relacheJusqua >= kRelacheMin || (curseur == tranches && borne > relacheJusqua)) {
-            projection.front().relache(relacheJusqua, borne - relacheJusqua);
-            relacheJusqua = borne;
-        }
-    };
     if (total > 0)
         RepartitTranches(tranches, filsDisponibles(), [&](int t) {
-            identifieTranche(id, premier(t), premier(t + 1), *s.blocs[size_t(t)], id.douteuses[size_t(t)]);
-            termine(t);
+            identifieTranche(id, premier(t), premier(t + 1), id.douteuses[size_t(t)]);
         });
     g_brouillons = {};
     // Texts the threads could not take as their records say: read the usual way, into a block of their own.
-    BlocMots &reste = *s.blocs[size_t(tranches)];
+    s.blocs.push_back(std::make_unique<BlocMots>());
+    BlocMots &reste = *s.blocs.back();
     ProfilCompact p;
     std::vector<std::pair<size_t, size_t>> debutsReste;
     for (const std::vector<quint32> &douteuses : id.douteuses)

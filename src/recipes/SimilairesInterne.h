@@ -209,6 +209,12 @@ struct Signatures {
         longueurs[r] = longueur;
         return debut;
     }
+    // Where the words of recipe r lie, once its block's arrays move no more (debut as place() gave it).
+    void relie(size_t r, const BlocMots &bloc, size_t debut)
+    {
+        mots[r].crcs = bloc.crcs.data() + debut;
+        mots[r].nombres = bloc.nombres.data() + debut;
+    }
     // Once a block is full (it moves no more): where the words of its recipes lie (recipe, start of its
     // words in the block, as place() gave it).
     void relie(const BlocMots &bloc, const std::vector<std::pair<size_t, size_t>> &debuts);
