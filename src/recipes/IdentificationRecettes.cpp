@@ -6,6 +6,7 @@
 #include "platform/CheminsFichiers.h"
 #include "recipes/CadreTexte.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/LectureSuivie.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/GrandesPages.h"
 #include "shared/Tranches.h"
@@ -43,8 +44,6 @@ constexpr int kTranchesMax = 1024;
 // Words per block of the signatures (4 bytes of CRC and 1 of count each): a few blocks per thread, filled
 // one after the other and never moved.
 constexpr size_t kMotsParBloc = size_t(1) << 21;
-// Bytes read past a text's end when the file has them: the word cutting reads ahead (never counts them).
-constexpr qint64 kMargeLecture = 64;
 
 // What the threads of the identification share.
 struct Identification {
@@ -60,18 +59,14 @@ struct Identification {
     CadenceSuivi cadence;
 };
 
-// What a thread of the identification reuses from one tranche to the next; dropped by the calling thread
-// at the end of the run.
-struct Brouillons {
-    VecteurBrut<char> octets; // texts as read
-    BlocMots *bloc = nullptr; // the block being filled (owned by the signatures)
-};
-thread_local Brouillons g_brouillons;
+// The block a thread of the identification fills, from one tranche to the next (owned by the
+// signatures); forgotten by the calling thread at the end of the run.
+thread_local BlocMots *g_blocDuFil = nullptr;
 
 // The block into which n more words go without its arrays moving: the thread's current one, or a new one.
 BlocMots &blocPour(Identification &id, size_t n)
 {
-    BlocMots *&bloc = g_brouillons.bloc;
+    BlocMots *&bloc = g_blocDuFil;
     if (bloc && bloc->crcs.capacity() - bloc->crcs.size() >= n
         && bloc->nombres.capacity() - bloc->nombres.size() >= n)
         return *bloc;
@@ -85,54 +80,20 @@ BlocMots &blocPour(Identification &id, size_t n)
     return *bloc;
 }
 
-// The part of the text file a thread has in its buffer: [debut, debut + taille).
-struct Fenetre {
-    qint64 debut = 0;
-    qint64 taille = 0;
-};
-
-// The stored bytes of text k (a recipe from k to dernier - 1, the thread's tranche), from the thread's
-// buffer, read into it when they are not there: from the text's start as far as the texts that follow it
-// in the file within kMorceau bytes take (the texts mostly follow the recipes in the file), and
-// kMargeLecture bytes more where the file has them. Large reads in file order stream the file; texts
-// that lie apart are read one by one. lisibles: the bytes readable from the text's start. nullptr when
-// the text lies past the file or cannot be read.
-const char *texteDe(const Identification &id, size_t k, size_t dernier, Fenetre &fenetre, qint64 &lisibles)
-{
-    constexpr qint64 kMorceau = qint64(256) << 10;
-    const PlaceTexte &place = id.places[k];
-    if (place.position + place.taille > id.longueurTextes)
-        return nullptr;
-    VecteurBrut<char> &octets = g_brouillons.octets;
-    if (place.position < fenetre.debut || place.position + place.taille > fenetre.debut + fenetre.taille) {
-        qint64 fin = place.position + place.taille;
-        for (size_t j = k + 1; j < dernier; ++j) {
-            const PlaceTexte &suivante = id.places[j];
-            if (suivante.position < 0)
-                continue;
-            if (suivante.position < place.position || suivante.position + suivante.taille > place.position + kMorceau
-                || suivante.position + suivante.taille > id.longueurTextes)
-                break;
-            fin = std::max(fin, suivante.position + suivante.taille);
-        }
-        const qint64 n = std::min(fin + kMargeLecture, id.longueurTextes) - place.position;
-        if (octets.size() < size_t(n))
-            octets.resize(size_t(n));
-        fenetre = {place.position, std::max<qint64>(0, id.textes->litA(place.position, octets.data(), n))};
-        if (place.position + place.taille > fenetre.debut + fenetre.taille)
-            return nullptr;
-    }
-    lisibles = fenetre.debut + fenetre.taille - place.position;
-    return octets.data() + (place.position - fenetre.debut);
-}
-
 // The signatures of recipes premier to dernier - 1 (0-based), their words into the thread's blocks. A
 // text whose frame does not read as its record says is left to the calling thread, which reads it the
 // usual way (and reports it).
 void identifieTranche(Identification &id, size_t premier, size_t dernier, std::vector<quint32> &douteuses)
 {
     Signatures &s = *id.signatures;
-    Fenetre fenetre;
+    // The tranche's texts read in large blocks, in file order, into the thread's buffer.
+    qint64 debut = -1, fin = -1;
+    for (size_t k = premier; k < dernier && debut < 0; ++k)
+        debut = id.places[k].position;
+    for (size_t k = dernier; k > premier && fin < 0; --k)
+        if (id.places[k - 1].position >= 0)
+            fin = id.places[k - 1].position + id.places[k - 1].taille;
+    LectureSuivie lecture(*id.textes, id.longueurTextes, LectureSuivie::blocPour(debut, fin));
     ProfilCompact p;
     const bool appelant = std::this_thread::get_id() == id.appelant;
     // The recipes done are added to the shared count 64 at a time.
@@ -159,7 +120,7 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, std::v
         qint64 b = 0, lisibles = 0;
         if (place.position >= 0) {
             qint64 n = 0;
-            const char *d = texteDe(id, k, dernier, fenetre, n);
+            const char *d = lecture.octets(place.position, place.taille, &n);
             int h = 0;
             if (!d || !EnTeteTexteRecette(d, place.taille, h, b) || h + b != place.taille) {
                 douteuses.push_back(quint32(k));
@@ -231,11 +192,16 @@ bool IdentifieRecettes()
     s.dimensionne(total);
     id.signatures = &s;
     id.douteuses.resize(size_t(tranches));
-    if (total > 0)
-        RepartitTranches(tranches, filsDisponibles(), [&](int t) {
-            identifieTranche(id, premier(t), premier(t + 1), id.douteuses[size_t(t)]);
-        });
-    g_brouillons = {};
+    {
+        // The calling thread's block forgotten however the threads end.
+        struct Oubli {
+            ~Oubli() { g_blocDuFil = nullptr; }
+        } oubli;
+        if (total > 0)
+            RepartitTranches(tranches, filsDisponibles(), [&](int t) {
+                identifieTranche(id, premier(t), premier(t + 1), id.douteuses[size_t(t)]);
+            });
+    }
     // Texts the threads could not take as their records say: read the usual way, into a block of their own.
     s.blocs.push_back(std::make_unique<BlocMots>());
     BlocMots &reste = *s.blocs.back();
