@@ -41,9 +41,11 @@ struct PlaceTexte {
 
 constexpr int kRecettesParTranche = 512;
 constexpr int kTranchesMax = 1024;
-// Words per block of the signatures (4 bytes of CRC and 1 of count each): a few blocks per thread, filled
-// one after the other and never moved.
-constexpr size_t kMotsParBloc = size_t(1) << 21;
+// Words per block of the signatures (4 bytes of CRC and 1 of count each, on large pages), and per part of
+// a block that a thread takes at a time: the threads fill parts of the same blocks, one after the other,
+// so that the memory the words take ends with them instead of a block of each thread left partly filled.
+constexpr size_t kMotsParBloc = size_t(1) << 22;
+constexpr size_t kMotsParPart = size_t(1) << 16;
 
 // What the threads of the identification share.
 struct Identification {
@@ -51,7 +53,9 @@ struct Identification {
     qint64 longueurTextes = 0;
     VecteurBrut<PlaceTexte> places;
     Signatures *signatures = nullptr;
-    std::mutex blocs; // guards signatures->blocs, to which each thread adds the blocks it fills
+    std::mutex blocs; // guards signatures->blocs and the two members that follow
+    BlocMots *blocCommun = nullptr; // the block whose parts are being handed out
+    size_t distribues = 0;          // its words handed out so far
     std::vector<std::vector<quint32>> douteuses; // by tranche: recipes left to the calling thread
     std::atomic<bool> arret{false};
     std::atomic<int> faites{0};
@@ -59,25 +63,52 @@ struct Identification {
     CadenceSuivi cadence;
 };
 
-// The block a thread of the identification fills, from one tranche to the next (owned by the
-// signatures); forgotten by the calling thread at the end of the run.
-thread_local BlocMots *g_blocDuFil = nullptr;
+// The part of a block that a thread of the identification fills: its words [debut, fin), and the large
+// counts met there, given to the block once the part is left. Kept from one tranche to the next; forgotten
+// by the calling thread at the end of the run.
+struct Part {
+    BlocMots *bloc = nullptr;
+    size_t debut = 0, fin = 0;
+    std::vector<std::pair<size_t, quint32>> grands;
+};
+thread_local Part g_part;
 
-// The block into which n more words go without its arrays moving: the thread's current one, or a new one.
-BlocMots &blocPour(Identification &id, size_t n)
+// The large counts of the thread's part given to its block; id.blocs held.
+void rendGrands(Part &part)
 {
-    BlocMots *&bloc = g_blocDuFil;
-    if (bloc && bloc->crcs.capacity() - bloc->crcs.size() >= n
-        && bloc->nombres.capacity() - bloc->nombres.size() >= n)
-        return *bloc;
-    auto nouveau = std::make_unique<BlocMots>();
-    const size_t capacite = std::max(kMotsParBloc, n);
-    ReserveGrandesPages(nouveau->crcs, capacite);
-    ReserveGrandesPages(nouveau->nombres, capacite);
-    bloc = nouveau.get();
+    if (!part.grands.empty()) {
+        part.bloc->grands.insert(part.bloc->grands.end(), part.grands.begin(), part.grands.end());
+        part.grands.clear();
+    }
+}
+
+// The thread's part, with room for n more words: its current one, or the next part of the shared block (of
+// a new block once that one is handed out).
+Part &partPour(Identification &id, size_t n)
+{
+    Part &part = g_part;
+    if (part.bloc && part.fin - part.debut >= n)
+        return part;
     const std::lock_guard verrou(id.blocs);
-    id.signatures->blocs.push_back(std::move(nouveau));
-    return *bloc;
+    rendGrands(part);
+    const size_t voulus = std::max(kMotsParPart, n);
+    if (!id.blocCommun || id.blocCommun->crcs.size() - id.distribues < voulus) {
+        auto nouveau = std::make_unique<BlocMots>();
+        const size_t capacite = std::max(kMotsParBloc, voulus);
+        ReserveGrandesPages(nouveau->crcs, capacite);
+        ReserveGrandesPages(nouveau->nombres, capacite);
+        // Their whole length at once, nothing written: each part is written by the thread that takes it.
+        nouveau->crcs.resize(capacite);
+        nouveau->nombres.resize(capacite);
+        id.blocCommun = nouveau.get();
+        id.distribues = 0;
+        id.signatures->blocs.push_back(std::move(nouveau));
+    }
+    part.bloc = id.blocCommun;
+    part.debut = id.distribues;
+    part.fin = part.debut + voulus;
+    id.distribues = part.fin;
+    return part;
 }
 
 // The signatures of recipes premier to dernier - 1 (0-based), their words into the thread's blocks. A
@@ -135,10 +166,17 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, std::v
             }
         }
         ProfilCompactOctets(corps, b, lisibles, p);
-        BlocMots &bloc = blocPour(id, p.mots.size());
-        s.relie(k, bloc, s.place(k, int(k + 1), p, bloc));
+        Part &part = partPour(id, p.mots.size());
+        s.placeA(k, int(k + 1), p, *part.bloc, part.debut, part.grands);
+        s.relie(k, *part.bloc, part.debut);
+        part.debut += p.mots.size();
     }
     signale(dernier);
+    // The thread may end with this tranche.
+    if (!g_part.grands.empty()) {
+        const std::lock_guard verrou(id.blocs);
+        rendGrands(g_part);
+    }
 }
 
 } // namespace
@@ -193,9 +231,9 @@ bool IdentifieRecettes()
     id.signatures = &s;
     id.douteuses.resize(size_t(tranches));
     {
-        // The calling thread's block forgotten however the threads end.
+        // The calling thread's part forgotten however the threads end.
         struct Oubli {
-            ~Oubli() { g_blocDuFil = nullptr; }
+            ~Oubli() { g_part = {}; }
         } oubli;
         if (total > 0)
             RepartitTranches(tranches, filsDisponibles(), [&](int t) {
