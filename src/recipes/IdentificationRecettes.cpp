@@ -117,14 +117,16 @@ Part &partPour(Identification &id, size_t n)
 void identifieTranche(Identification &id, size_t premier, size_t dernier, std::vector<quint32> &douteuses)
 {
     Signatures &s = *id.signatures;
-    // The tranche's texts read in large blocks, in file order, into the thread's buffer.
+    // The tranche's texts read in blocks, in file order, into the thread's buffer. Blocks of 128 KB stay
+    // in the core's cache from their copy to the cutting of their words; larger ones cost more to copy.
+    constexpr qint64 kBlocLecture = qint64(128) << 10;
     qint64 debut = -1, fin = -1;
     for (size_t k = premier; k < dernier && debut < 0; ++k)
         debut = id.places[k].position;
     for (size_t k = dernier; k > premier && fin < 0; --k)
         if (id.places[k - 1].position >= 0)
             fin = id.places[k - 1].position + id.places[k - 1].taille;
-    LectureSuivie lecture(*id.textes, id.longueurTextes, LectureSuivie::blocPour(debut, fin));
+    LectureSuivie lecture(*id.textes, id.longueurTextes, std::min(kBlocLecture, LectureSuivie::blocPour(debut, fin)));
     ProfilCompact p;
     const bool appelant = std::this_thread::get_id() == id.appelant;
     // The recipes done are added to the shared count 64 at a time.
