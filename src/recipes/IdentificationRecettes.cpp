@@ -44,7 +44,10 @@ constexpr int kTranchesMax = 1024;
 // Words per block of the signatures (4 bytes of CRC and 1 of count each, on large pages), and per part of
 // a block that a thread takes at a time: the threads fill parts of the same blocks, one after the other,
 // so that the memory the words take ends with them instead of a block of each thread left partly filled.
-constexpr size_t kMotsParBloc = size_t(1) << 22;
+// A block is made for about a word in 8 bytes of text, within bounds: each block ends on a large page
+// partly filled, and the room never written costs nothing.
+constexpr size_t kMotsParBlocMini = size_t(1) << 22;
+constexpr size_t kMotsParBlocMaxi = size_t(1) << 25;
 constexpr size_t kMotsParPart = size_t(1) << 16;
 
 // What the threads of the identification share.
@@ -94,7 +97,8 @@ Part &partPour(Identification &id, size_t n)
     const size_t voulus = std::max(kMotsParPart, n);
     if (!id.blocCommun || id.blocCommun->crcs.size() - id.distribues < voulus) {
         auto nouveau = std::make_unique<BlocMots>();
-        const size_t capacite = std::max(kMotsParBloc, voulus);
+        const size_t capacite = std::max(
+            std::clamp(size_t(std::max<qint64>(0, id.longueurTextes / 8)), kMotsParBlocMini, kMotsParBlocMaxi), voulus);
         ReserveGrandesPages(nouveau->crcs, capacite);
         ReserveGrandesPages(nouveau->nombres, capacite);
         // Their whole length at once, nothing written: each part is written by the thread that takes it.
