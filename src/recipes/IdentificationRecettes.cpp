@@ -1,6 +1,6 @@
 // The identification: the signature of every stored text, computed on several threads from the stored
-// bytes of the text file (each thread reads its tranche's texts in large reads), then sorted, kept in
-// memory and written to Tmp\RecettesIdent.tmp.
+// bytes of the text file (each thread reads its tranche's texts in blocks, in file order), then sorted,
+// kept in memory and written to Tmp\RecettesIdent.tmp.
 #include "recipes/RecettesSimilaires.h"
 #include "recipes/SimilairesInterne.h"
 #include "platform/CheminsFichiers.h"
@@ -115,7 +115,7 @@ Part &partPour(Identification &id, size_t n)
     return part;
 }
 
-// The signatures of recipes premier to dernier - 1 (0-based), their words into the thread's blocks. A
+// The signatures of recipes premier to dernier - 1 (0-based), their words into the thread's parts. A
 // text whose frame does not read as its record says is left to the calling thread, which reads it the
 // usual way (and reports it).
 void identifieTranche(Identification &id, size_t premier, size_t dernier, std::vector<quint32> &douteuses)
