@@ -1,11 +1,14 @@
 // The identification: the signature of every stored text, computed on several threads from the stored
-// bytes of the mapped text file, then sorted, kept in memory and written to Tmp\RecettesIdent.tmp.
+// bytes of the text file (each thread reads its tranche's texts in blocks, in file order), then sorted,
+// kept in memory and written to Tmp\RecettesIdent.tmp.
 #include "recipes/RecettesSimilaires.h"
 #include "recipes/SimilairesInterne.h"
 #include "platform/CheminsFichiers.h"
+#include "recipes/CadreTexte.h"
 #include "recipes/FichierBrut.h"
-#include "recipes/FichierProjete.h"
+#include "recipes/LectureSuivie.h"
 #include "recipes/MagasinRecettes.h"
+#include "shared/GrandesPages.h"
 #include "shared/Tranches.h"
 #include <QFile>
 #include <algorithm>
@@ -38,13 +41,24 @@ struct PlaceTexte {
 
 constexpr int kRecettesParTranche = 512;
 constexpr int kTranchesMax = 1024;
+// Words per block of the signatures (4 bytes of CRC and 1 of count each, on large pages), and per part of
+// a block that a thread takes at a time: the threads fill parts of the same blocks, one after the other,
+// so that the memory the words take ends with them instead of a block of each thread left partly filled.
+// A block is made for about a word in 8 bytes of text, within bounds: each block ends on a large page
+// partly filled, and the room never written costs nothing.
+constexpr size_t kMotsParBlocMini = size_t(1) << 22;
+constexpr size_t kMotsParBlocMaxi = size_t(1) << 25;
+constexpr size_t kMotsParPart = size_t(1) << 16;
 
 // What the threads of the identification share.
 struct Identification {
-    const char *octets = nullptr; // the text file's bytes (nullptr when it could not be read)
+    const FichierBrut *textes = nullptr; // the text file (not open when it could not be opened)
     qint64 longueurTextes = 0;
     VecteurBrut<PlaceTexte> places;
     Signatures *signatures = nullptr;
+    std::mutex blocs; // guards signatures->blocs and the two members that follow
+    BlocMots *blocCommun = nullptr; // the block whose parts are being handed out
+    size_t distribues = 0;          // its words handed out so far
     std::vector<std::vector<quint32>> douteuses; // by tranche: recipes left to the calling thread
     std::atomic<bool> arret{false};
     std::atomic<int> faites{0};
@@ -52,28 +66,71 @@ struct Identification {
     CadenceSuivi cadence;
 };
 
-// What a thread of the identification reuses from one tranche to the next; dropped by the calling thread
-// at the end of the run.
-struct Brouillons {
-    BlocMots mots;
-    std::vector<std::pair<size_t, size_t>> debuts;
+// The part of a block that a thread of the identification fills: its words [debut, fin), and the large
+// counts met there, given to the block once the part is left. Kept from one tranche to the next; forgotten
+// by the calling thread at the end of the run.
+struct Part {
+    BlocMots *bloc = nullptr;
+    size_t debut = 0, fin = 0;
+    std::vector<std::pair<size_t, quint32>> grands;
 };
-thread_local Brouillons g_brouillons;
+thread_local Part g_part;
 
-// The signatures of recipes premier to dernier - 1 (0-based) into the block, from the mapped text file. A
+// The large counts of the thread's part given to its block; id.blocs held.
+void rendGrands(Part &part)
+{
+    if (!part.grands.empty()) {
+        part.bloc->grands.insert(part.bloc->grands.end(), part.grands.begin(), part.grands.end());
+        part.grands.clear();
+    }
+}
+
+// The thread's part, with room for n more words: its current one, or the next part of the shared block (of
+// a new block once that one is handed out).
+Part &partPour(Identification &id, size_t n)
+{
+    Part &part = g_part;
+    if (part.bloc && part.fin - part.debut >= n)
+        return part;
+    const std::lock_guard verrou(id.blocs);
+    rendGrands(part);
+    const size_t voulus = std::max(kMotsParPart, n);
+    if (!id.blocCommun || id.blocCommun->crcs.size() - id.distribues < voulus) {
+        auto nouveau = std::make_unique<BlocMots>();
+        const size_t capacite = std::max(
+            std::clamp(size_t(std::max<qint64>(0, id.longueurTextes / 8)), kMotsParBlocMini, kMotsParBlocMaxi), voulus);
+        ReserveGrandesPages(nouveau->crcs, capacite);
+        ReserveGrandesPages(nouveau->nombres, capacite);
+        // Their whole length at once, nothing written: each part is written by the thread that takes it.
+        nouveau->crcs.resize(capacite);
+        nouveau->nombres.resize(capacite);
+        id.blocCommun = nouveau.get();
+        id.distribues = 0;
+        id.signatures->blocs.push_back(std::move(nouveau));
+    }
+    part.bloc = id.blocCommun;
+    part.debut = id.distribues;
+    part.fin = part.debut + voulus;
+    id.distribues = part.fin;
+    return part;
+}
+
+// The signatures of recipes premier to dernier - 1 (0-based), their words into the thread's parts. A
 // text whose frame does not read as its record says is left to the calling thread, which reads it the
 // usual way (and reports it).
-void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMots &bloc,
-                      std::vector<quint32> &douteuses)
+void identifieTranche(Identification &id, size_t premier, size_t dernier, std::vector<quint32> &douteuses)
 {
     Signatures &s = *id.signatures;
-    // The words go to the thread's draft, then into a block of their exact size.
-    BlocMots &brouillon = g_brouillons.mots;
-    std::vector<std::pair<size_t, size_t>> &debuts = g_brouillons.debuts; // recipe, where its words start
-    debuts.clear();
-    brouillon.crcs.clear();
-    brouillon.nombres.clear();
-    brouillon.grands.clear();
+    // The tranche's texts read in blocks, in file order, into the thread's buffer. Blocks of 128 KB stay
+    // in the core's cache from their copy to the cutting of their words; larger ones cost more to copy.
+    constexpr qint64 kBlocLecture = qint64(128) << 10;
+    qint64 debut = -1, fin = -1;
+    for (size_t k = premier; k < dernier && debut < 0; ++k)
+        debut = id.places[k].position;
+    for (size_t k = dernier; k > premier && fin < 0; --k)
+        if (id.places[k - 1].position >= 0)
+            fin = id.places[k - 1].position + id.places[k - 1].taille;
+    LectureSuivie lecture(*id.textes, id.longueurTextes, std::min(kBlocLecture, LectureSuivie::blocPour(debut, fin)));
     ProfilCompact p;
     const bool appelant = std::this_thread::get_id() == id.appelant;
     // The recipes done are added to the shared count 64 at a time.
@@ -99,15 +156,15 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMo
         const char *corps = nullptr;
         qint64 b = 0, lisibles = 0;
         if (place.position >= 0) {
-            const char *d = id.octets ? id.octets + place.position : nullptr;
+            qint64 n = 0;
+            const char *d = lecture.octets(place.position, place.taille, &n);
             int h = 0;
-            if (!d || place.position + place.taille > id.longueurTextes
-                || !EnTeteTexteRecette(d, place.taille, h, b) || h + b != place.taille) {
+            if (!d || !EnTeteTexteRecette(d, place.taille, h, b) || h + b != place.taille) {
                 douteuses.push_back(quint32(k));
                 continue;
             }
             corps = d + h;
-            lisibles = id.longueurTextes - (place.position + h);
+            lisibles = n - h;
             if (b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0) {
                 corps += 7;
                 b -= 7;
@@ -115,13 +172,17 @@ void identifieTranche(Identification &id, size_t premier, size_t dernier, BlocMo
             }
         }
         ProfilCompactOctets(corps, b, lisibles, p);
-        debuts.push_back({k, s.place(k, int(k + 1), p, brouillon)});
+        Part &part = partPour(id, p.mots.size());
+        s.placeA(k, int(k + 1), p, *part.bloc, part.debut, part.grands);
+        s.relie(k, *part.bloc, part.debut);
+        part.debut += p.mots.size();
     }
     signale(dernier);
-    bloc.crcs.assign(brouillon.crcs.begin(), brouillon.crcs.end());
-    bloc.nombres.assign(brouillon.nombres.begin(), brouillon.nombres.end());
-    bloc.grands = brouillon.grands;
-    s.relie(bloc, debuts);
+    // The thread may end with this tranche.
+    if (!g_part.grands.empty()) {
+        const std::lock_guard verrou(id.blocs);
+        rendGrands(g_part);
+    }
 }
 
 } // namespace
@@ -143,14 +204,13 @@ bool IdentifieRecettes()
     FichierBrut textes;
     if (textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
         id.longueurTextes = std::max<qint64>(0, textes.taille());
-    std::vector<FichierProjete> projection;
-    projection.emplace_back(textes, id.longueurTextes, FichierProjete::Lecture::ParTranches);
-    id.octets = projection.front().donnees();
+    id.textes = &textes;
     id.appelant = std::this_thread::get_id();
     const std::vector<EnregIndexTexte> &enregs = EnregistrementsIndexTexte();
     const int tranches = int(std::clamp<size_t>(total / kRecettesParTranche, 1, kTranchesMax));
     const auto premier = [&](int t) { return size_t(qint64(total) * t / tranches); };
     // Where each text lies, taken on threads (no event runs meanwhile).
+    ReserveGrandesPages(id.places, total);
     id.places.resize(total);
     RepartitTranches(tranches, filsDisponibles(), [&](int t) {
         for (size_t r = premier(t); r < premier(t + 1); ++r) {
@@ -168,47 +228,27 @@ bool IdentifieRecettes()
         }
     });
     Signatures s;
+    ReserveGrandesPages(s.totaux, total);
+    ReserveGrandesPages(s.numeros, total);
+    ReserveGrandesPages(s.mots, total);
+    ReserveGrandesPages(s.longueurs, total);
+    ReserveGrandesPages(s.esquisses, total);
     s.dimensionne(total);
     id.signatures = &s;
-    s.blocs.resize(size_t(tranches) + 1);
     id.douteuses.resize(size_t(tranches));
-    for (int t = 0; t <= tranches; ++t)
-        s.blocs[size_t(t)] = std::make_unique<BlocMots>();
-    // The mapped pages are let go of from this process (the system keeps them in its cache) behind the
-    // tranches all done, some megabytes at a time: the mapping never holds the whole file, and few calls
-    // interrupt the threads. The texts mostly follow the recipes in the file; one that does not is read
-    // again from the cache.
-    const std::unique_ptr<std::atomic<bool>[]> faites(new std::atomic<bool>[size_t(tranches)]{});
-    std::mutex relache;
-    int curseur = 0;
-    qint64 relacheJusqua = 0;
-    const auto termine = [&](int t) {
-        faites[size_t(t)].store(true, std::memory_order_release);
-        const std::unique_lock verrou(relache, std::try_to_lock);
-        if (!verrou.owns_lock())
-            return;
-        while (curseur < tranches && faites[size_t(curseur)].load(std::memory_order_acquire))
-            ++curseur;
-        qint64 borne = id.longueurTextes;
-        for (size_t r = premier(curseur); curseur < tranches && r < premier(curseur + 1); ++r)
-            if (id.places[r].position >= 0) {
-                borne = id.places[r].position;
-                break;
-            }
-        constexpr qint64 kRelacheMin = qint64(16) << 20;
-        if (borne - relacheJusqua >= kRelacheMin || (curseur == tranches && borne > relacheJusqua)) {
-            projection.front().relache(relacheJusqua, borne - relacheJusqua);
-            relacheJusqua = borne;
-        }
-    };
-    if (total > 0)
-        RepartitTranches(tranches, filsDisponibles(), [&](int t) {
-            identifieTranche(id, premier(t), premier(t + 1), *s.blocs[size_t(t)], id.douteuses[size_t(t)]);
-            termine(t);
-        });
-    g_brouillons = {};
+    {
+        // The calling thread's part forgotten however the threads end.
+        struct Oubli {
+            ~Oubli() { g_part = {}; }
+        } oubli;
+        if (total > 0)
+            RepartitTranches(tranches, filsDisponibles(), [&](int t) {
+                identifieTranche(id, premier(t), premier(t + 1), id.douteuses[size_t(t)]);
+            });
+    }
     // Texts the threads could not take as their records say: read the usual way, into a block of their own.
-    BlocMots &reste = *s.blocs[size_t(tranches)];
+    s.blocs.push_back(std::make_unique<BlocMots>());
+    BlocMots &reste = *s.blocs.back();
     ProfilCompact p;
     std::vector<std::pair<size_t, size_t>> debutsReste;
     for (const std::vector<quint32> &douteuses : id.douteuses)

@@ -1,6 +1,7 @@
 // The signatures in memory: the words of each recipe tied to their blocks, a recipe's profile given back,
 // and the order by (total, number) with the bucket sums put in that order.
 #include "recipes/SimilairesInterne.h"
+#include "shared/GrandesPages.h"
 #include "shared/Tranches.h"
 #include <algorithm>
 #include <numeric>
@@ -12,10 +13,8 @@ namespace similarite {
 // words in the block, as place() gave it).
 void Signatures::relie(const BlocMots &bloc, const std::vector<std::pair<size_t, size_t>> &debuts)
 {
-    for (const auto &[r, debut] : debuts) {
-        mots[r].crcs = bloc.crcs.data() + debut;
-        mots[r].nombres = bloc.nombres.data() + debut;
-    }
+    for (const auto &[r, debut] : debuts)
+        relie(r, bloc, debut);
 }
 
 // Once every block is full: the large counts.
@@ -42,7 +41,10 @@ void Signatures::trie()
 {
     const size_t n = taille();
     ordre.resize(n);
-    VecteurBrut<Esquisse> triees(n);
+    // The sketches in their new order go to new memory, on large pages: one fault per 2 MB.
+    VecteurBrut<Esquisse> triees;
+    ReserveGrandesPages(triees, n);
+    triees.resize(n);
     saturees.resize(n);
     const qint64 plusGrand = totaux.empty() ? 0 : std::max<qint64>(0, *std::max_element(totaux.begin(), totaux.end()));
     const auto total = [this](size_t r) { return size_t(std::max<qint64>(0, totaux[r])); };

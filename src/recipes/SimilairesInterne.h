@@ -179,17 +179,26 @@ struct Signatures {
         esquisses.resize(n);
     }
     quint32 nombre(const quint8 *p) const { return *p == kNombreAPart ? grandsNombres.at(p) : *p; }
-    // Recipe r of the set, from its profile with the words CRC-sorted, into the block (filled by the
-    // caller's thread). Returns where its words start in the block.
+    // Recipe r of the set, from its profile with the words CRC-sorted, appended to the block (filled by
+    // the caller's thread). Returns where its words start in the block.
     size_t place(size_t r, int numero, const ProfilCompact &p, BlocMots &bloc)
+    {
+        const size_t n = p.mots.size(), debut = bloc.crcs.size();
+        bloc.crcs.resize(debut + n);
+        bloc.nombres.resize(debut + n);
+        placeA(r, numero, p, bloc, debut, bloc.grands);
+        return debut;
+    }
+    // The same at `debut` in the block's arrays, already that long (a part of the block the caller's
+    // thread alone fills); the large counts noted in `grands`, by their index in the block.
+    void placeA(size_t r, int numero, const ProfilCompact &p, BlocMots &bloc, size_t debut,
+                std::vector<std::pair<size_t, quint32>> &grands)
     {
         totaux[r] = p.total;
         numeros[r] = numero;
-        const size_t n = p.mots.size(), debut = bloc.crcs.size();
+        const size_t n = p.mots.size();
         mots[r].nb = quint32(n);
         // The words, the sketch and the line's length in one pass.
-        bloc.crcs.resize(debut + n);
-        bloc.nombres.resize(debut + n);
         quint32 *crcs = bloc.crcs.data() + debut;
         quint8 *nombres = bloc.nombres.data() + debut;
         Esquisse &esquisse = esquisses[r];
@@ -201,13 +210,18 @@ struct Signatures {
             crcs[k] = m.crc;
             nombres[k] = quint8(std::min<quint32>(m.nombre, kNombreAPart));
             if (m.nombre >= kNombreAPart) [[unlikely]] {
-                bloc.grands.push_back({debut + k, m.nombre});
+                grands.push_back({debut + k, m.nombre});
                 longueur += largeurChiffres(m.nombre, 3) - 3;
             }
             ajouteEsquisse(esquisse, m.crc, m.nombre);
         }
         longueurs[r] = longueur;
-        return debut;
+    }
+    // Where the words of recipe r lie, once its block's arrays move no more (debut as place() gave it).
+    void relie(size_t r, const BlocMots &bloc, size_t debut)
+    {
+        mots[r].crcs = bloc.crcs.data() + debut;
+        mots[r].nombres = bloc.nombres.data() + debut;
     }
     // Once a block is full (it moves no more): where the words of its recipes lie (recipe, start of its
     // words in the block, as place() gave it).

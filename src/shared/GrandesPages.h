@@ -18,8 +18,8 @@ inline constexpr size_t kGrandePage = size_t(2) << 20;
 // Gives the empty vector room for n elements, the part of it that spans whole 2 MB pages marked for
 // large pages, before anything is written into it. A vector that already has room or elements, or a
 // table smaller than one large page, is only reserved.
-template <class T>
-void ReserveGrandesPages(std::vector<T> &v, size_t n)
+template <class T, class A>
+void ReserveGrandesPages(std::vector<T, A> &v, size_t n)
 {
     if (!v.empty() || v.capacity() >= n || n * sizeof(T) < kGrandePage) {
         v.reserve(n);

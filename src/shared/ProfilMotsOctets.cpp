@@ -292,7 +292,9 @@ inline void sommesCumulees(quint16 *t, size_t n)
         x = _mm_add_epi16(x, _mm_slli_si128(x, 8));
         x = _mm_add_epi16(x, report);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(t + b), x);
-        report = _mm_set1_epi16(short(_mm_extract_epi16(x, 7)));
+        // The last sum put in every lane without leaving the vector registers (the chain of the loop).
+        report = _mm_shufflehi_epi16(x, 0xFF);
+        report = _mm_unpackhi_epi64(report, report);
     }
     if (b > 0)
         somme = t[b - 1];

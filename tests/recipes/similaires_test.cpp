@@ -8,6 +8,7 @@
 #include "shared/ListeAuto.h"
 #include "shared/ProfilMots.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <zlib.h>
@@ -602,6 +603,33 @@ TEST_F(Similaires, LongTextsAreCompared)
     EXPECT_EQ(DernierBilanSimilaires().recettesRapportees, 4);
 }
 
+namespace {
+// The signature file that the texts of the store give, each text's signature computed on its own from
+// its decoded text, the lines by (total, number).
+QByteArray signaturesUneAUne()
+{
+    std::vector<std::pair<std::pair<qint64, int>, QByteArray>> lignes;
+    for (int n = 1; n <= NbRecettes; ++n) {
+        EntreeRecette e;
+        QString t;
+        bool perso = false;
+        EXPECT_TRUE(LitRecette(n, e, t, perso));
+        ProfilCompact p;
+        ProfilCompactTexte(t, p);
+        // Most frequent words first, equal counts by CRC.
+        std::sort(p.mots.begin(), p.mots.end(), [](const MotSignature &a, const MotSignature &b) {
+            return a.nombre != b.nombre ? a.nombre > b.nombre : a.crc < b.crc;
+        });
+        lignes.push_back({{p.total, n}, CalculeSignatureRecette(n, p).toLatin1() + "\r\n"});
+    }
+    std::sort(lignes.begin(), lignes.end());
+    QByteArray attendu;
+    for (const auto &l : lignes)
+        attendu += l.second;
+    return attendu;
+}
+} // namespace
+
 // The file of the identification against the signature of each text computed one by one: the shipped
 // texts twelve times over (several tranches of recipes and runs of lines), personal and empty texts.
 TEST_F(Similaires, IdentificationFileHoldsTheSignatureOfEveryText)
@@ -626,24 +654,7 @@ TEST_F(Similaires, IdentificationFileHoldsTheSignatureOfEveryText)
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent + QStringLiteral(".tmp")));
     SuiviTraitementsLongs.arret = nullptr;
 
-    std::vector<std::pair<std::pair<qint64, int>, QByteArray>> lignes;
-    for (int n = 1; n <= NbRecettes; ++n) {
-        EntreeRecette e;
-        QString t;
-        bool perso = false;
-        ASSERT_TRUE(LitRecette(n, e, t, perso));
-        ProfilCompact p;
-        ProfilCompactTexte(t, p);
-        // Most frequent words first, equal counts by CRC.
-        std::sort(p.mots.begin(), p.mots.end(), [](const MotSignature &a, const MotSignature &b) {
-            return a.nombre != b.nombre ? a.nombre > b.nombre : a.crc < b.crc;
-        });
-        lignes.push_back({{p.total, n}, CalculeSignatureRecette(n, p).toLatin1() + "\r\n"});
-    }
-    std::sort(lignes.begin(), lignes.end());
-    QByteArray attendu;
-    for (const auto &l : lignes)
-        attendu += l.second;
+    const QByteArray attendu = signaturesUneAUne();
     ASSERT_TRUE(IdentifieRecettes());
     ASSERT_TRUE(AttendFichierSignatures());
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesIdent), attendu);
@@ -656,6 +667,49 @@ TEST_F(Similaires, IdentificationFileHoldsTheSignatureOfEveryText)
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent));
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecettesIdent + QStringLiteral(".tmp")));
     EXPECT_FALSE(AttendFichierSignatures());
+}
+
+// Records of the content index that do not follow the file: texts read backwards, one far ahead, runs in
+// order again, and one past the file (read the usual way, which reports it).
+TEST_F(Similaires, IdentificationOfTextsOutOfFileOrder)
+{
+    std::vector<RecetteAAjouter> recettes;
+    for (int k = 0; k < 1600; ++k)
+        recettes.push_back({entree(QStringLiteral("R%1").arg(k + 1)),
+                            QStringLiteral("Texte %1 : sel%2 poivre%3 sel%2.").arg(k).arg(k % 7).arg(k % 13), false});
+    ASSERT_TRUE(AjouteRecettesMagasin(recettes));
+    std::vector<EnregIndexTexte> enregs = EnregistrementsIndexTexte();
+    ASSERT_EQ(enregs.size(), 1601u); // the end record included
+    std::reverse(enregs.begin() + 100, enregs.begin() + 700);
+    std::swap(enregs[800], enregs[1500]);
+    std::swap(enregs[20], enregs[1590]);
+    QByteArray index;
+    for (const EnregIndexTexte &e : enregs) {
+        index.append(reinterpret_cast<const char *>(&e.Position), 8);
+        index.append(reinterpret_cast<const char *>(&e.Taille), 8);
+    }
+    ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminIndexTxtRecette, index));
+    OublieCachesMagasin();
+    ASSERT_EQ(LitEnregIndexTexte(1591).Position, enregs[1590].Position);
+    const QByteArray attendu = signaturesUneAUne();
+    ASSERT_TRUE(IdentifieRecettes());
+    ASSERT_TRUE(AttendFichierSignatures());
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesIdent), attendu);
+
+    // A record past the end of the text file: the usual reading's message, and the program ends.
+    TermineRechercheSimilaires();
+    enregs[900].Position = double(QFileInfo(CheminsFichiers.CheminRecettes2).size());
+    index.clear();
+    for (const EnregIndexTexte &e : enregs) {
+        index.append(reinterpret_cast<const char *>(&e.Position), 8);
+        index.append(reinterpret_cast<const char *>(&e.Taille), 8);
+    }
+    ASSERT_TRUE(testsupport::writeBytes(CheminsFichiers.CheminIndexTxtRecette, index));
+    OublieCachesMagasin();
+    EXPECT_THROW(IdentifieRecettes(), FinProgrammeDemandee);
+    EXPECT_EQ(repondeur.textes().last(),
+              QStringLiteral("Erreur lors de la lecture d'une recette. Redémarrez pour récupérer la dernière "
+                             "sauvegarde."));
 }
 
 // A text whose frame no longer reads as its record says, deep in the store: the reading message, and the
