@@ -189,19 +189,29 @@ public:
     EntreesCorrigees &operator=(const EntreesCorrigees &) = delete;
 
     // The new entry of recipe n (empty: the entry stays as it is), once the walk has passed its tranche;
-    // each recipe is asked once.
+    // each recipe is asked once. The rewrite asks them in order: the tranche and the place in its list
+    // are those of the last recipe asked, moved on.
     QByteArray prend(int n)
     {
         if (n < 1 || n > m_total)
             return {};
-        const size_t t = size_t(tranche(n));
+        if (n <= m_premiers[size_t(m_tranche)] || n > m_premiers[size_t(m_tranche) + 1]) {
+            m_tranche = tranche(n);
+            m_place = 0;
+            m_pret = false;
+        }
         // A tranche's list is read once the walk has passed its last recipe, or once the walk is over (a
         // tranche cut short ends with it).
-        while (!m_lots[t].fini.load(std::memory_order_acquire) && !m_fini.load(std::memory_order_acquire))
+        while (!m_pret && !m_lots[size_t(m_tranche)].fini.load(std::memory_order_acquire)
+               && !m_fini.load(std::memory_order_acquire))
             std::this_thread::sleep_for(std::chrono::microseconds(50));
-        std::vector<Corrigee> &lot = m_lots[t].entrees;
-        const auto it = std::lower_bound(lot.begin(), lot.end(), n, [](const Corrigee &c, int v) { return c.numero < v; });
-        return it != lot.end() && it->numero == n ? std::move(it->entree) : QByteArray();
+        m_pret = true;
+        std::vector<Corrigee> &lot = m_lots[size_t(m_tranche)].entrees;
+        if (m_place > 0 && lot[m_place - 1].numero >= n)
+            m_place = 0; // asked out of order: looked for from the start
+        while (m_place < lot.size() && lot[m_place].numero < n)
+            ++m_place;
+        return m_place < lot.size() && lot[m_place].numero == n ? std::move(lot[m_place++].entree) : QByteArray();
     }
     // The number of corrected entries, once the walk is over.
     int nombre()
@@ -303,6 +313,11 @@ private:
     std::atomic<bool> m_fini{false};
     bool m_lues = true; // written by the walk's thread, read once it is joined
     std::atomic<int> m_nombre{0};
+    // The tranche of the last recipe asked, the place after it in the tranche's list, and whether the
+    // list is complete.
+    int m_tranche = 0;
+    size_t m_place = 0;
+    bool m_pret = false;
     std::thread m_fil;
 };
 
