@@ -477,6 +477,8 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     std::sort(groupesSupprimes.begin(), groupesSupprimes.end());
     std::vector<EnregIngredient> reste;
     std::vector<int> origineReste; // index in enregs of each kept record
+    reste.reserve(size_t(n - nbSupprimes));
+    origineReste.reserve(size_t(n - nbSupprimes));
     for (int k = 0; k < n; ++k) {
         if (supprime[size_t(k)])
             continue;
