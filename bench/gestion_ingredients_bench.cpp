@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -190,6 +192,23 @@ void RestructurationContreCopies(benchmark::State &state)
         }
         corrigees = bilan.corrigees;
         supprimes = bilan.supprimes;
+        // What the job wrote, kept for a comparison between builds: every file of the program folder
+        // (the text file, which the job leaves as it is, by its SHA-1 only; a journal left over would
+        // show as a file of its own).
+        if (!qEnvironmentVariableIsEmpty("MIJOTIN_BENCH_SORTIES")) {
+            QDirIterator it(dossier.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString f = it.next();
+                const QString nom = QDir(dossier.path()).relativeFilePath(f).replace(QLatin1Char('/'), QLatin1Char('_'));
+                if (QFileInfo(f).size() > (qint64(64) << 20)) {
+                    QByteArray octets;
+                    donnees::LitFichierEntier(f, octets);
+                    GardeSortieOctets(nom + QStringLiteral(".sha1"), QCryptographicHash::hash(octets, QCryptographicHash::Sha1).toHex());
+                } else {
+                    GardeSortie(nom, f);
+                }
+            }
+        }
         nous.push_back(t);
         reference.push_back(r);
         ratios.push_back(t / r);

@@ -29,20 +29,28 @@ quint64 g_ecritures = 0;
 
 QString cheminBase() { return CheminsFichiers.CheminIngredIndex; }
 
-// All records of the file as stored (a short last record is padded with zero bytes).
+// All records of the file as stored (a short last record is padded with zero bytes). Read a few dozen
+// records at a time into a buffer on the stack and decoded as they come: no copy of the whole file is
+// made first, whose fresh pages cost more than the reading itself.
 bool litFichierEntier(std::vector<EnregIngredient> &enregs)
 {
-    QFile f(cheminBase());
-    if (!f.open(QIODevice::ReadOnly))
+    donnees::FichierBrut f;
+    if (!f.ouvreLecture(cheminBase()))
         return false;
-    const QByteArray octets = f.readAll();
-    const qsizetype n = (octets.size() + TailleEnregIngredient - 1) / TailleEnregIngredient;
     enregs.clear();
-    enregs.reserve(size_t(n));
-    for (qsizetype k = 0; k < n; ++k) {
-        const qsizetype debut = k * TailleEnregIngredient;
-        enregs.push_back(DecodeEnregIngredient(octets.constData() + debut,
-                                               qMin<qsizetype>(TailleEnregIngredient, octets.size() - debut)));
+    const qint64 taille = f.taille();
+    if (taille > 0)
+        enregs.reserve(size_t((taille + TailleEnregIngredient - 1) / TailleEnregIngredient));
+    constexpr qint64 kBloc = qint64(48) * TailleEnregIngredient;
+    char bloc[kBloc];
+    for (qint64 position = 0;;) {
+        const qint64 lus = f.litA(position, bloc, kBloc);
+        for (qint64 debut = 0; debut < lus; debut += TailleEnregIngredient)
+            enregs.push_back(DecodeEnregIngredient(bloc + debut, qMin<qint64>(TailleEnregIngredient, lus - debut)));
+        // A short read is the end of the file.
+        if (lus < kBloc)
+            break;
+        position += lus;
     }
     return true;
 }

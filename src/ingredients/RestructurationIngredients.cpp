@@ -164,13 +164,14 @@ void parcourtItems(std::string_view codes, Rappel &&rappel)
 // The entries whose codes hold an item that changes, corrected as stored bytes (only their codes and
 // their count new). The entry file is walked in tranches on several threads, started at construction,
 // while the caller goes on: the store's rewrite takes each recipe's correction as soon as the walk has
-// passed it, so the walk and the rewrite overlap.
+// passed its tranche, so the walk and the rewrite overlap. Only the corrected entries are kept, each
+// tranche's in a list of its own: a few in a store are corrected, and a slot per recipe would cost more
+// to set up than the whole walk.
 class EntreesCorrigees {
 public:
     explicit EntreesCorrigees(const QHash<QString, QString> &nouvelles)
         : m_items(nouvelles), m_total(std::max(NbRecettes, 0)),
-          m_tranches(std::clamp(m_total / kRecettesParTrancheMin, 1, kTranchesMax)),
-          m_parRecette(size_t(m_total) + 1), m_vues(size_t(m_tranches))
+          m_tranches(std::clamp(m_total / kRecettesParTrancheMin, 1, kTranchesMax)), m_lots(size_t(m_tranches))
     {
         for (int t = 0; t <= m_tranches; ++t)
             m_premiers.push_back(int(qint64(m_total) * t / m_tranches));
@@ -187,21 +188,30 @@ public:
     EntreesCorrigees(const EntreesCorrigees &) = delete;
     EntreesCorrigees &operator=(const EntreesCorrigees &) = delete;
 
-    // The new entry of recipe n (empty: the entry stays as it is), once the walk has passed it; each
-    // recipe is asked once.
+    // The new entry of recipe n (empty: the entry stays as it is), once the walk has passed its tranche;
+    // each recipe is asked once. The rewrite asks them in order: the tranche and the place in its list
+    // are those of the last recipe asked, moved on.
     QByteArray prend(int n)
     {
         if (n < 1 || n > m_total)
             return {};
-        while (m_suivante + 1 < m_tranches && m_premiers[size_t(m_suivante) + 1] < n)
-            ++m_suivante;
-        const int t = m_suivante;
-        // A tranche's entries come in order on one thread; a walk that is not cut into tranches hands
-        // every entry as tranche 0. A tranche cut short ends with the walk.
-        while (m_vues[size_t(t)].dernier.load(std::memory_order_acquire) < n
-               && m_vues[0].dernier.load(std::memory_order_acquire) < n && !m_fini.load(std::memory_order_acquire))
+        if (n <= m_premiers[size_t(m_tranche)] || n > m_premiers[size_t(m_tranche) + 1]) {
+            m_tranche = tranche(n);
+            m_place = 0;
+            m_pret = false;
+        }
+        // A tranche's list is read once the walk has passed its last recipe, or once the walk is over (a
+        // tranche cut short ends with it).
+        while (!m_pret && !m_lots[size_t(m_tranche)].fini.load(std::memory_order_acquire)
+               && !m_fini.load(std::memory_order_acquire))
             std::this_thread::sleep_for(std::chrono::microseconds(50));
-        return std::move(m_parRecette[size_t(n)]);
+        m_pret = true;
+        std::vector<Corrigee> &lot = m_lots[size_t(m_tranche)].entrees;
+        if (m_place > 0 && lot[m_place - 1].numero >= n)
+            m_place = 0; // asked out of order: looked for from the start
+        while (m_place < lot.size() && lot[m_place].numero < n)
+            ++m_place;
+        return m_place < lot.size() && lot[m_place].numero == n ? std::move(lot[m_place++].entree) : QByteArray();
     }
     // The number of corrected entries, once the walk is over.
     int nombre()
@@ -220,18 +230,28 @@ public:
 
 private:
     static constexpr int kRecettesParTrancheMin = 8192, kTranchesMax = 64, kFilsMax = 8;
+    // The tranche of recipe n: recipes m_premiers[t] + 1 to m_premiers[t + 1].
+    int tranche(int n) const
+    {
+        return int(std::lower_bound(m_premiers.begin() + 1, m_premiers.end(), n) - (m_premiers.begin() + 1));
+    }
     void parcourt()
     {
-        const int fils = FilsDisponibles(kFilsMax);
-        m_lues = ParcourtEntreesBrutesParTranches(m_tranches, fils, [this](int t, int numero, const EntreeBrute &brute) {
-            if (numero >= 1 && numero <= m_total) {
-                QByteArray e = corrige(brute);
-                if (!e.isEmpty()) {
-                    m_parRecette[size_t(numero)] = std::move(e);
-                    m_nombre.fetch_add(1, std::memory_order_relaxed);
-                }
+        // One core left to the rewrite, which goes on meanwhile on the calling thread.
+        const int fils = FilsDisponibles(kFilsMax, 1);
+        // Each entry goes to the list of its own tranche: a walk that is not cut into tranches hands every
+        // entry as tranche 0, in order on one thread, and the lists are then filled one after the other.
+        m_lues = ParcourtEntreesBrutesParTranches(m_tranches, fils, [this](int, int numero, const EntreeBrute &brute) {
+            if (numero < 1 || numero > m_total)
+                return true;
+            Lot &lot = m_lots[size_t(tranche(numero))];
+            QByteArray e = corrige(brute);
+            if (!e.isEmpty()) {
+                lot.entrees.push_back({numero, std::move(e)});
+                m_nombre.fetch_add(1, std::memory_order_relaxed);
             }
-            m_vues[size_t(t)].dernier.store(numero, std::memory_order_release);
+            if (numero == m_premiers[size_t(tranche(numero)) + 1])
+                lot.fini.store(true, std::memory_order_release);
             return true;
         });
         m_fini.store(true, std::memory_order_release);
@@ -278,17 +298,26 @@ private:
 
     const ItemsChanges m_items;
     const int m_total, m_tranches;
-    std::vector<int> m_premiers;        // tranche t holds the recipes after m_premiers[t] up to m_premiers[t + 1]
-    std::vector<QByteArray> m_parRecette; // by recipe number, written by the walk's threads
-    // The last recipe each tranche has passed, each in a cache line of its own.
-    struct alignas(64) Vue {
-        std::atomic<int> dernier{0};
+    std::vector<int> m_premiers; // tranche t holds the recipes after m_premiers[t] up to m_premiers[t + 1]
+    struct Corrigee {
+        int numero;
+        QByteArray entree;
     };
-    std::vector<Vue> m_vues;
+    // Each tranche's corrected entries in recipe order, written by the thread that walks it, read once
+    // `fini` is set; each in cache lines of its own.
+    struct alignas(64) Lot {
+        std::vector<Corrigee> entrees;
+        std::atomic<bool> fini{false};
+    };
+    std::vector<Lot> m_lots;
     std::atomic<bool> m_fini{false};
     bool m_lues = true; // written by the walk's thread, read once it is joined
     std::atomic<int> m_nombre{0};
-    int m_suivante = 0; // the tranche of the last recipe asked
+    // The tranche of the last recipe asked, the place after it in the tranche's list, and whether the
+    // list is complete.
+    int m_tranche = 0;
+    size_t m_place = 0;
+    bool m_pret = false;
     std::thread m_fil;
 };
 
@@ -322,7 +351,11 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     // The base held in memory for the whole run: read once here, replaced by the new records when the
     // new file is in place, and recounted from them at the end.
     LotIngredients lot;
-    for (int k = 1; k <= NbIngredients; ++k)
+    // The records of the copy taken at once (a record beyond the file reads as empty, as LitIngredient
+    // gives it).
+    if (const InstantaneIngredients *copie = InstantaneActif())
+        enregs.assign(copie->enregs.begin(), copie->enregs.begin() + std::clamp(NbIngredients, 0, copie->nombre()));
+    for (int k = int(enregs.size()) + 1; k <= NbIngredients; ++k)
         enregs.push_back(LitIngredient(k));
     const int n = int(enregs.size());
 
@@ -444,11 +477,12 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
     std::sort(groupesSupprimes.begin(), groupesSupprimes.end());
     std::vector<EnregIngredient> reste;
     std::vector<int> origineReste; // index in enregs of each kept record
+    reste.reserve(size_t(n - nbSupprimes));
+    origineReste.reserve(size_t(n - nbSupprimes));
     for (int k = 0; k < n; ++k) {
         if (supprime[size_t(k)])
             continue;
-        const EnregIngredient avant = enregs[size_t(k)];
-        EnregIngredient e = avant;
+        EnregIngredient e = enregs[size_t(k)];
         auto groupeParti = [&groupesPartis](float g) { return g > 0 && groupesPartis.contains(int(std::lround(g))); };
         if (e.ESTSYNO || e.ESTDOSE) {
             e.RATTACHE -= jusqua(recordsSupprimes, e.RATTACHE);
@@ -469,7 +503,7 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
         } else if (e.GROUPE > 0) {
             e.GROUPE -= float(jusqua(groupesSupprimes, int(std::lround(e.GROUPE))));
         }
-        reste.push_back(e);
+        reste.push_back(std::move(e));
         origineReste.push_back(k);
     }
     // Synonyms and doses carry the group number of the record they are attached to.
@@ -520,10 +554,11 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
 
     // The new base, and the corrected entries with it, in one change. The count saved meanwhile is 0
     // ("count at start-up"), so that a stop at any moment leaves a count that matches the base on disk.
+    // That save is written while the entries are rewritten, and waited for before the base is replaced.
     const int ancienNombre = NbIngredients;
     NbIngredients = 0;
     ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
-    SauveParametres();
+    std::optional<SauvegardeParametresEnFond> sauvegarde(std::in_place);
     bool remplacee = false;
     bool baseSeule = true; // no entry to correct: the base alone is replaced
     if (corrections) {
@@ -541,13 +576,15 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
         // Before anything is written the walk is over: when no entry holds an item that changes, the job
         // stops there and the base alone is replaced below; when the entries could not be read, nothing
         // is replaced.
-        travail.complements = [&octetsBase, &corrections](TransactionMagasin &t) {
+        travail.complements = [&octetsBase, &corrections, &sauvegarde](TransactionMagasin &t) {
             if (!corrections->lues() || corrections->nombre() == 0)
                 return false;
+            sauvegarde.reset();
             t.remplace(CheminsFichiers.CheminIngredIndex, octetsBase);
             return true;
         };
         const IssueReecriture issue = ReecritMagasin(travail, QStringLiteral("restructuration"));
+        sauvegarde.reset();
         baseSeule = issue == IssueReecriture::Arretee && corrections->lues();
         remplacee = issue == IssueReecriture::Faite;
         if (remplacee) {
@@ -555,6 +592,7 @@ bool RestructureBaseIngredients(BilanRestructuration *sortie)
             b.corrigees = corrections->nombre();
         }
     }
+    sauvegarde.reset();
     if (baseSeule)
         remplacee = RemplaceBaseIngredients(reste);
     // A store change that failed has told why; the base alone, or entries that could not be read, not.

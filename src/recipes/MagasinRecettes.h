@@ -184,9 +184,9 @@ int ParcourtTextesBrutsParTranches(int tranches, int nbFils,
 // carries the personal mark, in order, rappel(n, its entry's bytes, its text's bytes without the mark),
 // valid during the call; false from it ends the walk. vu(n) (optional) after each recipe n, personal or
 // not. Texts and entries are those LitTexteRecette and LitFicheRecette give at the positions of the
-// content and title indexes, both files read from start to end in large blocks with no decoding and no
-// look at the files per recipe. An unreadable text ends the program as LitTexteRecette does; false when an entry
-// cannot be read.
+// content and title indexes, both files read in blocks with no decoding and no look at the files per
+// recipe, by tranches on several threads; both callbacks are called on the calling thread. An unreadable
+// text ends the program as LitTexteRecette does; false when an entry cannot be read.
 bool ParcourtRecettesPersonnellesBrutes(
     const std::function<bool(int n, const EntreeBrute &e, std::string_view texte)> &rappel,
     const std::function<void(int n)> &vu = {});

@@ -246,11 +246,13 @@ QString CopieReglagesEndommages()
     return g_copieEndommages;
 }
 
-void SauveParametres()
+namespace {
+// The values SauveParametres saves, set in the table; false when nothing may be saved.
+bool valeursASauver()
 {
     // Definitions that failed to load would write an Init.dat without the values they do not declare.
     if (!reglageNonDeclare().isEmpty())
-        return;
+        return false;
     ModifieValeurOption(QStringLiteral("NBRE_INGREDIENTS"), NombreEnTexte(NbIngredients));
     ModifieValeurOption(QStringLiteral("RECETTE_SAUVEE_AVANT"),
                         RecetteSauveeAvant ? QStringLiteral("O") : QStringLiteral("N"));
@@ -269,5 +271,35 @@ void SauveParametres()
             ModifieValeurOption(QStringLiteral("LOGICIEL_POS_HAUT"), QString::number(etat->rectangle.haut));
         }
     }
-    EnregistreValeursOptions(CheminsFichiers.CheminInit, 1);
+    return true;
+}
+} // namespace
+
+void SauveParametres()
+{
+    if (valeursASauver())
+        EnregistreValeursOptions(CheminsFichiers.CheminInit, 1);
+}
+
+SauvegardeParametresEnFond::SauvegardeParametresEnFond()
+{
+    if (!valeursASauver())
+        return;
+    m_chemin = CheminsFichiers.CheminInit;
+    m_octets = OctetsValeursOptions(1);
+    m_fil = std::thread([this] { m_ecrit = EcritOctetsOptions(m_chemin, m_octets); });
+}
+
+SauvegardeParametresEnFond::~SauvegardeParametresEnFond()
+{
+    attend();
+}
+
+void SauvegardeParametresEnFond::attend()
+{
+    if (!m_fil.joinable())
+        return;
+    m_fil.join();
+    if (!m_ecrit)
+        SignaleEchecEnregistrementOptions(m_chemin);
 }

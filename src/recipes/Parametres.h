@@ -3,9 +3,11 @@
 // placement of the main and recipe-list windows, and the stored file sizes that tie the index caches
 // and the ingredient count to the files they were built from.
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <thread>
 
 // A window's place in twips.
 struct RectangleTwips {
@@ -70,3 +72,21 @@ QString CopieReglagesEndommages();
 // table and saves list 1 to Parametres\Init.dat. Writes nothing while the table lacks a setting the
 // program uses (definitions that failed to load): Init.dat keeps the user's values until they are mended.
 void SauveParametres();
+// SauveParametres for a job that goes on while the file is written: the values are set and the file's
+// bytes made at construction, on the calling thread; the file is written and flushed on a thread of its
+// own. attend() (or the end of the object) waits for it, and shows SauveParametres's message when the
+// file could not be written. The job must wait before any change that relies on the saved values.
+class SauvegardeParametresEnFond {
+public:
+    SauvegardeParametresEnFond();
+    ~SauvegardeParametresEnFond();
+    SauvegardeParametresEnFond(const SauvegardeParametresEnFond &) = delete;
+    SauvegardeParametresEnFond &operator=(const SauvegardeParametresEnFond &) = delete;
+    void attend();
+
+private:
+    QString m_chemin;
+    QByteArray m_octets;
+    bool m_ecrit = true; // written by the thread, read once it is joined
+    std::thread m_fil;
+};

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace donnees;
@@ -180,6 +181,51 @@ bool ParcourtEntrees(const std::function<bool(int n, const EntreeRecette &e)> &r
     });
 }
 
+namespace {
+// The entry of recipe n, which starts at byte debut of the entry file, cut from a window of the file read
+// by `lecture` (a few entries' worth, doubled until the entry ends within it or the file ends there).
+// False when the bytes cannot be read or hold no whole entry.
+bool coupeEntree(LectureSuivie &lecture, qint64 tailleEntrees, qint64 debut, int n, EntreeBrute &entree)
+{
+    constexpr qint64 kFenetreEntree = qint64(4) << 10;
+    if (debut < 0 || debut >= tailleEntrees)
+        return false;
+    for (qint64 fenetre = std::min(kFenetreEntree, tailleEntrees - debut);;
+         fenetre = std::min(2 * fenetre, tailleEntrees - debut)) {
+        const char *d = lecture.octets(debut, fenetre);
+        if (!d)
+            return false;
+        bool lue = false;
+        decoupeEntrees(d, fenetre, n - 1, n, [&](int, const EntreeBrute &e) {
+            entree = e;
+            lue = true;
+            return false;
+        });
+        // Cut short by the window when not found in it, or when its last line runs to the window's end
+        // without its line end (an empty last line reads as "2", bytes of no window).
+        const auto finChamp = reinterpret_cast<std::uintptr_t>(entree.champs[5].data() + entree.champs[5].size());
+        const bool coupee = !lue || finChamp == reinterpret_cast<std::uintptr_t>(d + fenetre);
+        if (!coupee || fenetre == tailleEntrees - debut)
+            return lue;
+    }
+}
+
+// What the reading threads found for one recipe of their tranche.
+struct RecetteLue {
+    enum Etat : char { Personnelle, ARelire, EntreeIllisible };
+    int n = 0;
+    Etat etat = Personnelle;
+    // Personnelle: the six fields of its entry and its text without the mark, one after another in the
+    // tranche's bytes from `debut` on.
+    qint64 debut = 0;
+    qint64 longueurs[7] = {};
+};
+struct TrancheLue {
+    std::vector<char> octets;
+    std::vector<RecetteLue> recettes; // in recipe order
+};
+} // namespace
+
 bool ParcourtRecettesPersonnellesBrutes(
     const std::function<bool(int n, const EntreeBrute &e, std::string_view texte)> &rappel,
     const std::function<void(int n)> &vu)
@@ -198,66 +244,121 @@ bool ParcourtRecettesPersonnellesBrutes(
     const qint64 tailleEntrees = entrees.ouvreLecture(CheminsFichiers.CheminRecettes) ? entrees.taille() : -1;
     if (tailleEntrees <= 0)
         return false;
-    // Both files read from start to end in large blocks (the personal recipes come in store order): every
-    // text's frame and mark is looked at, and each text lies in a page of its own that no cache holds, so
-    // a copy in large reads costs less than touching each text through a mapping.
-    LectureSuivie lectureTextes(textes, std::max<qint64>(tailleTextes, 0));
-    LectureSuivie lectureEntrees(entrees, tailleEntrees, qint64(1) << 20);
-    // An entry is cut from a window of the entry file; one that does not end within it is cut from the
-    // rest of the file.
-    constexpr qint64 kFenetreEntree = qint64(64) << 10;
-    QByteArray secours;
-    for (int n = 1; n <= total; ++n) {
-        const size_t i = size_t(n - 1);
-        const EnregIndexTexte r = i < enregs.size() ? enregs[i] : EnregIndexTexte{};
-        const qint64 p = qint64(r.Position) - 1;
-        const qint64 taille = qint64(r.Taille);
-        const char *item = p >= 0 && taille >= 3 ? lectureTextes.octets(p, taille) : nullptr;
-        std::string_view corps;
-        int h = 0;
-        qint64 b = 0;
-        if (item && EnTeteTexteRecette(item, std::min<qint64>(8, taille), h, b) && h + b == taille) {
-            corps = std::string_view(item + h, size_t(b));
-        } else {
-            // What the large reads cannot tell, the single read decides: it ends the program on an
-            // unreadable text, as every reader of the texts does.
-            bool stocke, personnelle;
-            const QString texte = litTexte(qint64(r.Position), r.Taille, stocke, personnelle, idTextes);
-            secours = personnelle ? "[Perso]" + Codec1252::encode(texte) : QByteArray();
-            corps = std::string_view(secours.constData(), size_t(secours.size()));
-        }
-        if (corps.starts_with("[Perso]")) {
-            corps.remove_prefix(7);
-            const qint64 debut = i < positions.size() ? positions[i] - 1 : -1;
-            if (debut < 0 || debut >= tailleEntrees)
-                return false;
-            EntreeBrute entree;
-            bool lue = false;
-            for (qint64 fenetre = std::min(kFenetreEntree, tailleEntrees - debut);;
-                 fenetre = tailleEntrees - debut) {
-                const char *d = lectureEntrees.octets(debut, fenetre);
-                if (!d)
-                    return false;
-                lue = false;
-                decoupeEntrees(d, fenetre, n - 1, n, [&](int, const EntreeBrute &e) {
-                    entree = e;
-                    lue = true;
-                    return false;
-                });
-                // Cut short by the window when not found in it, or when its last line runs to the window's
-                // end without its line end (an empty last line reads as "2", bytes of no window).
-                const auto finChamp = reinterpret_cast<std::uintptr_t>(entree.champs[5].data() + entree.champs[5].size());
-                const bool coupee = !lue || finChamp == reinterpret_cast<std::uintptr_t>(d + fenetre);
-                if (!coupee || fenetre == tailleEntrees - debut)
-                    break;
+    const auto debutTexte = [&](int n) {
+        return size_t(n - 1) < enregs.size() ? qint64(enregs[size_t(n - 1)].Position) - 1 : qint64(-1);
+    };
+    const auto debutEntree = [&](int n) {
+        return size_t(n - 1) < positions.size() ? positions[size_t(n - 1)] - 1 : qint64(-1);
+    };
+    // The store is read in rounds of consecutive recipes. In each, threads read tranches of the text file
+    // in blocks (every text's frame and mark is looked at, and a copy in blocks costs less than touching
+    // each text through a mapping) and copy the personal texts with their entries; then the calling
+    // thread hands them over in order. A round bounds the memory the copies take. The blocks are small
+    // enough to stay in the core's cache between the copy and the look at the texts' frames.
+    constexpr qint64 kBlocTextes = qint64(128) << 10;
+    constexpr int kRecettesParTranche = 2048;
+    constexpr int kTranchesParTour = 32;
+    const int fils = FilsDisponibles(8);
+    std::vector<TrancheLue> lues(static_cast<size_t>(kTranchesParTour));
+    for (int premierTour = 1; premierTour <= total; premierTour += kRecettesParTranche * kTranchesParTour) {
+        const int dernierTour = int(std::min<qint64>(total, qint64(premierTour) + kRecettesParTranche * kTranchesParTour - 1));
+        const int nbTranches = (dernierTour - premierTour) / kRecettesParTranche + 1;
+        const auto bornes = [&](int t, int &premier, int &dernier) {
+            premier = premierTour + t * kRecettesParTranche;
+            dernier = std::min(dernierTour, premier + kRecettesParTranche - 1);
+        };
+        RepartitTranches(nbTranches, fils, [&](int t) {
+            int premier, dernier;
+            bornes(t, premier, dernier);
+            TrancheLue &tranche = lues[size_t(t)];
+            tranche.octets.clear();
+            tranche.recettes.clear();
+            const size_t z = size_t(dernier - 1);
+            const qint64 finTextes = z < enregs.size() ? debutTexte(dernier) + qint64(enregs[z].Taille) : 0;
+            LectureSuivie lectureTextes(textes, std::max<qint64>(tailleTextes, 0),
+                                        std::min(kBlocTextes, LectureSuivie::blocPour(debutTexte(premier), finTextes)));
+            std::optional<LectureSuivie> lectureEntrees;
+            for (int n = premier; n <= dernier; ++n) {
+                const qint64 p = debutTexte(n);
+                const qint64 taille = size_t(n - 1) < enregs.size() ? qint64(enregs[size_t(n - 1)].Taille) : 0;
+                const char *item = p >= 0 && taille >= 3 ? lectureTextes.octets(p, taille) : nullptr;
+                int h = 0;
+                qint64 b = 0;
+                RecetteLue r;
+                r.n = n;
+                if (!(item && EnTeteTexteRecette(item, std::min<qint64>(8, taille), h, b) && h + b == taille)) {
+                    // What the large reads cannot tell, the single read decides, in order.
+                    r.etat = RecetteLue::ARelire;
+                    tranche.recettes.push_back(r);
+                    continue;
+                }
+                std::string_view corps(item + h, size_t(b));
+                if (!corps.starts_with("[Perso]"))
+                    continue;
+                corps.remove_prefix(7);
+                const qint64 debut = debutEntree(n);
+                if (!lectureEntrees) {
+                    const qint64 fin = dernier < int(positions.size()) ? debutEntree(dernier + 1) : tailleEntrees;
+                    lectureEntrees.emplace(entrees, tailleEntrees, LectureSuivie::blocPour(debut, fin + (qint64(4) << 10)));
+                }
+                EntreeBrute entree;
+                if (!coupeEntree(*lectureEntrees, tailleEntrees, debut, n, entree)) {
+                    r.etat = RecetteLue::EntreeIllisible;
+                    tranche.recettes.push_back(r);
+                    return;
+                }
+                r.debut = qint64(tranche.octets.size());
+                for (int k = 0; k < 7; ++k) {
+                    const std::string_view v = k < 6 ? entree.champs[k] : corps;
+                    r.longueurs[k] = qint64(v.size());
+                    tranche.octets.insert(tranche.octets.end(), v.begin(), v.end());
+                }
+                tranche.recettes.push_back(r);
             }
-            if (!lue)
-                return false;
-            if (!rappel(n, entree, corps))
-                return true;
+        });
+        // Handed over in order, on the calling thread.
+        std::optional<LectureSuivie> lectureEntrees;
+        QByteArray secours;
+        for (int t = 0; t < nbTranches; ++t) {
+            int premier, dernier;
+            bornes(t, premier, dernier);
+            const TrancheLue &tranche = lues[size_t(t)];
+            size_t k = 0;
+            for (int n = premier; n <= dernier; ++n) {
+                if (k < tranche.recettes.size() && tranche.recettes[k].n == n) {
+                    const RecetteLue &r = tranche.recettes[k++];
+                    if (r.etat == RecetteLue::EntreeIllisible)
+                        return false;
+                    EntreeBrute entree;
+                    std::string_view corps;
+                    bool personnelle = true;
+                    if (r.etat == RecetteLue::Personnelle) {
+                        const char *o = tranche.octets.data() + r.debut;
+                        for (int c = 0; c < 7; ++c) {
+                            (c < 6 ? entree.champs[c] : corps) = std::string_view(o, size_t(r.longueurs[c]));
+                            o += r.longueurs[c];
+                        }
+                    } else {
+                        // It ends the program on an unreadable text, as every reader of the texts does.
+                        const EnregIndexTexte e = size_t(n - 1) < enregs.size() ? enregs[size_t(n - 1)] : EnregIndexTexte{};
+                        bool stocke;
+                        const QString texte = litTexte(qint64(e.Position), e.Taille, stocke, personnelle, idTextes);
+                        if (personnelle) {
+                            secours = Codec1252::encode(texte);
+                            corps = std::string_view(secours.constData(), size_t(secours.size()));
+                            if (!lectureEntrees)
+                                lectureEntrees.emplace(entrees, tailleEntrees, qint64(64) << 10);
+                            if (!coupeEntree(*lectureEntrees, tailleEntrees, debutEntree(n), n, entree))
+                                return false;
+                        }
+                    }
+                    if (personnelle && !rappel(n, entree, corps))
+                        return true;
+                }
+                if (vu)
+                    vu(n);
+            }
         }
-        if (vu)
-            vu(n);
     }
     return true;
 }

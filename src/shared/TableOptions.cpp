@@ -218,7 +218,7 @@ bool ChargeListeOptions(const QString &chemin, int liste, ArbreOptions *arbre, b
     return !lecteur.Erreur();
 }
 
-bool EnregistreValeursOptions(const QString &chemin, int liste)
+QByteArray OctetsValeursOptions(int liste)
 {
     QString contenu;
     for (int k = 1; k <= TableOptions.Nb; ++k) {
@@ -236,12 +236,24 @@ bool EnregistreValeursOptions(const QString &chemin, int liste)
                    IconeMessage::Exclamation);
         contenu += nom + QLatin1Char('=') + valeur + kCrLf;
     }
+    return Codec1252::encode(contenu);
+}
 
+bool EcritOctetsOptions(const QString &chemin, const QByteArray &octets)
+{
     QSaveFile fichier(chemin);
-    const QByteArray octets = Codec1252::encode(contenu);
-    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(octets) != octets.size() || !fichier.commit()) {
-        MsgBox(QStringLiteral("Impossible d'enregistrer le fichier ") + chemin + QStringLiteral("."),
-               IconeMessage::Critique);
+    return fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size() && fichier.commit();
+}
+
+void SignaleEchecEnregistrementOptions(const QString &chemin)
+{
+    MsgBox(QStringLiteral("Impossible d'enregistrer le fichier ") + chemin + QStringLiteral("."), IconeMessage::Critique);
+}
+
+bool EnregistreValeursOptions(const QString &chemin, int liste)
+{
+    if (!EcritOctetsOptions(chemin, OctetsValeursOptions(liste))) {
+        SignaleEchecEnregistrementOptions(chemin);
         return false;
     }
     return true;

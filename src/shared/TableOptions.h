@@ -73,6 +73,13 @@ bool ChargeListeOptions(const QString &chemin, int liste, ArbreOptions *arbre = 
 // file is replaced in one step (a temporary file in the same folder renamed over it). False, with a
 // message, when it could not be written; the old file then stays as it was.
 bool EnregistreValeursOptions(const QString &chemin, int liste);
+// EnregistreValeursOptions in steps, for a save written on another thread: the file's bytes (made from
+// the table, with the messages about characters the file cannot hold, on the calling thread), their
+// writing (on any thread; false when the file could not be written, without a message), and the message
+// shown then.
+QByteArray OctetsValeursOptions(int liste);
+bool EcritOctetsOptions(const QString &chemin, const QByteArray &octets);
+void SignaleEchecEnregistrementOptions(const QString &chemin);
 // Reads "NAME=value" lines into the table (value = everything after the first "="; nothing trimmed;
 // empty lines skipped). A line without "=" or an unknown name shows its message and stops the load;
 // values read before stay set. Returns true when the file was read to its end; false when it could not

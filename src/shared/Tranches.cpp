@@ -4,10 +4,22 @@
 #include <exception>
 #include <thread>
 #include <vector>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
-int FilsDisponibles(int maxi)
+int FilsDisponibles(int maxi, int laisses)
 {
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, maxi));
+    // The cores this process may run on: a process held to some of the machine's (a container, a pinned
+    // run) gains nothing from more threads than those, which would only take turns with each other.
+    int coeurs = int(std::thread::hardware_concurrency());
+#ifdef __linux__
+    cpu_set_t permis;
+    CPU_ZERO(&permis);
+    if (::sched_getaffinity(0, sizeof permis, &permis) == 0 && CPU_COUNT(&permis) > 0)
+        coeurs = coeurs > 0 ? std::min(coeurs, CPU_COUNT(&permis)) : CPU_COUNT(&permis);
+#endif
+    return std::clamp(coeurs - std::max(laisses, 0), 1, std::max(1, maxi));
 }
 
 void RepartitTranches(int tranches, int nbFils, const std::function<void(int tranche)> &travail)

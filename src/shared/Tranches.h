@@ -8,5 +8,6 @@
 // tranches and is thrown again on the calling thread once all of them have ended.
 void RepartitTranches(int tranches, int nbFils, const std::function<void(int tranche)> &travail);
 
-// The threads a bulk job takes: one per core of the processor, from 1 to maxi.
-int FilsDisponibles(int maxi = 8);
+// The threads a bulk job takes: one per core this process may run on, less `laisses` cores left to
+// other work of the job going on meanwhile (the calling thread's), from 1 to maxi.
+int FilsDisponibles(int maxi = 8, int laisses = 0);

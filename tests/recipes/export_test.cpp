@@ -143,3 +143,35 @@ TEST_F(Export, EntreesEtTextesAuxLimitesDesBlocsDeLecture)
     ASSERT_EQ(ExporteRecettesPersonnelles(fichier, ReglagesImport(), typesEssai()), 4 + 1334);
     EXPECT_EQ(readBytes(fichier), exportParRecette(ReglagesImport(), typesEssai()));
 }
+
+// A store too large to be read in one go: the personal recipes of every part, the first and the last
+// recipe among them, come in store order, as the reading recipe by recipe gives them.
+TEST_F(Export, GrandMagasinLuEnPlusieursFois)
+{
+    constexpr int kNombre = 70000;
+    QByteArray entrees, textes;
+    entrees.reserve(kNombre * 24);
+    textes.reserve(kNombre * 16);
+    int personnelles = 0;
+    for (int i = 1; i <= kNombre; ++i) {
+        const bool perso = i == 1 || i == kNombre || i % 7 == 3;
+        personnelles += perso ? 1 : 0;
+        entrees += "T" + QByteArray::number(i) + "\r\n\r\nC\r\nD\r\n0\r\n" + QByteArray::number(i % 3 + 1) + "\r\n";
+        textes += cadre((perso ? "[Perso]" : "") + QByteArray::number(i * 31));
+    }
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes, entrees));
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes2, textes));
+    recharge();
+    ASSERT_EQ(NbRecettes, kNombre);
+    int vus = 0, dernier = 0;
+    bool enOrdre = true;
+    ASSERT_EQ(ExporteRecettesPersonnelles(fichier, ReglagesImport(), typesEssai(), [&](int i) {
+                  enOrdre = enOrdre && i == dernier + 1;
+                  dernier = i;
+                  ++vus;
+              }),
+              personnelles);
+    EXPECT_TRUE(enOrdre);
+    EXPECT_EQ(vus, kNombre);
+    EXPECT_EQ(readBytes(fichier), exportParRecette(ReglagesImport(), typesEssai()));
+}

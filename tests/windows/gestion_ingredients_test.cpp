@@ -5,6 +5,7 @@
 #include "ingredients/CategoriesIngredients.h"
 #include "ingredients/EditionIngredient.h"
 #include "ingredients/RestructurationIngredients.h"
+#include "platform/Codec1252.h"
 #include "recipes/FichierBrut.h"
 #include "platform/widgets/ArbreCles.h"
 #include "platform/widgets/ComboImage.h"
@@ -865,6 +866,40 @@ TEST_F(Restructuration, RemovesRenumbersSortsAndCorrectsRecipes)
     // The analysis writes the codes the corrected recipes hold.
     const ResultatAnalyse a = AnalyseRecette(QStringLiteral("Un radis et du sel."), OptionsAnalyse{});
     EXPECT_EQ(a.codes, QStringLiteral("/(Primeurs)Radis/Sel/"));
+}
+
+// A store of many recipes, whose entries are looked through by several threads at once, each taking a
+// part: every entry gets its own correction, those at the ends of the parts and of the store included,
+// and every other entry stays byte for byte.
+TEST_F(Restructuration, CorrectsEachEntryOfALargeStore)
+{
+    constexpr int kAjoutees = 40000;
+    const char *const avant[] = {"/(Légumes)(Racines)Carotte/Sel/", "/(Légumes)(Racines)(Primeurs)Radis/", "/Sel/"};
+    const char *const apres[] = {"/Sel/", "/(Primeurs)Radis/", "/Sel/"};
+    std::vector<RecetteAAjouter> ajout(kAjoutees);
+    for (int i = 0; i < kAjoutees; ++i) {
+        const int k = (i * 7 + i / 3) % 3;
+        ajout[size_t(i)].entree = EntreeRecette{QStringLiteral("R") + QString::number(i), QString::fromUtf8(avant[k]),
+                                                QString(), QString(), QStringLiteral("2"), QStringLiteral("1")};
+        ajout[size_t(i)].texteStocke = QStringLiteral("T");
+    }
+    ASSERT_TRUE(AjouteRecettesMagasin(ajout));
+    ASSERT_EQ(NbRecettes, 4 + kAjoutees);
+    BilanRestructuration bilan;
+    ASSERT_TRUE(RestructureBaseIngredients(&bilan));
+    // The entry file read as lines: six per recipe.
+    const QList<QByteArray> lignes = testsupport::readBytes(CheminsFichiers.CheminRecettes).split('\n');
+    ASSERT_EQ(lignes.size(), qsizetype(4 + kAjoutees) * 6 + 1);
+    int corrigees = 3; // the fixture's own
+    for (int i = 0; i < kAjoutees; ++i) {
+        const int k = (i * 7 + i / 3) % 3;
+        const qsizetype r = qsizetype(4 + i) * 6;
+        ASSERT_EQ(lignes[r], "R" + QByteArray::number(i) + "\r") << i;
+        ASSERT_EQ(lignes[r + 1], Codec1252::encode(QString::fromUtf8(apres[k])) + "\r") << i;
+        ASSERT_EQ(lignes[r + 4], QByteArray(k == 0 ? "1\r" : "2\r")) << i; // Carotte's item gone
+        corrigees += k == 2 ? 0 : 1;
+    }
+    EXPECT_EQ(bilan.corrigees, corrigees);
 }
 
 TEST_F(Restructuration, RecordsNamedInNoRecipeLeaveTheEntryFileAlone)
