@@ -204,13 +204,14 @@ public:
     CopieGroupee(EcritureSure *e, const FichierBrut &source, const uchar *carte = nullptr)
         : m_e(e), m_source(source), m_carte(carte) {}
     // From here to termine(), the copied ranges and the added bytes are only noted in their order, then
-    // written all at once by several threads, each tranche of the new file at its known place. Only from
-    // a mapped source: the ranges are then plain memory. prevus: about how many pieces are to come.
+    // written by several threads kLot bytes at a time, each tranche of the new file at its known place:
+    // the disk starts on the first ones while the next are noted. Only from a mapped source: the ranges
+    // are then plain memory. prevus: about how many pieces are to come.
     void differe(size_t prevus)
     {
         m_differe = m_e && m_carte;
         if (m_differe)
-            m_morceaux.reserve(prevus);
+            m_morceaux.reserve(std::min<size_t>(prevus, kMorceauxLot));
     }
     void copie(qint64 debut, qint64 fin)
     {
@@ -231,15 +232,15 @@ public:
             return m_e->ecrit(octets);
         if (!octets.isEmpty()) {
             m_gardes.push_back(std::move(octets));
-            m_morceaux.emplace_back(m_gardes.back().constData(), m_gardes.back().size());
+            note(m_gardes.back().constData(), m_gardes.back().size());
         }
-        return true;
+        return m_ok;
     }
     bool vide()
     {
         if (m_e && m_fin > m_debut) {
             if (m_differe)
-                m_morceaux.emplace_back(reinterpret_cast<const char *>(m_carte) + m_debut, m_fin - m_debut);
+                note(reinterpret_cast<const char *>(m_carte) + m_debut, m_fin - m_debut);
             else if (!(m_carte ? m_e->ecritSansCopie(reinterpret_cast<const char *>(m_carte) + m_debut, m_fin - m_debut)
                                : m_e->copie(m_source, m_debut, m_fin - m_debut)))
                 m_ok = false;
@@ -251,17 +252,32 @@ public:
     // read from the source file rather than through its mapping, whose pages then need not be mapped.
     bool termine()
     {
-        if (vide() && m_differe
-            && !m_e->ecritEnParallele(m_morceaux, FilsDisponibles(8), &m_source, reinterpret_cast<const char *>(m_carte),
-                                      m_source.taille()))
-            m_ok = false;
+        if (vide() && m_differe)
+            ecritNotes();
         m_differe = false;
         m_morceaux = {};
-        m_gardes.clear();
         return m_ok;
     }
 
 private:
+    static constexpr qint64 kLot = qint64(32) << 20;
+    static constexpr size_t kMorceauxLot = size_t(1) << 18;
+    void note(const char *octets, qint64 n)
+    {
+        m_morceaux.emplace_back(octets, n);
+        m_notes += n;
+        if (m_notes >= kLot || m_morceaux.size() >= kMorceauxLot)
+            ecritNotes();
+    }
+    void ecritNotes()
+    {
+        if (m_ok && !m_e->ecritEnParallele(m_morceaux, FilsDisponibles(8), &m_source,
+                                           reinterpret_cast<const char *>(m_carte), m_source.taille()))
+            m_ok = false;
+        m_morceaux.clear();
+        m_gardes.clear();
+        m_notes = 0;
+    }
     EcritureSure *m_e;
     const FichierBrut &m_source;
     const uchar *m_carte;
@@ -270,6 +286,7 @@ private:
     bool m_differe = false;
     std::vector<std::pair<const char *, qint64>> m_morceaux;
     std::deque<QByteArray> m_gardes; // the added bytes the noted pieces point into
+    qint64 m_notes = 0;               // bytes noted, not written yet
 };
 }
 
