@@ -90,24 +90,10 @@ struct SourceProjetee {
 
 // Threads writing into one file take turns: the system writes into a file's pages one writer at a time
 // anyway, and those waiting here sleep, leaving the processor to the threads still gathering.
-class TourEcriture {
-public:
-    explicit TourEcriture(std::mutex *verrou) : m_verrou(verrou)
-    {
-        if (m_verrou)
-            m_verrou->lock();
-    }
-    ~TourEcriture()
-    {
-        if (m_verrou)
-            m_verrou->unlock();
-    }
-    TourEcriture(const TourEcriture &) = delete;
-    TourEcriture &operator=(const TourEcriture &) = delete;
-
-private:
-    std::mutex *m_verrou;
-};
+std::unique_lock<std::mutex> tourEcriture(std::mutex *verrou)
+{
+    return verrou ? std::unique_lock<std::mutex>(*verrou) : std::unique_lock<std::mutex>();
+}
 
 // Writes n bytes of the pieces m[0 .. nb), starting saut bytes into the first, at the offset: gathered
 // kRassemble bytes at a time into bloc, each block written at its place (in turn with the other threads
@@ -117,7 +103,7 @@ bool rassemble(FichierBrut &f, const Morceau *m, size_t nb, qint64 saut, qint64 
                const SourceProjetee *lue = nullptr, std::mutex *verrou = nullptr)
 {
     const auto ecrit = [&](qint64 o, qint64 k) {
-        const TourEcriture tour(verrou);
+        const auto tour = tourEcriture(verrou);
         return f.ecritSansControle(o, bloc, k);
     };
     qint64 rempli = 0;
@@ -172,7 +158,7 @@ bool ecritVectorise(int fd, const Morceau *m, size_t nb, qint64 saut, qint64 n, 
         }
         ssize_t r;
         {
-            const TourEcriture tour(verrou);
+            const auto tour = tourEcriture(verrou);
             r = ::pwritev(fd, iov, k, off_t(offset));
         }
         if (r < 0 && errno == EINTR)
