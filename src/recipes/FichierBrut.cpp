@@ -1,14 +1,17 @@
 #include "recipes/FichierBrut.h"
 #include "platform/Codec1252.h"
+#include "shared/Tranches.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <climits>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,6 +69,119 @@ constexpr size_t kAvance = 16;
 // The disk is asked to start writing every so many bytes, so that the flush before the rename waits only
 // for the tail instead of the whole file.
 constexpr qint64 kLancement = qint64(8) << 20;
+// The bytes written by several threads at once are shared out in tranches of this size.
+constexpr qint64 kTrancheParallele = qint64(4) << 20;
+
+using Morceau = std::pair<const char *, qint64>;
+
+// Many small pieces from all over a source (recipes in a new order) are gathered into blocks before being
+// written: the copy then reads them with their next ones already on their way from memory.
+bool aRassembler(size_t nbMorceaux, qint64 octets)
+{
+    return nbMorceaux >= 64 && octets / qint64(nbMorceaux) < kMorceauPetit;
+}
+
+// A file mapped in memory whose pieces are read through the file instead (see ecritEnParallele).
+struct SourceProjetee {
+    const FichierBrut *fichier = nullptr;
+    const char *carte = nullptr;
+    qint64 taille = 0;
+};
+
+// Threads writing into one file take turns: the system writes into a file's pages one writer at a time
+// anyway, and those waiting here sleep, leaving the processor to the threads still gathering.
+std::unique_lock<std::mutex> tourEcriture(std::mutex *verrou)
+{
+    return verrou ? std::unique_lock<std::mutex>(*verrou) : std::unique_lock<std::mutex>();
+}
+
+// Writes n bytes of the pieces m[0 .. nb), starting saut bytes into the first, at the offset: gathered
+// kRassemble bytes at a time into bloc, each block written at its place (in turn with the other threads
+// holding verrou, when given). The bytes of a piece that lies in the mapping of `lue` (when given) are
+// read from its file.
+bool rassemble(FichierBrut &f, const Morceau *m, size_t nb, qint64 saut, qint64 n, char *bloc, qint64 offset,
+               const SourceProjetee *lue = nullptr, std::mutex *verrou = nullptr)
+{
+    const auto ecrit = [&](qint64 o, qint64 k) {
+        const auto tour = tourEcriture(verrou);
+        return f.ecritSansControle(o, bloc, k);
+    };
+    qint64 rempli = 0;
+    for (size_t j = 0; j < nb && n > 0; ++j) {
+        if (!lue && j + kAvance < nb) {
+            const Morceau &p = m[j + kAvance];
+            const qint64 l = std::min<qint64>(p.second, 4096);
+            for (qint64 o = 0; o < l; o += 64)
+                __builtin_prefetch(p.first + o);
+        }
+        const char *src = m[j].first + saut;
+        qint64 reste = std::min(m[j].second - saut, n);
+        saut = 0;
+        n -= reste;
+        const quintptr a = quintptr(src), c = lue ? quintptr(lue->carte) : 0;
+        const bool lu = lue && a >= c && qint64(a - c) + reste <= lue->taille;
+        while (reste > 0) {
+            const qint64 k = std::min(reste, kRassemble - rempli);
+            if (!lu)
+                std::memcpy(bloc + rempli, src, size_t(k));
+            else if (lue->fichier->litA(qint64(quintptr(src) - c), bloc + rempli, k) != k)
+                return false;
+            rempli += k;
+            src += k;
+            reste -= k;
+            if (rempli == kRassemble) {
+                if (!ecrit(offset, rempli))
+                    return false;
+                offset += rempli;
+                rempli = 0;
+            }
+        }
+    }
+    return n == 0 && (rempli == 0 || ecrit(offset, rempli));
+}
+
+// The same without any copy: vectored writes straight from the pieces.
+bool ecritVectorise(int fd, const Morceau *m, size_t nb, qint64 saut, qint64 n, qint64 offset,
+                    std::mutex *verrou = nullptr)
+{
+    size_t j = 0;
+    while (n > 0) {
+        iovec iov[1024];
+        int k = 0;
+        qint64 lot = 0;
+        for (size_t i = j; i < nb && k < 1024 && lot < n; ++i, ++k) {
+            const qint64 debut = i == j ? saut : 0;
+            const qint64 l = std::min(m[i].second - debut, n - lot);
+            iov[k].iov_base = const_cast<char *>(m[i].first + debut);
+            iov[k].iov_len = size_t(l);
+            lot += l;
+        }
+        ssize_t r;
+        {
+            const auto tour = tourEcriture(verrou);
+            r = ::pwritev(fd, iov, k, off_t(offset));
+        }
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        offset += r;
+        n -= r;
+        // A short write: the written pieces are passed, the one cut in the middle starts further on.
+        for (qint64 reste = r; reste > 0;) {
+            const qint64 l = m[j].second - saut;
+            if (reste >= l) {
+                reste -= l;
+                ++j;
+                saut = 0;
+            } else {
+                saut += reste;
+                reste = 0;
+            }
+        }
+    }
+    return true;
+}
 }
 
 IdentiteFichier IdentiteDe(const QString &chemin)
@@ -259,10 +375,14 @@ bool EcritureSure::vide()
         return false;
     }
     const qint64 offset = m_position - m_enAttente;
-    // Many small pieces from all over a source (recipes in a new order) are gathered first: the copy
-    // then reads them with their next ones already on their way from memory.
-    const bool petits = m_morceaux.size() >= 64 && m_enAttente / qint64(m_morceaux.size()) < kMorceauPetit;
-    const bool ok = petits ? rassembleMorceaux(offset) : ecritMorceaux(offset);
+    bool ok;
+    if (aRassembler(m_morceaux.size(), m_enAttente)) {
+        if (!m_rassemble)
+            m_rassemble.reset(new char[size_t(kRassemble)]);
+        ok = rassemble(m_fichier, m_morceaux.data(), m_morceaux.size(), 0, m_enAttente, m_rassemble.get(), offset);
+    } else {
+        ok = ecritVectorise(m_fichier.descripteur(), m_morceaux.data(), m_morceaux.size(), 0, m_enAttente, offset);
+    }
     if (!ok) {
         m_ok = false;
         return false;
@@ -272,72 +392,6 @@ bool EcritureSure::vide()
     m_enAttente = 0;
     m_dernierCopie = false;
     lanceEcritureDisque(false);
-    return true;
-}
-
-bool EcritureSure::rassembleMorceaux(qint64 offset)
-{
-    if (!m_rassemble)
-        m_rassemble.reset(new char[size_t(kRassemble)]);
-    char *const bloc = m_rassemble.get();
-    qint64 rempli = 0;
-    const size_t nb = m_morceaux.size();
-    for (size_t j = 0; j < nb; ++j) {
-        if (j + kAvance < nb) {
-            const auto &p = m_morceaux[j + kAvance];
-            const qint64 l = std::min<qint64>(p.second, 4096);
-            for (qint64 o = 0; o < l; o += 64)
-                __builtin_prefetch(p.first + o);
-        }
-        const char *src = m_morceaux[j].first;
-        qint64 n = m_morceaux[j].second;
-        while (n > 0) {
-            const qint64 k = std::min(n, kRassemble - rempli);
-            std::memcpy(bloc + rempli, src, size_t(k));
-            rempli += k;
-            src += k;
-            n -= k;
-            if (rempli == kRassemble) {
-                if (!m_fichier.ecritSansControle(offset, bloc, rempli))
-                    return false;
-                offset += rempli;
-                rempli = 0;
-            }
-        }
-    }
-    return rempli == 0 || m_fichier.ecritSansControle(offset, bloc, rempli);
-}
-
-bool EcritureSure::ecritMorceaux(qint64 offset)
-{
-    const int fd = m_fichier.descripteur();
-    size_t i = 0;
-    while (i < m_morceaux.size()) {
-        iovec iov[1024];
-        int k = 0;
-        for (size_t j = i; j < m_morceaux.size() && k < 1024; ++j, ++k) {
-            iov[k].iov_base = const_cast<char *>(m_morceaux[j].first);
-            iov[k].iov_len = size_t(m_morceaux[j].second);
-        }
-        const ssize_t r = ::pwritev(fd, iov, k, off_t(offset));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        offset += r;
-        // A short write: the written pieces are dropped, the one cut in the middle starts further on.
-        for (qint64 reste = r; reste > 0;) {
-            auto &m = m_morceaux[i];
-            if (reste >= m.second) {
-                reste -= m.second;
-                ++i;
-            } else {
-                m.first += reste;
-                m.second -= reste;
-                reste = 0;
-            }
-        }
-    }
     return true;
 }
 
@@ -452,6 +506,87 @@ bool EcritureSure::copie(const FichierBrut &source, qint64 debut, qint64 n)
         n -= k;
     }
     return true;
+}
+
+bool EcritureSure::ecritEnParallele(const std::vector<Morceau> &morceaux, int nbFils, const FichierBrut *source,
+                                    const char *carte, qint64 tailleCarte)
+{
+    const SourceProjetee lue{source, carte, tailleCarte};
+    if (!m_ok || !vide())
+        return false;
+    // Where each piece starts among the new bytes.
+    std::vector<qint64> debuts;
+    debuts.reserve(morceaux.size() + 1);
+    qint64 total = 0;
+    for (const Morceau &m : morceaux) {
+        if (m.second < 0) {
+            m_ok = false;
+            return false;
+        }
+        debuts.push_back(total);
+        total += m.second;
+    }
+    debuts.push_back(total);
+    if (total == 0)
+        return true;
+    if (panne(EtapeEcriture::Ecriture, m_cible)) {
+        m_ok = false;
+        return false;
+    }
+    // What came before is handed to the disk now; each tranche then hands over its own bytes.
+    lanceEcritureDisque(true);
+    const qint64 base = m_position;
+    std::atomic<qint64> ecrits{0};
+    std::atomic<bool> echec{false};
+    // The blocks the threads gather small pieces into, each taken by one tranche at a time.
+    std::mutex verrou, ecriture;
+    std::vector<std::unique_ptr<char[]>> blocs;
+    const int tranches = int((total + kTrancheParallele - 1) / kTrancheParallele);
+    // Unusable until every tranche is known written (an exception out of a thread leaves it so).
+    m_ok = false;
+    RepartitTranches(tranches, nbFils, [&](int t) {
+        if (echec.load(std::memory_order_relaxed))
+            return;
+        const qint64 debut = qint64(t) * kTrancheParallele;
+        const qint64 n = std::min(kTrancheParallele, total - debut);
+        // The pieces the tranche covers: from the one it starts in to the last starting before its end.
+        const size_t j = size_t(std::upper_bound(debuts.begin(), debuts.end(), debut) - debuts.begin()) - 1;
+        const size_t fin = size_t(std::lower_bound(debuts.begin() + qsizetype(j), debuts.end(), debut + n) - debuts.begin());
+        const Morceau *m = morceaux.data() + j;
+        const size_t nb = std::min(fin, morceaux.size()) - j;
+        // Large pieces of a mapped source are read from its file: their pages are never mapped. Small ones
+        // are gathered from memory, other large ones written straight from it.
+        const bool lues = source && carte && !aRassembler(nb, n);
+        bool ok;
+        if (lues || aRassembler(nb, n)) {
+            std::unique_ptr<char[]> bloc;
+            {
+                const std::lock_guard<std::mutex> garde(verrou);
+                if (!blocs.empty()) {
+                    bloc = std::move(blocs.back());
+                    blocs.pop_back();
+                }
+            }
+            if (!bloc)
+                bloc.reset(new char[size_t(kRassemble)]);
+            ok = rassemble(m_fichier, m, nb, debut - debuts[j], n, bloc.get(), base + debut, lues ? &lue : nullptr,
+                           &ecriture);
+            const std::lock_guard<std::mutex> garde(verrou);
+            blocs.push_back(std::move(bloc));
+        } else {
+            ok = ecritVectorise(m_fichier.descripteur(), m, nb, debut - debuts[j], n, base + debut, &ecriture);
+        }
+        if (!ok) {
+            echec.store(true, std::memory_order_relaxed);
+            return;
+        }
+        m_fichier.lanceSynchronisation(base + debut, n);
+        ecrits.fetch_add(n, std::memory_order_relaxed);
+    });
+    m_position += total;
+    m_lance = m_position;
+    m_ok = ecrits.load() == total;
+    return m_ok;
 }
 
 bool EcritureSure::prepare()

@@ -150,6 +150,15 @@ public:
     bool ecritSansCopie(const char *src, qint64 n);
     // Copies bytes [debut, debut + n) of an open file to the end of the work file.
     bool copie(const FichierBrut &source, qint64 debut, qint64 n);
+    // Writes the pieces one after the other at the end of the work file, as ecritSansCopie would for each
+    // in turn, on up to nbFils threads: the new bytes are cut into tranches of a few MB, each written at
+    // its known place by one thread, from a block of its own (small pieces gathered) or from the pieces
+    // themselves, then handed to the disk. The pieces need to stay valid only during the call. False (the
+    // work file is then abandoned as after any failed write) unless every byte was written.
+    // source, carte: a file mapped in memory at carte (its first tailleCarte bytes); large pieces lying in
+    // the mapping are then read from the file, so that the mapping's pages are never touched for them.
+    bool ecritEnParallele(const std::vector<std::pair<const char *, qint64>> &morceaux, int nbFils,
+                          const FichierBrut *source = nullptr, const char *carte = nullptr, qint64 tailleCarte = 0);
     // Bytes written so far.
     qint64 position() const { return m_position; }
     // Writes out what is buffered and has the disk start on everything written so far, while the caller
@@ -169,8 +178,6 @@ public:
 
 private:
     bool vide();
-    bool ecritMorceaux(qint64 offset);
-    bool rassembleMorceaux(qint64 offset);
     bool ajoute(const char *src, qint64 n);
     void lanceEcritureDisque(bool tout);
     QString m_cible;

@@ -9,7 +9,9 @@
 #include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/ClsCRC32.h"
+#include "shared/Tranches.h"
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -201,6 +203,16 @@ public:
     // e: nullptr when the file is not rewritten (nothing is copied).
     CopieGroupee(EcritureSure *e, const FichierBrut &source, const uchar *carte = nullptr)
         : m_e(e), m_source(source), m_carte(carte) {}
+    // From here to termine(), the copied ranges and the added bytes are only noted in their order, then
+    // written by several threads kLot bytes at a time, each tranche of the new file at its known place:
+    // the disk starts on the first ones while the next are noted. Only from a mapped source: the ranges
+    // are then plain memory. prevus: about how many pieces are to come.
+    void differe(size_t prevus)
+    {
+        m_differe = m_e && m_carte;
+        if (m_differe)
+            m_morceaux.reserve(std::min<size_t>(prevus, kMorceauxLot));
+    }
     void copie(qint64 debut, qint64 fin)
     {
         if (debut == m_fin) {
@@ -211,22 +223,70 @@ public:
         m_debut = debut;
         m_fin = fin;
     }
+    // Bytes that follow the ranges copied so far.
+    bool ajoute(QByteArray octets)
+    {
+        if (!vide() || !m_e)
+            return false;
+        if (!m_differe)
+            return m_e->ecrit(octets);
+        if (!octets.isEmpty()) {
+            m_gardes.push_back(std::move(octets));
+            note(m_gardes.back().constData(), m_gardes.back().size());
+        }
+        return m_ok;
+    }
     bool vide()
     {
-        if (m_e && m_fin > m_debut
-            && !(m_carte ? m_e->ecritSansCopie(reinterpret_cast<const char *>(m_carte) + m_debut, m_fin - m_debut)
-                         : m_e->copie(m_source, m_debut, m_fin - m_debut)))
-            m_ok = false;
+        if (m_e && m_fin > m_debut) {
+            if (m_differe)
+                note(reinterpret_cast<const char *>(m_carte) + m_debut, m_fin - m_debut);
+            else if (!(m_carte ? m_e->ecritSansCopie(reinterpret_cast<const char *>(m_carte) + m_debut, m_fin - m_debut)
+                               : m_e->copie(m_source, m_debut, m_fin - m_debut)))
+                m_ok = false;
+        }
         m_debut = m_fin = -1;
+        return m_ok;
+    }
+    // Everything copied so far is written; what follows is written as it comes. The large ranges are
+    // read from the source file rather than through its mapping, whose pages then need not be mapped.
+    bool termine()
+    {
+        if (vide() && m_differe)
+            ecritNotes();
+        m_differe = false;
+        m_morceaux = {};
         return m_ok;
     }
 
 private:
+    static constexpr qint64 kLot = qint64(32) << 20;
+    static constexpr size_t kMorceauxLot = size_t(1) << 18;
+    void note(const char *octets, qint64 n)
+    {
+        m_morceaux.emplace_back(octets, n);
+        m_notes += n;
+        if (m_notes >= kLot || m_morceaux.size() >= kMorceauxLot)
+            ecritNotes();
+    }
+    void ecritNotes()
+    {
+        if (m_ok && !m_e->ecritEnParallele(m_morceaux, FilsDisponibles(8), &m_source,
+                                           reinterpret_cast<const char *>(m_carte), m_source.taille()))
+            m_ok = false;
+        m_morceaux.clear();
+        m_gardes.clear();
+        m_notes = 0;
+    }
     EcritureSure *m_e;
     const FichierBrut &m_source;
     const uchar *m_carte;
     qint64 m_debut = -1, m_fin = -1;
     bool m_ok = true;
+    bool m_differe = false;
+    std::vector<std::pair<const char *, qint64>> m_morceaux;
+    std::deque<QByteArray> m_gardes; // the added bytes the noted pieces point into
+    qint64 m_notes = 0;               // bytes noted, not written yet
 };
 }
 
@@ -287,7 +347,7 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         c1.copie(debutsEntrees[i], debutsEntrees[i + 1]);
         position1 += debutsEntrees[i + 1] - debutsEntrees[i];
         if (e1 && finSansSaut && i + 1 == size_t(NbRecettes) && k < total) {
-            ok = ok && c1.vide() && e1->ecrit("\r\n", 2);
+            ok = ok && c1.ajoute(QByteArrayLiteral("\r\n"));
             position1 += 2;
         }
     };
@@ -295,6 +355,12 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     // entries are copied first and their pages let go of before the texts are copied, so that the job
     // holds one file's pages at a time, never the whole store.
     const bool entreesDabord = !travail.ordre.empty() && !travail.change && !travail.recadre && e1 && e2;
+    // Where nothing is written anew, the places of all the pieces in the new files are known before any
+    // is written: they are noted, then written by several threads.
+    if (entreesDabord)
+        c1.differe(size_t(total) + 2);
+    if (!travail.change)
+        c2.differe(size_t(total) + 1);
     for (int k = 1; entreesDabord && ok && k <= total; ++k) {
         if (travail.arret && travail.arret())
             return IssueReecriture::Arretee;
@@ -302,7 +368,7 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         copieEntree(size_t(travail.ordre[size_t(k - 1)] - 1), k);
     }
     if (entreesDabord) {
-        ok = ok && c1.vide() && e1->lanceSynchronisation();
+        ok = ok && c1.termine() && e1->lanceSynchronisation();
         p1.relache();
     }
     for (int k = 1; ok && k <= total; ++k) {
@@ -321,9 +387,9 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
             copieEntree(i, k);
             if (carte2 && e2 && travail.recadre(n, reinterpret_cast<const char *>(carte2) + debutsTextes[i], taille2, entete, suite)
                 && suite >= 0 && suite <= taille2) {
-                ok = ok && c2.vide() && e2->ecrit(entete);
-                c2.copie(debutsTextes[i] + suite, debutsTextes[i + 1]);
                 position2 += entete.size() + taille2 - suite;
+                ok = ok && c2.ajoute(std::move(entete));
+                c2.copie(debutsTextes[i] + suite, debutsTextes[i + 1]);
             } else {
                 ok = ok && (carte2 || !textes.taille());
                 c2.copie(debutsTextes[i], debutsTextes[i + 1]);
@@ -378,7 +444,7 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     nouveauxTextes.push_back(position2);
     // Whatever follows the last whole entry (a cut line) stays where it was.
     c1.copie(debutsEntrees.back(), entrees.taille());
-    ok = ok && c1.vide() && c2.vide();
+    ok = ok && c1.termine() && c2.termine();
     // The work files hold exactly one entry and one text per recipe, all written.
     if (!ok || ecritesEntrees != total || ecritsTextes != total) {
         SignaleEchecEcriture(e1 && !e1->ouverte() ? CheminsFichiers.CheminRecettes : CheminsFichiers.CheminRecettes2);

@@ -514,3 +514,74 @@ TEST(EcritureSure, ToutesLesSortesDEcritureDansLOrdre)
         EXPECT_FALSE(QFile::exists(cible + QStringLiteral(".tmp")));
     }
 }
+
+// Pieces written by several threads, each tranche of the new bytes at its place and in any order: small
+// pieces from all over a source, large ones across the tranches' bounds, empty ones, between ordinary
+// writes, the large ones taken from memory or read from the source's file; the file holds them in their
+// order. A refused write or a piece that cannot be written fails the whole change and leaves the target
+// as it was.
+TEST(EcritureSure, MorceauxEcritsParPlusieursFils)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    QByteArray source(qsizetype(5) << 20, Qt::Uninitialized);
+    quint32 x = 777;
+    for (char &c : source) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    const QString cible = d.filePath(QStringLiteral("cible.dat"));
+    std::vector<std::pair<const char *, qint64>> morceaux;
+    QByteArray attendu = "debut";
+    const auto morceau = [&](qint64 debut, qint64 n) {
+        morceaux.emplace_back(source.constData() + debut, n);
+        attendu += source.mid(debut, n);
+    };
+    for (int i = 0; i < 30000; ++i) {
+        morceau((qint64(i) * 7919 * 613) % (source.size() - 900), (i * 37) % 900);
+        if (i % 5000 == 0)
+            morceau(i, (qint64(9) << 20) / 4 + i);
+    }
+    for (int i = 0; i < 3; ++i)
+        morceau(qint64(i) * 1000, qint64(4) << 20);
+    morceau(0, 0);
+    attendu += "fin";
+    ASSERT_GT(attendu.size(), qsizetype(24) << 20);
+    const QString cheminSource = d.filePath(QStringLiteral("source.dat"));
+    writeBytes(cheminSource, source);
+    donnees::FichierBrut f;
+    ASSERT_TRUE(f.ouvreLecture(cheminSource));
+    for (const bool parLeFichier : {false, true}) {
+        SCOPED_TRACE(parLeFichier);
+        writeBytes(cible, "ancien");
+        donnees::EcritureSure e(cible);
+        ASSERT_TRUE(e.ecrit("debut"));
+        ASSERT_TRUE(parLeFichier ? e.ecritEnParallele(morceaux, 4, &f, source.constData(), source.size())
+                                 : e.ecritEnParallele(morceaux, 4));
+        ASSERT_TRUE(e.ecritEnParallele({}, 4));
+        ASSERT_TRUE(e.ecrit("fin"));
+        EXPECT_EQ(e.position(), attendu.size());
+        ASSERT_TRUE(e.valide());
+        EXPECT_TRUE(readBytes(cible) == attendu);
+    }
+
+    for (int cas = 0; cas < 2; ++cas) {
+        SCOPED_TRACE(cas);
+        writeBytes(cible, "ancien");
+        donnees::EcritureSure e(cible);
+        ASSERT_TRUE(e.ecrit("debut"));
+        if (cas == 0) {
+            SimulationPanneEcriture = [](EtapeEcriture etape, const QString &) { return etape == EtapeEcriture::Ecriture; };
+            EXPECT_FALSE(e.ecritEnParallele(morceaux, 4));
+            SimulationPanneEcriture = nullptr;
+        } else {
+            std::vector<std::pair<const char *, qint64>> faux = morceaux;
+            faux[100].second = -1;
+            EXPECT_FALSE(e.ecritEnParallele(faux, 4));
+        }
+        EXPECT_FALSE(e.ecrit("fin"));
+        EXPECT_FALSE(e.valide());
+        EXPECT_EQ(readBytes(cible), QByteArray("ancien"));
+        EXPECT_FALSE(QFile::exists(cible + QStringLiteral(".tmp")));
+    }
+}
