@@ -7,8 +7,10 @@
 #include "recipes/FichierBrut.h"
 #include "recipes/FichierProjete.h"
 #include "recipes/JournalMagasin.h"
+#include "recipes/LectureSuivie.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/ClsCRC32.h"
+#include "shared/GrandesPages.h"
 #include "shared/Tranches.h"
 #include <algorithm>
 #include <deque>
@@ -42,8 +44,9 @@ bool bornesMagasin(FichierBrut &entrees, FichierBrut &textes, std::vector<qint64
     const qint64 longueurTextes = textes.taille();
     debutsEntrees.clear();
     debutsTextes.clear();
-    debutsEntrees.reserve(size_t(NbRecettes) + 1);
-    debutsTextes.reserve(size_t(NbRecettes) + 1);
+    // Megabytes for a large store, filled at once: on large pages, one fault per 2 MB instead of 4 KB.
+    ReserveGrandesPages(debutsEntrees, size_t(NbRecettes) + 1);
+    ReserveGrandesPages(debutsTextes, size_t(NbRecettes) + 1);
     qint64 ligne = 0;
     const qint64 lignesVoulues = qint64(NbRecettes) * 6;
     if (NbRecettes == 0)
@@ -122,8 +125,8 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
     // Where each kept recipe's entry and text start in the new files, for the indexes: unchanged recipes
     // move by what the rewritten and removed ones before them gained or lost.
     std::vector<qint64> nouveauxEntrees, nouveauxTextes;
-    nouveauxEntrees.reserve(size_t(NbRecettes) + 1);
-    nouveauxTextes.reserve(size_t(NbRecettes) + 1);
+    ReserveGrandesPages(nouveauxEntrees, size_t(NbRecettes) + 1);
+    ReserveGrandesPages(nouveauxTextes, size_t(NbRecettes) + 1);
     qint64 ecart1 = 0, ecart2 = 0;
     size_t suivant = 0; // first recipe whose new starts are not known yet
     const auto decaleJusqua = [&](size_t fin) {
@@ -201,8 +204,11 @@ public:
     // carte: the source file mapped in memory (nullptr: read through the handle); the work file takes
     // the bytes straight from it, so it stays mapped until the change is made.
     // e: nullptr when the file is not rewritten (nothing is copied).
-    CopieGroupee(EcritureSure *e, const FichierBrut &source, const uchar *carte = nullptr)
-        : m_e(e), m_source(source), m_carte(carte) {}
+    // lecture: the source read from start to end in blocks instead (a file rewritten in its own order):
+    // a block read is cheaper than the first touch of each page of a mapping.
+    CopieGroupee(EcritureSure *e, const FichierBrut &source, const uchar *carte = nullptr,
+                 LectureSuivie *lecture = nullptr)
+        : m_e(e), m_source(source), m_carte(carte), m_lecture(lecture) {}
     // From here to termine(), the copied ranges and the added bytes are only noted in their order, then
     // written by several threads kLot bytes at a time, each tranche of the new file at its known place:
     // the disk starts on the first ones while the next are noted. Only from a mapped source: the ranges
@@ -241,6 +247,8 @@ public:
         if (m_e && m_fin > m_debut) {
             if (m_differe)
                 note(reinterpret_cast<const char *>(m_carte) + m_debut, m_fin - m_debut);
+            else if (m_lecture)
+                copieLue();
             else if (!(m_carte ? m_e->ecritSansCopie(reinterpret_cast<const char *>(m_carte) + m_debut, m_fin - m_debut)
                                : m_e->copie(m_source, m_debut, m_fin - m_debut)))
                 m_ok = false;
@@ -262,12 +270,22 @@ public:
 private:
     static constexpr qint64 kLot = qint64(32) << 20;
     static constexpr size_t kMorceauxLot = size_t(1) << 18;
+    static constexpr qint64 kBlocLu = qint64(256) << 10; // the sequential reader's block, kept in cache
     void note(const char *octets, qint64 n)
     {
         m_morceaux.emplace_back(octets, n);
         m_notes += n;
         if (m_notes >= kLot || m_morceaux.size() >= kMorceauxLot)
             ecritNotes();
+    }
+    void copieLue()
+    {
+        for (qint64 d = m_debut; m_ok && d < m_fin;) {
+            const qint64 k = std::min(m_fin - d, kBlocLu);
+            const char *octets = m_lecture->octets(d, k);
+            m_ok = octets && m_e->ecrit(octets, k);
+            d += k;
+        }
     }
     void ecritNotes()
     {
@@ -281,6 +299,7 @@ private:
     EcritureSure *m_e;
     const FichierBrut &m_source;
     const uchar *m_carte;
+    LectureSuivie *m_lecture;
     qint64 m_debut = -1, m_fin = -1;
     bool m_ok = true;
     bool m_differe = false;
@@ -294,7 +313,9 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
 {
     const int total = travail.ordre.empty() ? NbRecettes : int(travail.ordre.size());
     // The order must name each recipe once: a recipe can neither be lost nor doubled.
-    std::vector<int> nouveauNumero(size_t(NbRecettes) + 1, 0);
+    std::vector<int> nouveauNumero;
+    ReserveGrandesPages(nouveauNumero, size_t(NbRecettes) + 1);
+    nouveauNumero.resize(size_t(NbRecettes) + 1, 0);
     if (!travail.ordre.empty()) {
         if (travail.ordre.size() != size_t(NbRecettes)) {
             magasinIllisible();
@@ -321,20 +342,25 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     // Both sources mapped (before the work files, which write from the mappings, so they outlive them):
     // the many small ranges of a new order go to the disk without any copy in between.
     const auto lecture = travail.ordre.empty() ? FichierProjete::Lecture::Suivie : FichierProjete::Lecture::Dispersee;
-    FichierProjete p1 = ecritEntrees ? FichierProjete(entrees, entrees.taille(), lecture) : FichierProjete();
+    // The entries of a store rewritten in its own order are read in blocks, from start to end.
+    const bool entreesSuivies = ecritEntrees && travail.ordre.empty();
+    FichierProjete p1 = ecritEntrees && !entreesSuivies ? FichierProjete(entrees, entrees.taille(), lecture) : FichierProjete();
+    std::optional<LectureSuivie> lecture1;
+    if (entreesSuivies)
+        lecture1.emplace(entrees, entrees.taille(), qint64(256) << 10);
     FichierProjete p2 = ecritTextes ? FichierProjete(textes, textes.taille(), lecture) : FichierProjete();
     const uchar *carte1 = reinterpret_cast<const uchar *>(p1.donnees());
     const uchar *carte2 = reinterpret_cast<const uchar *>(p2.donnees());
     TransactionMagasin transaction(operation);
     EcritureSure *e1 = ecritEntrees ? &transaction.remplace(CheminsFichiers.CheminRecettes) : nullptr;
     EcritureSure *e2 = ecritTextes ? &transaction.remplace(CheminsFichiers.CheminRecettes2) : nullptr;
-    CopieGroupee c1(e1, entrees, carte1), c2(e2, textes, carte2);
+    CopieGroupee c1(e1, entrees, carte1, lecture1 ? &*lecture1 : nullptr), c2(e2, textes, carte2);
     QHash<QString, QString> cles;
     qint64 ecritesEntrees = 0, ecritsTextes = 0;
     // Where each recipe's entry and text start in the new files (then the end of the last), for the indexes.
     std::vector<qint64> nouveauxEntrees, nouveauxTextes;
-    nouveauxEntrees.reserve(size_t(total) + 1);
-    nouveauxTextes.reserve(size_t(total) + 1);
+    ReserveGrandesPages(nouveauxEntrees, size_t(total) + 1);
+    ReserveGrandesPages(nouveauxTextes, size_t(total) + 1);
     qint64 position1 = 0, position2 = 0;
     bool ok = (!e1 || e1->ouverte()) && (!e2 || e2->ouverte());
     // The last entry of a file whose last line has no line end gets one when another entry follows it
