@@ -18,16 +18,15 @@ namespace donnees {
 // memory instead.
 class FichierProjete {
 public:
-    // Suivie: read from start to end. Dispersee: read all over (recipes in a new order). ParTranches:
-    // read from start to end in tranches on several threads, each mapping its own pages as it reads them.
-    enum class Lecture { Suivie, Dispersee, ParTranches };
+    // Suivie: read from start to end. Dispersee: read all over (recipes in a new order).
+    enum class Lecture { Suivie, Dispersee };
     FichierProjete() = default;
     FichierProjete(const FichierBrut &f, qint64 taille, Lecture lecture = Lecture::Suivie)
     {
         if (taille <= 0 || quint64(taille) > quint64(SIZE_MAX))
             return;
-        // Every page mapped at once rather than one fault at a time, unless threads share the work or
-        // the reader lets go of the pages as it goes (relache).
+        // Every page mapped at once rather than one fault at a time, unless the reader jumps all over
+        // the file and lets go of the pages as it goes (relache).
         const int peuple = lecture == Lecture::Suivie ? MAP_POPULATE : 0;
         void *p = ::mmap(nullptr, size_t(taille), PROT_READ, MAP_PRIVATE | peuple, f.descripteur(), 0);
         if (p != MAP_FAILED) {

@@ -156,6 +156,20 @@ TEST_F(Entretien, TriIdentiquesGardentLeurOrdre)
         EXPECT_EQ(v[size_t(i + 1)].second, QStringLiteral("Texte %1").arg(i));
 }
 
+// The store's order by title must be that of the keys compared as text, equal keys in store order:
+// cles holds each recipe's key and number in store order; it is left sorted.
+void verifieOrdreDesCles(std::vector<std::pair<QString, int>> &cles)
+{
+    std::stable_sort(cles.begin(), cles.end(), [](const auto &a, const auto &b) {
+        return QStringView(a.first).compare(QStringView(b.first), Qt::CaseSensitive) < 0;
+    });
+    std::vector<int> ordre;
+    ASSERT_TRUE(OrdreTriTitres(ordre));
+    ASSERT_EQ(ordre.size(), cles.size());
+    for (size_t k = 0; k < ordre.size(); ++k)
+        ASSERT_EQ(ordre[k], cles[k].second) << k;
+}
+
 // Titles holding every character of the code page, alone and between letters, some of them the same
 // key written differently (ß and SS, Ÿ and ÿ, blanks around): the store comes out in the order of
 // their keys compared as text, equal keys in their old order.
@@ -179,22 +193,15 @@ TEST_F(Entretien, TriSelonLesClesPourToutLeJeuDeCaracteres)
     std::vector<std::pair<QString, int>> cles;
     for (qsizetype i = 0; i < titres.size(); ++i) {
         ajoute(entree(titres[i]), QStringLiteral("Texte %1").arg(i));
-        cles.emplace_back(CleTriTitre(titres[i]), int(i));
+        cles.emplace_back(CleTriTitre(titres[i]), int(i) + 1);
     }
-    std::stable_sort(cles.begin(), cles.end(), [](const auto &a, const auto &b) {
-        return QStringView(a.first).compare(QStringView(b.first), Qt::CaseSensitive) < 0;
-    });
-    std::vector<int> ordre;
-    ASSERT_TRUE(OrdreTriTitres(ordre));
-    ASSERT_EQ(ordre.size(), cles.size());
-    for (size_t k = 0; k < ordre.size(); ++k)
-        ASSERT_EQ(ordre[k], cles[k].second + 1) << k << " " << titres[qsizetype(ordre[k] - 1)].toStdString();
+    verifieOrdreDesCles(cles);
     ASSERT_EQ(TrieMagasin().issue, IssueReecriture::Faite);
     const auto v = lu();
     ASSERT_EQ(v.size(), cles.size());
     for (size_t k = 0; k < v.size(); ++k) {
-        EXPECT_EQ(v[k].first, titres[qsizetype(cles[k].second)]);
-        EXPECT_EQ(v[k].second, QStringLiteral("Texte %1").arg(cles[k].second));
+        EXPECT_EQ(v[k].first, titres[qsizetype(cles[k].second - 1)]);
+        EXPECT_EQ(v[k].second, QStringLiteral("Texte %1").arg(cles[k].second - 1));
     }
 }
 
@@ -249,14 +256,7 @@ TEST_F(Entretien, TriDeTitresPresqueTousDistincts)
         ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes2, textes));
         recharge();
         ASSERT_EQ(NbRecettes, cas.recettes);
-        std::stable_sort(cles.begin(), cles.end(), [](const auto &a, const auto &b) {
-            return QStringView(a.first).compare(QStringView(b.first), Qt::CaseSensitive) < 0;
-        });
-        std::vector<int> ordre;
-        ASSERT_TRUE(OrdreTriTitres(ordre));
-        ASSERT_EQ(ordre.size(), cles.size());
-        for (size_t k = 0; k < ordre.size(); ++k)
-            ASSERT_EQ(ordre[k], cles[k].second) << k;
+        verifieOrdreDesCles(cles);
     }
 }
 

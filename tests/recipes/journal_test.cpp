@@ -439,6 +439,17 @@ TEST_F(Journal, LesFichiersDeTravailLaissesSontRetiresApresLeJournal)
     EXPECT_TRUE(courses.contains("4\r\nRecette 5\r\nlait")) << courses.toStdString();
 }
 
+// n bytes that follow no pattern a write could get right by chance, the same for the same seed.
+static QByteArray octetsPseudoAleatoires(qsizetype n, quint32 graine)
+{
+    QByteArray octets(n, Qt::Uninitialized);
+    for (char &c : octets) {
+        graine = graine * 1103515245u + 12345u;
+        c = char(graine >> 24);
+    }
+    return octets;
+}
+
 // The work file receives every kind of write in order: small copied ones, pieces left in the caller's
 // memory (many small ones from all over a source, and neighbouring ones), large blocks, and ranges of
 // another file (large ones copied by the kernel, small ones through memory); it holds exactly those
@@ -447,12 +458,7 @@ TEST(EcritureSure, ToutesLesSortesDEcritureDansLOrdre)
 {
     QTemporaryDir d;
     ASSERT_TRUE(d.isValid());
-    QByteArray source(qsizetype(3) << 20, Qt::Uninitialized);
-    quint32 x = 12345;
-    for (char &c : source) {
-        x = x * 1103515245u + 12345u;
-        c = char(x >> 24);
-    }
+    const QByteArray source = octetsPseudoAleatoires(qsizetype(3) << 20, 12345);
     const QString cheminSource = d.filePath(QStringLiteral("source.dat"));
     writeBytes(cheminSource, source);
     donnees::FichierBrut f;
@@ -524,12 +530,7 @@ TEST(EcritureSure, MorceauxEcritsParPlusieursFils)
 {
     QTemporaryDir d;
     ASSERT_TRUE(d.isValid());
-    QByteArray source(qsizetype(5) << 20, Qt::Uninitialized);
-    quint32 x = 777;
-    for (char &c : source) {
-        x = x * 1103515245u + 12345u;
-        c = char(x >> 24);
-    }
+    const QByteArray source = octetsPseudoAleatoires(qsizetype(5) << 20, 777);
     const QString cible = d.filePath(QStringLiteral("cible.dat"));
     std::vector<std::pair<const char *, qint64>> morceaux;
     QByteArray attendu = "debut";
