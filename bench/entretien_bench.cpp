@@ -133,12 +133,8 @@ void TriContreCp(benchmark::State &state)
 void OrdreDesTitres(benchmark::State &state)
 {
     MagasinGenere m;
-    if (!MagasinDeBanc(nbRecettesBanc(), m)) {
-        state.SkipWithError("magasin de banc impossible");
+    if (!OuvreMagasinDeBanc(state, m))
         return;
-    }
-    RemplitCheminsFichiers(m.dossier);
-    ChargeMagasinBanc();
     std::vector<int> ordre;
     for (auto _ : state) {
         const auto t0 = Horloge::now();
@@ -211,12 +207,8 @@ template <typename Job>
 void contreLecture(benchmark::State &state, Job job)
 {
     MagasinGenere m;
-    if (!MagasinDeBanc(nbRecettesBanc(), m)) {
-        state.SkipWithError("magasin de banc impossible");
+    if (!OuvreMagasinDeBanc(state, m))
         return;
-    }
-    RemplitCheminsFichiers(m.dossier);
-    ChargeMagasinBanc();
     std::vector<double> ratios;
     for (auto _ : state) {
         const double ref = lectureSimple(CheminsFichiers.CheminRecettes2);

@@ -166,12 +166,8 @@ void ExportContreLectureBrute(benchmark::State &state)
 {
     QTemporaryDir dossier;
     MagasinGenere m;
-    if (!MagasinDeBanc(nbRecettesBanc(), m)) {
-        state.SkipWithError("magasin de banc impossible");
+    if (!OuvreMagasinDeBanc(state, m))
         return;
-    }
-    RemplitCheminsFichiers(m.dossier);
-    ChargeMagasinBanc();
     const QString sortie = dossier.filePath(QStringLiteral("export.txt"));
     std::vector<double> ratios;
     double reference = 0, nous = 0;

@@ -1,5 +1,6 @@
 #include "store_gen.h"
 #include "ingredients/AnalyseRecette.h"
+#include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
 #include "recipes/MagasinRecettes.h"
@@ -407,6 +408,17 @@ void ChargeMagasinBanc()
     ComptabiliseRecettes();
     ConstruitIndexTitre(false);
     CreeIndexRecettes();
+}
+
+bool OuvreMagasinDeBanc(benchmark::State &state, MagasinGenere &m)
+{
+    if (!MagasinDeBanc(nbRecettesBanc(), m)) {
+        state.SkipWithError("magasin de banc impossible");
+        return false;
+    }
+    RemplitCheminsFichiers(m.dossier);
+    ChargeMagasinBanc();
+    return true;
 }
 
 double mediane(std::vector<double> v)

@@ -7,6 +7,7 @@
 // The same seed gives the same files.
 #pragma once
 #include <QString>
+#include <benchmark/benchmark.h>
 #include <QStringList>
 #include <QtGlobal>
 #include <string>
@@ -71,6 +72,9 @@ int LanceBancs(int argc, char **argv);
 // Loads the store of the folder the paths point at as the start-up does: caches dropped, recipes
 // counted, title and content indexes rebuilt.
 void ChargeMagasinBanc();
+// The store of nbRecettesBanc() recipes (MagasinDeBanc) made the one the program works on, loaded by
+// ChargeMagasinBanc; false, with the benchmark marked skipped, when it cannot be generated.
+bool OuvreMagasinDeBanc(benchmark::State &state, MagasinGenere &m);
 // The re-analysis the re-indexing jobs are measured against: each named recipe read through the store,
 // analysed with the word rules and without quantities, its entry with the new codes and count written
 // to `sortie` (1 MiB at a time). Returns how many recipes were read; `ingredients` (when given) receives
