@@ -115,6 +115,30 @@ void refaitOuOublieIndexTitre()
         g_copieTitre = {};
     }
 }
+
+// Whether the content index and its memory copy were about the text file as it was before an append:
+// the texts already there do not move, so what both say of them still holds after it. apres() then
+// points them at the file as it is now, or forgets them.
+struct SuiviAjoutTextes {
+    explicit SuiviAjoutTextes(const IdentiteFichier &avant)
+        : index(g_etatIndex.valide && avant == g_etatIndex.textes),
+          copie(g_copieTexte.valide && avant == g_copieTexte.donnees)
+    {
+    }
+    void apres(const QString &chemin) const
+    {
+        const IdentiteFichier maintenant = IdentiteDe(chemin);
+        if (index)
+            g_etatIndex.textes = maintenant;
+        else
+            oublieEtatIndex();
+        if (copie)
+            g_copieTexte.donnees = maintenant;
+        else
+            g_copieTexte = {};
+    }
+    bool index, copie;
+};
 } // namespace
 
 bool EcritFicheRecette(const EntreeRecette &entree, int n, bool supprime, bool ajout)
@@ -178,25 +202,13 @@ bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, 
     if (!remplace) {
         suivant = 0;
         // Appends keep the content index valid for what it already covers.
-        const IdentiteFichier avant = magasin ? IdentiteDe(chemin) : IdentiteFichier{};
-        const bool indexSuivi = magasin && g_etatIndex.valide && avant == g_etatIndex.textes;
-        const bool copieSuivie = magasin && g_copieTexte.valide && avant == g_copieTexte.donnees;
+        const SuiviAjoutTextes suivi(magasin ? IdentiteDe(chemin) : IdentiteFichier{});
         if (!AjouteAuFichier(chemin, item)) {
             SignaleEchecEcriture(chemin);
             return false;
         }
-        if (magasin) {
-            // The texts already indexed did not move: what the index says of them still holds.
-            const IdentiteFichier apres = IdentiteDe(chemin);
-            if (indexSuivi)
-                g_etatIndex.textes = apres;
-            else
-                oublieEtatIndex();
-            if (copieSuivie)
-                g_copieTexte.donnees = apres;
-            else
-                g_copieTexte = {};
-        }
+        if (magasin)
+            suivi.apres(chemin);
         fait = true;
         return true;
     }
@@ -312,8 +324,7 @@ bool AjouteRecettesMagasinBrutes(const std::vector<RecetteBruteAAjouter> &recett
     if (!ajouteEnregsTitre(avantEntrees, positions))
         return false;
     const bool titreSuivi = g_copieTitre.valide;
-    const bool indexSuivi = g_etatIndex.valide && avantTextes == g_etatIndex.textes;
-    const bool copieSuivie = g_copieTexte.valide && avantTextes == g_copieTexte.donnees;
+    const SuiviAjoutTextes suiviTextes(avantTextes);
     // Both appends or neither: a journal cuts both back should the program die between them.
     TransactionMagasin t(QStringLiteral("ajout"));
     t.ajoute(cheminEntrees, entrees);
@@ -330,15 +341,7 @@ bool AjouteRecettesMagasinBrutes(const std::vector<RecetteBruteAAjouter> &recett
         g_copieTitre.donnees = IdentiteDe(cheminEntrees);
     else
         g_copieTitre = {};
-    const IdentiteFichier apresTextes = IdentiteDe(cheminTextes);
-    if (indexSuivi)
-        g_etatIndex.textes = apresTextes;
-    else
-        oublieEtatIndex();
-    if (copieSuivie)
-        g_copieTexte.donnees = apresTextes;
-    else
-        g_copieTexte = {};
+    suiviTextes.apres(cheminTextes);
     NbRecettes += int(recettes.size());
     RecetteSauveeAvant = true;
     CreeIndexRecettes();
