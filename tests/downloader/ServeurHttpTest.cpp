@@ -96,28 +96,33 @@ void ServeurHttpTest::nouvelleConnexion()
 
 bool ServeurPython::demarre(const QString &dossier)
 {
-    QTcpServer libre;
-    if (!libre.listen(QHostAddress::LocalHost, 0))
-        return false;
-    m_port = libre.serverPort();
-    libre.close();
-    m_processus.setStandardOutputFile(QProcess::nullDevice());
-    m_processus.setStandardErrorFile(QProcess::nullDevice());
-    m_processus.start(QStringLiteral("python3"),
-                      {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(m_port),
-                       QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), dossier});
-    if (!m_processus.waitForStarted(60000))
-        return false;
-    // Ready once it accepts a connection.
-    QDeadlineTimer limite(60000);
-    while (!limite.hasExpired()) {
-        QTcpSocket essai;
-        essai.connectToHost(QHostAddress::LocalHost, m_port);
-        if (essai.waitForConnected(200))
-            return true;
-        if (m_processus.state() != QProcess::Running)
+    // A free port is picked, then handed to the server: another program may take it in between, and the
+    // server then ends at once, so a few ports are tried.
+    for (int essai = 0; essai < 5; ++essai) {
+        QTcpServer libre;
+        if (!libre.listen(QHostAddress::LocalHost, 0))
             return false;
-        QThread::msleep(50);
+        m_port = libre.serverPort();
+        libre.close();
+        m_processus.setStandardOutputFile(QProcess::nullDevice());
+        m_processus.setStandardErrorFile(QProcess::nullDevice());
+        m_processus.start(QStringLiteral("python3"),
+                          {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(m_port),
+                           QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), dossier});
+        if (!m_processus.waitForStarted(60000))
+            return false;
+        // Ready once it accepts a connection while still running (not someone else's listener).
+        QDeadlineTimer limite(60000);
+        while (!limite.hasExpired() && m_processus.state() == QProcess::Running) {
+            QTcpSocket essaiConnexion;
+            essaiConnexion.connectToHost(QHostAddress::LocalHost, m_port);
+            if (essaiConnexion.waitForConnected(200) && m_processus.state() == QProcess::Running)
+                return true;
+            QThread::msleep(50);
+        }
+        if (m_processus.state() != QProcess::NotRunning)
+            return false; // running but never answering: a hang, not a taken port
+        m_processus.waitForFinished(5000);
     }
     return false;
 }
