@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTcpSocket>
-#include <QThread>
 
 ServeurHttpTest::ServeurHttpTest()
 {
@@ -96,35 +95,25 @@ void ServeurHttpTest::nouvelleConnexion()
 
 bool ServeurPython::demarre(const QString &dossier)
 {
-    // A free port is picked, then handed to the server: another program may take it in between, and the
-    // server then ends at once, so a few ports are tried.
-    for (int essai = 0; essai < 5; ++essai) {
-        QTcpServer libre;
-        if (!libre.listen(QHostAddress::LocalHost, 0))
+    // The server binds a port the system picks (no free port to hand over that another program could
+    // take first) and says which on its first line, once it listens.
+    m_processus.setStandardErrorFile(QProcess::nullDevice());
+    m_processus.start(QStringLiteral("python3"),
+                      {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("0"),
+                       QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), dossier});
+    if (!m_processus.waitForStarted(60000))
+        return false;
+    const QDeadlineTimer limite(60000);
+    while (!m_processus.canReadLine()) {
+        if (limite.hasExpired() || !m_processus.waitForReadyRead(int(limite.remainingTime())))
             return false;
-        m_port = libre.serverPort();
-        libre.close();
-        m_processus.setStandardOutputFile(QProcess::nullDevice());
-        m_processus.setStandardErrorFile(QProcess::nullDevice());
-        m_processus.start(QStringLiteral("python3"),
-                          {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(m_port),
-                           QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), dossier});
-        if (!m_processus.waitForStarted(60000))
-            return false;
-        // Ready once it accepts a connection while still running (not someone else's listener).
-        QDeadlineTimer limite(60000);
-        while (!limite.hasExpired() && m_processus.state() == QProcess::Running) {
-            QTcpSocket essaiConnexion;
-            essaiConnexion.connectToHost(QHostAddress::LocalHost, m_port);
-            if (essaiConnexion.waitForConnected(200) && m_processus.state() == QProcess::Running)
-                return true;
-            QThread::msleep(50);
-        }
-        if (m_processus.state() != QProcess::NotRunning)
-            return false; // running but never answering: a hang, not a taken port
-        m_processus.waitForFinished(5000);
     }
-    return false;
+    // "Serving HTTP on 127.0.0.1 port 45693 (http://127.0.0.1:45693/) ..."
+    const QList<QByteArray> mots = m_processus.readLine().split(' ');
+    const qsizetype i = mots.indexOf("port");
+    bool ok = false;
+    m_port = i >= 0 && i + 1 < mots.size() ? mots[i + 1].toUShort(&ok) : 0;
+    return ok && m_port != 0;
 }
 
 ServeurPython::~ServeurPython()
