@@ -340,6 +340,11 @@ TEST_F(GestionIngredients, SaveRefusalsLeaveTheBaseUntouched)
          "L'ingrédient auquel est rattachée cette dose n'a pas été indiqué !"},
         {TypeDoseIngredient, {{"NOMSING", top}, {"DOSE", QStringLiteral("Légumes")}, {"POIDSM_DOSE", QStringLiteral("3")}}, 0,
          "Le nom de l'ingrédient auquel est rattaché cette dose n'existe pas (doit coïncider avec le nom affiché) !"},
+        {TypeDoseIngredient, {{"NOMSING", top}, {"DOSE", QStringLiteral("Sel")}, {"POIDSM_DOSE", QStringLiteral("-3")}}, 0,
+         "La valeur \"-3\" de \"Cette dose pèse (g)\" doit être un nombre positif."},
+        {TypeDoseIngredient,
+         {{"NOMSING", top}, {"DOSE", QStringLiteral("Sel")}, {"POIDSM_DOSE", QStringLiteral("3")}, {"POIDSC_DOSE", QStringLiteral("x")}},
+         0, "La valeur \"x\" de \"Cette dose contient (ml)\" doit être un nombre positif."},
         {TypeDoseGroupe, {{"NOMSING", top}, {"DOSE", QStringLiteral("Sel")}, {"POIDSC_DOSE", QStringLiteral("3")}}, 0,
          "Le nom du groupe auquel est rattaché cette dose n'existe pas (doit coïncider avec le nom affiché) !"},
         {TypeGroupe, {{"NOMAFFICHE", top}, {"NOMSING", top}, {"SOUSGROUPE", QStringLiteral("Fruits")}}, 1,
@@ -860,7 +865,7 @@ TEST_F(Restructuration, RemovesRenumbersSortsAndCorrectsRecipes)
         bool perso = false;
         ASSERT_TRUE(LitRecette(r, e, texte, perso));
         EXPECT_EQ(e.CodesIngredients, QString::fromUtf8(attendues[r - 1].first)) << r;
-        EXPECT_EQ(e.NbIngredientsRecette, QString::fromLatin1(attendues[r - 1].second)) << r;
+        EXPECT_EQ(e.NbIngredientsRecette, QString::fromUtf8(attendues[r - 1].second)) << r;
         EXPECT_EQ(texte, QStringLiteral("Texte ") + QString::number(r));
     }
     // The analysis writes the codes the corrected recipes hold.
