@@ -166,7 +166,7 @@ void RestructurationContreCopies(benchmark::State &state)
         int marques = 0;
         for (int k = 1; k <= NbIngredients && marques < 50; k += 7) {
             EnregIngredient e = LitIngredient(k);
-            if (e.ESTGROUPE || e.ESTSYNO || e.ESTDOSE || e.NOMAFFICHE.startsWith(QLatin1String("Synthétique")))
+            if (e.ESTGROUPE || e.ESTSYNO || e.ESTDOSE || e.NOMAFFICHE.startsWith(QStringLiteral("Synthétique")))
                 continue;
             e.ACTIF = false;
             EcritIngredient(k, e);

@@ -736,9 +736,9 @@ bool EnregistreIngredient(EditionIngredient &ed, int categorie)
             }
         }
         if (!T.ACTIF) { refuse(QStringLiteral("L'ingrédient rattaché n'est pas actif !")); return false; }
-        for (const char *d : {"POIDSM_DOSE", "POIDSC_DOSE"})
-            if (!valeurPositive(val(d), QString::fromLatin1(d == QLatin1String("POIDSM_DOSE") ? "Cette dose pèse (g)" : "Cette dose contient (ml)")))
-                return false;
+        if (!valeurPositive(val("POIDSM_DOSE"), QStringLiteral("Cette dose pèse (g)"))
+            || !valeurPositive(val("POIDSC_DOSE"), QStringLiteral("Cette dose contient (ml)")))
+            return false;
         const bool diet = val("DOSE_GERE_DIETETIQUE") != N;
         if (diet ? !dietetiqueValide() : !tauxPerteValide())
             return false;

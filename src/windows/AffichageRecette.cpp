@@ -380,7 +380,7 @@ void AfficheContenuRecette(const QString &cleNoeud, const QString &texteNoeud, i
     for (int k = 0; k < noms.NbElementsListe(); ++k) {
         const QString element = noms.RenvoieElement(k);
         Noeud nd = arbre->Add(cleIngredient(k), element.mid(element.indexOf(QLatin1Char('\t')) + 1));
-        if (nd && genres.RenvoieElement(k) == QLatin1String("Catégorie"))
+        if (nd && genres.RenvoieElement(k) == QStringLiteral("Catégorie"))
             nd.setForeColor(CouleurCategorie);
     }
     CocheIngredientsCommissions();

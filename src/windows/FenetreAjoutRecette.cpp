@@ -202,23 +202,23 @@ void frmAjoutRecette::Command12_Click()
 void frmAjoutRecette::Copier_Click()
 {
     TexteRiche *t = TexteNouvelleRecette;
+    // The clipboard is emptied first: with nothing selected it stays empty after the message.
+    QGuiApplication::clipboard()->clear();
     if (t->SelLength() == 0) {
-        // Nothing selected: the clipboard keeps what it holds.
         MsgBox(QStringLiteral("Pas de sélection !"), IconeMessage::Exclamation);
         return;
     }
+    QGuiApplication::clipboard()->clear();
     QGuiApplication::clipboard()->setText(t->Text().mid(t->SelStart(), t->SelLength()));
 }
 
 void frmAjoutRecette::Couper_Click()
 {
     TexteRiche *t = TexteNouvelleRecette;
-    if (t->SelLength() == 0) {
-        MsgBox(QStringLiteral("Pas de sélection !"), IconeMessage::Exclamation);
-        return;
-    }
+    const bool selection = t->SelLength() > 0;
     Copier_Click();
-    t->setSelText(QString());
+    if (selection)
+        t->setSelText(QString());
 }
 
 void frmAjoutRecette::Coller_Click()

@@ -112,7 +112,8 @@ void frmRechParCategories::RegenereIndexCategories()
                   IconeMessage::Question, BoutonsMessage::OuiNon)
                != ReponseMessage::Oui)
         return;
-    liens::AfficheStatut(QString(), QStringLiteral("Crée la liste des catégories..."), true);
+    // The program's state: FinTraitement's "Prêt" replaces it once the list is made.
+    liens::AfficheStatut(QStringLiteral("Crée la liste des catégories..."), QString(), true);
     liens::DebutTraitement();
     EcritIndexCategories();
     // Filled from whatever the index now holds: a failed rebuild (message already shown) still leaves

@@ -1,6 +1,7 @@
 #include "windows/SaisieVariables.h"
 #include "ingredients/EditionIngredient.h"
 #include "platform/Twips.h"
+#include "shared/FonctionsChaine.h"
 #include "shared/TableOptions.h"
 #include "platform/widgets/Fenetre.h"
 #include "windows/FenetreEditionIngredient.h"
@@ -161,23 +162,34 @@ void PrepareSaisieOption(int k, SaisieVariables *fenetre, int gauche, int haut)
         if (cadre != fenetre)
             cadre->resize(f->size() + bord);
     };
-    // The program's own filling is not a change: the value shown is the one stored, unfiltered.
+    // Filling the frame raises the events the user's own selection or typing raises: an "O/N" value that
+    // is neither "O" nor "N" is stored as "N", a numeric value is filtered and its filtered form stored;
+    // an unchanged value stores and signals nothing.
     if (type == QLatin1String("O/N")) {
         montre(fenetre->FrameChoix);
-        QRadioButton *b = valeur == QLatin1String("O") ? fenetre->ChoixOui : fenetre->ChoixNon;
-        const QSignalBlocker bloque(b);
+        const bool oui = valeur == QLatin1String("O");
+        QRadioButton *b = oui ? fenetre->ChoixOui : fenetre->ChoixNon;
         b->setChecked(true);
         b->setFocus();
+        if (oui)
+            fenetre->ChoixOui_Click();
+        else
+            fenetre->ChoixNon_Click();
     } else if (type == QLatin1String("FONCTION")) {
         montre(fenetre->FrameFonction);
     } else if (type == QLatin1String("TXT")) {
         montre(fenetre->FrameSaisieTxt);
         fenetre->SaisieTxt->setText(valeur);
         fenetre->SaisieTxt->setFocus();
+        fenetre->SaisieTxt_Change();
     } else if (type == QLatin1String("NUM") || type == QLatin1String("NUM/NEG") || type == QLatin1String("NUM/NEG/VIRG")) {
         montre(fenetre->FrameSaisieNum);
         fenetre->SaisieNum->setText(valeur);
         fenetre->SaisieNum->setFocus();
+        // A number in the form the program writes is the base's own value: a loss rate of 12.5 under a
+        // whole-number type would become 125 through the typing filter, so it is shown as stored.
+        if (!EstNombre(valeur))
+            fenetre->SaisieNum_Change();
     }
 }
 

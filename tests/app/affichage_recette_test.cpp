@@ -39,6 +39,7 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <map>
 
 using namespace demarrage_test;
 
@@ -290,6 +291,28 @@ TEST_F(Affichage, NombreDIngredientsApresLIndexationDeToutesLesRecettes)
     cliqueSur(n);
     EXPECT_EQ(f->LabelNbIngredients->text(),
               LitFicheRecette(n, false, false).NbIngredientsRecette.trimmed() + QStringLiteral(" ingrédients"));
+}
+
+// Without the automatic search, the tree comes from the stored codes: a category entry ("[...]") takes
+// the category colour, a plain ingredient keeps the tree's own.
+TEST_F(Affichage, CategoriesDesCodesStockesColoreesSansRechercheAuto)
+{
+    const int n = numero(QStringLiteral("Poireaux vinaigrette"));
+    ASSERT_GT(n, 0);
+    EntreeRecette e = LitFicheRecette(n, false, false);
+    e.CodesIngredients = QStringLiteral("/Poireau/[Épices]/(Légumes)Échalote/");
+    e.NbIngredientsRecette = QStringLiteral(" 3");
+    ASSERT_TRUE(EcritFicheRecette(e, n, false, false));
+    p->action(QStringLiteral("MenuOptions_RechercheAuto"))->setChecked(false);
+    clique({n});
+    const int normal = ValeurCouleurVB(f->LstIngredientsRecette->palette().color(QPalette::Text));
+    std::map<QString, int> couleurs;
+    ArbreCles *arbre = f->LstIngredientsRecette;
+    for (int i = 1; i <= arbre->Count(); ++i)
+        couleurs[arbre->Item(i).Text()] = arbre->Item(i).ForeColor();
+    EXPECT_EQ(couleurs, (std::map<QString, int>{{QStringLiteral("Épices"), RGB(0, 90, 0)},
+                                                {QStringLiteral("Échalote"), normal},
+                                                {QStringLiteral("Poireau"), normal}}));
 }
 
 // The guest line under the ingredient count ends with the guests of the recipe on show, never with the

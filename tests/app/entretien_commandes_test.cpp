@@ -6,6 +6,7 @@
 #include "recipes/Commissions.h"
 #include "recipes/EntretienMagasin.h"
 #include "windows/FenetreListeRecettes.h"
+#include "windows/ServicesFenetres.h"
 #include "recipes/Photos.h"
 #include <QAction>
 #include <QTimer>
@@ -179,4 +180,24 @@ TEST_F(CommandesEntretien, AideOuvreLeManuelEtLaFaq)
     EXPECT_EQ(QFileInfo(shell.appels[1].cible).canonicalFilePath(),
               QFileInfo(CheminsFichiers.CheminQuestionsFrequentes).canonicalFilePath());
     EXPECT_TRUE(shell.appels[1].cible.endsWith(QStringLiteral("Questions Fréquentes.pdf")));
+}
+
+// The rebuild of the category list says what it does while it runs, and the status bar is back to "Prêt"
+// once the list is made: no panel keeps the job's text.
+TEST_F(CommandesEntretien, ListeDesCategoriesRefaiteStatutPret)
+{
+    QStringList pendant;
+    const auto statut = LiensFenetres.AfficheStatut;
+    LiensFenetres.AfficheStatut = [&pendant, statut](const QString &p2, const QString &p3, bool r) {
+        pendant << p2 + QLatin1Char('|') + p3;
+        statut(p2, p3, r);
+    };
+    repondeur.prevoitReponse(ReponseMessage::Oui);
+    lance("MenuSpecial_ConstrCateg");
+    LiensFenetres.AfficheStatut = statut;
+    ASSERT_EQ(repondeur.vues.size(), 1u);
+    EXPECT_TRUE(repondeur.vues[0].texte.endsWith(QStringLiteral("Souhaitez-vous continuer ?")));
+    EXPECT_TRUE(pendant.contains(QStringLiteral("Crée la liste des catégories...|"))) << pendant.join(' ').toStdString();
+    EXPECT_EQ(p->textePanneau(2), QStringLiteral("Prêt"));
+    EXPECT_NE(p->textePanneau(3), QStringLiteral("Crée la liste des catégories..."));
 }

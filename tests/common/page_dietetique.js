@@ -19,6 +19,18 @@ if (!bloc)
   throw new Error("bloc de données absent");
 const code = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]).join("\n");
 
+// The guest field as a browser keeps it. A "number" field of a browser whose language is not French
+// takes "," for a separator of thousands and drops it ("2,5" becomes "25"), and empties a text that is
+// not a number; any other field keeps what was typed.
+const champConvives = /<input\b[^>]*\bid="nbConvives"[^>]*>/.exec(html);
+const typeChamp = champConvives && /\btype="([^"]*)"/.exec(champConvives[0]);
+function valeurDuChamp(tape) {
+  if (!typeChamp || typeChamp[1] !== "number")
+    return tape;
+  const t = tape.trim().replace(/,/g, "");
+  return /^-?(\d+|\d*\.\d+)([eE][-+]?\d+)?$/.test(t) ? t : "";
+}
+
 const elements = {};
 const doc = {
   getElementById(id) {
@@ -39,8 +51,9 @@ sortie.resultat = contexte.calculeDietetique(contexte.lireParametres(bloc[1]));
 // The reader types another number of guests: the third argument, 3 when there is none.
 const saisie = process.argv.length > 3 ? process.argv[3] : "3";
 const champ = elements.nbConvives;
-champ.value = saisie;
-champ.ecouteurs.forEach((f) => f());
+champ.value = valeurDuChamp(saisie);
+// What the page computed and drew for the typed value.
+const dessins = champ.ecouteurs.map((f) => f());
 sortie.apresSaisie.tableau = elements.tableau.innerHTML;
-sortie.apresSaisie.resultat = contexte.calculeDietetique(contexte.lireParametres(bloc[1]), contexte.lireNombre(saisie));
+sortie.apresSaisie.resultat = dessins.length ? dessins[dessins.length - 1] : null;
 process.stdout.write(JSON.stringify(sortie));

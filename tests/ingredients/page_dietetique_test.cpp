@@ -158,7 +158,8 @@ TEST(PageDietetique, EscapedNamesUnknownValuesAndUnknownGuests) {
 }
 
 // Guests are whole: a typed count that is not a whole number of 1 or more is refused, so that the caption
-// never shows one count while the division uses another; a whole count replaces the recipe's.
+// never shows one count while the division uses another; a whole count replaces the recipe's. The field
+// keeps the text as typed whatever the browser's language ("2,5" is never read as 25): the page checks it.
 TEST(PageDietetique, NonWholeGuestCountRefused) {
     DossierProgramme d;
     const QString page = copiePage(d);
@@ -166,7 +167,7 @@ TEST(PageDietetique, NonWholeGuestCountRefused) {
     CompleteDonneesDietetiques(donnees, QStringLiteral("4"), QStringLiteral("Pain"));
     ASSERT_TRUE(remplitPage(page, donnees));
     const double kcal = 500 * 3.45;
-    for (const char *saisie : {"2.5", "2,5", "0", "-2", "1e-3"}) {
+    for (const char *saisie : {"2.5", "2,5", "3,0", "3.0", "0", "-2", "1e-3", "+3", "deux"}) {
         SCOPED_TRACE(saisie);
         const QJsonObject apres = executePage(page, QString::fromLatin1(saisie)).value("apresSaisie").toObject();
         const QJsonObject r = apres.value("resultat").toObject();
@@ -176,7 +177,7 @@ TEST(PageDietetique, NonWholeGuestCountRefused) {
         EXPECT_FALSE(tableau.contains("Par convive (")) << tableau.toStdString();
         EXPECT_TRUE(tableau.contains("nombre entier")) << tableau.toStdString();
     }
-    for (const auto &[saisie, convives] : {std::pair{"2", 2}, std::pair{"3.0", 3}, std::pair{"", 4}}) {
+    for (const auto &[saisie, convives] : {std::pair{"2", 2}, std::pair{" 3 ", 3}, std::pair{"12", 12}, std::pair{"", 4}}) {
         SCOPED_TRACE(saisie);
         const QJsonObject apres = executePage(page, QString::fromLatin1(saisie)).value("apresSaisie").toObject();
         compare(apres.value("resultat").toObject().value("parConvive").toObject(), "kcal", kcal / convives);
@@ -193,7 +194,9 @@ TEST(PageDietetique, EmptyPageSaysWhereItComesFrom) {
     DossierProgramme d;
     const QString page = copiePage(d);
     const QJsonObject affichage = executePage(page).value("affichage").toObject();
-    EXPECT_TRUE(affichage.value("message").toString().startsWith(QStringLiteral("Aucun ingrédient pesé")));
+    EXPECT_EQ(affichage.value("message").toString(),
+              QStringLiteral("Aucun ingrédient pesé : ouvrez cette page depuis une recette de Mijotin "
+                             "(bouton « Valeurs diététiques »)."));
     EXPECT_TRUE(affichage.value("tableau").toString().contains("<td>Total de la recette</td><td class=\"nombre\">0</td>"));
 }
 

@@ -31,8 +31,7 @@ namespace {
 const QString Dossier = QStringLiteral(MIJOTIN_DOSSIER_DEFAUT);
 QString source(const QString &relatif) { return QStringLiteral(MIJOTIN_SOURCE_DIR "/data/") + relatif; }
 
-// The text of a document of the folder as pdftotext reads it, its pages separated by form feeds; the
-// ligatures drawn by the layout come back as their letters.
+// The text of a document of the folder as pdftotext reads it, its pages separated by form feeds.
 QString texteDuPdf(const char *fichier) {
     const QString pdf = Dossier + QLatin1Char('/') + QString::fromUtf8(fichier);
     EXPECT_TRUE(testsupport::readBytes(pdf).startsWith("%PDF-")) << fichier;
@@ -40,9 +39,16 @@ QString texteDuPdf(const char *fichier) {
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .replace(QChar(0xFB01), QStringLiteral("fi"))
-        .replace(QChar(0xFB02), QStringLiteral("fl"));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text a reader sees in an HTML source of the documents: the body without its tags, entities decoded.
+QString texteDuSource(const QString &html) {
+    QString t = html;
+    t.remove(QRegularExpression(QStringLiteral("<head>.*</head>"), QRegularExpression::DotMatchesEverythingOption));
+    t.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return t.replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
 }
 
 // The sixteen files the start-up tests, in its order.
@@ -352,8 +358,47 @@ TEST(DossierDefaut, DocumentsLisiblesEtCopiables) {
         return qsizetype(-1);
     };
     EXPECT_GE(page(QStringLiteral("ce manuel")), 0);
-    EXPECT_EQ(page(QStringLiteral("ce manuel")), page(QStringLiteral("la recherche de la dernière version")));
+    EXPECT_EQ(page(QStringLiteral("ce manuel")), page(QStringLiteral("Rechercher la dernière version du logiciel")));
     const QString suivi = manuel.simplified();
     for (const char *t : {"Valeurs diététiques", "part d'un convive", "Nombre de convives", "nombre entier"})
         EXPECT_TRUE(suivi.contains(QString::fromUtf8(t))) << t;
+}
+
+// The documents copy and search as plain French: their text holds the letters themselves, never the
+// fonts' ligature characters, so "fichier" and "affich" are found as often as the sources write them;
+// and a heading never ends a page, it stands on the page of what follows it.
+TEST(DossierDefaut, DocumentsSansLigaturesNiTitreEnBasDePage) {
+    const struct {
+        const char *pdf, *source;
+    } documents[] = {{"Documents/Manuel_de_la_Mijotin.pdf", "documentation/manuel.html"},
+                     {"Documents/Questions Fréquentes.pdf", "documentation/questions-frequentes.html"}};
+    for (const auto &d : documents) {
+        SCOPED_TRACE(d.pdf);
+        const QString pdf = texteDuPdf(d.pdf);
+        const QString html = QString::fromUtf8(testsupport::readBytes(source(QString::fromUtf8(d.source))));
+        const QString sourceTexte = texteDuSource(html);
+        ASSERT_FALSE(pdf.isEmpty());
+        for (char16_t ligature = 0xFB00; ligature <= 0xFB06; ++ligature)
+            EXPECT_FALSE(pdf.contains(QChar(ligature))) << "U+" << std::hex << int(ligature);
+        for (const char *mot : {"fichier", "affich"}) {
+            const QString m = QString::fromLatin1(mot);
+            EXPECT_GT(sourceTexte.count(m, Qt::CaseInsensitive), 0) << mot;
+            EXPECT_EQ(pdf.count(m, Qt::CaseInsensitive), sourceTexte.count(m, Qt::CaseInsensitive)) << mot;
+        }
+        QStringList titres;
+        static const QRegularExpression titre(QStringLiteral("<h[1-6][^>]*>(.*?)</h[1-6]>"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+        for (auto it = titre.globalMatch(html); it.hasNext();)
+            titres << texteDuSource(it.next().captured(1)).simplified();
+        ASSERT_GE(titres.size(), 5);
+        const QStringList pages = pdf.split(QLatin1Char('\f'));
+        ASSERT_GE(pages.size(), 2);
+        for (qsizetype i = 0; i + 1 < pages.size(); ++i) {
+            const QString page = pages[i].simplified();
+            if (page.isEmpty())
+                continue;
+            for (const QString &t : titres)
+                EXPECT_FALSE(page.endsWith(t)) << "page " << i + 1 << " ends with " << t.toStdString();
+        }
+    }
 }

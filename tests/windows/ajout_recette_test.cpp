@@ -173,11 +173,13 @@ TEST_F(AjoutRecette, CopierCouperColler)
     t->setText(QStringLiteral("Beurre salé fondu"));
     t->setSelStart(3);
     t->setSelLength(0);
-    // Nothing selected: the message, and the clipboard keeps what it held.
+    // Nothing selected: the message, and the clipboard, emptied first, stays empty.
     a->Copier_Click();
+    EXPECT_EQ(pp->text(), QString());
+    pp->setText(QStringLiteral("gardé"));
     a->Couper_Click();
+    EXPECT_EQ(pp->text(), QString());
     EXPECT_EQ(repondeur.textes(), (QStringList{"Pas de sélection !", "Pas de sélection !"}));
-    EXPECT_EQ(pp->text(), QStringLiteral("gardé"));
     EXPECT_EQ(t->Text(), QStringLiteral("Beurre salé fondu"));
 
     t->setSelStart(7);

@@ -77,9 +77,12 @@ TEST_F(Categories, IndexAbsentOuMalFormeReconstruitSansQuestionAuDemarrage)
     EXPECT_EQ(repondeur.vues[0].icone, IconeMessage::Question);
     EXPECT_TRUE(repondeur.vues[0].texte.endsWith(QStringLiteral("Souhaitez-vous continuer ?")));
     EXPECT_EQ(c->ListeCat->Item(QStringLiteral("T-1")).Children(), 1);
+    // The job's text goes where the program's state is told, the panel that "Prêt" takes back at its end.
+    QStringList etat;
+    LiensFenetres.AfficheStatut = [&etat](const QString &p2, const QString &p3, bool) { etat << p2 + QLatin1Char('|') + p3; };
     c->RegenereIndexCategories(); // answered Oui by default
     EXPECT_EQ(c->ListeCat->Item(QStringLiteral("T-1")).Children(), 2);
-    EXPECT_TRUE(statuts.contains(QStringLiteral("Crée la liste des catégories...")));
+    EXPECT_EQ(etat, QStringList{QStringLiteral("Crée la liste des catégories...|")});
 }
 
 TEST_F(Categories, ClicSurUneCategorieListeSesRecettes)

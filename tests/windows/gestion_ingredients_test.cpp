@@ -340,6 +340,11 @@ TEST_F(GestionIngredients, SaveRefusalsLeaveTheBaseUntouched)
          "L'ingrédient auquel est rattachée cette dose n'a pas été indiqué !"},
         {TypeDoseIngredient, {{"NOMSING", top}, {"DOSE", QStringLiteral("Légumes")}, {"POIDSM_DOSE", QStringLiteral("3")}}, 0,
          "Le nom de l'ingrédient auquel est rattaché cette dose n'existe pas (doit coïncider avec le nom affiché) !"},
+        {TypeDoseIngredient, {{"NOMSING", top}, {"DOSE", QStringLiteral("Sel")}, {"POIDSM_DOSE", QStringLiteral("-3")}}, 0,
+         "La valeur \"-3\" de \"Cette dose pèse (g)\" doit être un nombre positif."},
+        {TypeDoseIngredient,
+         {{"NOMSING", top}, {"DOSE", QStringLiteral("Sel")}, {"POIDSM_DOSE", QStringLiteral("3")}, {"POIDSC_DOSE", QStringLiteral("x")}},
+         0, "La valeur \"x\" de \"Cette dose contient (ml)\" doit être un nombre positif."},
         {TypeDoseGroupe, {{"NOMSING", top}, {"DOSE", QStringLiteral("Sel")}, {"POIDSC_DOSE", QStringLiteral("3")}}, 0,
          "Le nom du groupe auquel est rattaché cette dose n'existe pas (doit coïncider avec le nom affiché) !"},
         {TypeGroupe, {{"NOMAFFICHE", top}, {"NOMSING", top}, {"SOUSGROUPE", QStringLiteral("Fruits")}}, 1,
@@ -605,6 +610,43 @@ TEST_F(GestionIngredients, ValueEditorStoresOneFinalValuePerChange)
     EXPECT_EQ(s->NumVariableSelectionnee, NumeroOption(QStringLiteral("NOMPLUR")));
 }
 
+// Opening the editor fills it as the user would: an "O/N" value that is neither "O" nor "N" opens on
+// "Non" and is stored as "N"; a numeric text is shown filtered and stored so; a number in the program's
+// own form, and any unchanged value, is shown as stored, stores nothing and signals nothing.
+TEST_F(GestionIngredients, ValueEditorOpensAsTheUserFillsIt)
+{
+    ouvre(3);
+    SaisieVariables *s = SaisieVariables::instance();
+    struct Cas {
+        const char *variable, *stocke, *montre, *apres;
+        bool signale;
+    };
+    const Cas cas[] = {
+        {"APPROX", "", "Non", "N", true},
+        {"APPROX", "x", "Non", "N", true},
+        {"APPROX", "N", "Non", "N", false},
+        {"APPROX", "O", "Oui", "O", false},
+        {"CALCRU", "1,5x", "1.5", "1.5", true},
+        {"CALCRU", "12.5", "12.5", "12.5", false},
+        {"TAUXPERTE", "1,5x", "15", "15", true},
+        {"TAUXPERTE", "12.5", "12.5", "12.5", false},
+        {"NOMSING", "Poireau", "Poireau", "Poireau", false},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.stocke);
+        const QString variable = QString::fromLatin1(c.variable);
+        ModifieValeurOption(variable, QString::fromLatin1(c.stocke));
+        ed()->AjoutIngredients->setEnabled(false);
+        PrepareSaisieOption(NumeroOption(variable), s, 100, 100);
+        if (s->FrameChoix->isVisibleTo(s))
+            EXPECT_EQ((s->ChoixOui->isChecked() ? s->ChoixOui : s->ChoixNon)->text(), QString::fromLatin1(c.montre));
+        else
+            EXPECT_EQ((s->FrameSaisieNum->isVisibleTo(s) ? s->SaisieNum : s->SaisieTxt)->text(), QString::fromLatin1(c.montre));
+        EXPECT_EQ(ValeurOption(variable), QString::fromLatin1(c.apres));
+        EXPECT_EQ(ed()->AjoutIngredients->isEnabled(), c.signale);
+    }
+}
+
 
 // The popup commands on the selected node: what each one prepares in the editor.
 TEST_F(GestionIngredients, CreationCommandsPresetTheEditor)
@@ -860,7 +902,7 @@ TEST_F(Restructuration, RemovesRenumbersSortsAndCorrectsRecipes)
         bool perso = false;
         ASSERT_TRUE(LitRecette(r, e, texte, perso));
         EXPECT_EQ(e.CodesIngredients, QString::fromUtf8(attendues[r - 1].first)) << r;
-        EXPECT_EQ(e.NbIngredientsRecette, QString::fromLatin1(attendues[r - 1].second)) << r;
+        EXPECT_EQ(e.NbIngredientsRecette, QString::fromUtf8(attendues[r - 1].second)) << r;
         EXPECT_EQ(texte, QStringLiteral("Texte ") + QString::number(r));
     }
     // The analysis writes the codes the corrected recipes hold.

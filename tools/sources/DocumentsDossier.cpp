@@ -38,11 +38,29 @@ void RefaitMiseEnPage(QTextDocument &document)
     document.setPageSize(page);
 }
 
-// Keeps each paragraph on one page. A page is painted with every line of each paragraph it touches, the
-// lines of the other pages only hidden by the page's clip: their text would still be in the page, and
-// copying it would give the lines at a page's end twice. A paragraph whose first line does not fit, a
-// list item or a one-line block moves whole to the next page; a longer paragraph is cut into two where its
-// page ends. Paragraphs in tables are left to the tables' own rule.
+// Takes back the page break before a block, or before the table the block opens.
+void SansSautAvant(const QTextBlock &b)
+{
+    QTextCursor curseur(b);
+    if (QTextTable *t = curseur.currentTable()) {
+        if (t->cellAt(0, 0).firstCursorPosition().block() != b)
+            return;
+        QTextTableFormat format = t->format();
+        format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        t->setFormat(format);
+        return;
+    }
+    QTextBlockFormat format = b.blockFormat();
+    format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+    curseur.setBlockFormat(format);
+}
+
+// Keeps each paragraph on one page, and each heading on the page of what follows it. A page is painted
+// with every line of each paragraph it touches, the lines of the other pages only hidden by the page's
+// clip: their text would still be in the page, and copying it would give the lines at a page's end twice.
+// A paragraph whose first line does not fit, a list item or a one-line block moves whole to the next page;
+// a longer paragraph is cut into two where its page ends. Paragraphs in tables are left to the tables' own
+// rule.
 void GardeParagraphesEntiers(QTextDocument &document)
 {
     const double hauteurPage = document.pageSize().height();
@@ -57,8 +75,22 @@ void GardeParagraphesEntiers(QTextDocument &document)
                 continue;
             const QRectF cadre = document.documentLayout()->blockBoundingRect(b);
             const double finPage = (std::floor(cadre.top() / hauteurPage) + 1) * hauteurPage;
-            if (cadre.bottom() <= finPage)
+            if (cadre.bottom() <= finPage) {
+                // A heading goes with what follows it: when that starts on a later page, so does it.
+                const QTextBlock suivant = b.next();
+                if (b.blockFormat().headingLevel() > 0 && suivant.isValid()
+                    && document.documentLayout()->blockBoundingRect(suivant).top() >= finPage
+                    && !(b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
+                    QTextBlockFormat format = b.blockFormat();
+                    format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+                    curseur.setBlockFormat(format);
+                    // What follows took a page break of these passes to reach its page: the heading's break
+                    // now takes it there, and it must not leave the heading behind again.
+                    SansSautAvant(suivant);
+                    change = true;
+                }
                 continue;
+            }
             const QTextLayout *lignes = b.layout();
             int k = 0;
             while (k < lignes->lineCount()
@@ -81,6 +113,20 @@ void GardeParagraphesEntiers(QTextDocument &document)
         RefaitMiseEnPage(document);
     }
 }
+}
+
+void SansLigatures(QTextDocument &document)
+{
+    // The fonts' ligatures ("fi", "ff", "ffi"...) are shaping rules: without shaping, Latin text is drawn
+    // letter by letter, and the PDF's text holds the letters themselves.
+    QTextCharFormat format;
+    format.setFontStyleStrategy(QFont::PreferNoShaping);
+    QTextCursor tout(&document);
+    tout.select(QTextCursor::Document);
+    tout.mergeCharFormat(format);
+    QFont police = document.defaultFont();
+    police.setStyleStrategy(QFont::PreferNoShaping);
+    document.setDefaultFont(police);
 }
 
 void GardeTableauxEntiers(QTextDocument &document)
@@ -140,6 +186,7 @@ bool EcritDocumentPdf(const QString &sourceHtml, const QString &pdf, const QStri
         "td, th { padding: 3px; }"));
     document.setHtml(html);
     document.setMetaInformation(QTextDocument::DocumentTitle, titre);
+    SansLigatures(document);
     // Laid out at 96 logical pixels to the inch on the page's printable area, then drawn page by page,
     // scaled to the writer's resolution.
     const double echelle = ecrivain.resolution() / 96.0;

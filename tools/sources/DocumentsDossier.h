@@ -16,6 +16,10 @@ class QTextDocument;
 // when it fits on one: a row is never cut between two pages. A table taller than a page is left as it is.
 void GardeTableauxEntiers(QTextDocument &document);
 
+// Text drawn without the fonts' ligatures, so that the PDF's text copies and searches as plain letters
+// ("fichier", never "ﬁchier").
+void SansLigatures(QTextDocument &document);
+
 // Writes one HTML source as a PDF file; titre goes into the document's properties. False (with the
 // fault in erreurs) when the source cannot be read, names a picture that is missing, or the PDF cannot be
 // written.
