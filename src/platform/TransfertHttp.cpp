@@ -147,6 +147,7 @@ TransfertHttp::Reponse TransfertHttp::execute(const QByteArray &verbe, const QUr
 
     const QVariant statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     r.statut = statut.isValid() ? statut.toInt() : 0;
+    r.texteStatut = reponse->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     r.url = reponse->url();
     for (const auto &e : reponse->rawHeaderPairs())
         r.entetes.append(e);
@@ -157,8 +158,14 @@ TransfertHttp::Reponse TransfertHttp::execute(const QByteArray &verbe, const QUr
         r.recue = statut.isValid();
     } else {
         r.recue = statut.isValid() && estReponseDuServeur(reponse->error());
-        if (!r.recue)
+        if (!r.recue) {
             r.erreur = reponse->errorString();
+            r.erreurReseau = reponse->error();
+            // Nothing but the transfer's time-out cancels a request that was neither stopped nor ended
+            // on purpose.
+            r.delaiDepasse = reponse->error() == QNetworkReply::OperationCanceledError
+                          || reponse->error() == QNetworkReply::TimeoutError;
+        }
     }
     m_reponse = nullptr;
     reponse->deleteLater();
@@ -188,6 +195,7 @@ TransfertHttp::Issue TransfertHttp::TelechargeVers(const QUrl &url, const QStrin
         if (reponse) {
             *reponse = Reponse();
             reponse->erreur = fichier.errorString();
+            reponse->ecritureEchouee = true;
         }
         return Issue::Erreur;
     }
@@ -206,15 +214,22 @@ TransfertHttp::Issue TransfertHttp::TelechargeVers(const QUrl &url, const QStrin
         gardes += part.size();
         return !maximumAtteint;
     };
-    const Reponse r = Lit(url, ecrit, progression);
-    if (reponse)
-        *reponse = r;
+    Reponse r = Lit(url, ecrit, progression);
+    if (ecritureEchouee) {
+        r.erreur = fichier.errorString();
+        r.ecritureEchouee = true;
+    }
     if (recus)
         *recus = gardes;
+    const auto rend = [&](Issue issue) {
+        if (reponse)
+            *reponse = r;
+        return issue;
+    };
 
     if (m_arret) {
         fichier.cancelWriting();
-        return Issue::Arrete;
+        return rend(Issue::Arrete);
     }
     if (ecritureEchouee || !r.succes()) {
         fichier.cancelWriting();
@@ -223,23 +238,26 @@ TransfertHttp::Issue TransfertHttp::TelechargeVers(const QUrl &url, const QStrin
             bool nombre = false;
             const qint64 annonce = r.entete(QStringLiteral("Content-Length")).trimmed().toLongLong(&nombre);
             if (nombre && gardes < annonce)
-                return Issue::Incomplet;
+                return rend(Issue::Incomplet);
         }
-        return Issue::Erreur;
+        return rend(Issue::Erreur);
     }
     if (!maximumAtteint) {
         bool nombre = false;
         const qint64 annonce = r.entete(QStringLiteral("Content-Length")).trimmed().toLongLong(&nombre);
         if (nombre && gardes < annonce) {
             fichier.cancelWriting();
-            return Issue::Incomplet;
+            return rend(Issue::Incomplet);
         }
     }
     if (gardes == 0) {
         fichier.cancelWriting();
-        return Issue::Vide;
+        return rend(Issue::Vide);
     }
-    if (!fichier.commit())
-        return Issue::Erreur;
-    return Issue::Reussi;
+    if (!fichier.commit()) {
+        r.erreur = fichier.errorString();
+        r.ecritureEchouee = true;
+        return rend(Issue::Erreur);
+    }
+    return rend(Issue::Reussi);
 }

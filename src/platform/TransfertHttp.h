@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -12,7 +13,6 @@
 #include <functional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 class TransfertHttp : public QObject {
     Q_OBJECT
@@ -23,7 +23,11 @@ public:
         int statut = 0;       // HTTP status of the last response (0 when none came)
         QUrl url;             // address of the last response (after the redirections that were followed)
         QList<QPair<QByteArray, QByteArray>> entetes;
+        QByteArray texteStatut; // the status's text as the server sent it ("Not Found")
         QString erreur;       // the network layer's text when recue is false
+        QNetworkReply::NetworkError erreurReseau = QNetworkReply::NoError;
+        bool delaiDepasse = false; // no data came from the server within the time-out
+        bool ecritureEchouee = false; // the file could not be written (erreur: the system's text)
         // Value of a header, the name compared regardless of case; "" when absent.
         QString entete(const QString &nom) const;
         bool succes() const { return recue && statut >= 200 && statut <= 299; }
@@ -63,7 +67,8 @@ public:
     // GET into a file: the body is written under a temporary name beside the destination and renamed
     // into place only on success, so a failed transfer leaves an existing destination untouched and no
     // partial file; an empty body is not put in place either. tailleMaximale >= 0 keeps at most that many
-    // bytes. *recus gets the bytes kept.
+    // bytes. *recus gets the bytes kept, *reponse what came back (ecritureEchouee when the file could not
+    // be written).
     Issue TelechargeVers(const QUrl &url, const QString &destination, qint64 tailleMaximale = -1,
                          const Progression &progression = Progression(), qint64 *recus = nullptr,
                          Reponse *reponse = nullptr);

@@ -1,5 +1,6 @@
 #include "shared/FonctionsChaine.h"
 #include "shared/TriRapide.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -273,10 +274,34 @@ QString ChaineAvantNul(const QString &texte)
     return p < 0 ? texte : texte.left(p);
 }
 
-QString NulsVisibles(const QString &texte)
+bool EstCaractereControle(QChar c)
 {
-    QString t = texte;
-    t.replace(QChar(0), QChar(0x2400));
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+bool ContientCaractereControle(const QString &texte)
+{
+    return std::any_of(texte.cbegin(), texte.cend(), EstCaractereControle);
+}
+
+QString ControlesVisibles(const QString &texte)
+{
+    if (!ContientCaractereControle(texte))
+        return texte;
+    QString t;
+    t.reserve(texte.size());
+    for (const QChar c : texte) {
+        const char16_t u = c.unicode();
+        if (u < 0x20)
+            t += QChar(char16_t(0x2400 + u));
+        else if (u == 0x7F)
+            t += QChar(char16_t(0x2421));
+        else if (u >= 0x80 && u <= 0x9F)
+            t += QStringLiteral("<%1>").arg(int(u), 2, 16).toUpper();
+        else
+            t += c;
+    }
     return t;
 }
 

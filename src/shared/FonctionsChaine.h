@@ -58,9 +58,13 @@ void SupprimeEntreMarques(QString &texte, const QString &marqueDebut, const QStr
 QString CompleteADroite(const QString &texte, int largeur);
 // The text before its first NUL character.
 QString ChaineAvantNul(const QString &texte);
-// The text with every NUL character shown as the visible mark "␀" (U+2400), for messages: a NUL would
-// cut the text short there.
-QString NulsVisibles(const QString &texte);
+// True for a control character: C0 (codes 0 to 31, NUL, TAB, LF, CR, ESC...), DEL (127) and C1 (128 to 159).
+bool EstCaractereControle(QChar c);
+bool ContientCaractereControle(const QString &texte);
+// The text with every control character shown as a visible mark, for messages and reports: the C0 ones
+// and DEL as their pictures ("␀" U+2400, "␊", "␛"... "␡" U+2421), a C1 one as its code ("<85>"). A NUL
+// would cut the text short there, a line feed split it, an escape sequence act on a terminal.
+QString ControlesVisibles(const QString &texte);
 // Puts the fill character in front until the text is `largeur` wide.
 void CompleteAGauche(QString &texte, const QString &caractere, int largeur);
 

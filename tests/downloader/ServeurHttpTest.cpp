@@ -74,6 +74,8 @@ void ServeurHttpTest::nouvelleConnexion()
                 r.statut = 404;
                 r.corps = "<html><body><h1>404 Not Found</h1></body></html>";
             }
+            if (r.muet)
+                return;  // the connection stays open, nothing is ever sent
             QByteArray reponse = "HTTP/1.1 " + QByteArray::number(r.statut) + ' ' + texteStatut(r.statut) + "\r\n";
             for (const auto &e : r.entetes)
                 reponse += e.first + ": " + e.second + "\r\n";

@@ -1,6 +1,7 @@
 // Small HTTP/1.1 servers on 127.0.0.1 for the downloader tests:
 // - ServeurHttpTest: a QTcpServer in the test's own thread, serving planned routes (status, headers,
-//   body, an announced length longer than the body, a body that never ends, redirections);
+//   body, an announced length longer than the body, a body that never ends, no answer at all,
+//   redirections);
 // - ServeurPython: Python's http.server on a free port serving a folder, as an outside reference.
 #pragma once
 #include "test_support.h"
@@ -29,6 +30,9 @@ public:
         qint64 longueurTete = -3;
         // True: after the body the connection stays open and nothing more is sent (a transfer that hangs).
         bool bloque = false;
+        // True: the request is read and never answered, the connection left open (a server that stopped
+        // answering).
+        bool muet = false;
     };
 
     ServeurHttpTest();

@@ -341,6 +341,45 @@ TEST(FenetresCueillon, ArretParLeBoutonDuRapport)
     f.close();
 }
 
+// After a run, the entries left are shown unselected, as the label says, and a new run asks for a choice
+// instead of fetching them again.
+TEST(FenetresCueillon, ApresUnTelechargementLaSelectionEtSonLibelleSAccordent)
+{
+    Installation inst;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/liste.txt"),
+                   listePhotos("", {{"a.CRY", 1}, {"absent.CRY", 1}, {"c.CRY", 1}}));
+    serveur.ajoute(QStringLiteral("/Zip/MijotinPhotos/a.CRY"), QByteArray("a"));
+    ASSERT_TRUE(inst.ecritParametres(serveur.adresse(QStringLiteral("/Zip/MijotinPhotos/liste.txt"))));
+    RepondeurScripte r;
+    frmPrincipal f;
+    ASSERT_TRUE(f.Form_Load(inst.parametres(), inst.dossier()));
+    f.show();
+    f.cmdRecherche->click();
+    ASSERT_EQ(f.ListeSources->count(), 3);
+    f.ListeSources->item(0)->setSelected(true);
+    f.ListeSources->item(1)->setSelected(true);
+    ASSERT_TRUE(AttendQue([&]() { return f.LabelSelection->text() == QString::fromUtf8("2 sélections - 2 octets"); }, 60));
+    f.cmdTelechargeSelection->click();
+    ASSERT_TRUE(AttendQue([&]() { return !f.Telechargement().EnCours(); }, 60));
+    EXPECT_EQ(f.Rapport().Lignes(),
+              (QStringList{QStringLiteral("[OK] a.CRY (1 octet)"), QStringLiteral("[Erreur] absent.CRY"),
+                           QStringLiteral("[Attention] absent.CRY non téléchargé : réponse du serveur : 404 Not Found")}));
+    EXPECT_EQ(entrees(f.ListeSources), (QStringList{"absent.CRY", "c.CRY"}));
+    EXPECT_EQ(f.LabelSelection->text(), QString::fromUtf8("Aucune sélection"));
+    EXPECT_TRUE(f.ListeSources->selectedItems().isEmpty());
+    EXPECT_FALSE(f.TimerCalcul->isActive());
+
+    r.vues.clear();
+    const qsizetype requetes = serveur.requetes.size();
+    f.cmdTelechargeSelection->click();
+    EXPECT_EQ(r.textes(), QStringList{QString::fromUtf8("Aucune sélection effectuée !")});
+    EXPECT_EQ(serveur.requetes.size(), requetes);
+    EXPECT_FALSE(f.Telechargement().EnCours());
+    f.close();
+}
+
 TEST(FenetresCueillon, ArretPendantUnePause)
 {
     Installation inst;
@@ -651,6 +690,18 @@ TEST(FenetresCueillon, FichierQuiPourraitSExecuterJamaisOuvert)
             EXPECT_EQ(f.Rapport().Lignes(),
                       (QStringList{ok, QStringLiteral("[Attention] Fichier enregistré sans être ouvert (ce type de fichier "
                                                       "n'est pas ouvert après le téléchargement) : ") + fichier}));
+            // The line, longer than the report is wide, wraps within it (its path has no blank) and its
+            // tooltip holds it whole.
+            const QListWidget *liste = f.Rapport().List1;
+            const QListWidgetItem *ligne = liste->item(1);
+            EXPECT_EQ(ligne->toolTip(), ligne->text());
+            ASSERT_TRUE(AttendQue([&]() { return liste->visualItemRect(ligne).isValid(); }, 60));
+            const QRect place = liste->visualItemRect(ligne);
+            EXPECT_GT(liste->fontMetrics().horizontalAdvance(ligne->text()), liste->viewport()->width());
+            EXPECT_LE(place.right(), liste->viewport()->rect().right());
+            const QRect texte = liste->fontMetrics().boundingRect(QRect(0, 0, place.width() - 8, 100000),
+                                                                  Qt::TextWrapAnywhere, ligne->text());
+            EXPECT_GE(place.height(), texte.height());
             EXPECT_EQ(fin, 0);
             EXPECT_TRUE(f.isVisible());
             EXPECT_TRUE(f.Rapport().isVisible());

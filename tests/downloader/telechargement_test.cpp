@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -179,8 +180,12 @@ TEST(Telechargement, EntreeEnEchecRestePourUnAutreEssai)
     Execution x(inet);
     RepondeurScripte r;
     ASSERT_TRUE(x.lance(textes, selection(3, {0, 1, 2})));
-    EXPECT_EQ(x.rapport, (QStringList{QStringLiteral("[Erreur] absent.CRY"), QStringLiteral("[OK] bon.CRY (3 octets)"),
-                                      QStringLiteral("[Erreur] tronque.CRY")}));
+    EXPECT_EQ(x.rapport,
+              (QStringList{QStringLiteral("[Erreur] absent.CRY"),
+                           QStringLiteral("[Attention] absent.CRY non téléchargé : réponse du serveur : 404 Not Found"),
+                           QStringLiteral("[OK] bon.CRY (3 octets)"), QStringLiteral("[Erreur] tronque.CRY"),
+                           QStringLiteral("[Attention] tronque.CRY non téléchargé : connexion coupée avant la fin du "
+                                          "fichier (5 octets reçus sur 50 octets)")}));
     EXPECT_EQ(x.sources, (QStringList{"absent.CRY", "tronque.CRY"}));
     EXPECT_EQ(e.liste(), (QStringList{"absent.CRY", "tronque.CRY"}));
     EXPECT_EQ(testsupport::readBytes(e.destination() + QStringLiteral("tronque.CRY")), QByteArray("ancienne copie"));
@@ -249,15 +254,18 @@ TEST(Telechargement, NomLocalQuiSortiraitDuDossierRefuse)
     Execution x(inet);
     RepondeurScripte r;
     ASSERT_TRUE(x.lance(textes, selection(6, {0, 1, 2, 3, 4, 5})));
-    EXPECT_EQ(x.rapport, (QStringList{QStringLiteral("[Erreur] Mauvais"), QStringLiteral("[Erreur] Absolu"),
+    // Each refusal gives its own reason, in its message and in the report; the NUL is shown as a visible mark.
+    const QStringList raisons{
+        QStringLiteral("Le nom de fichier ../../dehors.exe est refusé : il sortirait du dossier de destination."),
+        QStringLiteral("Le nom de fichier /tmp/absolu.exe est refusé : il sortirait du dossier de destination."),
+        QStringLiteral("Le nom de fichier est refusé : il est vide."),
+        QStringLiteral("Le nom de fichier un\u2400deux.pdf est refusé : il contient un caractère nul.")};
+    EXPECT_EQ(x.rapport, (QStringList{QStringLiteral("[Erreur] Mauvais"), QStringLiteral("[Attention] ") + raisons[0],
+                                      QStringLiteral("[Erreur] Absolu"), QStringLiteral("[Attention] ") + raisons[1],
                                       QStringLiteral("[OK] Bon (9 octets)"), QStringLiteral("[OK] Sans nom (9 octets)"),
-                                      QStringLiteral("[Erreur] Vide"), QStringLiteral("[Erreur] Nul")}));
-    // Each refusal gives its own reason; the NUL is shown as a visible mark.
-    EXPECT_EQ(r.textes().mid(0, 4),
-              (QStringList{QStringLiteral("Le nom de fichier ../../dehors.exe est refusé : il sortirait du dossier de destination."),
-                           QStringLiteral("Le nom de fichier /tmp/absolu.exe est refusé : il sortirait du dossier de destination."),
-                           QStringLiteral("Le nom de fichier est refusé : il est vide."),
-                           QStringLiteral("Le nom de fichier un\u2400deux.pdf est refusé : il contient un caractère nul.")}));
+                                      QStringLiteral("[Erreur] Vide"), QStringLiteral("[Attention] ") + raisons[2],
+                                      QStringLiteral("[Erreur] Nul"), QStringLiteral("[Attention] ") + raisons[3]}));
+    EXPECT_EQ(r.textes().mid(0, 4), raisons);
     EXPECT_FALSE(QFile::exists(e.destination() + QStringLiteral("un")));
     EXPECT_EQ(QDir(e.destination()).entryList(QDir::Files), (QStringList{"Setup Mijotin.exe", "setup.exe"}));
     EXPECT_FALSE(QFile::exists(e.dossier() + QStringLiteral("../dehors.exe")));
@@ -270,6 +278,179 @@ TEST(Telechargement, NomLocalQuiSortiraitDuDossierRefuse)
         EXPECT_FALSE(QFileInfo(f).isExecutable()) << nom;
         EXPECT_FALSE(QFile::permissions(f) & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther)) << nom;
     }
+}
+
+// Names a list or a page serves with control characters (or blanks only) are refused with their reason
+// and nothing is written or handed to the desktop, even when the file would be opened after the run.
+TEST(Telechargement, NomsServisAvecDesCaracteresDeControleRefuses)
+{
+    Environnement e;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/Zip/manuel.pdf"), QByteArray("%PDF-1.4 manuel"));
+    // Line ends and TABs of a page separate words: the other control characters can reach a link's name.
+    const QByteArray page = "<a href=\"esc\x1b[0m.pdf\">1</a> <a href=\"cloche\x07.pdf\">2</a> "
+                            "<a href=\"un\x01.pdf\">3</a> <a href=\"del\x7f.pdf\">4</a> "
+                            "<a href=\"c1\xc2\x85.pdf\">5</a>";
+    serveur.ajoute(QStringLiteral("/Zip/liens.html"), page);
+    e.option("NUM_COLONNE_TELECHARGEE", QStringLiteral("2"));
+    e.option("NUM_COLONNE_NOUVEAUFICHIER", QStringLiteral("3"));
+    e.option("LANCER_APRES_TELECHARGEMENT", QStringLiteral("O"));
+    const QString adresse = serveur.adresse(QStringLiteral("/Zip/manuel.pdf"));
+    const struct {
+        const char *texte;
+        QString nom;
+        const char *affiche;
+        const char *raison;
+    } noms[] = {
+        {"Esc", QStringLiteral("esc\x1b[0m.pdf"), "esc\u241B[0m.pdf", "il contient un caractère de contrôle"},
+        {"Un", QStringLiteral("un\x01.pdf"), "un\u2401.pdf", "il contient un caractère de contrôle"},
+        {"Cloche", QStringLiteral("cloche\x07.pdf"), "cloche\u2407.pdf", "il contient un caractère de contrôle"},
+        {"Del", QStringLiteral("del\x7f.pdf"), "del\u2421.pdf", "il contient un caractère de contrôle"},
+        {"C1", QString::fromUtf8("c1\u009b31m.pdf"), "c1<9B>31m.pdf", "il contient un caractère de contrôle"},
+        {"Blancs", QStringLiteral("   "), nullptr, "il n'est fait que d'espaces"},
+    };
+    LignesListe liste;
+    liste.utf8 = true;  // the C1 control comes in UTF-8
+    QStringList textes;
+    for (const auto &n : noms) {
+        liste.lignes << QLatin1String(n.texte) + QLatin1Char('\t') + adresse + QLatin1Char('\t') + n.nom;
+        textes << QLatin1String(n.texte);
+    }
+    ASSERT_TRUE(EcritListe(CheminListeLocale(), liste));
+    const auto message = [](const char *affiche, const char *raison) {
+        return affiche ? QStringLiteral("Le nom de fichier %1 est refusé : %2.").arg(QString::fromUtf8(affiche), QString::fromUtf8(raison))
+                       : QStringLiteral("Le nom de fichier est refusé : %1.").arg(QString::fromUtf8(raison));
+    };
+    ShellEnregistreur shell;
+    TransfertHttp inet;
+    {
+        // The escape sequence alone: were it saved, it would be the one file opened after the run.
+        Execution x(inet);
+        RepondeurScripte r;
+        ASSERT_TRUE(x.lance(textes, selection(6, {0})));
+        const QString m = message(noms[0].affiche, noms[0].raison);
+        EXPECT_EQ(x.rapport, (QStringList{QStringLiteral("[Erreur] Esc"), QStringLiteral("[Attention] ") + m}));
+        EXPECT_EQ(r.textes(), (QStringList{m, QStringLiteral("Aucun fichier téléchargé.")}));
+        EXPECT_EQ(x.nbTermine, 0);
+        EXPECT_FALSE(FinApresTelechargement(x.nbTermine, x.run.DernierFichier()));
+    }
+    {
+        Execution x(inet);
+        RepondeurScripte r;
+        ASSERT_TRUE(x.lance(textes, selection(6, {1, 2, 3, 4, 5})));
+        QStringList rapport, messages;
+        for (const auto &n : noms) {
+            if (n.texte == noms[0].texte)
+                continue;
+            messages << message(n.affiche, n.raison);
+            rapport << QStringLiteral("[Erreur] ") + QLatin1String(n.texte) << QStringLiteral("[Attention] ") + messages.last();
+        }
+        EXPECT_EQ(x.rapport, rapport);
+        EXPECT_EQ(r.textes(), messages + QStringList{QStringLiteral("Aucun fichier téléchargé.")});
+        EXPECT_EQ(x.sources, textes);
+        EXPECT_EQ(e.liste(), liste.lignes);
+    }
+    {
+        // The links of a page.
+        e.option("NUM_COLONNE_TELECHARGEE", QStringLiteral("1"));
+        e.option("NUM_COLONNE_NOUVEAUFICHIER", QString());
+        e.option("ADRESSE_BASE_FICHIERS_SOURCES", serveur.adresse(QStringLiteral("/Zip/")));
+        e.option("ADRESSE_BASE_LIENS_INTERNET", serveur.adresse(QStringLiteral("/Zip/")));
+        e.option("CONSERVER_LIEN_TELECHARGE", QStringLiteral("N"));
+        Execution x(inet);
+        RepondeurScripte r;
+        ASSERT_TRUE(x.lance(e.ecritListe({QStringLiteral("liens.html")}), selection(1, {0})));
+        QStringList rapport{QStringLiteral("[OK] liens.html (") + TailleEnTexte(double(page.size()), false) +
+                            QStringLiteral(")")};
+        const char *const affiches[] = {"esc\u241B[0m.pdf", "cloche\u2407.pdf", "un\u2401.pdf", "del\u2421.pdf",
+                                        "c1<85>.pdf"};
+        QStringList messages;
+        for (const char *a : affiches) {
+            messages << message(a, "il contient un caractère de contrôle");
+            rapport << QStringLiteral("[Erreur] ") + QString::fromUtf8(a) << QStringLiteral("[Attention] ") + messages.last();
+        }
+        EXPECT_EQ(x.rapport, rapport);
+        EXPECT_EQ(r.textes(), messages + QStringList{QStringLiteral("Aucun fichier téléchargé.")});
+    }
+    EXPECT_TRUE(shell.appels.empty());
+    EXPECT_TRUE(serveur.requetes.filter(QStringLiteral(".pdf")).isEmpty());
+    EXPECT_TRUE(QDir(e.destination()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+// A transfer that fails says why on the line after its "[Erreur]" line: no answer within the delay (at
+// all, or in the middle of the body), the connection cut in the middle of the body, an HTTP status, a
+// connection refused, an empty file. Nothing is kept and nothing is opened.
+TEST(Telechargement, UnTransfertEnEchecDitPourquoi)
+{
+    Environnement e;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    ServeurHttpTest::Route muet;
+    muet.muet = true;
+    serveur.ajoute(QStringLiteral("/p/muet.pdf"), muet);
+    ServeurHttpTest::Route coupe;
+    coupe.corps = QByteArray(1000, 'c');
+    coupe.longueurAnnoncee = 4096;
+    serveur.ajoute(QStringLiteral("/p/coupe.pdf"), coupe);
+    ServeurHttpTest::Route silence;
+    silence.corps = QByteArray(2048, 's');
+    silence.longueurAnnoncee = 8192;
+    silence.bloque = true;
+    serveur.ajoute(QStringLiteral("/p/silence.pdf"), silence);
+    ServeurHttpTest::Route panne;
+    panne.statut = 500;
+    panne.corps = "panne";
+    serveur.ajoute(QStringLiteral("/p/panne.pdf"), panne);
+    serveur.ajoute(QStringLiteral("/p/vide.pdf"), QByteArray());
+    // A port nobody listens on any more.
+    quint16 portFerme = 0;
+    {
+        QTcpServer s;
+        ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
+        portFerme = s.serverPort();
+    }
+    e.option("NUM_COLONNE_TELECHARGEE", QStringLiteral("2"));
+    e.option("LANCER_APRES_TELECHARGEMENT", QStringLiteral("O"));
+    const QStringList lignes{
+        QStringLiteral("Muet\t") + serveur.adresse(QStringLiteral("/p/muet.pdf")),
+        QStringLiteral("Coupé\t") + serveur.adresse(QStringLiteral("/p/coupe.pdf")),
+        QStringLiteral("Silence\t") + serveur.adresse(QStringLiteral("/p/silence.pdf")),
+        QStringLiteral("Absent\t") + serveur.adresse(QStringLiteral("/p/absent.pdf")),
+        QStringLiteral("Panne\t") + serveur.adresse(QStringLiteral("/p/panne.pdf")),
+        QStringLiteral("Vide\t") + serveur.adresse(QStringLiteral("/p/vide.pdf")),
+        QStringLiteral("Fermé\thttp://127.0.0.1:%1/p/ferme.pdf").arg(portFerme),
+    };
+    const QStringList textes = e.ecritListe(lignes);
+    ShellEnregistreur shell;
+    TransfertHttp inet;
+    inet.DefinitDelai(1);
+    Execution x(inet);
+    RepondeurScripte r;
+    ASSERT_TRUE(x.lance(textes, selection(7, {0, 1, 2, 3, 4, 5, 6})));
+    EXPECT_EQ(x.rapport,
+              (QStringList{QStringLiteral("[Erreur] Muet"),
+                           QStringLiteral("[Attention] Muet non téléchargé : pas de réponse du serveur dans le délai de 1 seconde"),
+                           QStringLiteral("[Erreur] Coupé"),
+                           QStringLiteral("[Attention] Coupé non téléchargé : connexion coupée avant la fin du fichier "
+                                          "(1000 octets reçus sur 4 Ko)"),
+                           QStringLiteral("[Erreur] Silence"),
+                           QStringLiteral("[Attention] Silence non téléchargé : pas de réponse du serveur dans le délai de "
+                                          "1 seconde (2 Ko reçus sur 8 Ko)"),
+                           QStringLiteral("[Erreur] Absent"),
+                           QStringLiteral("[Attention] Absent non téléchargé : réponse du serveur : 404 Not Found"),
+                           QStringLiteral("[Erreur] Panne"),
+                           QStringLiteral("[Attention] Panne non téléchargé : réponse du serveur : 500 Internal Server Error"),
+                           QStringLiteral("[Erreur] Vide"),
+                           QStringLiteral("[Attention] Vide non téléchargé : le serveur a envoyé un fichier vide"),
+                           QStringLiteral("[Erreur] Fermé"),
+                           QStringLiteral("[Attention] Fermé non téléchargé : connexion refusée par le serveur")}));
+    EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Aucun fichier téléchargé.")});
+    EXPECT_EQ(x.nbTermine, 0);
+    EXPECT_EQ(x.sources, textes);
+    EXPECT_EQ(e.liste(), lignes);
+    EXPECT_TRUE(shell.appels.empty());
+    EXPECT_TRUE(QDir(e.destination()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 TEST(Telechargement, PausesParNombreEtParTaille)

@@ -730,13 +730,18 @@ with zipfile.ZipFile(sys.argv[1] + '/force.zip', 'w', zipfile.ZIP_DEFLATED) as z
         f.write(b'bonjour')
 with zipfile.ZipFile(sys.argv[1] + '/grande.zip') as z:
     print(len(z.infolist()))
+# The same entries without the ZIP64 records: only the end record, counting 65,535.
+octets = open(sys.argv[1] + '/grande.zip', 'rb').read()
+fin = octets.rindex(b'PK\x05\x06')
+assert octets[fin + 8:fin + 12] == b'\xff\xff\xff\xff'
+open(sys.argv[1] + '/compte-plein.zip', 'wb').write(octets[:octets.rindex(b'PK\x06\x06', 0, fin)] + octets[fin:])
 )";
     const QString sortie = chemin(QStringLiteral("python.txt"));
     ASSERT_EQ(lance(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), tmp.path()},
                     tmp.path(), sortie),
               0);
     ASSERT_EQ(testsupport::readBytes(sortie).trimmed(), QByteArray("65536"));
-    for (const char *nom : {"grande.zip", "force.zip"}) {
+    for (const char *nom : {"grande.zip", "force.zip", "compte-plein.zip"}) {
         SCOPED_TRACE(nom);
         RepondeurScripte r;
         Cls_Zip zip;
@@ -766,4 +771,212 @@ TEST_F(Zip, EmptyOrNulNamesAreRefusedWithTheirReason)
                            QString::fromUtf8("Le fichier « un\u2400deux.txt » de l'archive ZIP n'a pas été décompressé : "
                                              "son nom contient un caractère nul.")}));
     EXPECT_EQ(arbre(chemin("x")), (QMap<QString, QByteArray>{{"bon.txt", "bon"}}));
+}
+
+namespace {
+// Runs a Python script with the folder as its argument; false when Python failed.
+bool python(const QString &script, const QString &dossier)
+{
+    return lance(QStringLiteral("python3"), {QStringLiteral("-c"), script, dossier}, dossier) == 0;
+}
+}
+
+TEST_F(Zip, AnOrdinaryArchiveOfExactly65535EntriesIsReadWhole)
+{
+    if (!programmeDisponible(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    // The end record counts 65,535 (its largest value) and no ZIP64 record is written.
+    ASSERT_TRUE(python(QStringLiteral(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1] + '/ffff.zip', 'w', zipfile.ZIP_STORED) as z:
+    for i in range(65535):
+        z.writestr('f%05d' % i, b'%d' % i)
+octets = open(sys.argv[1] + '/ffff.zip', 'rb').read()
+assert b'PK\x06\x06' not in octets and b'PK\x06\x07' not in octets
+assert octets[-14:-10] == b'\xff\xff\xff\xff'
+)"),
+                       tmp.path()));
+    RepondeurScripte r;
+    Cls_Zip zip;
+    int erreur = -1;
+    zip.Get_Contents(chemin("ffff.zip"), erreur);
+    ASSERT_EQ(erreur, 0);
+    EXPECT_TRUE(zip.LignesRapport().isEmpty());
+    ASSERT_EQ(zip.FileCount(), 65535);
+    for (int i : {1, 32768, 65535}) {
+        EXPECT_EQ(zip.FileName(i), QStringLiteral("f%1").arg(i - 1, 5, 10, QLatin1Char('0')));
+        EXPECT_EQ(zip.UnCompressed_Size(i), QByteArray::number(i - 1).size());
+    }
+    // Entries from the whole directory, the last one included (the files are few, to stay quick).
+    QList<bool> choix(65535, false);
+    QMap<QString, QByteArray> attendu;
+    for (int i = 0; i < 65535; i += 4681) {
+        choix[i] = true;
+        attendu.insert(QStringLiteral("f%1").arg(i, 5, 10, QLatin1Char('0')), QByteArray::number(i));
+    }
+    choix[65534] = true;
+    attendu.insert(QStringLiteral("f65534"), "65534");
+    int resultat = 99;
+    zip.UnPack(choix, chemin("x"), resultat);
+    EXPECT_EQ(resultat, UnPackTermine);
+    EXPECT_TRUE(zip.LignesRapport().isEmpty());
+    EXPECT_TRUE(r.vues.empty());
+    EXPECT_EQ(attendu.size(), 15);
+    EXPECT_EQ(arbre(chemin("x")), attendu);
+}
+
+TEST_F(Zip, NamesWithControlCharactersOrOnlyBlanksAreRefusedWithTheirReason)
+{
+    if (!programmeDisponible(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    // Python's zipfile writes the names as given (non-ASCII ones in UTF-8 with the flag).
+    ASSERT_TRUE(python(QStringLiteral(R"(
+import sys, zipfile
+noms = ['ligne\nsuivante.txt', 'retour\r.txt', 'esc\x1b[0m.pdf', 'tab\tulation.txt', 'cloche\x07.txt',
+        'un\x01.txt', 'del\x7f.txt', 'c1\x85.txt', 'dossier\x1b/x.txt', '   ', 'sous/  /x.txt', 'bon.txt']
+with zipfile.ZipFile(sys.argv[1] + '/c.zip', 'w', zipfile.ZIP_DEFLATED) as z:
+    for n in noms:
+        z.writestr(n, b'contenu')
+)"),
+                       tmp.path()));
+    const struct {
+        const char *affiche;
+        const char *raison;
+    } refuses[] = {
+        {"ligne\u240Asuivante.txt", "son nom contient un caractère de contrôle"},
+        {"retour\u240D.txt", "son nom contient un caractère de contrôle"},
+        {"esc\u241B[0m.pdf", "son nom contient un caractère de contrôle"},
+        {"tab\u2409ulation.txt", "son nom contient un caractère de contrôle"},
+        {"cloche\u2407.txt", "son nom contient un caractère de contrôle"},
+        {"un\u2401.txt", "son nom contient un caractère de contrôle"},
+        {"del\u2421.txt", "son nom contient un caractère de contrôle"},
+        {"c1<85>.txt", "son nom contient un caractère de contrôle"},
+        {"dossier\u241B/x.txt", "son nom contient un caractère de contrôle"},
+        {"   ", "son nom n'est fait que d'espaces"},
+        {"sous/  /x.txt", "une partie de son chemin n'est faite que d'espaces"},
+    };
+    QStringList messages, lignes;
+    for (const auto &n : refuses) {
+        messages << QString::fromUtf8("Le fichier « %1 » de l'archive ZIP n'a pas été décompressé : %2.")
+                        .arg(QString::fromUtf8(n.affiche), QString::fromUtf8(n.raison));
+        lignes << QString::fromUtf8("[Attention] %1 non décompressé : %2")
+                      .arg(QString::fromUtf8(n.affiche), QString::fromUtf8(n.raison));
+    }
+    RepondeurScripte r;
+    Cls_Zip zip;
+    int erreur = -1;
+    zip.Get_Contents(chemin("c.zip"), erreur);
+    ASSERT_EQ(erreur, 0);
+    ASSERT_EQ(zip.FileCount(), 12);
+    EXPECT_EQ(zip.FileName(1), QStringLiteral("ligne\nsuivante.txt"));
+    EXPECT_EQ(zip.FileName(8), QStringLiteral("c1\u0085.txt"));
+    int resultat = 99;
+    zip.UnPack(QList<bool>(12, true), chemin("x"), resultat);
+    EXPECT_EQ(resultat, UnPackEntreeEnEchec);
+    EXPECT_EQ(r.textes(), messages);
+    EXPECT_EQ(zip.LignesRapport(), lignes);
+    // Only the good entry was written: no folder of a refused path either.
+    EXPECT_EQ(arbre(chemin("x")), (QMap<QString, QByteArray>{{"bon.txt", "contenu"}}));
+    for (const char *bon : {"tab.txt", "a b.txt", "sous/  x.txt", "\u00e9t\u00e9.txt"})
+        EXPECT_TRUE(CheminArchiveSur(QString::fromUtf8(bon))) << bon;
+}
+
+TEST_F(Zip, TheLastSegmentOfASplitArchiveIsRefusedBeforeAnythingIsWritten)
+{
+    if (!programmeDisponible(QStringLiteral("zip")))
+        GTEST_SKIP() << "zip is not installed";
+    const QString src = chemin(QStringLiteral("src"));
+    QDir().mkpath(src);
+    testsupport::writeBytes(src + QStringLiteral("/gros.bin"), aleatoire(150000, 21));
+    testsupport::writeBytes(src + QStringLiteral("/petit.txt"), "petit");
+    // Split in pieces of 64 KB: decoupe.z01, decoupe.z02 and the last one, decoupe.zip, which holds
+    // the directory and the whole of petit.txt.
+    ASSERT_EQ(lance(QStringLiteral("zip"), {"-q", "-0", "-s", "64k", chemin("decoupe.zip"), "gros.bin", "petit.txt"}, src), 0);
+    ASSERT_TRUE(QFileInfo::exists(chemin("decoupe.z01")));
+    ASSERT_TRUE(testsupport::readBytes(chemin("decoupe.zip")).contains("petit.txt"));
+    // The same command on files that fit one piece writes an ordinary archive, which is read.
+    ASSERT_EQ(lance(QStringLiteral("zip"), {"-q", "-0", "-s", "64k", chemin("entier.zip"), "petit.txt"}, src), 0);
+
+    RepondeurScripte r;
+    Cls_Zip zip;
+    int erreur = -1;
+    zip.Get_Contents(chemin("decoupe.zip"), erreur);
+    EXPECT_EQ(erreur, 1);
+    EXPECT_EQ(zip.FileCount(), 0);
+    EXPECT_EQ(zip.LignesRapport(),
+              QStringList{QString::fromUtf8("[Attention] decoupe.zip refusée : ce n'est qu'une partie d'une archive "
+                                            "découpée en plusieurs fichiers, que ce programme ne lit pas ; aucun "
+                                            "fichier n'en a été extrait")});
+    EXPECT_EQ(deballe(chemin("decoupe.zip"), chemin("x")), 101);
+    EXPECT_FALSE(QFileInfo::exists(chemin("x")));
+    EXPECT_TRUE(r.vues.empty());
+
+    EXPECT_EQ(deballe(chemin("entier.zip"), chemin("y")), UnPackTermine);
+    EXPECT_EQ(arbre(chemin("y")), (QMap<QString, QByteArray>{{"petit.txt", "petit"}}));
+    EXPECT_TRUE(r.vues.empty());
+}
+
+TEST_F(Zip, ANameTooLongForTheFileSystemLeavesNothingBehind)
+{
+    if (!programmeDisponible(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    // 65,535 bytes, the longest name an entry can have: 32,767 nested one-letter folders and a file;
+    // then one part longer than a file system keeps (255 bytes).
+    ASSERT_TRUE(python(QStringLiteral(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1] + '/long.zip', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('d/' * 32767 + 'f', b'profond')
+    z.writestr('a/b/' + 'x' * 300 + '.txt', b'large')
+    z.writestr('bon/bon.txt', b'bon')
+)"),
+                       tmp.path()));
+    RepondeurScripte r;
+    Cls_Zip zip;
+    int erreur = -1;
+    zip.Get_Contents(chemin("long.zip"), erreur);
+    ASSERT_EQ(erreur, 0);
+    ASSERT_EQ(zip.FileName(1).size(), 65535);
+    int resultat = 99;
+    zip.UnPack(QList<bool>(3, true), chemin("x"), resultat);
+    EXPECT_EQ(resultat, UnPackEntreeEnEchec);
+    EXPECT_EQ(arbre(chemin("x")), (QMap<QString, QByteArray>{{"bon", "<dossier>"}, {"bon/bon.txt", "bon"}}));
+    // The names are shown cut short.
+    const QString profond = QStringLiteral("d/").repeated(60) + QStringLiteral("…");
+    const QString large = QStringLiteral("a/b/") + QString(116, QLatin1Char('x')) + QStringLiteral("…");
+    const QString raison = QString::fromUtf8("son nom est trop long pour le système de fichiers");
+    EXPECT_EQ(r.textes(),
+              (QStringList{QString::fromUtf8("Le fichier « %1 » de l'archive ZIP n'a pas été décompressé : %2.").arg(profond, raison),
+                           QString::fromUtf8("Le fichier « %1 » de l'archive ZIP n'a pas été décompressé : %2.").arg(large, raison)}));
+    EXPECT_EQ(zip.LignesRapport(),
+              (QStringList{QString::fromUtf8("[Attention] %1 non décompressé : %2").arg(profond, raison),
+                           QString::fromUtf8("[Attention] %1 non décompressé : %2").arg(large, raison)}));
+    EXPECT_TRUE(NomTropLong(QString(256, QLatin1Char('n')), chemin("x")));
+    EXPECT_FALSE(NomTropLong(QString(255, QLatin1Char('n')), chemin("x")));
+}
+
+TEST_F(Zip, AnEntryThatFailsLeavesNoFolderMadeForIt)
+{
+    EntreeTest mauvais{"p/q/r.txt", "donnees"};
+    mauvais.crc = crcZlib("donnees") ^ 1;
+    EntreeTest mauvaisDansDossier{"garde/s/t.txt", "donnees"};
+    mauvaisDansDossier.crc = 1;
+    const QString archive =
+        ecritArchive("f.zip", construitZip({mauvais, {"garde/", "", 0}, mauvaisDansDossier, {"bon/bon.txt", "bon"}}));
+    testsupport::writeBytes(chemin("x/avant/a.txt"), "a");
+    RepondeurScripte r;
+    EXPECT_EQ(deballe(archive, chemin("x")), UnPackEntreeEnEchec);
+    EXPECT_EQ(r.textes(), (QStringList{"CRC calculation failed", "CRC calculation failed"}));
+    // The folders that the archive names itself and those that were there stay.
+    EXPECT_EQ(arbre(chemin("x")), (QMap<QString, QByteArray>{{"avant", "<dossier>"},
+                                                             {"avant/a.txt", "a"},
+                                                             {"bon", "<dossier>"},
+                                                             {"bon/bon.txt", "bon"},
+                                                             {"garde", "<dossier>"}}));
+
+    // A path that cannot be made whole (a part too long) leaves none of the folders made for it.
+    testsupport::writeBytes(chemin("y/u/v"), "fichier");
+    r.vues.clear();
+    EXPECT_FALSE(CreeDossiers(chemin("y/n/m/") + QString(300, QLatin1Char('x')) + QStringLiteral("/z")));
+    EXPECT_EQ(r.textes(), QStringList{"Error While Attempting to Create Directories on Destination Drive."});
+    EXPECT_EQ(arbre(chemin("y")), (QMap<QString, QByteArray>{{"u", "<dossier>"}, {"u/v", "fichier"}}));
 }

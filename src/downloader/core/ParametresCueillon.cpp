@@ -1,5 +1,6 @@
 #include "downloader/core/ParametresCueillon.h"
 
+#include "downloader/core/NomsLocaux.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
@@ -195,8 +196,9 @@ QString AvecSeparateurFinal(const QString &chemin)
 
 bool NomLocalAccepte(const QString &nom)
 {
-    // A NUL would end the name where the system reads it: the file would be written under another name.
-    if (nom.isEmpty() || nom.contains(QChar(0)))
+    // A NUL would end the name where the system reads it: the file would be written under another name;
+    // other control characters and blank names make a file no desktop can show.
+    if (DefautCaracteresNom(nom) != DefautNom::Aucun)
         return false;
     QString n = nom;
     n.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -214,11 +216,23 @@ bool NomLocalAccepte(const QString &nom)
 
 QString MessageNomLocalRefuse(const QString &nom)
 {
-    if (nom.isEmpty())
+    switch (DefautCaracteresNom(nom)) {
+    case DefautNom::Vide:
         return QStringLiteral("Le nom de fichier est refusé : il est vide.");
-    if (nom.contains(QChar(0)))
-        return QStringLiteral("Le nom de fichier ") + NulsVisibles(nom) +
+    case DefautNom::Nul:
+        return QStringLiteral("Le nom de fichier ") + ControlesVisibles(nom) +
                QStringLiteral(" est refusé : il contient un caractère nul.");
+    case DefautNom::Controle:
+        return QStringLiteral("Le nom de fichier ") + ControlesVisibles(nom) +
+               QStringLiteral(" est refusé : il contient un caractère de contrôle.");
+    case DefautNom::Blancs:
+        if (nom.trimmed().isEmpty())
+            return QStringLiteral("Le nom de fichier est refusé : il n'est fait que d'espaces.");
+        return QStringLiteral("Le nom de fichier ") + nom +
+               QStringLiteral(" est refusé : une partie de son chemin n'est faite que d'espaces.");
+    case DefautNom::Aucun:
+        break;
+    }
     return QStringLiteral("Le nom de fichier ") + nom +
            QStringLiteral(" est refusé : il sortirait du dossier de destination.");
 }

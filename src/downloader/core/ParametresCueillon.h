@@ -36,10 +36,12 @@ QString FichierParametresDesArguments(const QStringList &arguments);
 // A folder path with a final separator: "/" added when it ends in neither "/" nor "\"; every "\" of
 // the value becomes "/" (values are native paths; a Windows-style separator is accepted).
 QString AvecSeparateurFinal(const QString &chemin);
-// True when a local file name taken from a list column or a link stays inside its target folder: not
-// empty, no NUL, not "." or "..", no ".." segment, not absolute, no drive root. On refusal, the message
-// MessageNomLocalRefuse(nom) is for the user: it gives the reason (an empty name, a NUL, shown as "␀",
-// or a name that would leave the destination folder).
+// True when a local file name taken from a list column or a link stays inside its target folder and can
+// be shown: not empty, no control character (NUL, line feed, escape, DEL...), no part made of blanks
+// only, not "." or "..", no ".." segment, not absolute, no drive root. On refusal, the message
+// MessageNomLocalRefuse(nom) is for the user: it gives the reason (an empty name, a NUL, another control
+// character, the control characters shown as visible marks, blanks only, or a name that would leave the
+// destination folder).
 bool NomLocalAccepte(const QString &nom);
 QString MessageNomLocalRefuse(const QString &nom);
 

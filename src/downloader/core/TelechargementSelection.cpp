@@ -97,6 +97,12 @@ QString LigneFichierNonOuvert(const QString &fichier)
            QDir::toNativeSeparators(fichier);
 }
 
+QString LigneEchec(const QString &texte, const QString &raison)
+{
+    return QStringLiteral("[Attention] ") + ControlesVisibles(texte) + QStringLiteral(" non téléchargé : ") +
+           (raison.isEmpty() ? QStringLiteral("échec du transfert") : raison);
+}
+
 bool FinApresTelechargement(int nbTelecharges, const QString &dernierFichier)
 {
     if (nbTelecharges != 1)
@@ -232,6 +238,7 @@ void TelechargementSelection::telechargeEntree()
     if (!NomLocalAccepte(nomLocal)) {
         MsgBox(MessageNomLocalRefuse(nomLocal), IconeMessage::Exclamation);
         modifieDerniereLigne(QStringLiteral("[Erreur] ") + texte);
+        ajouteLigne(QStringLiteral("[Attention] ") + MessageNomLocalRefuse(nomLocal));
         QCoreApplication::processEvents();
     } else if (m_inet.ArretDemande()) {
         // A stop asked while the line was shown: the transfer, which clears the request, is not started.
@@ -239,7 +246,8 @@ void TelechargementSelection::telechargeEntree()
     } else {
         double taille = -1;
         bool redirige = false;
-        if (TelechargeFichier(m_inet, adresse, fichierLocal, false, -1, m_jauge, taille, redirige)) {
+        QString raison;
+        if (TelechargeFichier(m_inet, adresse, fichierLocal, false, -1, m_jauge, taille, redirige, &raison)) {
             const qint64 octets = TailleFichier(fichierLocal);
             m_dernierFichier = fichierLocal;
             modifieDerniereLigne(QStringLiteral("[OK] ") + texte + QStringLiteral(" (") + TailleEnTexte(double(octets), false) +
@@ -250,8 +258,10 @@ void TelechargementSelection::telechargeEntree()
             else
                 compte = true;
         } else {
-            modifieDerniereLigne((m_inet.ArretDemande() ? QStringLiteral("[Arrêt demandé] ") : QStringLiteral("[Erreur] ")) +
-                                 texte);
+            const bool arret = m_inet.ArretDemande();
+            modifieDerniereLigne((arret ? QStringLiteral("[Arrêt demandé] ") : QStringLiteral("[Erreur] ")) + texte);
+            if (!arret)
+                ajouteLigne(LigneEchec(texte, raison));
             QCoreApplication::processEvents();
         }
     }
@@ -397,11 +407,13 @@ bool TelechargementSelection::RetelechargeLienDeSelection(const QString &nomFich
         if (m_inet.ArretDemande())
             return false;
         const QString nom = NomFichierSansChemin(adresse);
-        ajouteLigne(QStringLiteral("[En cours] ") + nom);
+        // The page's own text: a control character in it is shown as a mark (only a refused name has one).
+        ajouteLigne(QStringLiteral("[En cours] ") + ControlesVisibles(nom));
         QCoreApplication::processEvents();
         if (!NomLocalAccepte(nom)) {
             MsgBox(MessageNomLocalRefuse(nom), IconeMessage::Exclamation);
-            modifieDerniereLigne(QStringLiteral("[Erreur] ") + nom);
+            modifieDerniereLigne(QStringLiteral("[Erreur] ") + ControlesVisibles(nom));
+            ajouteLigne(QStringLiteral("[Attention] ") + MessageNomLocalRefuse(nom));
             tousReussis = false;
             continue;
         }
@@ -412,12 +424,14 @@ bool TelechargementSelection::RetelechargeLienDeSelection(const QString &nomFich
         const QString fichierLocal = dossier + nom;
         double taille = -1;
         bool redirige = false;
-        if (!TelechargeFichier(m_inet, adresse, fichierLocal, false, -1, m_jauge, taille, redirige)) {
+        QString raison;
+        if (!TelechargeFichier(m_inet, adresse, fichierLocal, false, -1, m_jauge, taille, redirige, &raison)) {
             if (m_inet.ArretDemande()) {
                 modifieDerniereLigne(QStringLiteral("[Arrêt demandé] ") + nom);
                 return false;  // a stop ends the following of the links and the run
             }
             modifieDerniereLigne(QStringLiteral("[Erreur] ") + nom);
+            ajouteLigne(LigneEchec(nom, raison));
             tousReussis = false;
             continue;
         }

@@ -44,6 +44,11 @@ bool OuvertureApresTelechargementPermise(const QString &fichier);
 // it before its end message.
 QString LigneFichierNonOuvert(const QString &fichier);
 
+// The report line that follows the "[Erreur]" line of a failed transfer and says why:
+// "[Attention] " & text & " non téléchargé : " & reason (RaisonEchecTransfert), control characters of the
+// text shown as visible marks. A refused local name is followed by "[Attention] " & its message instead.
+QString LigneEchec(const QString &texte, const QString &raison);
+
 // After a run that downloaded exactly one file: with LANCER_APRES_TELECHARGEMENT "O" the file is opened
 // with the user's application for it (OuvreDocument: never started as a program) when its type allows
 // it (OuvertureApresTelechargementPermise), else nothing is opened; without that key, with

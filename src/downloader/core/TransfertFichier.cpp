@@ -113,9 +113,57 @@ bool ContenuValide(const QString &fichier)
     return !minuscules.contains(QStringLiteral("erreur"));
 }
 
-bool TelechargeFichier(TransfertHttp &inet, QString &url, const QString &destination, bool verifierPageErreur,
-                       qint64 tailleMaximale, JaugeTransfert *jauge, double &taille, bool &redirige)
+QString RaisonEchecTransfert(TransfertHttp::Issue issue, const TransfertHttp::Reponse &reponse, qint64 recus,
+                             int delai)
 {
+    using Issue = TransfertHttp::Issue;
+    const QString texteDelai = QStringLiteral("pas de réponse du serveur dans le délai de ") +
+                               TexteSelonNombre(delai, QStringLiteral("# seconde"), QStringLiteral("# secondes"));
+    switch (issue) {
+    case Issue::Reussi:
+    case Issue::Arrete:
+        return QString();
+    case Issue::Vide:
+        return QStringLiteral("le serveur a envoyé un fichier vide");
+    case Issue::Incomplet: {
+        const QString annonce = reponse.entete(QStringLiteral("Content-Length")).trimmed();
+        const QString recu = QStringLiteral(" (%1 reçus sur %2)")
+                                 .arg(TailleEnTexte(double(recus), false), TailleEnTexte(ValeurTexte(annonce), false));
+        // The server fell silent in the middle of the body, or closed the connection there.
+        return (reponse.delaiDepasse ? texteDelai : QStringLiteral("connexion coupée avant la fin du fichier")) + recu;
+    }
+    case Issue::Erreur:
+        break;
+    }
+    if (reponse.ecritureEchouee)
+        return QStringLiteral("le fichier n'a pas pu être écrit (%1)").arg(reponse.erreur);
+    if (reponse.delaiDepasse)
+        return texteDelai;
+    if (reponse.statut != 0 && (reponse.statut < 200 || reponse.statut > 299)) {
+        QString texte = QStringLiteral("réponse du serveur : ") + QString::number(reponse.statut);
+        const QString phrase = Codec1252::decodeForeign(reponse.texteStatut).trimmed();
+        if (!phrase.isEmpty())
+            texte += QLatin1Char(' ') + ControlesVisibles(phrase);
+        return texte;
+    }
+    switch (reponse.erreurReseau) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("connexion refusée par le serveur");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("connexion coupée par le serveur");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("serveur introuvable");
+    default:
+        break;
+    }
+    return reponse.erreur.isEmpty() ? QStringLiteral("échec du transfert") : ControlesVisibles(reponse.erreur);
+}
+
+bool TelechargeFichier(TransfertHttp &inet, QString &url, const QString &destination, bool verifierPageErreur,
+                       qint64 tailleMaximale, JaugeTransfert *jauge, double &taille, bool &redirige, QString *raison)
+{
+    if (raison)
+        raison->clear();
     inet.EffaceArret();
     QElapsedTimer debut;
     debut.start();
@@ -146,21 +194,29 @@ bool TelechargeFichier(TransfertHttp &inet, QString &url, const QString &destina
         jauge->Masque();
     }
     qint64 recus = 0;
+    TransfertHttp::Reponse reponse;
     const TransfertHttp::Issue issue =
-        inet.TelechargeVers(TransfertHttp::VersUrl(url), cible, tailleMaximale, progression, &recus);
+        inet.TelechargeVers(TransfertHttp::VersUrl(url), cible, tailleMaximale, progression, &recus, &reponse);
     if (annonce <= 0)
         taille = double(recus);
     bool resultat = issue == TransfertHttp::Issue::Reussi;
+    if (!resultat && raison)
+        *raison = RaisonEchecTransfert(issue, reponse, recus, inet.Delai());
     if (resultat && verifierPageErreur) {
         resultat = ContenuValide(cible) && RemplaceParFichierTemporaire(cible, destination);
-        if (!resultat)
+        if (!resultat) {
             SupprimeFichier(cible);
+            if (raison)
+                *raison = QStringLiteral("le serveur a envoyé une page d'erreur");
+        }
     }
     // A fetched file never runs: a file it replaced may have had the execute permission, which the
     // replacement keeps.
     if (resultat && !RetireDroitsExecution(destination)) {
         SupprimeFichier(destination);
         resultat = false;
+        if (raison)
+            *raison = QStringLiteral("le fichier n'a pas pu être rendu non exécutable");
     }
     if (jauge)
         jauge->Masque();

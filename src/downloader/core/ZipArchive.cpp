@@ -1,5 +1,6 @@
 #include "downloader/core/ZipArchive.h"
 
+#include "downloader/core/NomsLocaux.h"
 #include "downloader/core/ZipCrc32.h"
 #include "downloader/core/ZipEncrypt.h"
 #include "downloader/core/ZipFichiers.h"
@@ -119,18 +120,52 @@ QString raisonZip64()
                           "lit pas");
 }
 
-// The refusal of an entry's name, with its true reason; a NUL of the name is shown as a visible mark.
-QString messageNomEntreeRefuse(const QString &nom)
+QString raisonSegment()
+{
+    return QStringLiteral("ce n'est qu'une partie d'une archive découpée en plusieurs fichiers, que ce programme ne "
+                          "lit pas");
+}
+
+// An entry's name as messages and the report show it: control characters as visible marks, and a name
+// too long to be read cut short.
+QString nomAffiche(const QString &nom)
+{
+    constexpr qsizetype LONGUEUR_AFFICHEE = 120;
+    const QString n = ControlesVisibles(nom);
+    return n.size() > LONGUEUR_AFFICHEE ? n.left(LONGUEUR_AFFICHEE) + QStringLiteral("…") : n;
+}
+
+// Why an entry's name is refused (CheminArchiveSur false, or too long for the destination).
+QString raisonNomEntree(const QString &nom, bool tropLong)
+{
+    switch (DefautCaracteresNom(nom)) {
+    case DefautNom::Vide: return QStringLiteral("son nom est vide");
+    case DefautNom::Nul: return QStringLiteral("son nom contient un caractère nul");
+    case DefautNom::Controle: return QStringLiteral("son nom contient un caractère de contrôle");
+    case DefautNom::Blancs:
+        return nom.trimmed().isEmpty() ? QStringLiteral("son nom n'est fait que d'espaces")
+                                       : QStringLiteral("une partie de son chemin n'est faite que d'espaces");
+    case DefautNom::Aucun: break;
+    }
+    return tropLong ? QStringLiteral("son nom est trop long pour le système de fichiers")
+                    : QStringLiteral("son chemin sortirait du dossier de destination");
+}
+
+// The refusal of an entry's name, with its true reason, for the message box.
+QString messageNomEntreeRefuse(const QString &nom, bool tropLong)
 {
     if (nom.isEmpty())
         return QStringLiteral("Un fichier de l'archive ZIP n'a pas été décompressé : son nom est vide.");
-    if (nom.contains(QChar(0)))
-        return QStringLiteral("Le fichier « %1 » de l'archive ZIP n'a pas été décompressé : son nom contient un "
-                              "caractère nul.")
-            .arg(NulsVisibles(nom));
-    return QStringLiteral("Le fichier « %1 » de l'archive ZIP n'a pas été décompressé : son chemin sortirait du "
-                          "dossier de destination.")
-        .arg(nom);
+    return QStringLiteral("Le fichier « %1 » de l'archive ZIP n'a pas été décompressé : %2.")
+        .arg(nomAffiche(nom), raisonNomEntree(nom, tropLong));
+}
+
+// The same for the report.
+QString ligneNomEntreeRefuse(const QString &nom, bool tropLong)
+{
+    if (nom.isEmpty())
+        return QStringLiteral("[Attention] Un fichier de l'archive non décompressé : son nom est vide");
+    return QStringLiteral("[Attention] %1 non décompressé : %2").arg(nomAffiche(nom), raisonNomEntree(nom, tropLong));
 }
 }
 
@@ -205,17 +240,27 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
         Erreur = 1;
         m_lignesRapport = QStringList{ligneArchiveRefusee(ZipName, raison)};
     };
-    // ZIP64: the end record's fields at their maximum send the reader to the ZIP64 records, which
-    // stand just before it.
-    if (lit16(fin + 4) == 0xFFFF || lit16(fin + 6) == 0xFFFF || lit16(fin + 8) == 0xFFFF || lit16(fin + 10) == 0xFFFF
-        || tailleRepertoire == 0xFFFFFFFF || debutRepertoire == 0xFFFFFFFF
+    // ZIP64: the ZIP64 records stand just before the end record, whose fields at their maximum send a
+    // reader to them. A count of exactly 65,535 is also an ordinary archive's count: only the records,
+    // or more entries in the directory than counted (below), make it ZIP64.
+    const quint16 disque = lit16(fin + 4);
+    const quint16 disqueRepertoire = lit16(fin + 6);
+    if (disque == 0xFFFF || disqueRepertoire == 0xFFFF || tailleRepertoire == 0xFFFFFFFF
+        || debutRepertoire == 0xFFFFFFFF
         || signatureA(f, debutFin - TAILLE_LOCALISATEUR_ZIP64, SIGNATURE_LOCALISATEUR_ZIP64)
         || signatureA(f, debutFin - TAILLE_FIN_ZIP64, SIGNATURE_FIN_ZIP64)) {
         refuse(raisonZip64());
         return;
     }
-    const auto raisonNombre = [] {
-        return QStringLiteral("elle contient plus de fichiers qu'elle n'en annonce");
+    // One file of an archive split over several (zip -s): the others hold entries and the directory's
+    // beginning, which this file lacks.
+    if (disque != 0 || disqueRepertoire != 0 || lit16(fin + 10) != nombre) {
+        refuse(raisonSegment());
+        return;
+    }
+    const auto raisonNombre = [nombre] {
+        // The count field can say no more than 65,535: an archive with more entries is ZIP64.
+        return nombre == 0xFFFF ? raisonZip64() : QStringLiteral("elle contient plus de fichiers qu'elle n'en annonce");
     };
     const bool repertoireDansLArchive = debutRepertoire + tailleRepertoire <= debutFin;
     if (nombre == 0) {
@@ -276,6 +321,10 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
         if (e.CompressedSize == 0xFFFFFFFF || e.UncompressedSize == 0xFFFFFFFF || e.LocalHeaderOffset == 0xFFFFFFFF
             || e.DiskNumberStart == 0xFFFF || extraZip64(e.ExtraField.constData(), e.ExtraField.size())) {
             refuse(raisonZip64());
+            return;
+        }
+        if (e.DiskNumberStart != 0) {
+            refuse(raisonSegment());
             return;
         }
         entrees.push_back(std::move(e));
@@ -466,8 +515,12 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
         if (!ZippedFile[i])
             continue;
         const EntreeZip &z = m_entrees[size_t(i)];
-        if (!CheminArchiveSur(z.FileName)) {
-            MsgBox(messageNomEntreeRefuse(z.FileName), IconeMessage::Exclamation);
+        // A name refused is refused before any folder of its path is made.
+        const bool sur = CheminArchiveSur(z.FileName);
+        const bool tropLong = sur && NomTropLong(z.FileName, dossier);
+        if (!sur || tropLong) {
+            MsgBox(messageNomEntreeRefuse(z.FileName, tropLong), IconeMessage::Exclamation);
+            m_lignesRapport << ligneNomEntreeRefuse(z.FileName, tropLong);
             echec(UnPackEntreeEnEchec);
             continue;
         }

@@ -50,11 +50,15 @@ public:
     // 1 when the file cannot be read or is not a ZIP archive. An archive this reader would only read in
     // part is refused (Erreur 1) with a report line (LignesRapport): one in the ZIP64 format (a ZIP64 end
     // record or locator, sizes or offsets at their 32-bit maximum, a ZIP64 extra field in a central or
-    // local header), or one holding more entries than its end record counts.
+    // local header, a count of 65,535 with more entries in the directory), one file of an archive split
+    // over several (disk numbers other than 0), or one holding more entries than its end record counts.
+    // An ordinary archive of exactly 65,535 entries is read whole.
     void Get_Contents(const QString &ZipName, int &Erreur);
     // Unpacks the entries whose flag is true (ZippedFile[i] stands for entry i + 1; its size must be
     // FileCount()) into ToPath. Resultat: see UnPackTermine and the following codes. An entry of a
-    // method this reader does not know is left out with a line for the report; the others are unpacked.
+    // method this reader does not know is left out with a line for the report; so is an entry whose name
+    // is refused (CheminArchiveSur, NomTropLong), after a message that gives the reason, before any of
+    // its folders is made. The others are unpacked.
     // The memory used stays the same whatever the entries' sizes.
     void UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &Resultat);
     // Lines for the download report left by the last Get_Contents (an archive refused) or UnPack (entries

@@ -1,13 +1,21 @@
 #include "downloader/core/ZipFichiers.h"
 
+#include "downloader/core/NomsLocaux.h"
 #include "platform/Dialogues.h"
 #include "shared/FonctionsFichier.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
+// Length of the work file's name: ".cueillon-" and 16 hexadecimal digits and ".part".
+constexpr qsizetype TAILLE_NOM_TRAVAIL = 31;
+
 QString separateursUniformes(QString chemin)
 {
     chemin.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -43,7 +51,15 @@ QString DossierDuChemin(const QString &Chemin)
     return i < 0 ? QString() : c.left(i + 1);
 }
 
-bool CreeDossiers(const QString &Chemin)
+void RetireDossiersCrees(QStringList &Crees)
+{
+    // The deepest first; a folder something was put in since stays.
+    for (qsizetype i = Crees.size() - 1; i >= 0; --i)
+        QDir().rmdir(Crees[i]);
+    Crees.clear();
+}
+
+bool CreeDossiers(const QString &Chemin, QStringList *Crees)
 {
     QString c = separateursUniformes(Chemin);
     if (!c.endsWith(QLatin1Char('/')))
@@ -51,15 +67,21 @@ bool CreeDossiers(const QString &Chemin)
     if (QFileInfo(c).isDir())
         return true;
     // Each folder of the path from its root on; a failure here shows in the final check.
+    QStringList faits;
     qsizetype pos = c.startsWith(QLatin1Char('/')) ? 1 : 0;
     while ((pos = c.indexOf(QLatin1Char('/'), pos)) != -1) {
         const QString partie = c.left(pos);
-        if (!partie.isEmpty() && !FichierExiste(partie))
-            CreeRepertoire(partie);
+        if (!partie.isEmpty() && !FichierExiste(partie) && CreeRepertoire(partie))
+            faits.append(partie);
         ++pos;
     }
-    if (QFileInfo(c).isDir())
+    if (QFileInfo(c).isDir()) {
+        if (Crees)
+            *Crees += faits;
         return true;
+    }
+    // A path that could not be made whole leaves none of the folders made for it.
+    RetireDossiersCrees(faits);
     MsgBox(QStringLiteral("Error While Attempting to Create Directories on Destination Drive."),
            IconeMessage::Exclamation, BoutonsMessage::Ok, QStringLiteral("SETUP"));
     return false;
@@ -93,7 +115,7 @@ bool DateFichier(const QString &Fichier, int DateDOS, int HeureDOS)
 
 bool CheminArchiveSur(const QString &NomFichier)
 {
-    if (NomFichier.isEmpty() || NomFichier.contains(QChar(0)))
+    if (DefautCaracteresNom(NomFichier) != DefautNom::Aucun)
         return false;
     const QString n = separateursUniformes(NomFichier);
     if (n.startsWith(QLatin1Char('/')))
@@ -105,6 +127,28 @@ bool CheminArchiveSur(const QString &NomFichier)
         if (p == QLatin1String(".."))
             return false;
     return true;
+}
+
+bool NomTropLong(const QString &NomFichier, const QString &Dossier)
+{
+    QString dossier = QFileInfo(Dossier).absoluteFilePath();
+    if (!dossier.endsWith(QLatin1Char('/')))
+        dossier += QLatin1Char('/');
+    const QByteArray systeme = QFile::encodeName(dossier);
+    long maxNom = pathconf(systeme.constData(), _PC_NAME_MAX);
+    long maxChemin = pathconf(systeme.constData(), _PC_PATH_MAX);
+    if (maxNom <= 0)
+        maxNom = NAME_MAX;
+    if (maxChemin <= 0)
+        maxChemin = PATH_MAX;
+    const QString nom = separateursUniformes(NomFichier);
+    for (const QString &partie : nom.split(QLatin1Char('/')))
+        if (QFile::encodeName(partie).size() > maxNom)
+            return true;
+    // The path and the work file beside it, each with its final NUL.
+    const qsizetype chemin = systeme.size() + QFile::encodeName(nom).size();
+    const qsizetype travail = systeme.size() + QFile::encodeName(DossierDuChemin(nom)).size() + TAILLE_NOM_TRAVAIL;
+    return std::max(chemin, travail) + 1 > maxChemin;
 }
 
 FichierArchiveEnCours::~FichierArchiveEnCours() { abandonne(); }
@@ -119,7 +163,7 @@ int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossi
         dossier += SeparateurChemin();
     m_cible = separateursUniformes(dossier + NomFichier);
     const QString rep = DossierDuChemin(m_cible);
-    if (rep.isEmpty() || !CreeDossiers(rep))
+    if (rep.isEmpty() || !CreeDossiers(rep, &m_dossiersCrees))
         return 1;
     // A fresh name in the destination folder, so that the final rename replaces the file in one step.
     for (int essai = 0; essai < 8; ++essai) {
@@ -132,6 +176,7 @@ int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossi
             break;
     }
     m_temporaire.setFileName(QString());
+    RetireDossiersCrees(m_dossiersCrees);
     return 1;
 }
 
@@ -168,17 +213,20 @@ int FichierArchiveEnCours::termine(int DateDOS, int HeureDOS)
         return 1;
     }
     m_temporaire.setFileName(QString());
+    m_dossiersCrees.clear();
     return 0;
 }
 
 void FichierArchiveEnCours::abandonne()
 {
-    if (m_temporaire.fileName().isEmpty())
-        return;
-    if (m_temporaire.isOpen())
-        m_temporaire.close();
-    QFile::remove(m_temporaire.fileName());
-    m_temporaire.setFileName(QString());
+    if (!m_temporaire.fileName().isEmpty()) {
+        if (m_temporaire.isOpen())
+            m_temporaire.close();
+        QFile::remove(m_temporaire.fileName());
+        m_temporaire.setFileName(QString());
+    }
+    // The folders made for a file that is not put in place go with it.
+    RetireDossiersCrees(m_dossiersCrees);
 }
 
 int EcritFichierArchive(const QString &NomFichier, const QString &Dossier, const QByteArray &Donnees, int DateDOS,

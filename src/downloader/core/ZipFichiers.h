@@ -5,13 +5,17 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 // The path separator of the written paths ("/").
 QString SeparateurChemin();
 
 // Creates every missing folder of a path ("\" and "/" both separate); true when the folder exists
-// afterwards. A failure shows "Error While Attempting to Create Directories on Destination Drive.".
-bool CreeDossiers(const QString &Chemin);
+// afterwards, the folders it made then added to Crees when given. A failure removes the folders it made
+// and shows "Error While Attempting to Create Directories on Destination Drive.".
+bool CreeDossiers(const QString &Chemin, QStringList *Crees = nullptr);
+// Removes the folders of the list that are still empty, the last made first, and empties the list.
+void RetireDossiersCrees(QStringList &Crees);
 // The path up to and including its last separator (separators made uniform); "" when it has none.
 QString DossierDuChemin(const QString &Chemin);
 // A DOS date and time as a local date and time; a null value when they do not form a date.
@@ -22,9 +26,13 @@ bool DateFichier(const QString &Fichier, int DateDOS, int HeureDOS);
 bool FixeDatesFichier(const QString &Fichier, const QDateTime &Creation, const QDateTime &DernierAcces,
                       const QDateTime &DerniereEcriture);
 
-// True when an entry's name stays inside the folder it is unpacked into: not empty, no NUL, not
-// absolute ("/..." or "\..."), no drive ("C:..."), and no ".." part.
+// True when an entry's name stays inside the folder it is unpacked into and can be shown: not empty, no
+// control character (NUL, line feed, escape...), no part made of blanks only, not absolute ("/..." or
+// "\..."), no drive ("C:..."), and no ".." part.
 bool CheminArchiveSur(const QString &NomFichier);
+// True when the file system would refuse the name written into the folder: a part longer than the
+// longest name it keeps, or the whole path (or the work file beside it) longer than the longest path.
+bool NomTropLong(const QString &NomFichier, const QString &Dossier);
 
 // Writes one entry's data as Dossier & NomFichier (the name may hold "/" or "\" folders), creating the
 // folders, replacing an existing file, and giving it the DOS date and time when either is not 0.
@@ -42,7 +50,8 @@ public:
     FichierArchiveEnCours(const FichierArchiveEnCours &) = delete;
     FichierArchiveEnCours &operator=(const FichierArchiveEnCours &) = delete;
 
-    // 0 when the temporary file is open (the folders then exist); non-zero otherwise.
+    // 0 when the temporary file is open (the folders then exist); non-zero otherwise, and no folder is
+    // left of those made for it. The folders made are removed again when the file is abandoned.
     int ouvre(const QString &NomFichier, const QString &Dossier);
     bool ecrit(const char *Octets, qint64 Taille);
     // Puts the file in place with the DOS date and time (when either is not 0); 0 on success.
@@ -54,4 +63,5 @@ public:
 private:
     QFile m_temporaire;
     QString m_cible;
+    QStringList m_dossiersCrees;
 };

@@ -437,6 +437,11 @@ void frmPrincipal::finPause()
 void frmPrincipal::finTelechargement(int nbTelecharges)
 {
     MasqueSablier();
+    // The label says no entry is selected: the entries left are shown so, and a new run asks for a choice.
+    TimerCalcul->stop();
+    m_majSources = true;
+    ListeSources->clearSelection();
+    m_majSources = false;
     LabelSelection->setText(QStringLiteral("Aucune sélection"));
     setEnabled(true);
     if (FinApresTelechargement(nbTelecharges, m_run->DernierFichier()) || m_automatique)

@@ -19,6 +19,13 @@ frmRapport::frmRapport(TelechargementSelection &run, QWidget *parent)
     setObjectName(QStringLiteral("frmRapport"));
     setWindowTitle(QStringLiteral("Rapport de téléchargement"));
     List1->setObjectName(QStringLiteral("List1"));
+    // A long line (a path) wraps within the window's width, anywhere when it has no blank, so that it
+    // can be read whole; its tooltip shows it too.
+    List1->setWordWrap(true);
+    List1->setTextElideMode(Qt::ElideNone);
+    List1->setResizeMode(QListView::Adjust);
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     Jauge->setObjectName(QStringLiteral("Jauge"));
     Jauge->setMinimumHeight(20);
     ArretTelechargement->setObjectName(QStringLiteral("ArretTelechargement"));
@@ -71,7 +78,8 @@ void frmRapport::debut()
 
 void frmRapport::ajouteLigne(const QString &ligne)
 {
-    List1->addItem(ligne);
+    auto *element = new QListWidgetItem(ligne, List1);
+    element->setToolTip(ligne);
     List1->setCurrentRow(List1->count() - 1);
 }
 
@@ -79,7 +87,9 @@ void frmRapport::modifieDerniereLigne(const QString &ligne)
 {
     if (List1->count() == 0)
         return;
-    List1->item(List1->count() - 1)->setText(ligne);
+    QListWidgetItem *element = List1->item(List1->count() - 1);
+    element->setText(ligne);
+    element->setToolTip(ligne);
     List1->setCurrentRow(List1->count() - 1);
 }
 
