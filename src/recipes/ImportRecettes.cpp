@@ -1,6 +1,7 @@
 #include "recipes/ImportRecettes.h"
 
 #include "platform/Codec1252.h"
+#include "recipes/CadreTexte.h"
 #include "recipes/EntreeRecette.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
@@ -296,7 +297,14 @@ private:
             if (n <= NbRecettesDecrites)
                 rapport(QStringLiteral("  ! Caractères remplacés par « ? » dans la recette : ") + cite(recette.titre));
         }
-        if (recette.texte.size() > TailleMaxiRecette) {
+        if (recette.texteStocke().size() > LongueurMaxiCorpsTexte) {
+            // Beyond what a stored item's frame can announce: the store could not read it back, so the
+            // import adds nothing.
+            ++resultat_.nbErreurs;
+            rapport(QStringLiteral("  ! Recette de plus de %1 caractères, trop longue pour être enregistrée : ")
+                        .arg(LongueurMaxiCorpsTexte - 7)
+                    + cite(recette.titre));
+        } else if (recette.texte.size() > TailleMaxiRecette) {
             ++resultat_.nbRecettesLongues;
             if (n <= NbRecettesDecrites)
                 rapport(QStringLiteral("  ! Recette de plus de %1 caractères, gardée entière : ").arg(TailleMaxiRecette)

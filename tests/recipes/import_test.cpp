@@ -202,6 +202,30 @@ TEST(ImportRecettes, FichiersTypes) {
     }
 }
 
+// A text longer than a stored item's frame can announce (six digits) is an error that names the recipe,
+// so that the import adds nothing; the longest text that fits is kept whole. An empty delimiter, which
+// reads the whole file as one recipe, is the usual way there.
+TEST(ImportRecettes, TexteTropLongPourLeMagasin) {
+    ReglagesImport sansDelimiteur;
+    sansDelimiteur.delimiteur = "";
+    const QString ligne(999, QLatin1Char('x'));
+    QStringList lignes = {"#Sauce", ">1A", ">2B", "Grand texte"};
+    for (int i = 0; i < 1001; ++i)
+        lignes << ligne;
+    const ResultatImport r = lit(lignes, sansDelimiteur);
+    ASSERT_EQ(r.recettes.size(), 1);
+    EXPECT_GT(r.recettes[0].texteStocke().size(), 999999);
+    EXPECT_EQ(r.nbErreurs, 1);
+    EXPECT_TRUE(r.rapport.contains("  ! Recette de plus de 999992 caractères, trop longue pour être enregistrée : Grand texte"));
+    EXPECT_EQ(r.nbRecettesLongues, 0);
+
+    const ResultatImport juste = lit({"#Sauce", ">1A", ">2B", "Juste", QString(999992, QLatin1Char('y'))});
+    ASSERT_EQ(juste.recettes.size(), 1);
+    EXPECT_EQ(juste.recettes[0].texteStocke().size(), 999999);
+    EXPECT_EQ(juste.nbErreurs, 0);
+    EXPECT_EQ(juste.nbRecettesLongues, 1);
+}
+
 TEST(ImportRecettes, WithoutTypesAndCategoriesEveryRecipeGetsTheDefaults) {
     ReglagesImport reglages;
     reglages.typesPresents = false;
