@@ -1,6 +1,7 @@
-// An import of a text longer than a stored item's frame can announce, then a new start on the same
-// folder: the import refuses the text and adds nothing, and the next start finds the store as the program
-// left it, the recipes added before the import with it, without any repair or restore.
+// The import and export commands of a started program: an import of a text longer than a stored item's
+// frame can announce, then a new start on the same folder (the import refuses the text and adds nothing,
+// and the next start finds the store as the program left it, the recipes added before the import with it,
+// without any repair or restore); an export that names the recipe the file could not hold.
 #include "environnement_demarrage.h"
 #include "windows/FenetreImportRecette.h"
 #include <QAction>
@@ -58,4 +59,27 @@ TEST_F(ProgrammeDemarre, TexteTropLongRefuseSansRienAjouterNiRestaurer)
     ASSERT_TRUE(LitRecette(nombre, e, texte, perso));
     EXPECT_EQ(e.Titre, QStringLiteral("Ajoutée avant l'import"));
     EXPECT_EQ(texte, QStringLiteral("Texte."));
+}
+
+TEST_F(ProgrammeDemarre, ExportNommeLaRecetteQueLeFichierNePeutPasContenir)
+{
+    ASSERT_TRUE(AjouteRecetteMagasin(EntreeRecette{QStringLiteral("Soupe"), {}, QStringLiteral("Essai"), {},
+                                                   QStringLiteral("0"), QStringLiteral("1")},
+                                     QStringLiteral("Faire chauffer."), true));
+    ASSERT_TRUE(AjouteRecetteMagasin(EntreeRecette{QStringLiteral("Tiret"), {}, QStringLiteral("Essai"), {},
+                                                   QStringLiteral("0"), QStringLiteral("1")},
+                                     QStringLiteral("-"), true));
+    const QString fichier = dossier + QStringLiteral("/export.txt");
+    repondeur.vues.clear();
+    repondeur.prevoitSaisie(fichier);
+    p->action(QStringLiteral("MenuSpecial_Export"))->trigger();
+    const QStringList textes = repondeur.textes();
+    ASSERT_EQ(textes.size(), 3) << textes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(textes[1], QStringLiteral("Le fichier a été créé et contient 1 recette."));
+    EXPECT_EQ(textes[2], QStringLiteral("1 recette n'a pas été exportée : le format d'importation ne peut pas contenir un "
+                                        "titre vide, un texte vide ni un texte égal au délimiteur.\r\n - Recette n° ")
+                             + QString::number(NbRecettes) + QStringLiteral(" « Tiret » : texte égal au délimiteur"));
+    EXPECT_EQ(repondeur.vues[2].icone, IconeMessage::Exclamation);
+    EXPECT_TRUE(testsupport::readBytes(fichier).contains("\r\nSoupe\r\nFaire chauffer.\r\n-\r\n"));
+    EXPECT_FALSE(testsupport::readBytes(fichier).contains("Tiret"));
 }
