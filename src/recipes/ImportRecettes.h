@@ -48,8 +48,9 @@ struct RecetteImportee {
     QString texteStocke() const { return QStringLiteral("[Perso]") + texte; }
 };
 
-// What one reading gives: the recipes, the errors (unknown dish types, a missing default type) and
-// the report lines, in the order the import window lists them, with the counts of what was not taken.
+// What one reading gives: the recipes, the errors (unknown dish types, a missing default type, a text
+// longer than the store can frame) and the report lines, in the order the import window lists them, with
+// the counts of what was not taken.
 struct ResultatImport {
     bool fichierTrouve = true;
     QVector<RecetteImportee> recettes;
