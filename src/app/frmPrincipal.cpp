@@ -833,6 +833,7 @@ void frmPrincipal::MenuSpecial_Export_Click()
     frmTraitementEnCours::instance()->AfficheTraitement(QString(), QString());
     int affiche = -1;
     const int total = NbRecettes;
+    QStringList nonEcrites;
     const int nb = ExporteRecettesPersonnelles(fichier, marques, types, [&](int i) {
         // The gauge moves by whole percents: at most a hundred repaints.
         int p = total > 0 ? int(std::lround(double(i) / total * 100)) : 100;
@@ -842,16 +843,21 @@ void frmPrincipal::MenuSpecial_Export_Click()
                           QString(), true);
             AfficheJaugeTraitement(p);
         }
-    });
+    }, &nonEcrites);
     AfficheJaugeTraitement(100);
     if (nb > 0)
         MsgBox(QStringLiteral("Le fichier a été créé et contient ")
                    + TexteSelonNombre(nb, QStringLiteral("# recette."), QStringLiteral("# recettes.")),
                IconeMessage::Information);
-    else if (nb == 0)
+    else if (nb == 0 && nonEcrites.isEmpty())
         MsgBox(QStringLiteral("Aucune recette personnelle trouvée ! Le fichier n'a pas été créé."), IconeMessage::Information);
-    else
+    else if (nb < 0)
         donnees::SignaleEchecEcriture(fichier);
+    // What the file could not hold is named, whether the file was made or not.
+    if (nb >= 0 && !nonEcrites.isEmpty())
+        MsgBox(MessageRecettesNonExportees(nonEcrites)
+                   + (nb == 0 ? QStringLiteral("\r\nLe fichier n'a pas été créé.") : QString()),
+               IconeMessage::Exclamation);
     FinTraitement();
     show();
     frmTraitementEnCours::decharge();

@@ -6,6 +6,10 @@
 #include <QtGlobal>
 #include <algorithm>
 
+// The longest body a frame can announce: the closing bracket lies within the item's first 8 bytes, so the
+// length has at most six digits. The writers refuse a longer body rather than store an unreadable item.
+constexpr qint64 LongueurMaxiCorpsTexte = 999999;
+
 // The frame of a stored item at d (n bytes available from its first byte): h receives the frame's length
 // ("(123)": 5, the 1-based position of the closing bracket), b the body's. False when d does not begin
 // with a frame: no "(" or "[", no matching closing bracket within the first 8 bytes, no digit or a

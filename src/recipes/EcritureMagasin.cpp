@@ -56,6 +56,22 @@ std::string_view vue(const QByteArray &b)
     return std::string_view(b.constData(), size_t(b.size()));
 }
 
+// True when a text body of that many bytes fits in a frame. Otherwise says so (naming the recipe when its
+// title is known) and the caller writes nothing: a longer frame would make the store unreadable.
+bool corpsEncadrable(qsizetype taille, std::string_view titre = {})
+{
+    if (taille <= LongueurMaxiCorpsTexte)
+        return true;
+    const QString limite = QString::number(LongueurMaxiCorpsTexte);
+    MsgBox(titre.empty() ? QStringLiteral("Le texte de la recette ne peut pas être enregistré : il dépasse ") + limite
+                               + QStringLiteral(" caractères.")
+                         : QStringLiteral("La recette « ") + Codec1252::decode(QByteArray(titre.data(), qsizetype(titre.size())))
+                               + QStringLiteral(" » ne peut pas être enregistrée : son texte dépasse ") + limite
+                               + QStringLiteral(" caractères."),
+           IconeMessage::Exclamation, BoutonsMessage::Ok);
+    return false;
+}
+
 QByteArray octetsEntree(const EntreeRecette &e)
 {
     QByteArray b;
@@ -197,6 +213,8 @@ bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, 
     if (!VerifieTexteEnregistrable(texte))
         return false;
     const QByteArray item = OctetsTexteRecette(texte, personnelle);
+    if (!corpsEncadrable(item.size() - item.indexOf(')') - 1))
+        return false;
 
     const bool magasin = chemin == CheminsFichiers.CheminRecettes2;
     if (!remplace) {
@@ -299,6 +317,9 @@ bool AjouteRecettesMagasinBrutes(const std::vector<RecetteBruteAAjouter> &recett
 {
     if (recettes.empty())
         return true;
+    for (const RecetteBruteAAjouter &r : recettes)
+        if (!corpsEncadrable(qsizetype(r.texte.size()), r.champs[0]))
+            return false;
     const QString &cheminEntrees = CheminsFichiers.CheminRecettes;
     const QString &cheminTextes = CheminsFichiers.CheminRecettes2;
     const IdentiteFichier avantEntrees = IdentiteDe(cheminEntrees);

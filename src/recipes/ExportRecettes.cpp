@@ -2,10 +2,21 @@
 #include "platform/Codec1252.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
+#include "shared/FonctionsChaine.h"
 #include <QHash>
 
+namespace {
+// A line as the import looks at it: without its trailing blanks.
+std::string_view sansBlancsFin(std::string_view v)
+{
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    return v;
+}
+} // namespace
+
 int ExporteRecettesPersonnelles(const QString &chemin, const ReglagesImport &marques, const QVector<TypePlatImport> &types,
-                                const std::function<void(int i)> &progression)
+                                const std::function<void(int i)> &progression, QStringList *nonEcrites)
 {
     QHash<QString, QString> noms;
     for (const TypePlatImport &t : types)
@@ -20,7 +31,8 @@ int ExporteRecettesPersonnelles(const QString &chemin, const ReglagesImport &mar
     const QByteArray marqueType = Codec1252::encode(marques.marqueType);
     const QByteArray marqueCategorie1 = Codec1252::encode(marques.marqueCategorie1);
     const QByteArray marqueCategorie2 = Codec1252::encode(marques.marqueCategorie2);
-    const QByteArray delimiteur = Codec1252::encode(marques.delimiteur) + fin;
+    const QByteArray delimiteurSeul = Codec1252::encode(marques.delimiteur);
+    const QByteArray delimiteur = delimiteurSeul + fin;
     // The dish-type line of each type number met, made once.
     QHash<QByteArray, QByteArray> lignesType;
     // Written in blocks of a few megabytes, each handed to the disk at once: memory stays small however
@@ -32,7 +44,22 @@ int ExporteRecettesPersonnelles(const QString &chemin, const ReglagesImport &mar
     int nb = 0;
     bool ok = true;
     const bool lu = ParcourtRecettesPersonnellesBrutes(
-        [&](int, const EntreeBrute &e, std::string_view texte) {
+        [&](int n, const EntreeBrute &e, std::string_view texte) {
+            // The import skips an empty line and ends the recipe at a delimiter line: an empty title would
+            // let the text take its place, an empty text or one that is the delimiter leaves none.
+            const std::string_view texteLu = sansBlancsFin(texte);
+            const char *raison = sansBlancsFin(e.Titre()).empty() ? "titre vide"
+                                 : texteLu.empty()                ? "texte vide"
+                                 : texteLu == std::string_view(delimiteurSeul.constData(), size_t(delimiteurSeul.size()))
+                                     ? "texte égal au délimiteur"
+                                     : nullptr;
+            if (raison) {
+                if (nonEcrites)
+                    nonEcrites->append(QStringLiteral("n° %1 « ").arg(n)
+                                       + Codec1252::decode(QByteArray(e.Titre().data(), qsizetype(e.Titre().size())))
+                                       + QStringLiteral(" » : ") + QString::fromUtf8(raison));
+                return true;
+            }
             ++nb;
             const QByteArray numero = QByteArray::fromRawData(e.TypePlat().data(), qsizetype(e.TypePlat().size()));
             auto type = lignesType.constFind(numero);
@@ -69,4 +96,19 @@ int ExporteRecettesPersonnelles(const QString &chemin, const ReglagesImport &mar
         return 0;
     }
     return sortie.valide() ? nb : -1;
+}
+
+QString MessageRecettesNonExportees(const QStringList &nonEcrites)
+{
+    // A long list is cut: the count says how many there are.
+    constexpr int kNommees = 20;
+    QString message = TexteSelonNombre(int(nonEcrites.size()), QStringLiteral("# recette n'a pas été exportée"),
+                                       QStringLiteral("# recettes n'ont pas été exportées"))
+                      + QStringLiteral(" : le format d'importation ne peut pas contenir un titre vide, un texte vide ni "
+                                       "un texte égal au délimiteur.");
+    for (qsizetype i = 0; i < nonEcrites.size() && i < kNommees; ++i)
+        message += QStringLiteral("\r\n - Recette ") + nonEcrites[i];
+    if (nonEcrites.size() > kNommees)
+        message += QStringLiteral("\r\n - ...");
+    return message;
 }

@@ -1,6 +1,7 @@
 #include "recipes/ImportRecettes.h"
 
 #include "platform/Codec1252.h"
+#include "recipes/CadreTexte.h"
 #include "recipes/EntreeRecette.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
@@ -48,39 +49,42 @@ bool remplaceNonEnregistrables(QString &texte)
 // The state of one reading: which kind of line is awaited and what has been gathered so far.
 class LecteurImport {
 public:
-    LecteurImport(const ReglagesImport &reglages, const QVector<TypePlatImport> &types, ResultatImport &resultat)
-        : reglages_(reglages), types_(types), resultat_(resultat) {}
+    LecteurImport(const QStringList &lignes, const ReglagesImport &reglages, const QVector<TypePlatImport> &types,
+                  ResultatImport &resultat)
+        : lignes_(lignes), reglages_(reglages), types_(types), resultat_(resultat) {}
 
-    void ligne(QString texte) {
+    // Reads line i of the file. Each state takes the lines it awaits and skips the others; three additions
+    // read files that give the type and categories once for several recipes (the import window's example):
+    // in state 1 a category-1 line keeps the type read last, in state 3 the title of a recipe without a
+    // category-2 line leaves category 2 empty, and a type line of a known dish type after a recipe's text
+    // ends that recipe.
+    void ligne(qsizetype i) {
+        QString texte = lignes_[i];
         SupprimeEspacesFin(texte);
         if (texte.isEmpty())
             return;
-        // A delimiter never starts a recipe: one met before a title (a second delimiter in a row, or one
-        // right after the marker lines) is dropped.
-        if (etat_ < 5 && texte == reglages_.delimiteur) {
-            ignore(texte);
-            return;
-        }
-        // A type line of a known dish type after the text of a recipe ends that recipe and starts the next
-        // group, as a file that sets the type once for several recipes is written. A line of text that
-        // merely begins with the marker stays text.
-        if (etat_ == 5 && !texteRecette_.isEmpty() && estLigneTypeConnu(texte)) {
-            ecritRecette();
-            etat_ = 1;
+        if (etat_ == 5 && !texteRecette_.isEmpty() && estLigneType(texte)) {
+            if (estTypeConnu(texte)) {
+                ecritRecette();
+                etat_ = 1;
+            } else {
+                typeDansTexte(texte);  // text, as state 5 takes it, but told: it may have been meant as a type
+            }
         }
         // A step that passes the line on lets the next state look at the same line at once.
         if (etat_ == 1) {
             if (!reglages_.typesPresents) {
                 etat_ = 2;
-            } else if (texte.left(1) == reglages_.marqueType) {
+            } else if (estLigneType(texte)) {
                 ligneType(texte);
                 typeLu_ = true;
                 etat_ = 2;
                 return;
-            } else if (typeLu_) {
-                etat_ = 2;  // the type read last applies to the following recipes too
+            } else if (typeLu_ && reglages_.categoriesPresentes && !reglages_.marqueCategorie1.isEmpty()
+                       && texte.startsWith(reglages_.marqueCategorie1)) {
+                etat_ = 2;  // a recipe of the same type with categories of its own
             } else {
-                ignore(texte);  // skipped until the file's first type line
+                ignore(texte);
                 return;
             }
         }
@@ -92,13 +96,10 @@ public:
                 if (decrit())
                     rapport(QStringLiteral("  - Catégorie 1 de recette utilisée : ") + categorie1_);
                 categorie2_.clear();
-                categorieLue_ = true;
                 etat_ = 3;
                 return;
-            } else if (categorieLue_) {
-                etat_ = 3;  // the categories read last apply to the following recipes too
             } else {
-                ignore(texte);  // skipped until the file's first category-1 line
+                ignore(texte);
                 return;
             }
         }
@@ -111,8 +112,11 @@ public:
                     rapport(QStringLiteral("  - Catégorie 2 de recette utilisée : ") + categorie2_);
                 etat_ = 4;
                 return;
+            } else if (titreSansCategorie2(texte, i + 1)) {
+                etat_ = 4;  // category 2 stays empty
             } else {
-                etat_ = 4;  // no category-2 line: this line is the title
+                ignore(texte);
+                return;
             }
         }
         if (etat_ == 4) {
@@ -147,6 +151,10 @@ public:
         if (resultat_.nbLignesIgnorees > 0)
             rapport(TexteSelonNombre(resultat_.nbLignesIgnorees, QStringLiteral("  ! # ligne ignorée"),
                                      QStringLiteral("  ! # lignes ignorées")));
+        if (resultat_.nbLignesTypeDansTexte > 0)
+            rapport(TexteSelonNombre(resultat_.nbLignesTypeDansTexte,
+                                     QStringLiteral("  ! # ligne de type inconnu gardée dans un texte"),
+                                     QStringLiteral("  ! # lignes de type inconnu gardées dans des textes")));
         if (resultat_.nbRecettesSansTexte > 0)
             rapport(TexteSelonNombre(resultat_.nbRecettesSansTexte, QStringLiteral("  ! # recette sans texte ignorée"),
                                      QStringLiteral("  ! # recettes sans texte ignorées")));
@@ -169,14 +177,49 @@ private:
         titre_.clear();
     }
 
-    bool estLigneTypeConnu(const QString &texte) const {
-        if (!reglages_.typesPresents || texte.left(1) != reglages_.marqueType)
-            return false;
-        const QString nom = Minuscules(texte.mid(1));
+    bool estLigneType(const QString &texte) const {
+        return reglages_.typesPresents && texte.left(1) == reglages_.marqueType;
+    }
+
+    bool estTypeConnu(const QString &ligneType) const {
+        const QString nom = Minuscules(ligneType.mid(1));
         for (const TypePlatImport &type : types_)
             if (Minuscules(type.nom) == nom)
                 return true;
         return false;
+    }
+
+    // A type line naming no dish type after the text of a recipe: state 5 keeps it as text, and the
+    // report names it, since a file without delimiters may have meant it to start the next recipe.
+    void typeDansTexte(const QString &texte) {
+        if (++resultat_.nbLignesTypeDansTexte <= NbLignesIgnoreesDecrites && decrit())
+            rapport(QStringLiteral("  ! Ligne de type inconnu gardée dans le texte de la recette ") + cite(titre_)
+                    + QStringLiteral(" : ") + cite(texte));
+    }
+
+    // In state 3, whether `texte` (not a category-2 line) is the title of a recipe that has no category-2
+    // line. Marker lines and delimiters are skipped as state 3 skips them. Any other line is the title
+    // unless a category-2 line still comes before the recipe would end (a delimiter, a type line of a
+    // known dish type or the end of the file): then the line is one state 3 skips, as before a category-2
+    // line that is there.
+    bool titreSansCategorie2(const QString &texte, qsizetype suivante) {
+        if (texte == reglages_.delimiteur || estLigneType(texte) || texte.startsWith(reglages_.marqueCategorie1))
+            return false;
+        if (suivante <= categorie2Suivante_)
+            return false;  // the category-2 line found ahead is still to come
+        for (qsizetype j = suivante; j < lignes_.size(); ++j) {
+            QString l = lignes_[j];
+            SupprimeEspacesFin(l);
+            if (l.isEmpty())
+                continue;
+            if (l.startsWith(reglages_.marqueCategorie2)) {
+                categorie2Suivante_ = j;
+                return false;
+            }
+            if (l == reglages_.delimiteur || (estLigneType(l) && estTypeConnu(l)))
+                return true;
+        }
+        return true;
     }
 
     void ligneType(const QString &texte) {
@@ -254,7 +297,14 @@ private:
             if (n <= NbRecettesDecrites)
                 rapport(QStringLiteral("  ! Caractères remplacés par « ? » dans la recette : ") + cite(recette.titre));
         }
-        if (recette.texte.size() > TailleMaxiRecette) {
+        if (recette.texteStocke().size() > LongueurMaxiCorpsTexte) {
+            // Beyond what a stored item's frame can announce: the store could not read it back, so the
+            // import adds nothing.
+            ++resultat_.nbErreurs;
+            rapport(QStringLiteral("  ! Recette de plus de %1 caractères, trop longue pour être enregistrée : ")
+                        .arg(LongueurMaxiCorpsTexte - 7)
+                    + cite(recette.titre));
+        } else if (recette.texte.size() > TailleMaxiRecette) {
             ++resultat_.nbRecettesLongues;
             if (n <= NbRecettesDecrites)
                 rapport(QStringLiteral("  ! Recette de plus de %1 caractères, gardée entière : ").arg(TailleMaxiRecette)
@@ -265,6 +315,7 @@ private:
         texteRecette_.clear();
     }
 
+    const QStringList &lignes_;
     const ReglagesImport &reglages_;
     const QVector<TypePlatImport> &types_;
     ResultatImport &resultat_;
@@ -276,8 +327,8 @@ private:
     QString titre_;
     QString texteRecette_;
     bool typesListes_ = false;
-    bool typeLu_ = false;        // a type line was met in the file
-    bool categorieLue_ = false;  // a category-1 line was met in the file
+    bool typeLu_ = false;                 // a type line was met in the file
+    qsizetype categorie2Suivante_ = -1;  // the category-2 line a look ahead from state 3 found
     bool defautVerifie_ = false;
 };
 
@@ -299,9 +350,9 @@ ResultatImport AnalyseImportRecettes(const QStringList &lignes, const QString &n
                                      const ReglagesImport &reglages, const QVector<TypePlatImport> &types) {
     ResultatImport resultat;
     resultat.rapport.append(QStringLiteral("Ouverture du fichier ") + nomFichier);
-    LecteurImport lecteur(reglages, types, resultat);
-    for (const QString &ligne : lignes)
-        lecteur.ligne(ligne);
+    LecteurImport lecteur(lignes, reglages, types, resultat);
+    for (qsizetype i = 0; i < lignes.size(); ++i)
+        lecteur.ligne(i);
     lecteur.fin();
     resultat.rapport.append(QStringLiteral("Fermeture du fichier ") + nomFichier);
     return resultat;

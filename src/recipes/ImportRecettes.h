@@ -24,11 +24,11 @@ struct ReglagesImport {
     QString marqueCategorie1 = QStringLiteral(">1");  // a category-1 line begins with this marker
     QString marqueCategorie2 = QStringLiteral(">2");  // a category-2 line begins with this marker
     QString delimiteur = QStringLiteral("-");         // a line equal to this ends the recipe
-    // Type lines are read: the file's first recipe comes after one, and each applies to the recipes that
-    // follow it up to the next.
+    // Each recipe is preceded by a type line; after a recipe, lines up to the next type line are skipped,
+    // but a category-1 line starts a recipe of the type read last.
     bool typesPresents = true;
-    // Category lines are read: the file's first recipe comes after a category-1 line; each category-1 line
-    // (with the category-2 line that may follow it) applies to the recipes that follow it up to the next.
+    // Each recipe is preceded by a category-1 line and a category-2 line; a recipe without its
+    // category-2 line gets an empty category 2.
     bool categoriesPresentes = true;
     bool convertirCasse = true;                       // titles are recased (CapitaliseMots)
 };
@@ -48,14 +48,16 @@ struct RecetteImportee {
     QString texteStocke() const { return QStringLiteral("[Perso]") + texte; }
 };
 
-// What one reading gives: the recipes, the errors (unknown dish types, a missing default type) and
-// the report lines, in the order the import window lists them, with the counts of what was not taken.
+// What one reading gives: the recipes, the errors (unknown dish types, a missing default type, a text
+// longer than the store can frame) and the report lines, in the order the import window lists them, with
+// the counts of what was not taken.
 struct ResultatImport {
     bool fichierTrouve = true;
     QVector<RecetteImportee> recettes;
     int nbErreurs = 0;
     QStringList rapport;
     int nbLignesIgnorees = 0;     // lines the awaited state could not use (listed, then counted)
+    int nbLignesTypeDansTexte = 0;  // type lines naming no dish type kept in a recipe's text (listed, counted)
     int nbRecettesSansTexte = 0;  // titles ended by a delimiter or the file's end without any text line
     int nbRecettesModifiees = 0;  // recipes where characters Windows-1252 cannot hold became "?"
     int nbRecettesLongues = 0;    // recipes whose text is longer than TailleMaxiRecette (kept whole)

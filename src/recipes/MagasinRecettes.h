@@ -66,7 +66,8 @@ bool EcritFichesRecettes(const std::vector<std::pair<int, EntreeRecette>> &fiche
 // whole-file rewrite). remplace = false: appended; position receives nothing, suivant is set to 0.
 // remplace = true: replaces the item occupying bytes position..suivant-1 (both required, else the message
 // "Paramètres de position de recette obligatoires !"). personnelle puts "[Perso]" in front unless the text
-// already begins with it. fait tells whether the item was written; it is also the result.
+// already begins with it. fait tells whether the item was written; it is also the result. A text longer than
+// a frame can announce (LongueurMaxiCorpsTexte) is refused with a message, nothing written.
 // transaction (replacing only): the rewritten file joins that change instead of replacing the file at once;
 // fait then means the item is ready in the change.
 bool EcritTexteRecette(const QString &texte, const QString &chemin, bool &fait, bool personnelle, bool remplace,
@@ -214,7 +215,8 @@ struct RecetteBruteAAjouter {
     std::string_view texte;
 };
 // AjouteRecettesMagasin for texts already in their stored bytes (the import's work file): nothing to
-// check or encode, the same files written.
+// encode, the same files written. A text longer than a frame can announce (LongueurMaxiCorpsTexte) is
+// refused with a message naming its recipe, before anything is written.
 bool AjouteRecettesMagasinBrutes(const std::vector<RecetteBruteAAjouter> &recettes);
 // Removes recipe n: its entry and its text are both prepared in work files, with whatever `complements`
 // adds to the same change (the comment, favourites and shopping-list files the removal rewrites; false

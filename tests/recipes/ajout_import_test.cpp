@@ -64,3 +64,41 @@ TEST_F(DossierRecettes, AjoutDUnImportCommeLesEcrituresRecetteParRecette)
     EXPECT_EQ(comparees[0].first, QStringLiteral("6 œufs\rdurs\r\nCuire."));
     EXPECT_EQ(comparees[1], (std::pair<QString, QString>{QStringLiteral("Pâte"), QStringLiteral("Tarte")}));
 }
+
+// A text longer than a frame can announce (six digits) never reaches the store: the add refuses the whole
+// batch, names the recipe and writes nothing, so the store stays readable; the longest text that fits is
+// stored and read back whole.
+TEST_F(DossierRecettes, TexteTropLongPourUnCadreRefuseAvantToutAjout)
+{
+    ASSERT_TRUE(AjouteRecetteMagasin(entree(QStringLiteral("Base"), QStringLiteral("A"), QStringLiteral("1")),
+                                     QStringLiteral("Texte de base"), false));
+    const QByteArray entreesAvant = readBytes(CheminsFichiers.CheminRecettes);
+    const QByteArray textesAvant = readBytes(CheminsFichiers.CheminRecettes2);
+    const QByteArray trop = QByteArray(999999 - 7 + 1, 'x');
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminImportRecettes, "Court\r\nT-2\r\n[Perso]court\r\nA\r\n\r\n"
+                                                                 "Tr\xe8s long\r\nT-2\r\n[Perso]" + trop + "\r\nA\r\n\r\n"));
+    EXPECT_EQ(AjouteRecettesImportees(CheminsFichiers.CheminImportRecettes, {}), 0);
+    EXPECT_EQ(repondeur.textes(), QStringList{QStringLiteral(
+                                      "La recette « Très long » ne peut pas être enregistrée : son texte dépasse 999999 caractères.")});
+    EXPECT_EQ(NbRecettes, 1);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), entreesAvant);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), textesAvant);
+    // The single-text writer refuses it too.
+    bool fait = true;
+    double suivant = 1;
+    EXPECT_FALSE(EcritTexteRecette(QString(999999 - 7 + 1, QLatin1Char('y')), CheminsFichiers.CheminRecettes2, fait, true,
+                                   false, 0, suivant));
+    EXPECT_FALSE(fait);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), textesAvant);
+
+    // Six digits exactly: stored, and a new start reads it back whole.
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminImportRecettes, "Juste\r\nT-2\r\n[Perso]" + trop.left(trop.size() - 1)
+                                                                 + "\r\nA\r\n\r\n"));
+    ASSERT_EQ(AjouteRecettesImportees(CheminsFichiers.CheminImportRecettes, {}), 1);
+    recharge();
+    ASSERT_EQ(NbRecettes, 2);
+    const std::vector<Recette> lues = toutes();
+    EXPECT_EQ(lues[1].texte.size(), 999999 - 7);
+    EXPECT_TRUE(lues[1].perso);
+    EXPECT_TRUE(readBytes(CheminsFichiers.CheminRecettes2).contains("(999999)[Perso]xxx"));
+}

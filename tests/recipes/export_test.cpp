@@ -25,7 +25,8 @@ QByteArray cadre(const QByteArray &corps, bool crochets = false)
 }
 
 // The export as one recipe after the other gives it: each recipe read by number, its six lines built as
-// text and encoded.
+// text and encoded; a recipe the import could not read back (an empty title or text, a text that is the
+// delimiter, once trailing blanks are gone) left out.
 QByteArray exportParRecette(const ReglagesImport &m, const QVector<TypePlatImport> &types)
 {
     QHash<QString, QString> noms;
@@ -38,7 +39,12 @@ QByteArray exportParRecette(const ReglagesImport &m, const QVector<TypePlatImpor
         QString texte;
         bool perso = false;
         EXPECT_TRUE(LitRecette(n, e, texte, perso)) << n;
-        if (perso)
+        const auto sansBlancsFin = [](QString t) {
+            while (t.endsWith(QLatin1Char(' ')))
+                t.chop(1);
+            return t;
+        };
+        if (perso && !sansBlancsFin(e.Titre).isEmpty() && !sansBlancsFin(texte).isEmpty() && sansBlancsFin(texte) != m.delimiteur)
             attendu += Codec1252::encode(m.marqueType + noms.value(QStringLiteral("T-") + e.TypePlat, QStringLiteral("Autre"))
                                          + fin + m.marqueCategorie1 + e.Categorie1 + fin + m.marqueCategorie2 + e.Categorie2
                                          + fin + e.Titre + fin + texte + fin + m.delimiteur + fin);
@@ -83,18 +89,20 @@ TEST_F(Export, OctetPourOctetCommeLaLectureRecetteParRecette)
     for (const ReglagesImport &m : {ReglagesImport(), changes}) {
         SCOPED_TRACE(m.marqueType.toStdString());
         std::vector<int> vus;
-        ASSERT_EQ(ExporteRecettesPersonnelles(fichier, m, typesEssai(), [&](int i) { vus.push_back(i); }), 3);
+        QStringList nonEcrites;
+        ASSERT_EQ(ExporteRecettesPersonnelles(fichier, m, typesEssai(), [&](int i) { vus.push_back(i); }, &nonEcrites), 2);
         EXPECT_EQ(vus, (std::vector<int>{1, 2, 3, 4, 5, 6}));
         const QByteArray octets = readBytes(fichier);
         EXPECT_EQ(octets, exportParRecette(m, typesEssai()));
-        EXPECT_EQ(octets.count("\r\n"), 18 + 1); // and the line break stored inside the second text
+        EXPECT_EQ(octets.count("\r\n"), 12 + 1); // and the line break stored inside the second text
+        // The personal recipe with an empty text is named, not written: the import would find no text.
+        EXPECT_EQ(nonEcrites, QStringList{QStringLiteral("n° 5 « Vide » : texte vide")});
     }
-    // The three personal recipes, as the import reads them back.
+    // The personal recipes, as the import reads them back.
     EXPECT_EQ(readBytes(fichier),
               QByteArray("\x80x" "Plat\r\n?1\xC9t\xE9\r\n>2\r\nCr\xE8me \x80\x81\x8D\x8F\x90\x9D\xFF\r\n"
                          "Ligne#\r\nbrute \x01\x7F\x81\xFF\r\n--\r\n"
-                         "\x80x" "Autre\r\n?1\x01 cat\r\n>2\x7F\r\nDeux paragraphes\r\nUn.## Deux.\r\n--\r\n"
-                         "\x80x" "Dessert\r\n?1\r\n>2\r\nVide\r\n\r\n--\r\n"));
+                         "\x80x" "Autre\r\n?1\x01 cat\r\n>2\x7F\r\nDeux paragraphes\r\nUn.## Deux.\r\n--\r\n"));
 }
 
 TEST_F(Export, TexteIllisibleTermineLeProgrammeSansToucherAuFichier)
@@ -174,4 +182,77 @@ TEST_F(Export, GrandMagasinLuEnPlusieursFois)
     EXPECT_TRUE(enOrdre);
     EXPECT_EQ(vus, kNombre);
     EXPECT_EQ(readBytes(fichier), exportParRecette(ReglagesImport(), typesEssai()));
+}
+
+// Export, then import into a new folder: every recipe the file can hold comes back as it was (titles and
+// texts that are markers, accents, an empty category 2; an empty category 1 comes back as the import's
+// "Inconnue"), and the export names each recipe it could not write rather than lose it unseen.
+TEST_F(DossierRecettes, ExportPuisImportDansUnNouveauDossier)
+{
+    struct Source {
+        const char *titre, *cat1, *cat2, *type, *texte;
+        bool perso;
+    };
+    const Source sources[] = {
+        {"-", "Fêtes", "", "3", "Un titre qui est le délimiteur.", true},
+        {"#", "Dièse", "Œufs", "1", "Un titre qui est la marque de type.", true},
+        {">1", "", "", "2", ">2", true},
+        {"Base", "A", "B", "1", "Une recette de base.", false},
+        {"Crème brûlée", "Été", "Œufs", "3", "Cuire à 90 °C.## Servir froid.#Ça se garde.", true},
+        {">2", "Chevron", "", "2", "#", true},
+        {"Texte tiret", "A", "", "1", "-", true},
+        {"Texte seulement", "A", "", "1", "#Dessert", true},
+        {"", "A", "", "1", "Sans titre.", true},
+        {"Texte blanc", "A", "", "1", "   ", true},
+    };
+    for (const Source &r : sources)
+        ASSERT_TRUE(AjouteRecetteMagasin(entree(QString::fromUtf8(r.titre), QString::fromUtf8(r.cat1), QString::fromUtf8(r.type),
+                                                QString(), QString::fromUtf8(r.cat2)),
+                                         QString::fromUtf8(r.texte), r.perso));
+    const std::vector<Recette> avant = toutes();
+    const QVector<TypePlatImport> types = {{QStringLiteral("Entrée"), QStringLiteral("T-1")},
+                                           {QStringLiteral("Plat"), QStringLiteral("T-2")},
+                                           {QStringLiteral("Dessert"), QStringLiteral("T-3")},
+                                           {QStringLiteral("Autre"), QStringLiteral("T-9")}};
+    const QString fichier = dossier.filePath(QStringLiteral("export.txt"));
+    QStringList nonEcrites;
+    ASSERT_EQ(ExporteRecettesPersonnelles(fichier, ReglagesImport(), types, {}, &nonEcrites), 6);
+    EXPECT_EQ(nonEcrites, (QStringList{QStringLiteral("n° 7 « Texte tiret » : texte égal au délimiteur"),
+                                       QStringLiteral("n° 9 «  » : titre vide"),
+                                       QStringLiteral("n° 10 « Texte blanc » : texte vide")}));
+    EXPECT_EQ(MessageRecettesNonExportees(nonEcrites),
+              QStringLiteral("3 recettes n'ont pas été exportées : le format d'importation ne peut pas contenir un titre "
+                             "vide, un texte vide ni un texte égal au délimiteur.\r\n"
+                             " - Recette n° 7 « Texte tiret » : texte égal au délimiteur\r\n"
+                             " - Recette n° 9 «  » : titre vide\r\n"
+                             " - Recette n° 10 « Texte blanc » : texte vide"));
+
+    // A new program folder, then the import with the initial settings and a new start.
+    AttendSauvegardeSecurite();
+    QTemporaryDir autre;
+    ASSERT_TRUE(autre.isValid());
+    RemplitCheminsFichiers(autre.path());
+    for (const char *d : {"Recettes", "Tmp", "Parametres", "Structure"})
+        QDir(autre.path()).mkpath(QString::fromLatin1(d));
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes, QByteArray()));
+    ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes2, QByteArray()));
+    OublieCachesMagasin();
+    NbRecettes = 0;
+    const ResultatImport lu = LitImportRecettes(fichier, ReglagesImport(), types);
+    EXPECT_EQ(lu.nbErreurs, 0);
+    EXPECT_EQ(lu.nbLignesIgnorees, 0);
+    ASSERT_EQ(lu.recettes.size(), 6);
+    ASSERT_TRUE(EcritTravailImport(CheminsFichiers.CheminImportRecettes, lu.recettes));
+    ASSERT_EQ(AjouteRecettesImportees(CheminsFichiers.CheminImportRecettes, {}), 6);
+    recharge();
+    std::vector<Recette> attendues;
+    for (size_t i : {0, 1, 2, 4, 5, 7}) {
+        Recette r = avant[i];
+        if (r.e.Categorie1.isEmpty())
+            r.e.Categorie1 = QStringLiteral("Inconnue");
+        attendues.push_back(r);
+    }
+    EXPECT_EQ(toutes(), attendues);
+    AttendSauvegardeSecurite();
+    RemplitCheminsFichiers(dossier.path());
 }

@@ -86,20 +86,20 @@ TEST(ImportRecettes, LinesBeforeTheFirstTypeLineAreSkipped) {
 
 TEST(ImportRecettes, MarkerLinesApplyToTheRecipesThatFollow) {
     // No category-2 line: the line after the category-1 line is the title, the second category is empty.
-    // A recipe without marker lines keeps the type and categories read last.
+    // After a recipe, a category-1 line starts a recipe of the same type; any other line waits for a
+    // type line.
     const ResultatImport r = lit({"#Sauce", ">1Catégorie", "Titre", "texte", "-", "Titre 2", "texte 2", "-",
-                                  ">1Autre catégorie", ">2Deux", "Titre 3", "texte 3", "-", "Titre 4", "texte 4"});
-    ASSERT_EQ(r.recettes.size(), 4);
+                                  ">1Autre catégorie", ">2Deux", "Titre 3", "texte 3"});
+    ASSERT_EQ(r.recettes.size(), 2);
     EXPECT_EQ(r.nbErreurs, 0);
-    EXPECT_EQ(r.nbLignesIgnorees, 0);
+    EXPECT_EQ(r.nbLignesIgnorees, 3);
+    EXPECT_EQ(r.rapport.mid(r.rapport.indexOf("  ! Ligne ignorée : Titre 2"), 3),
+              (QStringList{"  ! Ligne ignorée : Titre 2", "  ! Ligne ignorée : texte 2", "  ! Ligne ignorée : -"}));
     struct Attendu {
         const char *titre, *texte, *categorie1, *categorie2;
     };
-    const Attendu attendus[] = {{"Titre", "texte", "Catégorie", ""},
-                                {"Titre 2", "texte 2", "Catégorie", ""},
-                                {"Titre 3", "texte 3", "Autre catégorie", "Deux"},
-                                {"Titre 4", "texte 4", "Autre catégorie", "Deux"}};
-    for (int i = 0; i < 4; ++i) {
+    const Attendu attendus[] = {{"Titre", "texte", "Catégorie", ""}, {"Titre 3", "texte 3", "Autre catégorie", "Deux"}};
+    for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(r.recettes[i].titre, QString::fromUtf8(attendus[i].titre));
         EXPECT_EQ(r.recettes[i].texte, QString::fromUtf8(attendus[i].texte));
@@ -108,27 +108,122 @@ TEST(ImportRecettes, MarkerLinesApplyToTheRecipesThatFollow) {
         EXPECT_EQ(r.recettes[i].nomType, "Sauce");
     }
 
-    // A type line of a known dish type right after a recipe's text ends the recipe (no delimiter needed);
-    // the first text line, and a line naming no dish type, stay text. A second delimiter is dropped.
+    // A type line of a known dish type after a recipe's text ends the recipe (no delimiter needed); the
+    // first text line stays text, and so does a type line naming no dish type, which the report names.
     const ResultatImport g = lit({"#Sauce", ">1A", "Titre", "#Dessert", "Suite", "#Pas un type", "#dessert",
                                   ">1B", "Tarte", "Cuire.", "-", "-", "Far", "Cuire aussi."});
-    ASSERT_EQ(g.recettes.size(), 3);
+    ASSERT_EQ(g.recettes.size(), 2);
     EXPECT_EQ(g.nbErreurs, 0);
     EXPECT_EQ(g.recettes[0].texte, "#Dessert#Suite##Pas un type");
     EXPECT_EQ(g.recettes[0].nomType, "Sauce");
     EXPECT_EQ(g.recettes[1].titre, "Tarte");
     EXPECT_EQ(g.recettes[1].nomType, "Dessert");
     EXPECT_EQ(g.recettes[1].categorie1, "B");
-    EXPECT_EQ(g.recettes[2].titre, "Far");
-    EXPECT_EQ(g.recettes[2].nomType, "Dessert");
-    EXPECT_EQ(g.nbLignesIgnorees, 1);
-    EXPECT_TRUE(g.rapport.contains("  ! Ligne ignorée : -"));
+    EXPECT_EQ(g.nbLignesTypeDansTexte, 1);
+    EXPECT_TRUE(g.rapport.contains("  ! Ligne de type inconnu gardée dans le texte de la recette Titre : #Pas un type"));
+    EXPECT_TRUE(g.rapport.contains("  ! 1 ligne de type inconnu gardée dans un texte"));
+    // A second delimiter and what follows it up to a type line are skipped.
+    EXPECT_EQ(g.nbLignesIgnorees, 3);
 
     // Until the file's first category-1 line, lines are skipped as before the first type line.
     const ResultatImport c = lit({"#Sauce", "Sans catégorie", "texte", "-", ">1A", "Titre", "texte"});
     ASSERT_EQ(c.recettes.size(), 1);
     EXPECT_EQ(c.recettes[0].titre, "Titre");
     EXPECT_EQ(c.nbLignesIgnorees, 3);
+    // A category-1 line before the file's first type line is skipped as well.
+    EXPECT_EQ(lit({">1A", "Titre", "texte"}).recettes.size(), 0);
+}
+
+// One small file per case, read with the switches it names: the recipes found and the counts.
+TEST(ImportRecettes, FichiersTypes) {
+    struct Attendue {
+        const char *titre, *type, *categorie1, *categorie2, *texte;
+    };
+    struct Cas {
+        const char *fichier;
+        bool types, categories;
+        int erreurs, ignorees, typesDansTexte;
+        std::vector<Attendue> recettes;
+    };
+    const Cas cas[] = {
+        // A stray line between two recipes is skipped: it never becomes a title.
+        {"ligne-entre-recettes.txt", true, true, 0, 1, 0,
+         {{"Poireaux vinaigrette", "Entrée", "Fêtes", "Légumes", "Laver les poireaux."},
+          {"Ile flottante", "Dessert", "Fêtes", "Oeufs", "Séparez les blancs."}}},
+        // The export's layout, with and without "Types présents": the type lines are then skipped.
+        {"export-avec-types.txt", true, true, 0, 0, 0,
+         {{"Poireaux vinaigrette", "Entrée", "Fêtes", "Légumes", "Laver les poireaux."},
+          {"Ile flottante", "Dessert", "Fêtes", "Oeufs", "Séparez les blancs."},
+          {"Sauce tomate", "Sauce", "Tomate", "", "Pelez les tomates."}}},
+        {"export-avec-types.txt", false, true, 0, 3, 0,
+         {{"Poireaux vinaigrette", "Autre", "Fêtes", "Légumes", "Laver les poireaux."},
+          {"Ile flottante", "Autre", "Fêtes", "Oeufs", "Séparez les blancs."},
+          {"Sauce tomate", "Autre", "Tomate", "", "Pelez les tomates."}}},
+        // Without delimiters, a type line naming no dish type stays in the text, and is named.
+        {"type-inconnu-sans-delimiteur.txt", true, true, 0, 0, 1,
+         {{"Sauce tomate", "Sauce", "Tomate", "", "Pelez les tomates.##Poisson#>1Mer#Sole meunière#Farinez la sole."}}},
+        // A title that is the delimiter, or the type marker.
+        {"titre-delimiteur.txt", true, true, 0, 0, 0,
+         {{"-", "Dessert", "Fêtes", "", "Un titre qui est un tiret."}, {"#", "Dessert", "Fêtes", "", "Dièse."}}},
+        // A stray line before the category-2 line is skipped.
+        {"ligne-entre-categories.txt", true, true, 0, 1, 0, {{"Gaspacho", "Sauce", "Tomate", "Froide", "Mixez."}}},
+        // The import window's example: type and category lines apply to the recipes that follow.
+        {"exemple.txt", true, true, 0, 0, 0,
+         {{"Nom de la recette", "Entrée", "Catégorie une de la recette", "", "Texte de la recette"},
+          {"Sauce tomate", "Sauce", "Tomate", "", "Pelez et épépinez 8 tomates..."},
+          {"Sauce à la crème", "Sauce", "Sauce froide", "", "Il suffit de mélanger la crème..."},
+          {"Ile flottante", "Dessert", "Entremet", "", "Séparez les blancs d'oeufs..."},
+          {"Oeufs au nid", "Dessert", "Abricot", "", "Délayer les jaunes d'oeufs..."}}},
+    };
+    QVector<TypePlatImport> types = typesEssai();
+    types.append({QStringLiteral("Autre"), QStringLiteral("T-9")});
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(std::string(c.fichier) + (c.types ? "" : " sans types"));
+        ReglagesImport reglages;
+        reglages.typesPresents = c.types;
+        reglages.categoriesPresentes = c.categories;
+        const ResultatImport r =
+            LitImportRecettes(testsupport::fixture(QStringLiteral("recipes/import/") + QString::fromUtf8(c.fichier)), reglages, types);
+        EXPECT_EQ(r.nbErreurs, c.erreurs);
+        EXPECT_EQ(r.nbLignesIgnorees, c.ignorees);
+        EXPECT_EQ(r.nbLignesTypeDansTexte, c.typesDansTexte);
+        EXPECT_EQ(r.nbRecettesSansTexte, 0);
+        ASSERT_EQ(size_t(r.recettes.size()), c.recettes.size());
+        for (size_t i = 0; i < c.recettes.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Attendue &a = c.recettes[i];
+            const RecetteImportee &lue = r.recettes[qsizetype(i)];
+            EXPECT_EQ(lue.titre, QString::fromUtf8(a.titre));
+            EXPECT_EQ(lue.nomType, QString::fromUtf8(a.type));
+            EXPECT_EQ(lue.categorie1, QString::fromUtf8(a.categorie1));
+            EXPECT_EQ(lue.categorie2, QString::fromUtf8(a.categorie2));
+            EXPECT_EQ(lue.texte, QString::fromUtf8(a.texte));
+        }
+    }
+}
+
+// A text longer than a stored item's frame can announce (six digits) is an error that names the recipe,
+// so that the import adds nothing; the longest text that fits is kept whole. An empty delimiter, which
+// reads the whole file as one recipe, is the usual way there.
+TEST(ImportRecettes, TexteTropLongPourLeMagasin) {
+    ReglagesImport sansDelimiteur;
+    sansDelimiteur.delimiteur = "";
+    const QString ligne(999, QLatin1Char('x'));
+    QStringList lignes = {"#Sauce", ">1A", ">2B", "Grand texte"};
+    for (int i = 0; i < 1001; ++i)
+        lignes << ligne;
+    const ResultatImport r = lit(lignes, sansDelimiteur);
+    ASSERT_EQ(r.recettes.size(), 1);
+    EXPECT_GT(r.recettes[0].texteStocke().size(), 999999);
+    EXPECT_EQ(r.nbErreurs, 1);
+    EXPECT_TRUE(r.rapport.contains("  ! Recette de plus de 999992 caractères, trop longue pour être enregistrée : Grand texte"));
+    EXPECT_EQ(r.nbRecettesLongues, 0);
+
+    const ResultatImport juste = lit({"#Sauce", ">1A", ">2B", "Juste", QString(999992, QLatin1Char('y'))});
+    ASSERT_EQ(juste.recettes.size(), 1);
+    EXPECT_EQ(juste.recettes[0].texteStocke().size(), 999999);
+    EXPECT_EQ(juste.nbErreurs, 0);
+    EXPECT_EQ(juste.nbRecettesLongues, 1);
 }
 
 TEST(ImportRecettes, WithoutTypesAndCategoriesEveryRecipeGetsTheDefaults) {
