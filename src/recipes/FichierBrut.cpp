@@ -844,23 +844,26 @@ void retireAnciennesCopies(const QStringList &fichiers, const QString &dossier, 
         const QString suffixe = info.suffix();
         const QRegularExpression motif(
             QStringLiteral("^") + QRegularExpression::escape(info.completeBaseName())
-            + QStringLiteral(" \\(.* (\\d{4}-\\d\\d-\\d\\d \\d\\dh\\d\\dm\\d\\d)(?: (\\d+))?\\)")
+            + QStringLiteral(" \\(.* (\\d{4}-\\d\\d-\\d\\d \\d\\dh\\d\\dm\\d\\d)(?: \\d+)?\\)")
             + (suffixe.isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(suffixe))
             + QStringLiteral("$"));
+        // Within one second, the number after the date does not tell the order (a name freed by a removal
+        // is taken again): the time the copy was written does.
         struct Copie {
             QString date;
-            int numero;
+            qint64 ecrite;
             QString chemin;
         };
         std::vector<Copie> trouvees;
         for (const QString &nom : noms) {
             const QRegularExpressionMatch m = motif.match(nom);
-            if (m.hasMatch())
-                trouvees.push_back({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(),
-                                    QDir::toNativeSeparators(d.filePath(nom))});
+            if (m.hasMatch()) {
+                const QString chemin = QDir::toNativeSeparators(d.filePath(nom));
+                trouvees.push_back({m.captured(1), IdentiteDe(chemin).modifNs, chemin});
+            }
         }
         std::sort(trouvees.begin(), trouvees.end(), [](const Copie &a, const Copie &b) {
-            return a.date != b.date ? a.date > b.date : a.numero > b.numero;
+            return a.date != b.date ? a.date > b.date : a.ecrite > b.ecrite;
         });
         for (size_t i = size_t(std::max(gardees, 0)); i < trouvees.size(); ++i)
             if (!gardes.contains(trouvees[i].chemin))
