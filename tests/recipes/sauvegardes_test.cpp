@@ -152,21 +152,27 @@ TEST_F(Sauvegardes, CopiesDesRecettesRafraichiesEnsemble)
 {
     const QByteArray deux = "A\r\n\r\n\r\n\r\n0\r\n1\r\nB\r\n\r\n\r\n\r\n0\r\n1\r\n";
     const QByteArray un = "A\r\n\r\n\r\n\r\n0\r\n1\r\n";
-    const auto memeDate = [](const QString &copie, const QString &fichier) {
+    const auto date = [](const QString &copie, const QDateTime &quand) {
         QFile f(copie);
-        return f.open(QIODevice::ReadWrite)
-               && f.setFileTime(QFileInfo(fichier).lastModified(), QFileDevice::FileModificationTime);
+        return f.open(QIODevice::ReadWrite) && f.setFileTime(quand, QFileDevice::FileModificationTime);
     };
+    const auto memeDate = [&date](const QString &copie, const QString &fichier) {
+        return date(copie, QFileInfo(fichier).lastModified());
+    };
+    const QDateTime ancienne(QDate(2020, 1, 1), QTime(12, 0));
     for (const bool entreesAJour : {true, false}) {
         SCOPED_TRACE(entreesAJour ? "entrées à la date" : "textes à la date");
         writeBytes(CheminsFichiers.CheminRecettes, deux);
         writeBytes(CheminsFichiers.CheminRecettes2, "(1)a(1)b");
         writeBytes(CheminsFichiers.CheminRecettesSauvegarde, un);
         writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, "(1)a");
-        if (entreesAJour)
+        if (entreesAJour) {
             ASSERT_TRUE(memeDate(CheminsFichiers.CheminRecettesSauvegarde, CheminsFichiers.CheminRecettes));
-        else
+            ASSERT_TRUE(date(CheminsFichiers.CheminRecettes2Sauvegarde, ancienne));
+        } else {
             ASSERT_TRUE(memeDate(CheminsFichiers.CheminRecettes2Sauvegarde, CheminsFichiers.CheminRecettes2));
+            ASSERT_TRUE(date(CheminsFichiers.CheminRecettesSauvegarde, ancienne));
+        }
         SauvegardeSecurite();
         EXPECT_TRUE(AttendSauvegardeSecurite());
         EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), deux);
