@@ -113,6 +113,8 @@ void OublieCachesMagasin()
     g_copieTitre = {};
     g_copieTexte = {};
     g_debuts = {};
+    g_textesEndommages = {};
+    g_textesEntiers = {};
     oublieEtatIndex();
     g_indexTitrePartage.ferme();
     g_fichierTitrePartage.ferme();

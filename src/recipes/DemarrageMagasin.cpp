@@ -9,8 +9,10 @@
 #include "recipes/MagasinRecettesInterne.h"
 #include "recipes/Rapport.h"
 #include "shared/GrandesPages.h"
+#include "shared/Tranches.h"
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <climits>
@@ -21,6 +23,11 @@
 
 using namespace donnees;
 using namespace donnees::magasin;
+
+namespace donnees::magasin {
+TextesEndommages g_textesEndommages;
+IdentiteFichier g_textesEntiers;
+}
 
 namespace {
 // Counts the lines of the entry file as ParcourtLignes cuts them (CR LF, lone CR or lone LF; a last line
@@ -74,6 +81,51 @@ bool compteLignesEntrees(const FichierBrut &f, std::vector<qint64> &debuts, qint
     if (dernier != '\r' && dernier != '\n')
         ++lignes;
     return true;
+}
+
+// The texts whose frames do not read as their content-index records say (each text a frame whose length
+// and body fill exactly its record's size), as 0-based numbers in endommages. enregs: the n records and the
+// end record, the texts end to end from byte 1 to the end of the file (as checked before). The file is
+// read once, a megabyte at a time, in tranches of records shared among a few threads for a large file,
+// so that the check of every frame costs the start-up about as much as the walk of the file it avoids.
+// False on a read error.
+bool cadresEndommages(const FichierBrut &textes, const std::vector<EnregIndexTexte> &enregs, qint64 n,
+                      std::vector<qint64> &endommages)
+{
+    endommages.clear();
+    if (n <= 0)
+        return true;
+    const qint64 longueur = qint64(enregs[size_t(n)].Position) - 1;
+    constexpr qint64 kBloc = qint64(1) << 20;
+    const int tranches = int(std::clamp<qint64>(longueur / (qint64(4) << 20), 1, 64));
+    std::vector<std::vector<qint64>> trouves(static_cast<size_t>(tranches));
+    std::atomic<bool> erreur{false};
+    RepartitTranches(tranches, tranches == 1 ? 1 : FilsDisponibles(8), [&](int k) {
+        const qint64 premier = n * k / tranches, dernier = n * (k + 1) / tranches;
+        std::unique_ptr<char[]> tampon(new char[size_t(kBloc)]);
+        qint64 base = 0, fin = 0; // the bytes [base, fin) of the file are in the buffer
+        for (qint64 i = premier; i < dernier && !erreur.load(std::memory_order_relaxed); ++i) {
+            const qint64 p = qint64(enregs[size_t(i)].Position) - 1;
+            const qint64 t = qint64(enregs[size_t(i)].Taille);
+            const qint64 voulus = std::min<qint64>(8, t);
+            if (p < base || p + voulus > fin) {
+                const qint64 lus = std::min(kBloc, longueur - p);
+                if (textes.litA(p, tampon.get(), lus) != lus) {
+                    erreur = true;
+                    return;
+                }
+                base = p;
+                fin = p + lus;
+            }
+            int h;
+            qint64 b;
+            if (!EnTeteTexteRecette(tampon.get() + (p - base), voulus, h, b) || h + b != t)
+                trouves[size_t(k)].push_back(i);
+        }
+    });
+    for (const std::vector<qint64> &t : trouves)
+        endommages.insert(endommages.end(), t.begin(), t.end());
+    return !erreur;
 }
 
 // The store could not be kept aside: nothing is repaired, the program ends with the files as they are.
@@ -222,22 +274,28 @@ bool IndexRecettesConformes()
     g_copieTexte.enregs = std::move(enregs);
     const std::vector<EnregIndexTexte> &copie = g_copieTexte.enregs;
 
-    // The first and the last text framed as their records say.
-    if (n > 0) {
-        FichierBrut textes;
-        if (!textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
-            return false;
-        for (const qint64 i : {qint64(0), n - 1}) {
-            const EnregIndexTexte &e = copie[size_t(i)];
-            char tete[8];
-            const qint64 voulus = std::min<qint64>(8, qint64(e.Taille));
-            int h;
-            qint64 b;
-            if (textes.litA(qint64(e.Position) - 1, tete, voulus) != voulus || !EnTeteTexteRecette(tete, voulus, h, b)
-                || h + b != qint64(e.Taille))
-                return false;
-        }
+    // Every text framed as its record says: one damaged frame in the middle of the file makes the texts
+    // after it unreadable to any walk, and the safety copy that follows the start-up check would carry it
+    // over the good backup.
+    std::vector<qint64> endommages;
+    FichierBrut textes;
+    if (!textes.ouvreLecture(CheminsFichiers.CheminRecettes2) || !cadresEndommages(textes, copie, n, endommages)
+        || !(IdentiteDe(CheminsFichiers.CheminRecettes2) == idTextes)) {
+        g_copieTexte = {};
+        return false;
     }
+    if (!endommages.empty()) {
+        // Where each text begins is known from the records: the rebuild that follows takes it from here.
+        g_textesEndommages.valide = true;
+        g_textesEndommages.textes = idTextes;
+        g_textesEndommages.debuts.resize(size_t(n) + 1);
+        for (qint64 i = 0; i <= n; ++i)
+            g_textesEndommages.debuts[size_t(i)] = qint64(copie[size_t(i)].Position) - 1;
+        g_textesEndommages.endommages = std::move(endommages);
+        g_copieTexte = {};
+        return false;
+    }
+    g_textesEntiers = idTextes;
     return true;
 }
 

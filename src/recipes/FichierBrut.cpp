@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <climits>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <fcntl.h>
@@ -823,8 +826,54 @@ qint64 ValeurEntiere64(const QString &texte)
     return qint64(v);
 }
 
+QString TravailCopieDeCote(const QString &fichier, const QString &dossier)
+{
+    return QDir(dossier).filePath(QFileInfo(fichier).fileName() + QStringLiteral(".copie.tmp"));
+}
+
+namespace {
+// Removes the dated copies of each file in the folder (its name followed by a mention and a date, as
+// ConserveCopiesDeCote names them) but the `gardees` most recent by the date in their names; the copies
+// just made (gardes) always stay.
+void retireAnciennesCopies(const QStringList &fichiers, const QString &dossier, const QStringList &gardes, int gardees)
+{
+    const QDir d(dossier);
+    const QStringList noms = d.entryList(QDir::Files);
+    for (const QString &f : fichiers) {
+        const QFileInfo info(f);
+        const QString suffixe = info.suffix();
+        const QRegularExpression motif(
+            QStringLiteral("^") + QRegularExpression::escape(info.completeBaseName())
+            + QStringLiteral(" \\(.* (\\d{4}-\\d\\d-\\d\\d \\d\\dh\\d\\dm\\d\\d)(?: \\d+)?\\)")
+            + (suffixe.isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(suffixe))
+            + QStringLiteral("$"));
+        // Within one second, the number after the date does not tell the order (a name freed by a removal
+        // is taken again): the time the copy was written does.
+        struct Copie {
+            QString date;
+            qint64 ecrite;
+            QString chemin;
+        };
+        std::vector<Copie> trouvees;
+        for (const QString &nom : noms) {
+            const QRegularExpressionMatch m = motif.match(nom);
+            if (m.hasMatch()) {
+                const QString chemin = QDir::toNativeSeparators(d.filePath(nom));
+                trouvees.push_back({m.captured(1), IdentiteDe(chemin).modifNs, chemin});
+            }
+        }
+        std::sort(trouvees.begin(), trouvees.end(), [](const Copie &a, const Copie &b) {
+            return a.date != b.date ? a.date > b.date : a.ecrite > b.ecrite;
+        });
+        for (size_t i = size_t(std::max(gardees, 0)); i < trouvees.size(); ++i)
+            if (!gardes.contains(trouvees[i].chemin))
+                ::unlink(QFile::encodeName(trouvees[i].chemin).constData());
+    }
+}
+} // namespace
+
 bool ConserveCopiesDeCote(const QStringList &fichiers, const QString &dossier, const QString &mention,
-                          QStringList &copies)
+                          QStringList &copies, int gardees)
 {
     const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH'h'mm'm'ss"));
     const QDir cible(dossier);
@@ -843,6 +892,10 @@ bool ConserveCopiesDeCote(const QStringList &fichiers, const QString &dossier, c
         if (!pris)
             break;
     }
+    // Every copy is written whole into a work file of a fixed name and flushed before any takes its dated
+    // name: a stop in the middle leaves no dated copy cut short, only these work files, which the next
+    // keeping overwrites and the start-up removes.
+    std::vector<std::unique_ptr<EcritureSure>> ecritures(size_t(fichiers.size()));
     for (qsizetype i = 0; i < fichiers.size(); ++i) {
         FichierBrut source;
         if (!source.ouvreLecture(fichiers[i])) {
@@ -852,11 +905,24 @@ bool ConserveCopiesDeCote(const QStringList &fichiers, const QString &dossier, c
             continue;
         }
         const qint64 n = source.taille();
-        EcritureSure e(copies[i]);
-        if (n < 0 || !e.copie(source, 0, n) || !e.valide())
+        auto e = std::make_unique<EcritureSure>(copies[i], TravailCopieDeCote(fichiers[i], dossier));
+        if (n < 0 || !e->copie(source, 0, n) || !e->prepare())
             return false;
+        ecritures[size_t(i)] = std::move(e);
+    }
+    for (qsizetype i = 0; i < fichiers.size(); ++i) {
+        if (!ecritures[size_t(i)])
+            continue;
+        const QByteArray travail = QFile::encodeName(ecritures[size_t(i)]->libere());
+        if (::rename(travail.constData(), QFile::encodeName(copies[i]).constData()) != 0) {
+            // The work files not renamed yet are removed as their writes end.
+            ::unlink(travail.constData());
+            return false;
+        }
     }
     SynchroniseDossier(dossier);
+    if (gardees > 0)
+        retireAnciennesCopies(fichiers, dossier, copies, gardees);
     return true;
 }
 

@@ -206,9 +206,14 @@ void SynchroniseDossier(const QString &dossier);
 // and the date, "Recettes (<mention> 2026-12-13 15h04m05).dat", all under one date (a number follows it
 // when one of these names is taken), each through a work file renamed into place. copies receives each
 // copy's path in the order of the files ("" for a file that does not exist). False when a copy could not
-// be written: the caller must then not replace the files.
+// be written: the caller must then not replace the files. Each copy is written whole and flushed under
+// TravailCopieDeCote before any takes its dated name. gardees > 0: of the dated copies of each file in the
+// folder (any mention), only the `gardees` most recent by the dates in their names are kept afterwards.
 bool ConserveCopiesDeCote(const QStringList &fichiers, const QString &dossier, const QString &mention,
-                          QStringList &copies);
+                          QStringList &copies, int gardees = 0);
+// The work file of the copy of `fichier` that ConserveCopiesDeCote keeps in `dossier`: one fixed name per
+// file, so that a copy cut short by a stop is found and removed.
+QString TravailCopieDeCote(const QString &fichier, const QString &dossier);
 
 // Writes a whole file through EcritureSure.
 bool RemplaceContenuFichier(const QString &cible, const QByteArray &contenu, const QString &temporaire = QString());

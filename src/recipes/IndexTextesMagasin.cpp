@@ -6,6 +6,7 @@
 #include "platform/Dialogues.h"
 #include "recipes/CadreTexte.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/FinProgramme.h"
 #include "recipes/MagasinRecettesInterne.h"
 #include "recipes/Rapport.h"
 #include "shared/FonctionsFichier.h"
@@ -20,16 +21,6 @@ using namespace donnees;
 using namespace donnees::magasin;
 
 namespace {
-[[noreturn]] void indexCorrompu()
-{
-    // A text file that cannot be read is not a damaged one: say so, and restore nothing over it.
-    const LectureFichier etat = EtatLectureFichier(CheminsFichiers.CheminRecettes2);
-    if (etat != LectureFichier::Lisible)
-        ArretFichierIllisible(CheminsFichiers.CheminRecettes2, etat);
-    MsgBox(QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"),
-           IconeMessage::Critique, BoutonsMessage::Ok);
-    RecupereSauvegarde(true);
-}
 
 // Walks the items of Recettes2.dat from offset depart while they begin before arret (longueur: the file's
 // length); calls rappel(position0, taille) per item. *suite receives where the walk stopped: the first item
@@ -187,6 +178,150 @@ bool enregistrementsTextes(const FichierBrut &textes, qint64 longueur, QByteArra
     return p == longueur;
 }
 
+// The next offset from `depuis` on where a text begins whose frame reads, with the kSuiteValide - 1 after
+// it (or all of them up to the end of the file); -1 when there is none. Looked for in windows that
+// overlap, so that a run of texts cut by the end of one window is found whole in the next.
+qint64 prochainTexteLisible(const FichierBrut &f, qint64 depuis, qint64 longueur)
+{
+    constexpr qint64 kPas = qint64(128) << 10; // half the window departMorceau looks through
+    for (qint64 d = depuis; d < longueur; d += kPas) {
+        const qint64 s = departMorceau(f, d, longueur);
+        if (s >= 0)
+            return s;
+    }
+    return -1;
+}
+
+// Where each text begins when the walk of the file stopped at a frame that does not read (enregs, nb: the
+// records of the texts read before it): those texts, then each damaged stretch taken as one text, up to
+// the next place where texts read again. debuts receives every start, then the end of the file;
+// endommages the 0-based numbers of the damaged texts.
+void decoupeTextesEndommages(const FichierBrut &f, qint64 longueur, const QByteArray &enregs, int nb,
+                             std::vector<qint64> &debuts, std::vector<qint64> &endommages)
+{
+    debuts.clear();
+    endommages.clear();
+    for (int i = 0; i < nb; ++i)
+        debuts.push_back(qint64(litEnregTexte(enregs.constData() + qint64(i) * kEnregTexte).Position) - 1);
+    qint64 p = nb > 0 ? qint64(litEnregTexte(enregs.constData() + qint64(nb - 1) * kEnregTexte).Position) - 1
+                            + qint64(litEnregTexte(enregs.constData() + qint64(nb - 1) * kEnregTexte).Taille)
+                      : 0;
+    while (p >= 0 && p < longueur) {
+        endommages.push_back(qint64(debuts.size()));
+        debuts.push_back(p);
+        const qint64 s = prochainTexteLisible(f, p + 1, longueur);
+        if (s < 0)
+            break;
+        qint64 suite = longueur;
+        parcourtTextes(f, s, longueur, longueur, &suite, [&debuts](qint64 q, qint64) { debuts.push_back(q); });
+        p = suite;
+    }
+    debuts.push_back(longueur);
+}
+
+// The frame length h with which "(" & (longueur - h) & ")" is exactly h bytes long, so that a damaged
+// text of `longueur` bytes gets a frame again by rewriting only its first h bytes (two bytes changed at
+// the start of a frame leave the body whole); 0 when none fits in a frame (8 bytes at most).
+int cadreRefait(qint64 longueur)
+{
+    for (int h = 3; h <= 8; ++h)
+        if (longueur >= h && h == 2 + QByteArray::number(longueur - h).size())
+            return h;
+    return 0;
+}
+
+// Writes the text file again with a frame around each damaged text (debuts, endommages as
+// decoupeTextesEndommages gives them): its first bytes rewritten as a frame of its length when one fits,
+// else its bytes framed as they are, in pieces as long as a frame allows. False (the file as it was) on
+// any failure.
+bool recadreTextes(const std::vector<qint64> &debuts, const std::vector<qint64> &endommages)
+{
+    constexpr qint64 kCorpsMax = 999999; // the longest body a frame of 8 bytes can say
+    FichierBrut source;
+    if (!source.ouvreLecture(CheminsFichiers.CheminRecettes2))
+        return false;
+    EcritureSure e(CheminsFichiers.CheminRecettes2);
+    qint64 copie = 0; // bytes of the file written so far
+    for (const qint64 i : endommages) {
+        const qint64 a = debuts[size_t(i)], b = debuts[size_t(i) + 1];
+        if (!e.copie(source, copie, a - copie))
+            return false;
+        const int h = cadreRefait(b - a);
+        if (h > 0) {
+            if (!e.ecrit(QByteArray("(") + QByteArray::number(b - a - h) + ")"))
+                return false;
+            copie = a + h;
+            continue;
+        }
+        for (qint64 q = a; q < b; q += kCorpsMax) {
+            const qint64 n = std::min(kCorpsMax, b - q);
+            if (!e.ecrit(QByteArray("(") + QByteArray::number(n) + ")") || !e.copie(source, q, n))
+                return false;
+        }
+        copie = b;
+    }
+    return e.copie(source, copie, source.taille() - copie) && e.valide();
+}
+
+// Damaged texts in the text file (debuts: where each text begins, then the end of the file; endommages:
+// the 0-based numbers of the damaged ones). A text file that cannot be read is not a damaged one: the
+// program says so and stops, restoring nothing over it. With backups whose texts all read, the damaged
+// pair is kept aside and the backups restored, and the program ends. With no such backup, the texts are
+// kept: the store is kept aside, a message names the damaged texts, each gets a frame again around its
+// bytes, and the content index is rebuilt (its count returned), so that no later start finds the same
+// damage again.
+int reprendTextesEndommages(const std::vector<qint64> &debuts, const std::vector<qint64> &endommages)
+{
+    g_textesEndommages = {};
+    const QString &chemin = CheminsFichiers.CheminRecettes2;
+    const LectureFichier etat = EtatLectureFichier(chemin);
+    if (etat != LectureFichier::Lisible)
+        ArretFichierIllisible(chemin, etat);
+    if (SauvegardeRecettesLisible()) {
+        MsgBox(QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"),
+               IconeMessage::Critique, BoutonsMessage::Ok);
+        RecupereSauvegarde(true);
+    }
+    constexpr qsizetype kNommes = 20;
+    QStringList numeros;
+    for (qsizetype k = 0; k < qsizetype(endommages.size()) && k < kNommes; ++k)
+        numeros << QString::number(endommages[size_t(k)] + 1);
+    if (qsizetype(endommages.size()) > kNommes)
+        numeros << QStringLiteral("et ") + QString::number(qsizetype(endommages.size()) - kNommes)
+                       + QStringLiteral(" autres");
+    const bool un = endommages.size() == 1;
+    const QString message =
+        QStringLiteral("Le fichier des textes de recettes ") + QDir::toNativeSeparators(chemin)
+        + QStringLiteral(" est endommagé, et aucune copie de sauvegarde intacte ne peut le remplacer.\r\n")
+        + (un ? QStringLiteral("Le texte de la recette n° ") : QStringLiteral("Les textes des recettes n° "))
+        + numeros.join(QStringLiteral(", "))
+        + (un ? QStringLiteral(" a été remis en état tel qu'il a pu être lu : vérifiez-le.")
+              : QStringLiteral(" ont été remis en état tels qu'ils ont pu être lus : vérifiez-les."));
+    // The texts framed again read whole; should the rebuild below still find damage, the program stops
+    // rather than going round.
+    static bool enCours = false;
+    QString conserves;
+    if (enCours || !ConserveMagasinDeCote(QStringLiteral("avant réparation"), false, conserves)) {
+        MsgBox(message + QStringLiteral("\r\n\r\n") + conserves + QStringLiteral("\r\n\r\nMijotin va s'arrêter."),
+               IconeMessage::Critique, BoutonsMessage::Ok);
+        TermineProgramme(1);
+    }
+    MsgBox(message + (conserves.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + conserves),
+           IconeMessage::Exclamation, BoutonsMessage::Ok);
+    oublieIndexAvance();
+    oublieEtatIndex();
+    g_copieTexte = {};
+    if (!recadreTextes(debuts, endommages)) {
+        SignaleEchecEcriture(chemin);
+        TermineProgramme(1);
+    }
+    enCours = true;
+    const struct Fin {
+        ~Fin() { enCours = false; }
+    } fin;
+    return CreeIndexRecettes();
+}
+
 // The walk of the text file begun ahead on a worker thread (PrepareIndexRecettes). Kept for the whole run,
 // never destroyed: a walk still running when the process ends reads only its own file and buffer.
 struct IndexTexteAvance {
@@ -264,6 +399,14 @@ qint64 finTexte(const QByteArray &enregs, int n)
 int creeIndexComplet(FichierBrut &textes, const IdentiteFichier &idTextes)
 {
     const qint64 longueur = idTextes.taille;
+    // Damage the start-up check found in this very file: where its texts begin is known from the index
+    // it checked, which a walk through a damaged frame could not find again.
+    if (g_textesEndommages.valide && g_textesEndommages.textes == idTextes) {
+        const TextesEndommages d = std::move(g_textesEndommages);
+        textes.ferme();
+        oublieIndexAvance();
+        return reprendTextesEndommages(d.debuts, d.endommages);
+    }
     QByteArray enregs;
     int nb = 0;
     qint64 derniere = 0;
@@ -287,6 +430,9 @@ int creeIndexComplet(FichierBrut &textes, const IdentiteFichier &idTextes)
             illisible = textes.litA(arret, tete, voulus) == voulus
                         && !(EnTeteTexteRecette(tete, voulus, h, b) && arret + h + b <= longueur);
         }
+        std::vector<qint64> debuts, endommages;
+        if (!illisible)
+            decoupeTextesEndommages(textes, longueur, enregs, nb, debuts, endommages);
         textes.ferme();
         if (illisible) {
             const qint64 fin = finTexte(enregs, NbRecettes);
@@ -297,12 +443,13 @@ int creeIndexComplet(FichierBrut &textes, const IdentiteFichier &idTextes)
                                                       "retirés."));
             return CreeIndexRecettes();
         }
-        indexCorrompu();
+        return reprendTextesEndommages(debuts, endommages);
     }
     char fin[kEnregTexte];
     ecritEnregTexte(fin, double(longueur + 1), double(derniere));
     enregs.append(fin, kEnregTexte);
     installeIndexTexte(enregs, nb, derniere, idTextes);
+    g_textesEntiers = idTextes;
     return nb;
 }
 } // namespace
@@ -317,6 +464,33 @@ void oublieIndexAvance()
     a.enregs = QByteArray();
 }
 } // namespace donnees::magasin
+
+bool TextesLisibles(const QString &chemin, int *nb)
+{
+    FichierBrut f;
+    const qint64 longueur = f.ouvreLecture(chemin) ? f.taille() : -1;
+    if (longueur < 0)
+        return false;
+    QByteArray enregs;
+    int n = 0;
+    qint64 derniere = 0;
+    const bool ok = enregistrementsTextes(f, longueur, enregs, n, derniere);
+    if (nb)
+        *nb = n;
+    return ok;
+}
+
+bool TextesMagasinEntiers()
+{
+    const IdentiteFichier id = IdentiteDe(CheminsFichiers.CheminRecettes2);
+    if (id.existe && id == g_textesEntiers)
+        return true;
+    if (!TextesLisibles(CheminsFichiers.CheminRecettes2))
+        return false;
+    if (IdentiteDe(CheminsFichiers.CheminRecettes2) == id)
+        g_textesEntiers = id;
+    return true;
+}
 
 void PrepareIndexRecettes()
 {

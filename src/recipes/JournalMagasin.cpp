@@ -443,6 +443,11 @@ void retireTravauxLaisses()
         travaux << travailDe(f);
     travaux << CheminsFichiers.CheminIndexTitreRecette + QStringLiteral(".tmp")
             << CheminsFichiers.CheminIndexTxtRecette + QStringLiteral(".tmp");
+    // The copies of the store kept aside in Tmp before a repair or a restore, cut short.
+    const QString dossierCopies = QFileInfo(CheminsFichiers.CheminRecettesSauvegarde).absolutePath();
+    for (const QString *f : {&CheminsFichiers.CheminRecettes, &CheminsFichiers.CheminRecettes2,
+                             &CheminsFichiers.CheminCommentaire})
+        travaux << TravailCopieDeCote(*f, dossierCopies);
     for (const QString &t : travaux)
         if (QFileInfo::exists(t) && CheminDansDossier(t, DossierLogiciel))
             retireFichier(t);

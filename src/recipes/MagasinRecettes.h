@@ -87,12 +87,20 @@ bool ComptabiliseRecettes();
 bool DebutsEntreesConnus(std::vector<qint64> &debuts);
 // Rebuilds Tmp\IndexTxtRecette.tmp and returns the number of texts. After appends only, just the new
 // records are added. A corrupt item (no "(" or "[" frame, no closing bracket within its first 8 bytes,
-// a length running past the end of the file) shows "Erreur lors de la création de l'index : le fichier
-// recette est corrompu !", restores the backups and ends the program (RecupereSauvegarde(true)), unless it
-// lies after the texts of all NbRecettes entries that the last count found in the entry file as it is:
-// those bytes belong to no recipe and are cut off, after the store was kept aside in Tmp and a message
-// said so and where.
+// a length running past the end of the file), or a text the start-up check (IndexRecettesConformes) found
+// damaged in this very file, shows "Erreur lors de la création de l'index : le fichier recette est
+// corrompu !", restores the backups and ends the program (RecupereSauvegarde(true)) when the backups' texts
+// all read; with no such backup, the damaged texts get a frame again around their bytes (the store kept
+// aside in Tmp first, a message naming them) and every other text stays as it is. Bytes that lie after the
+// texts of all NbRecettes entries that the last count found in the entry file as it is belong to no recipe
+// and are cut off, after the store was kept aside in Tmp and a message said so and where.
 int CreeIndexRecettes();
+// Whether every text of a file of framed texts reads, frame after frame, from its start to its end (a
+// backup before it is restored); *nb receives how many read. False when the file cannot be read.
+bool TextesLisibles(const QString &chemin, int *nb = nullptr);
+// The same for Recettes\Recettes2.dat, without reading it again when the start-up check or a full rebuild
+// of the content index already saw this very file read whole.
+bool TextesMagasinEntiers();
 // Begins the walk of Recettes2.dat that the next full rebuild of the content index needs on a worker
 // thread, so that it runs while the caller goes on (the start-up: ingredient base, count, title index).
 // CreeIndexRecettes then takes its records when the text file is still the one walked, and walks the file
@@ -129,8 +137,9 @@ EnregIndexTexte LitEnregIndexTexte(int n);
 // Start-up check of the index caches kept from the last run, after ComptabiliseRecettes: true when the
 // title index holds exactly one record per entry, each the start that count found, and the content index
 // exactly one record per entry and the end record, the texts following one another from byte 1 to the
-// end of the text file, the first and last framed as their sizes say. Reads both caches (they stay in
-// memory for the run) and a few bytes of the text file. False: they must be rebuilt.
+// end of the text file, each framed as its size says. Reads both caches (they stay in memory for the run)
+// and the text file once. False: they must be rebuilt; texts whose frames do not read are then noted for
+// that rebuild (CreeIndexRecettes), which takes where each text begins from the records.
 bool IndexRecettesConformes();
 // Every record of the content index at once (bulk jobs: one look at the text file instead of one per
 // record); the end record included.

@@ -100,6 +100,22 @@ bool ajouteEnregsTitre(const IdentiteFichier &entrees, const std::vector<qint64>
 void retientDebutsEntrees(const std::vector<qint64> &debutsAvecFin, const IdentiteFichier &id);
 // Content index (IndexTextesMagasin.cpp).
 void oublieIndexAvance();
+// Texts found damaged by the start-up check (DemarrageMagasin.cpp): the text file as it was checked, where
+// each of its texts begins (0-based, then the end of the last) as the content index said, and the 0-based
+// numbers of those whose frames do not read as their records say. The next rebuild of the content index
+// takes them from here rather than walking the file, since a damaged frame can no longer say where the
+// text after it begins.
+struct TextesEndommages {
+    bool valide = false;
+    IdentiteFichier textes;
+    std::vector<qint64> debuts;
+    std::vector<qint64> endommages;
+};
+extern TextesEndommages g_textesEndommages;
+// The text file as it was when all its frames were last seen to read from its start to its end (by the
+// start-up check, a full walk, or a walk of the texts appended to such a file): TextesMagasinEntiers
+// then need not read it again.
+extern IdentiteFichier g_textesEntiers;
 // Start-up repairs (DemarrageMagasin.cpp).
 void retireFinTextes(qint64 fin, const QString &message);
 // Reading (LectureMagasin.cpp).

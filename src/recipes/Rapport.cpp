@@ -61,6 +61,10 @@ bool remetEnPlace(TransactionMagasin &t, const QString &sauvegarde, const QStrin
 }
 }
 
+// The dated copies of each store file kept in Tmp: the most recent only, so that copies kept at every
+// start of a damaged store never fill the disk.
+constexpr int kCopiesGardees = 3;
+
 bool ConserveMagasinDeCote(const QString &mention, bool avecCommentaires, QString &phrase)
 {
     const TableCheminsFichiers &c = CheminsFichiers;
@@ -69,7 +73,7 @@ bool ConserveMagasinDeCote(const QString &mention, bool avecCommentaires, QStrin
         fichiers << c.CheminCommentaire;
     const QString dossier = QFileInfo(c.CheminRecettesSauvegarde).absolutePath();
     QStringList copies;
-    if (!ConserveCopiesDeCote(fichiers, dossier, mention, copies)) {
+    if (!ConserveCopiesDeCote(fichiers, dossier, mention, copies, kCopiesGardees)) {
         phrase = QStringLiteral("Les fichiers de recettes n'ont pas pu être copiés dans le dossier ")
                  + QDir::toNativeSeparators(dossier)
                  + QStringLiteral(" (disque plein ou droits d'accès insuffisants) : ils n'ont pas été modifiés.");
@@ -79,18 +83,42 @@ bool ConserveMagasinDeCote(const QString &mention, bool avecCommentaires, QStrin
     phrase.clear();
     if (!copies.isEmpty())
         phrase = QStringLiteral("Les fichiers de recettes tels qu'ils étaient sont conservés sous :\r\n")
-                 + copies.join(QStringLiteral("\r\n"));
+                 + copies.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nSeules les ")
+                 + QString::number(kCopiesGardees)
+                 + QStringLiteral(" copies les plus récentes de chaque fichier sont gardées dans ce dossier : les "
+                                  "plus anciennes sont supprimées.");
     return true;
+}
+
+bool SauvegardeRecettesLisible()
+{
+    const TableCheminsFichiers &c = CheminsFichiers;
+    return FichierExiste(c.CheminRecettesSauvegarde) && FichierExiste(c.CheminRecettes2Sauvegarde)
+           && TextesLisibles(c.CheminRecettes2Sauvegarde);
 }
 
 void RecupereSauvegarde(bool annonce)
 {
     // Copies under way are finished first: the backups are read whole, from one state.
     AttendSauvegardeSecurite();
-    ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("O"));
-    SauveParametres();
+    // The restore counts as a normal stop, so that the next start does not offer it again; but only once
+    // it is whole: a restore cut short or refused leaves the mark of an unclean stop, and the next start
+    // then asks again instead of refreshing the backups from the store they were to replace.
+    const auto arretNormal = [] {
+        ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("O"));
+        SauveParametres();
+    };
     const TableCheminsFichiers &c = CheminsFichiers;
     if (FichierExiste(c.CheminRecettesSauvegarde) && FichierExiste(c.CheminRecettes2Sauvegarde)) {
+        // A backup whose texts do not all read would only put a damaged store in place of this one.
+        if (!TextesLisibles(c.CheminRecettes2Sauvegarde)) {
+            MsgBox(QStringLiteral("La copie de sauvegarde ") + QDir::toNativeSeparators(c.CheminRecettes2Sauvegarde)
+                       + QStringLiteral(" est endommagée : elle n'a pas été remise en place, et les fichiers de "
+                                        "recettes n'ont pas été modifiés.\r\n\r\nRelancez le logiciel"),
+                   IconeMessage::Critique, BoutonsMessage::Ok);
+            OublieCachesMagasin();
+            TermineProgramme(0);
+        }
         if (annonce)
             MsgBox(QStringLiteral("La copie de sauvegarde va être utilisée."), IconeMessage::Information,
                    BoutonsMessage::Ok);
@@ -117,6 +145,8 @@ void RecupereSauvegarde(bool annonce)
             ok = remetEnPlace(t, c.CheminCommentaireSauvegarde, c.CheminCommentaire);
         ok = ok && t.valide();
         if (ok)
+            arretNormal();
+        if (ok)
             MsgBox(QStringLiteral("Sauvegarde récupérée. Relancez le logiciel") + suite, IconeMessage::Information,
                    BoutonsMessage::Ok);
         else
@@ -125,6 +155,8 @@ void RecupereSauvegarde(bool annonce)
                        + suite,
                    IconeMessage::Critique, BoutonsMessage::Ok);
     } else {
+        // Nothing to restore, nothing touched: the store goes on as it is.
+        arretNormal();
         MsgBox(QStringLiteral("Fichiers sauvegardes des recettes non trouvé"), IconeMessage::Exclamation,
                BoutonsMessage::Ok);
     }
@@ -287,8 +319,18 @@ void SauvegardeSecurite()
                              || videSurPlein(c.CheminRecettes, c.CheminRecettesSauvegarde);
     if (magasinVide)
         EcritRapport(QStringLiteral(" - Magasin vide : les sauvegardes des recettes sont gardées"), false);
-    const bool textes = !magasinVide && copieAFaire(c.CheminRecettes2, c.CheminRecettes2Sauvegarde);
-    const bool entrees = !magasinVide && copieAFaire(c.CheminRecettes, c.CheminRecettesSauvegarde);
+    // The two recipe backups are one pair, taken from one state of the store: when either is out of date,
+    // both are written again (each date alone would leave entries and texts from two different moments).
+    bool paire = !magasinVide
+                 && (copieAFaire(c.CheminRecettes2, c.CheminRecettes2Sauvegarde)
+                     || copieAFaire(c.CheminRecettes, c.CheminRecettesSauvegarde));
+    // Nor is a text file whose frames do not all read ever copied over the backup it would spoil.
+    if (paire && !TextesMagasinEntiers()) {
+        EcritRapport(QStringLiteral(" - Textes des recettes endommagés : les sauvegardes des recettes sont gardées"),
+                     false);
+        paire = false;
+    }
+    const bool textes = paire, entrees = paire;
     const bool commentaires = FichierExiste(c.CheminCommentaire)
                               && !videSurPlein(c.CheminCommentaire, c.CheminCommentaireSauvegarde)
                               && copieAFaire(c.CheminCommentaire, c.CheminCommentaireSauvegarde);

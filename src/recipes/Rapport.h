@@ -18,21 +18,31 @@ void EcritRapport(const QString &texte, bool recommence);
 // the change. False when a copy could not be written (phrase then says so): nothing may replace the files.
 bool ConserveMagasinDeCote(const QString &mention, bool avecCommentaires, QString &phrase);
 
-// Restores the recipe files from their backup copies and ends the program:
-// DERNIER_ARRET_NORMAL = "O" and the settings saved; when both recipe backups exist, (annonce:
+// Restores the recipe files from their backup copies and ends the program. When both recipe backups exist, (annonce:
 // "La copie de sauvegarde va être utilisée.") the files they replace are first kept aside in Tmp
 // (ConserveMagasinDeCote), then they are copied over Recettes.dat and Recettes2.dat (and the comment
 // backup over Commentaire.dat when present), all together through the journal, the backups themselves
-// kept; both index caches are deleted, "Sauvegarde récupérée. Relancez le logiciel" and where the replaced
-// files are kept. Otherwise "Fichiers sauvegardes des recettes non trouvé" and nothing is touched; nothing
-// is restored either when the replaced files could not be kept aside.
+// kept; both index caches are deleted; once the files are all in place DERNIER_ARRET_NORMAL = "O" and the
+// settings saved, then "Sauvegarde récupérée. Relancez le logiciel" and where the replaced files are kept.
+// A restore that fails or is cut short leaves the mark of an unclean stop, so that the next start asks
+// again rather than refreshing the backups from the store they were to replace. Without both backups:
+// "Fichiers sauvegardes des recettes non trouvé", nothing is touched and the stop counts as a normal one.
+// Nothing is restored either when the replaced files could not be kept aside.
+// A backup whose texts do not all read (TextesLisibles) is never put in place: "La copie de sauvegarde
+// <chemin> est endommagée : elle n'a pas été remise en place, et les fichiers de recettes n'ont pas été
+// modifiés." and the program ends, the mark of an unclean stop kept.
 [[noreturn]] void RecupereSauvegarde(bool annonce);
+// Both recipe backups are there and every text of the text backup reads: RecupereSauvegarde would
+// restore them.
+bool SauvegardeRecettesLisible();
 
 // After an unclean stop (DernierArretNormal false) asks whether to restore the backups: the question says
 // the backup's date and recipe count against the store's (NbRecettes) and that later changes are lost, and
-// its default button is No. Otherwise refreshes each backup copy whose date differs from its live file
-// (Recettes2, Recettes, Commentaire); an empty live file never replaces a backup that is not empty (the two
-// recipe files are then both left as they are, so the backups stay one pair).
+// its default button is No. Otherwise refreshes the backup copies whose dates differ from their live files:
+// the two recipe backups together, both when either differs, so that they always come from one moment
+// (Recettes2, Recettes), and Commentaire on its own; an empty live file never replaces a backup that is not
+// empty (the two recipe files are then both left as they are, so the backups stay one pair), nor does a
+// text file whose frames do not all read (TextesMagasinEntiers; the report says so).
 // The question is asked at once; the copies are decided and their live files opened at once (the state
 // they will hold), then written on a worker thread while the program goes on: each into a work file,
 // flushed, and all renamed over their backups together through the store's journal, so the backups are

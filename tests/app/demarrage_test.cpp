@@ -695,3 +695,165 @@ TEST_F(Demarrage, MagasinAbimeMisDeCoteAvantToutChangement)
         remetAZero();
     }
 }
+
+namespace {
+// Where each framed text of a text file begins, read with nothing but the frame rule: "(" or "[", the
+// body's length in digits, ")" or "]", the body.
+std::vector<qsizetype> debutsTextes(const QByteArray &t)
+{
+    std::vector<qsizetype> debuts;
+    qsizetype p = 0;
+    while (p < t.size() && (t[p] == '(' || t[p] == '[')) {
+        const qsizetype f = t.indexOf(t[p] == '(' ? ')' : ']', p);
+        if (f < 0)
+            break;
+        debuts.push_back(p);
+        p = f + 1 + t.mid(p + 1, f - p - 1).toLongLong();
+    }
+    return debuts;
+}
+
+// The text file with two bytes changed at the start of the frame of its middle text, its size unchanged;
+// *numero receives that recipe's number.
+QByteArray texteAbimeAuMilieu(QByteArray t, int *numero)
+{
+    const std::vector<qsizetype> debuts = debutsTextes(t);
+    const size_t milieu = debuts.size() / 2;
+    t[debuts[milieu]] = 'x';
+    t[debuts[milieu] + 1] = 'x';
+    *numero = int(milieu) + 1;
+    return t;
+}
+}
+
+// Two bytes changed at the start of a text's frame halfway through Recettes2.dat, its size unchanged: the
+// start-up check finds it before the safety copy copies anything, keeps the damaged pair aside and
+// restores the good backups once; the next starts find the store whole, say nothing and restore nothing.
+TEST_F(Demarrage, TexteAbimeAuMilieuTrouveAvantLaCopieDeSecurite)
+{
+    // Two normal runs: the backups are the store, the caches fit it.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(demarre(), -1);
+        ASSERT_TRUE(fermeParUtilisateur());
+        frmPrincipal::detruit();
+        remetAZero();
+    }
+    const QString entrees = chemin(QStringLiteral("Recettes\\Recettes.dat"));
+    const QString textes = chemin(QStringLiteral("Recettes\\Recettes2.dat"));
+    const QString copie = chemin(QStringLiteral("Tmp\\Recettes (sauvegarde).dat"));
+    const QString copie2 = chemin(QStringLiteral("Tmp\\Recettes2 (sauvegarde).dat"));
+    const QByteArray bonnesEntrees = testsupport::readBytes(entrees), bonsTextes = testsupport::readBytes(textes);
+    ASSERT_EQ(testsupport::readBytes(copie2), bonsTextes);
+    ASSERT_GE(debutsTextes(bonsTextes).size(), 10u);
+    int numero = 0;
+    const QByteArray abime = texteAbimeAuMilieu(bonsTextes, &numero);
+    ASSERT_TRUE(testsupport::writeBytes(textes, abime));
+
+    int restaurations = 0;
+    for (int demarrage = 1; demarrage <= 3; ++demarrage) {
+        SCOPED_TRACE(demarrage);
+        repondeur.vues.clear();
+        const int fin = demarre();
+        const QStringList dits = repondeur.textes();
+        const int restaure = int(dits.filter(QStringLiteral("Sauvegarde récupérée")).size());
+        restaurations += restaure;
+        // The backups never take the damaged text, and hold every recipe.
+        EXPECT_EQ(testsupport::readBytes(copie2), bonsTextes);
+        EXPECT_EQ(testsupport::readBytes(copie), bonnesEntrees);
+        if (demarrage == 1) {
+            EXPECT_GE(fin, 0) << dits.join(QStringLiteral(" | ")).toStdString();
+            ASSERT_EQ(restaure, 1) << dits.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_EQ(dits[0], QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"));
+            // The damaged pair is kept in Tmp, as it was.
+            const QStringList gardes = copiesDeCote(dossier, QStringLiteral("Recettes2 (avant *).dat"));
+            ASSERT_EQ(gardes.size(), 1);
+            EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Tmp\\") + gardes[0])), abime);
+            simuleArretBrutal();
+        } else {
+            EXPECT_EQ(fin, -1);
+            EXPECT_TRUE(dits.isEmpty()) << dits.join(QStringLiteral(" | ")).toStdString();
+            ASSERT_TRUE(fermeParUtilisateur());
+            frmPrincipal::detruit();
+            remetAZero();
+        }
+        // The live store keeps every recipe, the damaged one read back from the backup.
+        EXPECT_EQ(testsupport::readBytes(textes), bonsTextes);
+        EXPECT_EQ(testsupport::readBytes(entrees), bonnesEntrees);
+    }
+    EXPECT_EQ(restaurations, 1);
+    EXPECT_EQ(copiesDeCote(dossier, QStringLiteral("Recettes* (avant *).dat")).size(), 2u);
+}
+
+// The same damage with no good copy anywhere (the backup damaged the same way, or missing), the content
+// index kept from the last run or not: nothing is restored, every text is kept (the damaged one framed
+// again around its bytes, which here gives it back whole), the damaged text is named, the store as it was
+// is kept aside, and the next start finds nothing to say.
+TEST_F(Demarrage, TexteAbimeSansCopieIntacteGardeLesTextes)
+{
+    ASSERT_EQ(demarre(), -1);
+    ASSERT_TRUE(fermeParUtilisateur());
+    frmPrincipal::detruit();
+    remetAZero();
+    const QString entrees = chemin(QStringLiteral("Recettes\\Recettes.dat"));
+    const QString textes = chemin(QStringLiteral("Recettes\\Recettes2.dat"));
+    const QString copie = chemin(QStringLiteral("Tmp\\Recettes (sauvegarde).dat"));
+    const QString copie2 = chemin(QStringLiteral("Tmp\\Recettes2 (sauvegarde).dat"));
+    const QString index = chemin(QStringLiteral("Tmp\\IndexTxtRecette.tmp"));
+    const QByteArray bonnesEntrees = testsupport::readBytes(entrees), bonsTextes = testsupport::readBytes(textes);
+    const QByteArray bonIndex = testsupport::readBytes(index);
+    int numero = 0;
+    const QByteArray abime = texteAbimeAuMilieu(bonsTextes, &numero);
+    const int nombre = int(debutsTextes(bonsTextes).size());
+    const struct {
+        const char *nom;
+        bool copieAbimee; // else missing
+        bool indexGarde;
+    } cas[] = {{"copie abîmée, index gardé", true, true},
+               {"copie abîmée, index à refaire", true, false},
+               {"copie absente, index gardé", false, true}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        for (const QString &f : copiesDeCote(dossier, QStringLiteral("Recettes* (avant *).dat")))
+            ASSERT_TRUE(QFile::remove(chemin(QStringLiteral("Tmp\\") + f)));
+        ASSERT_TRUE(testsupport::writeBytes(entrees, bonnesEntrees));
+        ASSERT_TRUE(testsupport::writeBytes(textes, abime));
+        ASSERT_TRUE(testsupport::writeBytes(index, bonIndex));
+        if (!c.indexGarde)
+            ASSERT_TRUE(QFile::remove(index));
+        if (c.copieAbimee) {
+            ASSERT_TRUE(testsupport::writeBytes(copie, bonnesEntrees));
+            ASSERT_TRUE(testsupport::writeBytes(copie2, abime));
+        } else {
+            QFile::remove(copie);
+            QFile::remove(copie2);
+        }
+        repondeur.vues.clear();
+        ASSERT_EQ(demarre(), -1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        const QStringList dits = repondeur.textes();
+        ASSERT_EQ(dits.size(), 1) << dits.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(dits[0].startsWith(QStringLiteral("Le fichier des textes de recettes ")
+                                       + QDir::toNativeSeparators(textes)
+                                       + QStringLiteral(" est endommagé, et aucune copie de sauvegarde intacte ne "
+                                                        "peut le remplacer.\r\nLe texte de la recette n° ")
+                                       + QString::number(numero) + QStringLiteral(" a été remis en état")))
+            << dits[0].toStdString();
+        const QStringList gardes = copiesDeCote(dossier, QStringLiteral("Recettes2 (avant *).dat"));
+        ASSERT_EQ(gardes.size(), 1);
+        EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Tmp\\") + gardes[0])), abime);
+        EXPECT_TRUE(dits[0].contains(QDir::toNativeSeparators(chemin(QStringLiteral("Tmp\\") + gardes[0]))));
+        EXPECT_EQ(NbRecettes, nombre);
+        EXPECT_EQ(testsupport::readBytes(textes), bonsTextes);
+        EXPECT_EQ(testsupport::readBytes(entrees), bonnesEntrees);
+        ASSERT_TRUE(fermeParUtilisateur());
+        frmPrincipal::detruit();
+        remetAZero();
+        // The next start says nothing, and its safety copy now holds the whole store.
+        repondeur.vues.clear();
+        ASSERT_EQ(demarre(), -1);
+        EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(testsupport::readBytes(copie2), bonsTextes);
+        ASSERT_TRUE(fermeParUtilisateur());
+        frmPrincipal::detruit();
+        remetAZero();
+    }
+}

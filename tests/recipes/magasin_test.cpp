@@ -214,7 +214,10 @@ TEST_F(Magasin, IndexDeContenuDUnFichierVideEtApresAjouts)
     EXPECT_EQ(LitEnregIndexTexte(2).Position, 6.0);
 }
 
-TEST_F(Magasin, ElementCorrompuRecupereLaSauvegardeSansToucherALIndex)
+// A corrupt item with backups whose texts all read: the corrupt message, then the restore. Without a backup
+// that reads, nothing is restored: the store is kept aside, the message names the damaged text, which gets
+// a frame again around its bytes, and the next rebuild finds the file whole.
+TEST_F(Magasin, ElementCorrompuRecupereLaSauvegardeOuGardeLesTextes)
 {
     struct Cas {
         const char *nom;
@@ -227,23 +230,53 @@ TEST_F(Magasin, ElementCorrompuRecupereLaSauvegardeSansToucherALIndex)
         {"longueur au-delà de la fin", "(3)abc(50)court"},
         {"octet final isolé", "(3)abc("},
     };
-    for (const Cas &c : cas) {
-        SCOPED_TRACE(c.nom);
-        writeBytes(CheminsFichiers.CheminRecettes2, "(3)abc");
-        OublieCachesMagasin();
-        ASSERT_EQ(CreeIndexRecettes(), 1);
-        const QByteArray index = readBytes(CheminsFichiers.CheminIndexTxtRecette);
-        writeBytes(CheminsFichiers.CheminRecettes2, c.textes);
-        repondeur.vues.clear();
-        EXPECT_THROW(CreeIndexRecettes(), FinProgrammeDemandee);
-        ASSERT_GE(repondeur.vues.size(), 2u);
-        EXPECT_EQ(repondeur.textes()[0],
-                  QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"));
-        EXPECT_EQ(repondeur.vues[0].icone, IconeMessage::Critique);
-        // No backups in this folder: the restore says so and touches nothing; the old index stays.
-        EXPECT_EQ(repondeur.textes()[1], QStringLiteral("Fichiers sauvegardes des recettes non trouvé"));
-        EXPECT_EQ(readBytes(CheminsFichiers.CheminIndexTxtRecette), index);
-        EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), c.textes);
+    const QDir tmp(QFileInfo(CheminsFichiers.CheminRecettes2Sauvegarde).absolutePath());
+    for (const bool sauvegarde : {true, false}) {
+        for (const Cas &c : cas) {
+            SCOPED_TRACE(std::string(c.nom) + (sauvegarde ? ", sauvegarde lisible" : ", sans sauvegarde"));
+            for (const QString &f : tmp.entryList({QStringLiteral("Recettes* (avant *")}, QDir::Files))
+                QFile::remove(tmp.filePath(f));
+            writeBytes(CheminsFichiers.CheminRecettes2, "(3)abc");
+            OublieCachesMagasin();
+            ASSERT_EQ(CreeIndexRecettes(), 1);
+            if (sauvegarde) {
+                writeBytes(CheminsFichiers.CheminRecettesSauvegarde, "T\r\n\r\n\r\n\r\n0\r\n1\r\n");
+                writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, "(3)abc");
+            }
+            writeBytes(CheminsFichiers.CheminRecettes2, c.textes);
+            repondeur.vues.clear();
+            if (sauvegarde) {
+                EXPECT_THROW(CreeIndexRecettes(), FinProgrammeDemandee);
+                ASSERT_GE(repondeur.vues.size(), 3u);
+                EXPECT_EQ(repondeur.textes()[0],
+                          QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"));
+                EXPECT_EQ(repondeur.vues[0].icone, IconeMessage::Critique);
+                EXPECT_EQ(repondeur.textes()[1], QStringLiteral("La copie de sauvegarde va être utilisée."));
+                EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("(3)abc"));
+                QFile::remove(CheminsFichiers.CheminRecettesSauvegarde);
+                QFile::remove(CheminsFichiers.CheminRecettes2Sauvegarde);
+                continue;
+            }
+            int nb = -1;
+            EXPECT_NO_THROW(nb = CreeIndexRecettes());
+            ASSERT_EQ(repondeur.vues.size(), 1u);
+            EXPECT_TRUE(repondeur.textes()[0].startsWith(
+                QStringLiteral("Le fichier des textes de recettes ")
+                + QDir::toNativeSeparators(CheminsFichiers.CheminRecettes2)
+                + QStringLiteral(" est endommagé, et aucune copie de sauvegarde intacte ne peut le remplacer.\r\nLe "
+                                 "texte de la recette n° 2 a été remis en état")))
+                << repondeur.textes()[0].toStdString();
+            EXPECT_EQ(nb, 2);
+            // The first text as it was; the file as it was kept aside.
+            EXPECT_TRUE(readBytes(CheminsFichiers.CheminRecettes2).startsWith("(3)abc("));
+            const QStringList gardes = tmp.entryList({QStringLiteral("Recettes2 (avant réparation *).dat")}, QDir::Files);
+            ASSERT_EQ(gardes.size(), 1);
+            EXPECT_EQ(readBytes(tmp.filePath(gardes[0])), c.textes);
+            repondeur.vues.clear();
+            OublieCachesMagasin();
+            EXPECT_EQ(CreeIndexRecettes(), 2);
+            EXPECT_TRUE(repondeur.vues.empty());
+        }
     }
 }
 
@@ -624,13 +657,15 @@ TEST_F(Magasin, IndexDeContenuPrepareEnAvance)
     OublieCachesMagasin();
     EXPECT_EQ(CreeIndexRecettes(), 5);
 
+    // A last text running past the end of the file, no backup: framed again at its own length.
     writeBytes(CheminsFichiers.CheminRecettes2, t + "(9)xyz");
     OublieCachesMagasin();
     PrepareIndexRecettes();
     repondeur.vues.clear();
-    EXPECT_THROW(CreeIndexRecettes(), FinProgrammeDemandee);
+    EXPECT_EQ(CreeIndexRecettes(), 5);
     ASSERT_FALSE(repondeur.vues.empty());
-    EXPECT_EQ(repondeur.textes()[0], QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"));
+    EXPECT_TRUE(repondeur.textes()[0].startsWith(QStringLiteral("Le fichier des textes de recettes ")));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), t + "(3)xyz");
 }
 
 // A text file large enough to be walked in pieces side by side gives the records of one walk, even when
@@ -697,10 +732,17 @@ TEST_F(Magasin, IndexDeContenuDUnGrandFichierEnMorceaux)
             writeBytes(CheminsFichiers.CheminRecettes2, abime);
             OublieCachesMagasin();
             repondeur.vues.clear();
-            EXPECT_THROW(CreeIndexRecettes(), FinProgrammeDemandee);
+            // No backup here: the damaged text is named and framed again, and the file then reads whole.
+            // (These texts hold runs of bytes that read as items: the damaged stretch may end inside one,
+            // so the count is not checked here.)
+            EXPECT_NO_THROW(nb = CreeIndexRecettes());
             ASSERT_FALSE(repondeur.vues.empty());
-            EXPECT_EQ(repondeur.textes()[0],
-                      QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"));
+            EXPECT_TRUE(repondeur.textes()[0].startsWith(QStringLiteral("Le fichier des textes de recettes ")))
+                << repondeur.textes()[0].toStdString();
+            repondeur.vues.clear();
+            OublieCachesMagasin();
+            EXPECT_EQ(CreeIndexRecettes(), nb);
+            EXPECT_TRUE(repondeur.vues.empty());
         }
     }
 }

@@ -53,12 +53,26 @@ QByteArray motif(const char *etat, const char *fichier, qsizetype taille)
     return b;
 }
 
+// The same bytes as framed texts of up to 100,000 bytes each, as a text file holds them (a text file whose
+// frames do not read is never copied over its backup).
+QByteArray textesEncadres(const QByteArray &b)
+{
+    QByteArray t;
+    for (qsizetype p = 0; p < b.size(); p += 100000) {
+        const QByteArray corps = b.mid(p, 100000);
+        t += "(" + QByteArray::number(corps.size()) + ")" + corps;
+    }
+    return t;
+}
+
 // Old backups (state A, dated in the past) and a store that changed since (state B).
 Trio prepareEtats(qsizetype tailleTextes)
 {
     const TableCheminsFichiers &c = CheminsFichiers;
-    const Trio a{motif("A", "textes", tailleTextes), motif("A", "entrees", 200000), motif("A", "commentaires", 20000)};
-    const Trio b{motif("B", "textes", tailleTextes + 777), motif("B", "entrees", 200333), motif("B", "commentaires", 20555)};
+    const Trio a{textesEncadres(motif("A", "textes", tailleTextes)), motif("A", "entrees", 200000),
+                 motif("A", "commentaires", 20000)};
+    const Trio b{textesEncadres(motif("B", "textes", tailleTextes + 777)), motif("B", "entrees", 200333),
+                 motif("B", "commentaires", 20555)};
     writeBytes(c.CheminRecettes2Sauvegarde, a.textes);
     writeBytes(c.CheminRecettesSauvegarde, a.entrees);
     writeBytes(c.CheminCommentaireSauvegarde, a.commentaires);

@@ -1,6 +1,7 @@
 // The start-up trace, the backup copies (refresh and restore) and the merge of delivered recipe pairs.
 #include "environnement_recettes.h"
 #include "recipes/Parametres.h"
+#include "recipes/JournalMagasin.h"
 #include "recipes/Rapport.h"
 #include <QRegularExpression>
 #include <QDateTime>
@@ -145,6 +146,40 @@ TEST_F(Sauvegardes, MagasinVideNeRemplacePasLesCopies)
     EXPECT_EQ(readBytes(CheminsFichiers.CheminCommentaireSauvegarde), QByteArray("K\r\nc\r\n"));
 }
 
+// The two recipe backups always come from one moment: when the date of only one of them still matches its
+// live file's (a folder copied with its dates, a "touch -r"), both are written again all the same.
+TEST_F(Sauvegardes, CopiesDesRecettesRafraichiesEnsemble)
+{
+    const QByteArray deux = "A\r\n\r\n\r\n\r\n0\r\n1\r\nB\r\n\r\n\r\n\r\n0\r\n1\r\n";
+    const QByteArray un = "A\r\n\r\n\r\n\r\n0\r\n1\r\n";
+    const auto date = [](const QString &copie, const QDateTime &quand) {
+        QFile f(copie);
+        return f.open(QIODevice::ReadWrite) && f.setFileTime(quand, QFileDevice::FileModificationTime);
+    };
+    const auto memeDate = [&date](const QString &copie, const QString &fichier) {
+        return date(copie, QFileInfo(fichier).lastModified());
+    };
+    const QDateTime ancienne(QDate(2020, 1, 1), QTime(12, 0));
+    for (const bool entreesAJour : {true, false}) {
+        SCOPED_TRACE(entreesAJour ? "entrées à la date" : "textes à la date");
+        writeBytes(CheminsFichiers.CheminRecettes, deux);
+        writeBytes(CheminsFichiers.CheminRecettes2, "(1)a(1)b");
+        writeBytes(CheminsFichiers.CheminRecettesSauvegarde, un);
+        writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, "(1)a");
+        if (entreesAJour) {
+            ASSERT_TRUE(memeDate(CheminsFichiers.CheminRecettesSauvegarde, CheminsFichiers.CheminRecettes));
+            ASSERT_TRUE(date(CheminsFichiers.CheminRecettes2Sauvegarde, ancienne));
+        } else {
+            ASSERT_TRUE(memeDate(CheminsFichiers.CheminRecettes2Sauvegarde, CheminsFichiers.CheminRecettes2));
+            ASSERT_TRUE(date(CheminsFichiers.CheminRecettesSauvegarde, ancienne));
+        }
+        SauvegardeSecurite();
+        EXPECT_TRUE(AttendSauvegardeSecurite());
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), deux);
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("(1)a(1)b"));
+    }
+}
+
 TEST_F(Sauvegardes, RestaurationDesCopies)
 {
     // A backup missing: nothing is touched, the program ends.
@@ -159,7 +194,7 @@ TEST_F(Sauvegardes, RestaurationDesCopies)
     EXPECT_TRUE(readBytes(CheminsFichiers.CheminInit).contains("DERNIER_ARRET_NORMAL=O\r\n"));
 
     // Both backups: moved into place (the comment one too), indexes deleted, two messages.
-    writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, "copie2");
+    writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, "(6)copie2");
     writeBytes(CheminsFichiers.CheminCommentaireSauvegarde, "K\r\nc\r\n");
     repondeur.vues.clear();
     DernierArretNormal = false;
@@ -175,21 +210,24 @@ TEST_F(Sauvegardes, RestaurationDesCopies)
     EXPECT_EQ(readBytes(copie2), QByteArray("live2"));
     EXPECT_EQ(repondeur.textes()[1], QStringLiteral("Sauvegarde récupérée. Relancez le logiciel\r\n\r\nLes fichiers de "
                                                     "recettes tels qu'ils étaient sont conservés sous :\r\n")
-                                         + copie + QStringLiteral("\r\n") + copie2);
+                                         + copie + QStringLiteral("\r\n") + copie2
+                                         + QStringLiteral("\r\nSeules les 3 copies les plus récentes de chaque fichier "
+                                                          "sont gardées dans ce dossier : les plus anciennes sont "
+                                                          "supprimées."));
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), QByteArray("copie"));
-    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("copie2"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("(6)copie2"));
     EXPECT_EQ(readBytes(CheminsFichiers.CheminCommentaire), QByteArray("K\r\nc\r\n"));
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminIndexTxtRecette));
     // The backups are copied, not moved: a crash right after the restore still finds them.
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), QByteArray("copie"));
-    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("copie2"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("(6)copie2"));
     EXPECT_EQ(readBytes(CheminsFichiers.CheminCommentaireSauvegarde), QByteArray("K\r\nc\r\n"));
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
     writeBytes(CheminsFichiers.CheminRecettes, "abîmé");
     writeBytes(CheminsFichiers.CheminRecettes2, "abîmé");
     EXPECT_THROW(RecupereSauvegarde(false), FinProgrammeDemandee);
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), QByteArray("copie"));
-    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("copie2"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("(6)copie2"));
 
     // A restore that fails on any of its files leaves every live file as it was.
     for (const QString &cible : {CheminsFichiers.CheminRecettes2, CheminsFichiers.CheminRecettes,
@@ -198,6 +236,8 @@ TEST_F(Sauvegardes, RestaurationDesCopies)
             writeBytes(CheminsFichiers.CheminRecettes, "vivant");
             writeBytes(CheminsFichiers.CheminRecettes2, "vivant2");
             writeBytes(CheminsFichiers.CheminCommentaire, "vivant3");
+            ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
+            SauveParametres();
             SimulationPanneEcriture = [&](EtapeEcriture e, const QString &c) { return e == etape && c == cible; };
             EXPECT_THROW(RecupereSauvegarde(false), FinProgrammeDemandee);
             SimulationPanneEcriture = nullptr;
@@ -205,14 +245,94 @@ TEST_F(Sauvegardes, RestaurationDesCopies)
                                && readBytes(CheminsFichiers.CheminRecettes2) == "vivant2"
                                && readBytes(CheminsFichiers.CheminCommentaire) == "vivant3";
             const bool tous = readBytes(CheminsFichiers.CheminRecettes) == "copie"
-                              && readBytes(CheminsFichiers.CheminRecettes2) == "copie2"
+                              && readBytes(CheminsFichiers.CheminRecettes2) == "(6)copie2"
                               && readBytes(CheminsFichiers.CheminCommentaire) == "K\r\nc\r\n";
             // A rename refused after the first one is retried: the restore is then whole.
             EXPECT_TRUE(aucun || tous) << int(etape) << " " << cible.toStdString();
+            // Only a whole restore counts as a normal stop: otherwise the next start asks again, and never
+            // refreshes the backups from the store they were to replace.
+            EXPECT_TRUE(readBytes(CheminsFichiers.CheminInit).contains(tous ? "DERNIER_ARRET_NORMAL=O\r\n"
+                                                                              : "DERNIER_ARRET_NORMAL=N\r\n"))
+                << int(etape) << " " << cible.toStdString();
             EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
             EXPECT_TRUE(QFile::exists(CheminsFichiers.CheminRecettesSauvegarde));
         }
     }
+}
+
+// A text file whose frames do not all read never reaches the backups, nor does a damaged backup come back
+// over the store: the safety copy keeps both backups as they were (the report says why), and the restore
+// refuses, touches nothing, and leaves the mark of an unclean stop.
+TEST_F(Sauvegardes, TextesEndommagesNiCopiesNiRestaures)
+{
+    const QByteArray entrees = "A\r\n\r\n\r\n\r\n0\r\n1\r\nB\r\n\r\n\r\n\r\n0\r\n1\r\nC\r\n\r\n\r\n\r\n0\r\n1\r\n";
+    const QByteArray bons = "(3)aaa(4)bbbb(3)ccc", abimes = "(3)aaaxx)bbbb(3)ccc";
+    writeBytes(CheminsFichiers.CheminRecettes, entrees);
+    writeBytes(CheminsFichiers.CheminRecettes2, abimes);
+    writeBytes(CheminsFichiers.CheminRecettesSauvegarde, "ancienne\r\n");
+    writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, bons);
+    SauvegardeSecurite();
+    EXPECT_TRUE(AttendSauvegardeSecurite());
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), QByteArray("ancienne\r\n"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), bons);
+    EXPECT_TRUE(readBytes(CheminsFichiers.CheminRapport).contains(" - Textes des recettes endommag"));
+    // Mended, it is copied as any store.
+    writeBytes(CheminsFichiers.CheminRecettes2, bons);
+    SauvegardeSecurite();
+    EXPECT_TRUE(AttendSauvegardeSecurite());
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), entrees);
+
+    writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, abimes);
+    ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
+    SauveParametres();
+    repondeur.vues.clear();
+    EXPECT_THROW(RecupereSauvegarde(true), FinProgrammeDemandee);
+    ASSERT_EQ(repondeur.vues.size(), 1u);
+    EXPECT_EQ(repondeur.textes()[0], QStringLiteral("La copie de sauvegarde ")
+                                         + QDir::toNativeSeparators(CheminsFichiers.CheminRecettes2Sauvegarde)
+                                         + QStringLiteral(" est endommagée : elle n'a pas été remise en place, et les "
+                                                          "fichiers de recettes n'ont pas été modifiés.\r\n\r\n"
+                                                          "Relancez le logiciel"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), bons);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), entrees);
+    EXPECT_TRUE(QDir(dossier.path() + "/Tmp").entryList({QStringLiteral("* (avant *")}).isEmpty());
+    EXPECT_TRUE(readBytes(CheminsFichiers.CheminInit).contains("DERNIER_ARRET_NORMAL=N\r\n"));
+}
+
+// The store kept aside again and again (a damaged store at every start) leaves only the three most recent
+// copies of each file in Tmp, whatever their mention; a keeping cut short leaves only its fixed-name work
+// files, which the start-up removes, and never a dated copy cut short.
+TEST_F(Sauvegardes, CopiesDeCoteLimiteesAuxPlusRecentes)
+{
+    writeBytes(CheminsFichiers.CheminRecettes, "T\r\n\r\n\r\n\r\n0\r\n1\r\n");
+    writeBytes(CheminsFichiers.CheminRecettes2, "(1)x");
+    const QDir tmp(dossier.path() + "/Tmp");
+    // An older copy of another mention, and a file of the user's that only looks alike.
+    writeBytes(tmp.filePath(QStringLiteral("Recettes2 (avant réparation 2001-01-01 10h00m00).dat")), "vieux");
+    writeBytes(tmp.filePath(QStringLiteral("Recettes2 (à moi).dat")), "garde");
+    QStringList dernieres;
+    QString phrase;
+    for (int i = 0; i < 5; ++i) {
+        writeBytes(CheminsFichiers.CheminRecettes2, "(1)" + QByteArray::number(i));
+        ASSERT_TRUE(ConserveMagasinDeCote(QStringLiteral("avant récupération"), false, phrase));
+        EXPECT_TRUE(phrase.endsWith(QStringLiteral("Seules les 3 copies les plus récentes de chaque fichier sont "
+                                                   "gardées dans ce dossier : les plus anciennes sont supprimées.")));
+        dernieres << phrase.split(QStringLiteral("\r\n"))[2];
+    }
+    const QStringList textes = tmp.entryList({QStringLiteral("Recettes2 (*).dat")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(textes.size(), 4) << textes.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(textes.contains(QStringLiteral("Recettes2 (à moi).dat")));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(readBytes(dernieres[i]), "(1)" + QByteArray::number(i)) << dernieres[i].toStdString();
+    EXPECT_EQ(tmp.entryList({QStringLiteral("Recettes (avant *).dat")}, QDir::Files).size(), 3);
+    EXPECT_TRUE(tmp.entryList({QStringLiteral("*.copie.tmp")}, QDir::Files).isEmpty());
+
+    // Work files left by a keeping cut short go at the start-up, with nothing else.
+    writeBytes(donnees::TravailCopieDeCote(CheminsFichiers.CheminRecettes2, tmp.path()), "coupé");
+    writeBytes(donnees::TravailCopieDeCote(CheminsFichiers.CheminRecettes, tmp.path()), "coupé");
+    RattrapeJournalMagasin();
+    EXPECT_TRUE(tmp.entryList({QStringLiteral("*.copie.tmp")}, QDir::Files).isEmpty());
+    EXPECT_EQ(tmp.entryList({QStringLiteral("Recettes2 (*).dat")}, QDir::Files).size(), 4);
 }
 
 TEST_F(Sauvegardes, PairesLivreesFusionneesUneParDemarrage)

@@ -162,7 +162,10 @@ TEST_F(Securite, UnMagasinDesaccordeEstMisDeCotePuisRemisEnAccord)
         EXPECT_EQ(readBytes(tmp.filePath(copies[1])), c.textes);
         EXPECT_EQ(repondeur.textes()[0].section(QStringLiteral("\r\n"), 0, 0), QString::fromUtf8(c.message));
         EXPECT_TRUE(repondeur.textes()[0].endsWith(QStringLiteral("conservés sous :\r\n") + tmp.filePath(copies[0])
-                                                   + QStringLiteral("\r\n") + tmp.filePath(copies[1])))
+                                                   + QStringLiteral("\r\n") + tmp.filePath(copies[1])
+                                                   + QStringLiteral("\r\nSeules les 3 copies les plus récentes de "
+                                                                    "chaque fichier sont gardées dans ce dossier : les "
+                                                                    "plus anciennes sont supprimées.")))
             << repondeur.textes()[0].toStdString();
         EXPECT_EQ(NbRecettes, c.restantes);
         EXPECT_EQ(CreeIndexRecettes(), c.restantes);

@@ -5,6 +5,10 @@
 //       undone, the recipes counted, the content index rebuilt, entries and texts brought in step, the title
 //       index rebuilt. Prints "JOURNAL..." for a journal it settled, "COMPTE-ECHEC" when the count fails
 //       and "DESACCORD <entrées> <textes>" when entries and texts had to be brought in step.
+//   demarrage_coupures demarre <dossier>
+//       the same, then what the start does next with the backups: the settings read, the mark of a running
+//       program written, and the safety copy, the crash question (when the last stop was not a normal one)
+//       answered No as its default button does. Prints "QUESTION" when the question was asked.
 //   demarrage_coupures travaille <dossier> <graine>
 //       runs, for ever and at random, the start-up's own writes until it is killed: the safety copy of the
 //       store over its backups, the restore of the backups over the store (as after "Oui" to the crash
@@ -21,6 +25,7 @@
 #include "recipes/MagasinRecettes.h"
 #include "recipes/Parametres.h"
 #include "recipes/Rapport.h"
+#include "shared/TableOptions.h"
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,6 +59,13 @@ int alea(int a, int b)
     return std::uniform_int_distribution<int>(a, b)(g_alea);
 }
 
+// The mark a start leaves in the settings while the program runs: a kill from there on is an unclean stop.
+void marqueEnMarche()
+{
+    ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
+    SauveParametres();
+}
+
 // The store counted and indexed again, as the next start finds it.
 bool recompte()
 {
@@ -75,6 +87,7 @@ int travaille(const QString &dossier, unsigned graine)
         return 2;
     // The settings as a start loads them: the restore writes DERNIER_ARRET_NORMAL back.
     ChargeParametres(19200, 14400);
+    marqueEnMarche();
     if (!recompte())
         return 3;
     enfant_coupures::trace("PRET");
@@ -105,7 +118,8 @@ int travaille(const QString &dossier, unsigned graine)
             } catch (const FinProgrammeDemandee &) {
             }
             fin();
-            // The restore ends the program: the next start counts the store again.
+            // The restore ends the program: the next start counts the store again, and is running.
+            marqueEnMarche();
             if (!recompte())
                 return 3;
         } else {
@@ -127,11 +141,31 @@ int travaille(const QString &dossier, unsigned graine)
     }
 }
 
+// The next start after a kill: the store recovered, then the backups as the start treats them. No
+// responder is installed: the crash question gets its default answer, No, which keeps the backups.
+int demarre()
+{
+    if (const int code = enfant_coupures::RecupereMagasin())
+        return code;
+    ChargeParametres(19200, 14400);
+    const bool question = !DernierArretNormal;
+    marqueEnMarche();
+    SauvegardeSecurite();
+    if (!AttendSauvegardeSecurite())
+        return 5;
+    if (question)
+        std::fprintf(stdout, "QUESTION\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     // Ending the program (after a restore) comes back here instead.
     InstalleGestionnaireFinProgramme([](int code) { throw FinProgrammeDemandee{code}; });
+    QString mode, dossier;
+    if (enfant_coupures::LitArguments(argc, argv, mode, dossier) && mode == QLatin1String("demarre"))
+        return demarre();
     return enfant_coupures::Lance(argc, argv, travaille);
 }

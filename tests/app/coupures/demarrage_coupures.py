@@ -9,9 +9,12 @@ then N times: starts the child running those writes at random (and adding recipe
 backups differ), kills it with SIGKILL at a random moment (most often within a write of a chosen kind,
 from the moment the child logs its beginning), runs the start-up recovery (the child's
 "recupere" mode) and reads the store and both backups back with nothing but their format rules
-(lit_magasin.py). The store must be whole and be the one the completed writes logged by the child give,
+(lit_magasin.py); then runs what the next start does with the backups (the child's "demarre" mode: the
+safety copy, or the crash question answered No after an unclean stop) and reads them again. The store
+must be whole and be the one the completed writes logged by the child give,
 with the interrupted write either lost or done whole (a restore: the old store or the backups; a safety
-copy: the old backups or the store); the backups must always be whole, one pair, never empty.
+copy: the old backups or the store); the backups must always be whole, one pair, never empty, and a
+restore cut short must never let the next start refresh them from the store it was replacing.
 Prints the counts; fails when any check is wrong.
 """
 import glob
@@ -60,6 +63,12 @@ def sauvegardes(dossier, vue):
     return lu, erreurs + ['sauvegarde : ' + x for x in e]
 
 
+def travaux(dossier):
+    """The work files (names ending in .tmp) in the folders the store and its copies live in."""
+    return [os.path.relpath(f, dossier) for sous in ('Tmp', 'Recettes')
+            for f in glob.glob(os.path.join(dossier, sous, '*.tmp'))]
+
+
 def main():
     a = outils_pilotes.arguments(60).parse_args()
     alea = random.Random(a.graine)
@@ -72,7 +81,7 @@ def main():
     journal = os.path.join(dossier, 'ops.log')
 
     def recupere():
-        r = subprocess.run([a.programme, 'recupere', dossier], capture_output=True, text=True, timeout=120)
+        r = subprocess.run([a.programme, 'demarre', dossier], capture_output=True, text=True, timeout=120)
         return r.returncode, r.stdout
 
     compte = {'coupures': 0, 'faux': 0, 'opérations': 0, 'sans écriture en cours': 0}
@@ -86,12 +95,13 @@ def main():
     if code != 0 or erreurs or e or copies != magasin:
         print('magasin de départ illisible :', code, sortie, erreurs, e)
         return 1
+    # The work files a start leaves in place (the report, the index caches): any other one after a kill and
+    # the recovery is a leftover, most of them as large as the store.
+    travaux_admis = set(travaux(dossier)) | {os.path.join('Tmp', n) for n in ('Rapport.tmp', 'IndexTxtRecette.tmp',
+                                                                            'IndexTitreRecette.tmp')}
     debut = time.monotonic()
     durees = {}
     for i in range(a.coupures):
-        # The copies a repair or a restore keeps aside are left to the user; here they would only pile up.
-        for f in glob.glob(os.path.join(dossier, 'Tmp', '* (avant *')) + glob.glob(os.path.join(dossier, 'Tmp', '* (endommag*')):
-            os.remove(f)
         open(journal, 'w').close()
         enfant = subprocess.Popen([a.programme, 'travaille', dossier, str(a.graine * 100000 + i)],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -145,6 +155,15 @@ def main():
         lu, erreurs = recettes(lit_magasin.lit_dossier(dossier))
         lues, e = sauvegardes(dossier, vue)
         erreurs += e
+        restes = sorted(set(travaux(dossier)) - travaux_admis)
+        if restes:
+            erreurs.append('fichiers de travail laissés : %s' % restes)
+        # The copies kept aside by the repairs and the restores: the three most recent of each file, one
+        # more when a kill fell between the new copy and the removal of the oldest.
+        for nom in ('Recettes', 'Recettes2'):
+            gardees = glob.glob(os.path.join(dossier, 'Tmp', glob.escape(nom) + ' (avant *).dat'))
+            if len(gardees) > 4:
+                erreurs.append('%d copies de %s.dat gardées' % (len(gardees), nom))
         if seul is not None:
             erreurs.append("l'enfant s'est arrêté de lui-même (%d)" % seul)
         if code != 0:
