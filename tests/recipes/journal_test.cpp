@@ -363,18 +363,13 @@ TEST_F(Journal, DossiersLiesParLUtilisateurSuivis)
         ASSERT_TRUE(QFile::link(cible, place));
     }
     // A deletion stopped once its journal is written: the next start finishes it.
-    int etapes = 0;
-    SimulationPanneEcriture = [&](EtapeEcriture e, const QString &) {
-        if (e == EtapeEcriture::Renommage && ++etapes == 1)
+    SimulationPanneEcriture = [](EtapeEcriture e, const QString &c) {
+        if (e == EtapeEcriture::Renommage && c == CheminsFichiers.CheminRecettes)
             throw Mort{};
         return false;
     };
-    try {
-        SupprimeRecette(2, cle(QStringLiteral("Texte 2")));
-    } catch (const Mort &) {
-    }
+    EXPECT_THROW(SupprimeRecette(2, cle(QStringLiteral("Texte 2"))), Mort);
     SimulationPanneEcriture = nullptr;
-    ASSERT_EQ(etapes, 1);
     ASSERT_TRUE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
     // A work file of an index cache that a stop left in the linked Tmp.
     const QString laisse = CheminsFichiers.CheminIndexTxtRecette + QStringLiteral(".tmp");
