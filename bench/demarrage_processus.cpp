@@ -37,7 +37,7 @@ private:
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    ApplicationMijotin app(argc, argv);
     GuetteFenetrePrincipale guetteur;
     app.installEventFilter(&guetteur);
     return LanceMijotin(app);

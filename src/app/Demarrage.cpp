@@ -62,6 +62,19 @@ void rapport(const char *texte, bool recommence = false)
     TermineProgramme(1);
 }
 
+// A lock file left by a copy of the program that ended without removing it, which this copy cannot
+// remove either: no copy holds the folder, the user is told what keeps the program from starting.
+[[noreturn]] void verrouLaisse(const QString &dossier)
+{
+    MsgBox(QStringLiteral("Mijotin ne peut pas démarrer : le fichier ")
+               + QDir::toNativeSeparators(QDir(dossier).filePath(QLatin1String(NomFichierVerrou)))
+               + QStringLiteral(", laissé par un arrêt brutal du logiciel, ne peut pas être supprimé (dossier protégé "
+                                "en écriture ou disque plein). Aucune autre copie de Mijotin n'utilise ce dossier. "
+                                "Libérez de la place ou rendez le dossier modifiable, puis relancez le logiciel."),
+           IconeMessage::Critique);
+    TermineProgramme(1);
+}
+
 // True when a small file can be written and removed in the folder.
 bool dossierModifiable(const QString &dossier)
 {
@@ -204,6 +217,8 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
     switch (VerrouDossier().prend(p.dossier)) {
     case InstanceUnique::Etat::AutreInstance:
         return IssueDemarrage::AutreInstance;
+    case InstanceUnique::Etat::VerrouLaisse:
+        verrouLaisse(p.dossier);
     case InstanceUnique::Etat::Impossible:
         dossierNonModifiable(p.dossier);
     case InstanceUnique::Etat::Obtenue:

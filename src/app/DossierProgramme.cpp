@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
+#include <QThread>
+#include <cerrno>
+#include <csignal>
 #include <vector>
 
 #ifndef MIJOTIN_PREFIXE_INSTALLATION
@@ -17,6 +21,36 @@ QString canonique(const QString &chemin)
 {
     const QString c = QFileInfo(chemin).canonicalFilePath();
     return c.isEmpty() ? CheminDossierAbsolu(chemin) : c;
+}
+
+// True when the lock that could not be taken names a copy of the program still running: one on another
+// machine (which cannot be checked from here), or a process of this machine that exists and runs the
+// program the lock names (a number the system gave since to another program is no copy). A lock file that
+// says nothing readable, once a copy starting meanwhile has had time to write it, names no copy.
+bool tenuParUneCopieEnMarche(QLockFile &verrou)
+{
+    qint64 pid = 0;
+    QString machine, programme;
+    bool lu = verrou.getLockInfo(&pid, &machine, &programme);
+    for (int essai = 0; !lu && essai < 10; ++essai) {
+        QThread::msleep(100);
+        lu = verrou.getLockInfo(&pid, &machine, &programme);
+    }
+    if (!lu)
+        return false;
+    if (!machine.isEmpty() && machine != QSysInfo::machineHostName())
+        return true;
+    if (pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))
+        return false;
+    const QString executable = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    if (!executable.isEmpty() && !programme.isEmpty()) {
+        QFileInfo nomme(programme);
+        if (nomme.isSymLink())
+            nomme.setFile(nomme.symLinkTarget());
+        if (QFileInfo(executable).fileName() != nomme.fileName())
+            return false;
+    }
+    return true;
 }
 }
 
@@ -127,9 +161,13 @@ InstanceUnique::Etat InstanceUnique::prend(const QString &dossier)
     verrou_->setStaleLockTime(0);
     if (verrou_->tryLock(0))
         return Etat::Obtenue;
-    const QLockFile::LockError e = verrou_->error();
+    // Held: by a running copy, or left by one that ended and that this copy could not remove (a folder
+    // that takes no writes, a full disk), which must not pass for a running copy.
+    Etat etat = Etat::Impossible;
+    if (verrou_->error() == QLockFile::LockFailedError)
+        etat = tenuParUneCopieEnMarche(*verrou_) ? Etat::AutreInstance : Etat::VerrouLaisse;
     verrou_.reset();
-    return e == QLockFile::LockFailedError ? Etat::AutreInstance : Etat::Impossible;
+    return etat;
 }
 
 void InstanceUnique::libere()

@@ -37,6 +37,7 @@ public:
         Obtenue,        // this copy is the only one working in the folder
         AutreInstance,  // another running copy holds the folder
         Impossible,     // the lock file cannot be created (the folder cannot be written)
+        VerrouLaisse,   // a lock left by a copy no longer running, which cannot be removed
     };
     InstanceUnique();
     ~InstanceUnique();
@@ -44,7 +45,7 @@ public:
     InstanceUnique &operator=(const InstanceUnique &) = delete;
 
     // Takes the lock in the folder (created when missing). A lock left behind by a copy that crashed
-    // is taken over.
+    // is taken over, or, when it cannot be removed, told apart from the lock of a running copy.
     Etat prend(const QString &dossier);
     // Releases the lock (also done on destruction).
     void libere();

@@ -290,7 +290,8 @@ void InstalleFenetresMijotin()
     // The commands on the shown recipe read and refresh the recipe display's state.
     LiensCommandes.TitreAffiche = [] { return RecetteAffichee.FicheAffichee.Titre; };
     LiensCommandes.CleCommentaire = [] { return RecetteAffichee.CleCommentaire; };
-    LiensCommandes.OublieModifications = [] { RecetteAffichee.TexteRecetteModifie = false; };
+    LiensCommandes.AvantSuppression = [](int n) { return AvantSuppressionRecette(n); };
+    LiensCommandes.ApresSuppression = [] { OublieRecetteSupprimee(); };
     LiensCommandes.AfficheAnalyseRecette = [] {
         AfficheAnalyseRecette(RecetteAffichee.IndexNoeudAffiche, false, true,
                               ValeurOption(QStringLiteral("RECHERCHE_QUANTITES")) == QLatin1String("O"));

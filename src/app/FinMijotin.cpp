@@ -1,9 +1,12 @@
 #include "app/FinMijotin.h"
 #include "app/Demarrage.h"
+#include "platform/Dialogues.h"
 #include "recipes/FinProgramme.h"
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <system_error>
 
 std::function<void(int code)> FinDemandee = TermineMijotin;
 
@@ -30,6 +33,21 @@ void InstalleFinMijotin()
     });
 }
 
+int ArretFauteDeMoyens(bool memoire)
+{
+    const QString raison = memoire ? QStringLiteral("Mémoire insuffisante")
+                                   : QStringLiteral("Le système refuse les ressources nécessaires");
+    try {
+        MsgBox(raison + QStringLiteral(" : Mijotin va s'arrêter. Une modification des recettes en cours sera terminée "
+                                       "ou annulée au prochain démarrage. Fermez d'autres programmes, puis relancez "
+                                       "le logiciel."),
+               IconeMessage::Critique);
+    } catch (const std::exception &) {
+        // Not even the box could be shown: the end still happens.
+    }
+    return 1;
+}
+
 int ExecuteAvecFin(const std::function<void()> &commande)
 {
     ++g_profondeur;
@@ -38,6 +56,10 @@ int ExecuteAvecFin(const std::function<void()> &commande)
         commande();
     } catch (const FinProgrammeDemandee &f) {
         fin = f.code;
+    } catch (const std::bad_alloc &) {
+        fin = ArretFauteDeMoyens(true);
+    } catch (const std::system_error &) {
+        fin = ArretFauteDeMoyens(false);
     }
     --g_profondeur;
     return fin;

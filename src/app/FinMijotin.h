@@ -8,8 +8,15 @@
 // Installs Mijotin's way of ending for TermineProgramme.
 void InstalleFinMijotin();
 
-// Runs a command; returns -1 when it ran to its end, or the code of the end it requested.
+// Runs a command; returns -1 when it ran to its end, or the code of the end it requested. A command the
+// system refused memory or a resource (std::bad_alloc, std::system_error) ends the program too, its
+// reason told (ArretFauteDeMoyens).
 int ExecuteAvecFin(const std::function<void()> &commande);
+
+// The system refused memory (memoire) or another resource to a command or an event handler: the program
+// cannot go on safely. Tells the user why it stops (a change of the recipes under way is finished or
+// undone by its journal at the next start); returns the end's code, 1.
+int ArretFauteDeMoyens(bool memoire);
 
 // Runs an event handler: a fatal end requested inside it is handed to FinDemandee.
 void ExecuteCommande(const std::function<void()> &commande);

@@ -9,6 +9,23 @@
 #include <QApplication>
 #include <QScreen>
 #include <clocale>
+#include <new>
+#include <system_error>
+
+bool ApplicationMijotin::notify(QObject *destinataire, QEvent *evenement)
+{
+    int fin = -1;
+    try {
+        return QApplication::notify(destinataire, evenement);
+    } catch (const std::bad_alloc &) {
+        fin = ArretFauteDeMoyens(true);
+    } catch (const std::system_error &) {
+        fin = ArretFauteDeMoyens(false);
+    }
+    if (FinDemandee)
+        FinDemandee(fin);
+    return false;
+}
 
 int LanceMijotin(QApplication &app)
 {

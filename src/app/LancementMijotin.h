@@ -2,8 +2,16 @@
 // executable's entry point runs once its QApplication exists. Kept apart from main() so that a program
 // measuring whole-process start-ups runs exactly the same path.
 #pragma once
+#include <QApplication>
 
-class QApplication;
+// Mijotin's application: an event handler that the system refused memory or a resource (an exception that
+// would otherwise leave through Qt's own frames and abort) ends the program with its reason told, through
+// the normal exit path.
+class ApplicationMijotin : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *destinataire, QEvent *evenement) override;
+};
 
 // Installs the program's translations, dialogs, exit path and windows, shows the start-up window (which
 // runs the start-up sequence once the event loop turns), runs the event loop and tidies up after it.

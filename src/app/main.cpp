@@ -2,10 +2,9 @@
 // program then lives in its main window and ends when that window is closed (or after a fatal data
 // problem, through the same exit path).
 #include "app/LancementMijotin.h"
-#include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    ApplicationMijotin app(argc, argv);
     return LanceMijotin(app);
 }

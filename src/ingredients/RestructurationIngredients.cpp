@@ -178,7 +178,7 @@ public:
         if (m_items.vide() || m_total == 0)
             m_fini = true;
         else
-            m_fil = std::thread([this] { parcourt(); });
+            m_fil = LanceFil([this] { parcourt(); });
     }
     ~EntreesCorrigees()
     {

@@ -1141,7 +1141,7 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
     const QString dossierOrphelines = DossierLogiciel + QStringLiteral("Photos sans recette");
     QDir().mkpath(dossierOrphelines);
     bool listeEcrite = false;
-    std::thread ecriture([&] {
+    std::thread ecriture = LanceFil([&] {
         listeEcrite = RemplaceContenuFichier(DossierLogiciel + QStringLiteral("Photos sans recette.txt"), liste);
     });
     DescripteurDossier orphelines;
@@ -1178,7 +1178,8 @@ QStringList DeplacePhotosOrphelines(QStringList &echecs, const ProgressionEntret
         else
             echecs.push_back(photo.nom);
     }
-    ecriture.join();
+    if (ecriture.joinable())
+        ecriture.join();
     if (!listeEcrite)
         echecs.push_back(QStringLiteral("Photos sans recette.txt"));
     return deplacees;

@@ -156,7 +156,7 @@ bool EcritureSignatures::lance(const Signatures &s)
     if (!f->cree(travail))
         return false;
     ok_ = false;
-    fil_ = std::thread([this, &s, f = std::move(f), travail, chemin] {
+    fil_ = LanceFil([this, &s, f = std::move(f), travail, chemin] {
         try {
             ok_ = ecritFichierSignatures(s, *f, travail, chemin, abandon_);
         } catch (...) {

@@ -502,9 +502,13 @@ void PrepareIndexRecettes()
     a.textes = IdentiteDe(CheminsFichiers.CheminRecettes2);
     if (!a.textes.existe)
         return;
-    a.fil = std::thread([&a, f = std::move(textes), longueur = a.textes.taille]() mutable {
-        a.ok = enregistrementsTextes(f, longueur, a.enregs, a.nb, a.derniere);
-    });
+    try {
+        a.fil = std::thread([&a, f = std::move(textes), longueur = a.textes.taille]() mutable {
+            a.ok = enregistrementsTextes(f, longueur, a.enregs, a.nb, a.derniere);
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: the walk is made when the index is asked for, on the calling thread.
+    }
 }
 
 int CreeIndexRecettes()

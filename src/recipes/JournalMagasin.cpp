@@ -61,12 +61,22 @@ QString travailDe(const FichierJournalise &f)
     return f.travail ? CheminsFichiers.*f.travail : CheminsFichiers.*f.cible + QStringLiteral(".tmp");
 }
 
-// True when the path, as the system reaches it, is the program's own path p: the same once cleaned, no
-// ".." in it, and inside the program folder once symbolic links are followed.
+// True when the file, once links are followed, lies in its own folder as the user set that folder up. A
+// subfolder of the program folder (Recettes, Tmp...) that the user made a link to another place is the
+// user's choice, which every write of the program follows; a file that is itself a link out of its folder
+// is not one the program wrote.
+bool dansSonDossier(const QString &chemin)
+{
+    return CheminDansDossier(chemin, QFileInfo(chemin).path());
+}
+
+// True when the path is the program's own path p: the same once cleaned, no ".." in it (the system takes it
+// after the links, the cleaning before), and in its own folder.
 bool estLeChemin(const QString &chemin, const QString &p)
 {
     return !chemin.isEmpty() && QDir::cleanPath(chemin) == QDir::cleanPath(p)
-           && CheminDansDossier(chemin, DossierLogiciel);
+           && !QString(chemin).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/')).contains(QStringLiteral(".."))
+           && dansSonDossier(chemin);
 }
 
 // The journalled file whose target this is; nullptr when there is none.
@@ -435,7 +445,7 @@ bool TransactionMagasin::valideAjouts()
 namespace {
 // Work files of the store's changes, and of its two index caches, that a stop left behind: written before
 // their journal was, or no longer named by any. Some are as large as the store; they are of no use. Only
-// these exact names, in their own folders, are removed, and none that a link leads out of the folder.
+// these exact names, in their own folders, are removed, and none that is itself a link out of its folder.
 void retireTravauxLaisses()
 {
     QStringList travaux;
@@ -449,7 +459,7 @@ void retireTravauxLaisses()
                              &CheminsFichiers.CheminCommentaire})
         travaux << TravailCopieDeCote(*f, dossierCopies);
     for (const QString &t : travaux)
-        if (QFileInfo::exists(t) && CheminDansDossier(t, DossierLogiciel))
+        if (QFileInfo::exists(t) && dansSonDossier(t))
             retireFichier(t);
 }
 

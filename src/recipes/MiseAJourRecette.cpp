@@ -11,6 +11,7 @@
 #include "recipes/RecettesHasard.h"
 #include "shared/ClsCRC32.h"
 #include "shared/FonctionsChaine.h"
+#include <cmath>
 
 namespace {
 bool blancOuDiese(QChar c)
@@ -129,15 +130,37 @@ bool MetAJourRecette(const QString &cleNoeud, bool existante, const QString &tex
     return true;
 }
 
+namespace {
+// True when recipe n is still the one whose stored text has the key empreinte.
+bool recetteToujoursLa(int n, const QString &empreinte)
+{
+    if (n < 1 || n > NbRecettes)
+        return false;
+    if (empreinte.isEmpty())
+        return true;
+    const EnregIndexTexte e = LitEnregIndexTexte(n);
+    bool stocke = false, personnelle = false;
+    const QString texte = LitTexteRecette(qint64(std::llround(e.Position)), e.Taille, stocke, personnelle);
+    return stocke && clsCRC32::CRCdeChaine(texte) == empreinte;
+}
+}
+
 bool SauveModifRecette(bool automatique, bool sauvegardeAutomatique, EditionRecette &edition)
 {
     edition.TypeChange = false;
     edition.TexteRefuse = false;
+    edition.RecetteAbsente = false;
     if (automatique && !sauvegardeAutomatique)
         return false;
     bool sauve = false;
     int n = 0;
     DecodeCleNoeud(edition.CleNoeudAffiche, n);
+    if ((edition.CategoriesRecetteModifiees || edition.TexteRecetteModifie) && !recetteToujoursLa(n, edition.EmpreinteTexte)) {
+        // Written under that number, the edits would land in another recipe.
+        edition.RecetteAbsente = true;
+        edition.CategoriesRecetteModifiees = edition.TexteRecetteModifie = false;
+        return false;
+    }
     if (edition.CategoriesRecetteModifiees) {
         if (MajCategoriesRecette(n, edition.CleTypeChoisi, edition.Categorie1, edition.Categorie2, edition.TypeChange)) {
             sauve = true;

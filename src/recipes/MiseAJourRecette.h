@@ -38,9 +38,11 @@ struct EditionRecette {
     QString Categorie2;        // Text2(1)
     QString CleTypeChoisi;     // key of the dish-type combo's selected item, "T-" + number
     QString CleCommentaire;    // in: the shown recipe's comment key; out: the key of the stored text
+    QString EmpreinteTexte;    // key (CRC) of the stored text the edits were made on; "" when not known
     QString TexteAffiche;      // out: the text box's text, when the text was saved
     bool TypeChange = false;   // out: the dish type changed (the window moves the recipe's node)
     bool TexteRefuse = false;  // out: the text was refused with a message and is no longer pending
+    bool RecetteAbsente = false; // out: the recipe is no longer under its number; nothing was written
 };
 
 // Saves the pending categories, then the pending text. With automatique the save happens only when
@@ -48,4 +50,7 @@ struct EditionRecette {
 // part was stored, and the text's flag also when the text was refused with a message (too long, a
 // character the file cannot hold): the user edits it again to save it. A part that could not be written
 // stays pending. True when something was saved. The window disables its save button in every case.
+// The edits belong to the recipe they were made on: when its number no longer holds the text they were
+// made on (EmpreinteTexte; the recipe was deleted, or another took its number), nothing is written, both
+// flags are cleared and RecetteAbsente is set.
 bool SauveModifRecette(bool automatique, bool sauvegardeAutomatique, EditionRecette &edition);

@@ -7,6 +7,7 @@
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/TableOptions.h"
+#include "shared/Tranches.h"
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
@@ -287,7 +288,7 @@ SauvegardeParametresEnFond::SauvegardeParametresEnFond()
         return;
     m_chemin = CheminsFichiers.CheminInit;
     m_octets = OctetsValeursOptions(1);
-    m_fil = std::thread([this] { m_ecrit = EcritOctetsOptions(m_chemin, m_octets); });
+    m_fil = LanceFil([this] { m_ecrit = EcritOctetsOptions(m_chemin, m_octets); });
 }
 
 SauvegardeParametresEnFond::~SauvegardeParametresEnFond()

@@ -495,7 +495,7 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         if (SimulationPanneEcriture)
             indexTitre->prepare();
         else
-            preparation = std::thread([&indexTitre] { indexTitre->prepare(); });
+            preparation = LanceFil([&indexTitre] { indexTitre->prepare(); });
     }
     const bool fait = transaction.estVide() || transaction.valide();
     if (preparation.joinable())

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 #ifdef __linux__
@@ -41,8 +42,13 @@ void RepartitTranches(int tranches, int nbFils, const std::function<void(int tra
     nbFils = std::clamp(nbFils, 1, tranches);
     std::vector<std::thread> fils;
     fils.reserve(size_t(nbFils - 1));
-    for (int k = 1; k < nbFils; ++k)
-        fils.emplace_back(travaille);
+    for (int k = 1; k < nbFils; ++k) {
+        try {
+            fils.emplace_back(travaille);
+        } catch (const std::system_error &) {
+            break; // no more threads to be had: those started and this one share every tranche
+        }
+    }
     travaille();
     for (std::thread &x : fils)
         x.join();

@@ -1,13 +1,36 @@
 // Bulk jobs cut into tranches of consecutive items, shared out among a few threads.
 #pragma once
 #include <functional>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <type_traits>
 
 // Runs travail(t) for every t from 0 to tranches - 1 on nbFils threads, the calling one among them, and
 // returns once all are done. Each thread takes the next tranche left as it finishes one: a thread that
 // the system holds back leaves its share to the others. An exception stops the threads from taking more
-// tranches and is thrown again on the calling thread once all of them have ended.
+// tranches and is thrown again on the calling thread once all of them have ended. When the system gives
+// fewer threads than asked (too many threads, too little address space), the threads it gave, the calling
+// one at least, do all the tranches.
 void RepartitTranches(int tranches, int nbFils, const std::function<void(int tranche)> &travail);
 
 // The threads a bulk job takes: one per core this process may run on, less `laisses` cores left to
 // other work of the job going on meanwhile (the calling thread's), from 1 to maxi.
 int FilsDisponibles(int maxi = 8, int laisses = 0);
+
+// Starts travail on a thread of its own and returns that thread, for the caller to join. When the system
+// gives no thread (std::system_error: too many threads, too little address space), travail runs at once
+// on the calling thread instead and the thread returned is an empty one, not joinable: the work is done
+// either way, and the caller's join of a joinable thread is skipped.
+template <class F>
+std::thread LanceFil(F &&travail)
+{
+    // Shared, so that it is still at hand here when the thread could not take it.
+    auto t = std::make_shared<std::decay_t<F>>(std::forward<F>(travail));
+    try {
+        return std::thread([t] { (*t)(); });
+    } catch (const std::system_error &) {
+        (*t)();
+        return std::thread();
+    }
+}

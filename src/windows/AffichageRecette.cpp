@@ -702,9 +702,20 @@ bool SauveModifRecette(bool automatique)
     e.Categorie2 = f->Text2[1]->text();
     e.CleTypeChoisi = f->Combo3->CleSelectionnee();
     e.CleCommentaire = R.CleCommentaire;
+    e.EmpreinteTexte = R.CleCommentaire;
     liens::AfficheStatut(QStringLiteral("Mise à jour de la recette..."), QString(), true);
     liens::DebutTraitement();
     const bool sauve = ::SauveModifRecette(false, false, e);
+    if (e.RecetteAbsente) {
+        liens::FinTraitement();
+        R.TexteRecetteModifie = R.CategoriesRecetteModifiees = false;
+        f->CmdSauveRecette->setEnabled(false);
+        activeGenreListe(false);
+        MsgBox(QStringLiteral("La recette modifiée n'est plus sous son numéro : ses modifications ne sont pas "
+                              "enregistrées, pour ne pas être écrites dans une autre recette."),
+               IconeMessage::Exclamation);
+        return false;
+    }
     R.CleCommentaire = e.CleCommentaire;
     const bool categoriesSauvees = R.CategoriesRecetteModifiees && !e.CategoriesRecetteModifiees;
     const bool texteSauve = R.TexteRecetteModifie && !e.TexteRecetteModifie && !e.TexteRefuse;
@@ -740,4 +751,30 @@ bool QuitteRecetteAffichee()
 {
     SauveModifRecette(true);
     return !ModifsRecetteEnAttente();
+}
+
+bool AvantSuppressionRecette(int n)
+{
+    frmListeRecettes *f = fenetre();
+    if (f)
+        f->TimerMajRecette->stop();
+    if (RecetteAffichee.CleNoeudAffiche == QStringLiteral("R-") + QString::number(n))
+        return true;
+    return QuitteRecetteAffichee();
+}
+
+void OublieRecetteSupprimee()
+{
+    // Edits of another shown recipe were settled before the deletion: any left belong to the deleted one.
+    EtatRecetteAffichee &R = RecetteAffichee;
+    R.TexteRecetteModifie = R.CategoriesRecetteModifiees = false;
+    R.CleNoeudAffiche.clear();
+    R.TexteNoeudAffiche.clear();
+    R.IndexNoeudAffiche = 0;
+    R.CleCommentaire.clear();
+    activeGenreListe(false);
+    if (frmListeRecettes *f = fenetre()) {
+        f->TimerMajRecette->stop();
+        f->CmdSauveRecette->setEnabled(false);
+    }
 }

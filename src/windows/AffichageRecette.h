@@ -71,3 +71,10 @@ bool ModifsRecetteEnAttente();
 // Before the shown recipe is left: its pending edits saved or given up as the user says; false when they
 // could not be saved (the caller then stays on the recipe).
 bool QuitteRecetteAffichee();
+// Before recipe n is deleted: when the shown recipe is another one, its pending edits are settled as when
+// it is left (false when they could not be saved); the deferred analysis of the shown text is given up.
+bool AvantSuppressionRecette(int n);
+// A recipe was deleted and the recipes after it renumbered: the shown recipe is given up with the edits
+// still pending on it (text, categories, dish type: the deleted recipe's), and is no longer taken for
+// the recipe under its former number (a save, the deferred analysis).
+void OublieRecetteSupprimee();

@@ -71,15 +71,18 @@ void cmdEffacerRecette_Click(frmListeRecettes &f)
                IconeMessage::Question, BoutonsMessage::OuiNon)
         != ReponseMessage::Oui)
         return;
+    // Edits pending on another shown recipe are settled while its number still names it.
+    if (LiensCommandes.AvantSuppression && !LiensCommandes.AvantSuppression(n))
+        return;
     liens::DebutTraitement();
     f.EffaceRecherchesMemorisees();
     liens::MasqueCommentaire();
-    if (LiensCommandes.OublieModifications)
-        LiensCommandes.OublieModifications();
     if (!SupprimeRecette(n, cleCommentaire(), statut)) {
         liens::FinTraitement();
-        return; // the store is unchanged (its failure was shown): the hit stays
+        return; // the store is unchanged (its failure was shown): the hit and its pending edits stay
     }
+    if (LiensCommandes.ApresSuppression)
+        LiensCommandes.ApresSuppression();
     statut(QStringLiteral("Repositionnement des index..."));
     f.ListeRecettesAffichees->Remove(noeud);
     f.AfficheCadreListe();

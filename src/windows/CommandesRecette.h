@@ -25,8 +25,12 @@ struct LiensCommandesRecette {
     std::function<void()> AfficheAnalyseRecette;
     std::function<void()> CocheIngredientsCommissions;
     std::function<void(const QString &cle)> MetAJourRecette;
-    // The shown recipe's pending edits are dropped (TexteRecetteModifie false): it is being deleted.
-    std::function<void()> OublieModifications;
+    // Before recipe n is deleted: the shown recipe's pending edits are saved or given up as the user says
+    // when the shown recipe is another one (false when they could not be saved: nothing is deleted).
+    std::function<bool(int n)> AvantSuppression;
+    // A recipe was deleted and the numbers above it moved down: the shown recipe is given up with whatever
+    // was pending on it, so nothing made on it reaches the recipe that now has its number.
+    std::function<void()> ApresSuppression;
     // True when the options window's box chkInclurePhotoDansRecette is ticked.
     std::function<bool()> PhotoIncrusteeDansRecette;
     // Hides the photo window; writes the recipe count into the main window's caption.

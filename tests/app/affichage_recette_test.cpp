@@ -10,6 +10,7 @@
 #include "recipes/Commissions.h"
 #include "recipes/MiseAJourRecette.h"
 #include "recipes/Photos.h"
+#include "recipes/SuppressionRecette.h"
 #include "recipes/TitresResultats.h"
 #include "shared/ClsCRC32.h"
 #include "shared/ListeAuto.h"
@@ -774,4 +775,87 @@ TEST_F(Affichage, CommandesDuMenuRecetteSurLaRecetteAffichee)
     repondeur.prevoitSaisie(std::nullopt);
     MenuRecette_ModifierTitreRecette_Click(*f);
     EXPECT_EQ(LitFicheRecette(n, false, false).Titre, QStringLiteral("Quiche lorraine de Nancy"));
+}
+
+// The shown recipe deleted while its text, categories and dish type are edited and not saved: nothing of
+// it reaches the recipe that takes its number, with the automatic save on (nothing asked) and off (no
+// question about a recipe that no longer exists), at the next click and at the deferred analysis.
+TEST_F(Affichage, SuppressionAvecEditionsEnAttenteNeToucheAucuneAutreRecette)
+{
+    ModifieValeurOption(QStringLiteral("COLORE_INGREDIENT_TEMPORISEE"), QStringLiteral("O"));
+    for (const bool automatique : {true, false}) {
+        SCOPED_TRACE(automatique);
+        ASSERT_GE(NbRecettes, 3);
+        const int a = 1, b = 2;
+        const EntreeRecette entreeB = LitFicheRecette(b, false, false);
+        const QString texteB = texteStocke(b);
+        const int nb = NbRecettes;
+        p->action(QStringLiteral("MenuOptions_SauveChangements"))->setChecked(automatique);
+        clique({a, b, 3});
+        ASSERT_TRUE(analyseDiffereeFinie());
+        const int autreType = entreeB.TypePlat == QLatin1String("3") ? 4 : 3;
+        f->Text2[0]->setText(QStringLiteral("Catégorie de la recette supprimée"));
+        emit f->Text2[0]->textEdited(f->Text2[0]->text());
+        f->Combo3->setCurrentIndex(autreType - 1);
+        emit f->Combo3->activated(autreType - 1);
+        tape(QStringLiteral("\nPour 12 personnes."));
+        ASSERT_TRUE(RecetteAffichee.CategoriesRecetteModifiees);
+        ASSERT_TRUE(RecetteAffichee.TexteRecetteModifie);
+        // An analysis of the shown text still waits to store what it finds.
+        f->TimerMajRecette->start();
+
+        repondeur.vues.clear();
+        repondeur.prevoitReponse(ReponseMessage::Oui);
+        f->cmdEffacerRecette->click();
+        ASSERT_EQ(NbRecettes, nb - 1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        ASSERT_EQ(repondeur.vues.size(), 1u);
+        EXPECT_FALSE(ModifsRecetteEnAttente());
+        EXPECT_FALSE(f->CmdSauveRecette->isEnabled());
+        EXPECT_FALSE(p->action(QStringLiteral("MenuSpecial_GenreListe"))->isEnabled());
+
+        // b now has a's number: another click, and the deferred analysis has had its turn.
+        Noeud hitB = f->ListeRecettesAffichees->Item(QStringLiteral("R-%1").arg(a));
+        ASSERT_TRUE(hitB);
+        EXPECT_EQ(hitB.Text(), entreeB.Titre);
+        ASSERT_TRUE(analyseDiffereeFinie());
+        cliqueSur(a);
+        EXPECT_EQ(repondeur.vues.size(), 1u) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        ASSERT_TRUE(analyseDiffereeFinie());
+        const EntreeRecette apres = LitFicheRecette(a, false, false);
+        EXPECT_EQ(apres.Titre, entreeB.Titre);
+        EXPECT_EQ(apres.Categorie1, entreeB.Categorie1);
+        EXPECT_EQ(apres.Categorie2, entreeB.Categorie2);
+        EXPECT_EQ(apres.TypePlat, entreeB.TypePlat);
+        EXPECT_EQ(texteStocke(a), texteB);
+        EXPECT_EQ(RecetteAffichee.CleNoeudAffiche, QStringLiteral("R-%1").arg(a));
+        EXPECT_EQ(f->Text2[0]->text(), entreeB.Categorie1);
+    }
+}
+
+// Edits pending on the shown recipe belong to it, not to its number: when its number was taken by another
+// recipe meanwhile (here a deletion of an earlier recipe made outside the window), the save writes
+// nothing, says why, and the edits are no longer pending.
+TEST_F(Affichage, EditionsEnAttenteLieesALaRecetteEtNonASonNumero)
+{
+    ASSERT_GE(NbRecettes, 4);
+    const int n = 3;
+    const EntreeRecette suivante = LitFicheRecette(n + 1, false, false);
+    const QString texteSuivante = texteStocke(n + 1);
+    clique({n});
+    f->Text2[1]->setText(QStringLiteral("Pour la recette 3"));
+    emit f->Text2[1]->textEdited(f->Text2[1]->text());
+    tape(QStringLiteral("\nServir chaud."));
+    ASSERT_TRUE(ModifsRecetteEnAttente());
+    ASSERT_TRUE(SupprimeRecette(1, clsCRC32::CRCdeChaine(texteStocke(1))));
+
+    repondeur.vues.clear();
+    f->CmdSauveRecette->click();
+    ASSERT_EQ(repondeur.vues.size(), 1u);
+    EXPECT_TRUE(repondeur.vues[0].texte.contains(QStringLiteral("n'est plus sous son numéro"))) << repondeur.vues[0].texte.toStdString();
+    EXPECT_FALSE(ModifsRecetteEnAttente());
+    EXPECT_FALSE(f->CmdSauveRecette->isEnabled());
+    const EntreeRecette apres = LitFicheRecette(n, false, false);
+    EXPECT_EQ(apres.Titre, suivante.Titre);
+    EXPECT_EQ(apres.Categorie2, suivante.Categorie2);
+    EXPECT_EQ(texteStocke(n), texteSuivante);
 }

@@ -1,4 +1,10 @@
 #include "test_support.h"
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -44,5 +50,31 @@ bool AttendQue(const std::function<bool()> &condition, int secondesMax)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+bool RefuseNouveauxFils()
+{
+    if (::geteuid() == 0) {
+        constexpr uid_t personne = 65534;
+        if (::setresuid(personne, 0, 0) != 0)
+            return false;
+        __user_cap_header_struct entete{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct donnees[2]{};
+        if (::syscall(SYS_capget, &entete, donnees) != 0)
+            return false;
+        for (int cap : {CAP_SYS_ADMIN, CAP_SYS_RESOURCE})
+            donnees[cap / 32].effective &= ~(1u << (cap % 32));
+        if (::syscall(SYS_capset, &entete, donnees) != 0)
+            return false;
+    }
+    const rlimit r{0, 0};
+    if (::setrlimit(RLIMIT_NPROC, &r) != 0)
+        return false;
+    try {
+        std::thread([] {}).join();
+        return false;
+    } catch (const std::system_error &) {
+        return true;
+    }
 }
 }

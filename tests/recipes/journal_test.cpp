@@ -248,7 +248,7 @@ TEST_F(Journal, UnRenommageRefuseAnnuleOuTermineLeChangement)
 // A journal is obeyed only when every file it names is one a change of the store writes, in the program
 // folder, each work file the one beside its target. Otherwise it is removed and reported, and nothing it
 // names is touched: neither a file outside the folder (reached by "..", by an absolute path or through a
-// linked folder) nor a file of the folder that it names wrongly.
+// link in place of the file) nor a file of the folder that it names wrongly.
 TEST_F(Journal, UnJournalQuiNommeUnAutreFichierEstRefuseSansRienToucher)
 {
     QTemporaryDir ailleurs;
@@ -279,14 +279,26 @@ TEST_F(Journal, UnJournalQuiNommeUnAutreFichierEstRefuseSansRienToucher)
              return QList<QByteArray>{"remplace " + enLigne(dehors) + " Recettes/Recettes.dat.tmp " + taille(travail)
                                       + " " + identite(travail)};
          }},
-        {"dossier lié hors du dossier", [&] {
-             // Structure is a link to the outside folder, which holds a complete work file of the base.
-             EXPECT_TRUE(QDir(structure).removeRecursively());
-             EXPECT_TRUE(QFile::link(ailleurs.path(), structure));
-             writeBytes(ailleurs.filePath(QStringLiteral("IngredIndex.dat")), contenuDehors);
+        {"fichier de travail lié hors du dossier", [&] {
+             // The work file of the base is a link to a complete file outside the folder.
              const QString travail = ailleurs.filePath(QStringLiteral("IngredIndex.dat.tmp"));
              writeBytes(travail, "base venue du journal");
+             EXPECT_TRUE(QFile::link(travail, structure + QStringLiteral("/IngredIndex.dat.tmp")));
              return QList<QByteArray>{"remplace Structure/IngredIndex.dat Structure/IngredIndex.dat.tmp "
+                                      + taille(travail) + " " + identite(travail)};
+         }},
+        {"remontée par .. dans un dossier lié", [&] {
+             // Structure is the user's link to a folder of its own elsewhere: Structure/../Structure is, for
+             // the system, a folder beside that one, outside the program folder.
+             EXPECT_TRUE(QDir(structure).removeRecursively());
+             EXPECT_TRUE(QDir().mkpath(ailleurs.filePath(QStringLiteral("lie"))));
+             EXPECT_TRUE(QDir().mkpath(ailleurs.filePath(QStringLiteral("Structure"))));
+             EXPECT_TRUE(QFile::link(ailleurs.filePath(QStringLiteral("lie")), structure));
+             writeBytes(ailleurs.filePath(QStringLiteral("Structure/IngredIndex.dat")), contenuDehors);
+             const QString travail = ailleurs.filePath(QStringLiteral("Structure/IngredIndex.dat.tmp"));
+             writeBytes(travail, "base venue du journal");
+             return QList<QByteArray>{"remplace Structure/../Structure/IngredIndex.dat "
+                                      "Structure/../Structure/IngredIndex.dat.tmp "
                                       + taille(travail) + " " + identite(travail)};
          }},
         {"fichier de travail d'un autre fichier du magasin", [&] {
@@ -321,17 +333,60 @@ TEST_F(Journal, UnJournalQuiNommeUnAutreFichierEstRefuseSansRienToucher)
         EXPECT_TRUE(ligne.endsWith(QStringLiteral(" ») : supprimé"))) << ligne.toStdString();
         EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
         EXPECT_EQ(readBytes(dehors), contenuDehors);
-        EXPECT_EQ(readBytes(ailleurs.filePath(QStringLiteral("IngredIndex.dat"))),
-                  QFile::exists(ailleurs.filePath(QStringLiteral("IngredIndex.dat"))) ? contenuDehors : QByteArray());
+        const QString baseDehors = ailleurs.filePath(QStringLiteral("Structure/IngredIndex.dat"));
+        EXPECT_EQ(readBytes(baseDehors), QFile::exists(baseDehors) ? contenuDehors : QByteArray());
         EXPECT_EQ(readBytes(CheminsFichiers.CheminInit), reglages);
         EXPECT_EQ(etat(), depart);
+        // A work file outside the folder is not the folder's: it stays.
+        for (const char *travail : {"IngredIndex.dat.tmp", "Structure/IngredIndex.dat.tmp"})
+            if (QFileInfo::exists(ailleurs.filePath(QString::fromLatin1(travail))))
+                EXPECT_EQ(readBytes(ailleurs.filePath(QString::fromLatin1(travail))), QByteArray("base venue du journal"));
+        QFile::remove(structure + QStringLiteral("/IngredIndex.dat.tmp"));
         if (QFileInfo(structure).isSymLink()) {
-            // The work file beyond the link is not the folder's: it stays.
-            EXPECT_TRUE(QFile::exists(ailleurs.filePath(QStringLiteral("IngredIndex.dat.tmp"))));
             QFile::remove(structure);
             QDir(DossierLogiciel).mkpath(QStringLiteral("Structure"));
         }
     }
+}
+
+// Folders of the program folder that the user made links to another place are the user's choice: a
+// journal naming the store's files inside them, by their names in the program folder, is obeyed, and the
+// work files a stop left there are cleared as in any folder.
+TEST_F(Journal, DossiersLiesParLUtilisateurSuivis)
+{
+    QTemporaryDir ailleurs;
+    ASSERT_TRUE(ailleurs.isValid());
+    for (const char *sous : {"Recettes", "Tmp"}) {
+        const QString place = DossierLogiciel + QString::fromLatin1(sous);
+        const QString cible = ailleurs.filePath(QString::fromLatin1(sous));
+        ASSERT_TRUE(QDir().rename(place, cible));
+        ASSERT_TRUE(QFile::link(cible, place));
+    }
+    // A deletion stopped once its journal is written: the next start finishes it.
+    SimulationPanneEcriture = [](EtapeEcriture e, const QString &c) {
+        if (e == EtapeEcriture::Renommage && c == CheminsFichiers.CheminRecettes)
+            throw Mort{};
+        return false;
+    };
+    EXPECT_THROW(SupprimeRecette(2, cle(QStringLiteral("Texte 2"))), Mort);
+    SimulationPanneEcriture = nullptr;
+    ASSERT_TRUE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
+    // A work file of an index cache that a stop left in the linked Tmp.
+    const QString laisse = CheminsFichiers.CheminIndexTxtRecette + QStringLiteral(".tmp");
+    writeBytes(laisse, "reste d'un changement");
+    EXPECT_EQ(RattrapeJournalMagasin(), QStringLiteral(" - Opération « suppression » interrompue : terminée"));
+    recharge();
+    EXPECT_EQ(NbRecettes, 4);
+    EXPECT_EQ(LitFicheRecette(2, false, false).Titre, QStringLiteral("Recette 3"));
+    EXPECT_EQ(LitCommentaire(cle(QStringLiteral("Texte 2"))), QString());
+    EXPECT_EQ(LitCommentaire(cle(QStringLiteral("Texte 3"))), QStringLiteral("Commentaire 3"));
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
+    for (const QString *c : {&CheminsFichiers.CheminRecettes, &CheminsFichiers.CheminRecettes2,
+                             &CheminsFichiers.CheminCommentaire, &CheminsFichiers.CheminFavorites})
+        EXPECT_FALSE(QFile::exists(*c + QStringLiteral(".tmp"))) << c->toStdString();
+    EXPECT_FALSE(QFile::exists(laisse));
+    EXPECT_TRUE(QFileInfo(DossierLogiciel + QStringLiteral("Recettes")).isSymLink());
+    EXPECT_TRUE(QFile::exists(ailleurs.filePath(QStringLiteral("Recettes/Recettes.dat"))));
 }
 
 // A change asked to journal a file that no journal may name fails before anything is written, not even
