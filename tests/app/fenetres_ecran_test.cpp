@@ -347,6 +347,9 @@ TEST_F(Ecran, DISABLED_EntieresEtDevantDansUnEcranDonne)
              return Fenetres().fenetre(QStringLiteral("frmMaxi"));
          }, false},
         {"frmPhoto", [&] {
+             // Over a shown recipe: back from the enlarged view, the list window shows again.
+             MontreFenetre(l);
+             afficheUneRecette();
              LiensFenetres.AffichePhotoRecette(QStringLiteral("Far breton"));
              return Fenetres().fenetre(QStringLiteral("frmPhoto"));
          }, false},
@@ -355,6 +358,12 @@ TEST_F(Ecran, DISABLED_EntieresEtDevantDansUnEcranDonne)
         QWidget *f = a.ouvre();
         ASSERT_NE(f, nullptr) << a.nom;
         EXPECT_TRUE(devant(f, a.titrePropre)) << a.nom;
+        // The photo at its default place, below the recipe list, leaves the recipe's buttons in view.
+        if (a.nom == std::string_view("frmPhoto"))
+            for (QAbstractButton *b : boutonsRecette())
+                EXPECT_FALSE(CadreFenetre(f)->geometry().intersects(dansLaZoneMdi(b)))
+                    << b->text().toStdString() << " under the photo at " << CadreFenetre(f)->x() << "," << CadreFenetre(f)->y()
+                    << " " << CadreFenetre(f)->width() << "x" << CadreFenetre(f)->height();
         MasqueFenetre(f);
     }
 
