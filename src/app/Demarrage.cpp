@@ -345,8 +345,9 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
     {
         const RectangleTwips &r = ReglagesCharges.principale;
         RedimensionnementEnCours = true;
-        principale->setGeometry(TwipsVersPixels(r.gauche), TwipsVersPixels(r.haut), TwipsVersPixels(r.largeur),
-                                TwipsVersPixels(r.hauteur));
+        // The saved place is the frame's, title bar included.
+        PlaceCadre(principale, QRect(TwipsVersPixels(r.gauche), TwipsVersPixels(r.haut), TwipsVersPixels(r.largeur),
+                                     TwipsVersPixels(r.hauteur)));
         RedimensionnementEnCours = false;
     }
     principale->AppliqueReglages();
