@@ -154,12 +154,16 @@ void PrepareSaisieOption(int k, SaisieVariables *fenetre, int gauche, int haut)
     }
     const QString type = TypeOptionNumero(k);
     const QString valeur = ValeurOptionNumero(k);
-    auto montre = [fenetre, cadre](QFrame *f) {
+    auto montre = [fenetre, cadre, position](QFrame *f) {
         f->show();
         const QSize bord = cadre->size() - fenetre->size();
         fenetre->resize(f->size());
         if (cadre != fenetre)
             cadre->resize(f->size() + bord);
+        // Sized after it was shown, when the area kept it inside at its former size: back beside the
+        // line, then kept inside at its own size.
+        cadre->move(position);
+        GardeDansEcran(cadre);
     };
     // The program's own filling is not a change: the value shown is the one stored, unfiltered.
     if (type == QLatin1String("O/N")) {
