@@ -19,6 +19,9 @@
 #include "shared/FonctionsFichier.h"
 #include "shared/TableOptions.h"
 #include "test_support.h"
+#include "platform/widgets/ArbreCles.h"
+#include "windows/FenetreInfoIngredient.h"
+#include "windows/FenetreRechParIngredients.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -54,6 +57,25 @@ inline QString reglageFichier(const QString &cheminInit, const QString &cle)
         if (l.startsWith(cle + QLatin1Char('=')))
             return l.mid(cle.size() + 1);
     return QString();
+}
+
+// Opens the search by ingredients and moves the mouse over its ingredients, tab after tab, at the bottom
+// right corner of its tree, until the values of one show beside it; true when they do.
+inline bool MontreInfoIngredientAuCoin(frmPrincipal *p)
+{
+    frmRechParIngredients *ingredients = frmRechParIngredients::instance();
+    p->MenuRech_RechIngredients_Click();
+    QCoreApplication::processEvents();
+    ArbreCles *arbre = ingredients->ListeIngredients;
+    const QPoint coin(arbre->viewport()->width() - 2, arbre->viewport()->height() - 2);
+    const auto infoVue = [] { return frmInfoIngredient::existe() && frmInfoIngredient::instance()->isVisible(); };
+    for (int onglet = 1; onglet < ingredients->OngletsIngredients->count() && !infoVue(); ++onglet) {
+        ingredients->OngletsIngredients->setCurrentIndex(onglet);
+        QCoreApplication::processEvents();
+        for (int k = 1; k <= arbre->Count() && !infoVue(); ++k)
+            ingredients->ListeIngredients_MouseMove(arbre->Item(k), coin);
+    }
+    return infoVue();
 }
 
 class Demarrage : public ::testing::Test {

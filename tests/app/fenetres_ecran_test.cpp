@@ -306,22 +306,10 @@ TEST_F(Ecran, DISABLED_EntieresEtDevantDansUnEcranDonne)
 
     // The values of an ingredient, shown beside the mouse on the ingredient search's tree, whole on the
     // screen even with the mouse at the tree's bottom right corner.
-    frmRechParIngredients *ingredients = frmRechParIngredients::instance();
-    p->MenuRech_RechIngredients_Click();
-    QCoreApplication::processEvents();
-    ArbreCles *arbre = ingredients->ListeIngredients;
-    const QPoint coin(arbre->viewport()->width() - 2, arbre->viewport()->height() - 2);
-    const auto infoVue = [] { return frmInfoIngredient::existe() && frmInfoIngredient::instance()->isVisible(); };
-    for (int onglet = 1; onglet < ingredients->OngletsIngredients->count() && !infoVue(); ++onglet) {
-        ingredients->OngletsIngredients->setCurrentIndex(onglet);
-        QCoreApplication::processEvents();
-        for (int k = 1; k <= arbre->Count() && !infoVue(); ++k)
-            ingredients->ListeIngredients_MouseMove(arbre->Item(k), coin);
-    }
-    ASSERT_TRUE(infoVue());
+    ASSERT_TRUE(MontreInfoIngredientAuCoin(p));
     EXPECT_TRUE(DansLaZone(*frmInfoIngredient::instance(), zone));
     frmInfoIngredient::masque();
-    MasqueFenetre(ingredients);
+    MasqueFenetre(frmRechParIngredients::instance());
 
     // The other windows of the area, each opened as its command opens it: whole, in front.
     QImage photo(120, 80, QImage::Format_RGB32);

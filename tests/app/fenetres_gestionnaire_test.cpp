@@ -307,19 +307,7 @@ TEST_F(SousGestionnaire, DISABLED_EntieresDansUnEcranDonne)
 
     // The top-level windows: the values of an ingredient beside the mouse at the bottom right of the
     // ingredient search's tree, the progress window, a message box and an input box, each framed.
-    frmRechParIngredients *ingredients = frmRechParIngredients::instance();
-    p->MenuRech_RechIngredients_Click();
-    QCoreApplication::processEvents();
-    ArbreCles *arbre = ingredients->ListeIngredients;
-    const QPoint coin(arbre->viewport()->width() - 2, arbre->viewport()->height() - 2);
-    const auto infoVue = [] { return frmInfoIngredient::existe() && frmInfoIngredient::instance()->isVisible(); };
-    for (int onglet = 1; onglet < ingredients->OngletsIngredients->count() && !infoVue(); ++onglet) {
-        ingredients->OngletsIngredients->setCurrentIndex(onglet);
-        QCoreApplication::processEvents();
-        for (int k = 1; k <= arbre->Count() && !infoVue(); ++k)
-            ingredients->ListeIngredients_MouseMove(arbre->Item(k), coin);
-    }
-    ASSERT_TRUE(infoVue());
+    ASSERT_TRUE(MontreInfoIngredientAuCoin(p));
     QWidget *info = frmInfoIngredient::instance();
     AttendQue([&] { return info->windowHandle() && info->windowHandle()->isExposed() && zone.contains(info->frameGeometry()); }, 5);
     EXPECT_TRUE(DansLaZone(*info, zone));

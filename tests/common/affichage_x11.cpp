@@ -1,4 +1,5 @@
 #include "affichage_x11.h"
+#include "ecran_test.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
@@ -104,24 +105,11 @@ AffichageVirtuel::~AffichageVirtuel()
 
 ::testing::AssertionResult AffichageVirtuel::lance(const QString &filtre, const QStringList &autres, QString *sortie) const
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("DISPLAY"), m_nom);
     for (const QString &a : autres)
         env.insert(a.section(QLatin1Char('='), 0, 0), a.section(QLatin1Char('='), 1));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filtre});
-    const bool fini = p.waitForFinished(240000);
-    const QString texte = QString::fromUtf8(p.readAll());
-    if (sortie)
-        *sortie = texte;
-    if (!fini)
-        return ::testing::AssertionFailure() << filtre.toStdString() << ": the child did not end\n" << texte.toStdString();
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !texte.contains(QStringLiteral("[  PASSED  ] 1 test")))
-        return ::testing::AssertionFailure() << filtre.toStdString() << ":\n" << texte.toStdString();
-    return ::testing::AssertionSuccess();
+    return LanceCas(filtre, env, filtre, sortie);
 }
 }
