@@ -19,10 +19,19 @@
 #include "shared/FonctionsFichier.h"
 #include "shared/TableOptions.h"
 #include "test_support.h"
+#include "platform/widgets/DialoguesGraphiques.h"
 #include "platform/widgets/ArbreCles.h"
 #include "windows/FenetreInfoIngredient.h"
 #include "windows/FenetreRechParIngredients.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <deque>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -77,6 +86,83 @@ inline bool MontreInfoIngredientAuCoin(frmPrincipal *p)
     }
     return infoVue();
 }
+
+// The program's real boxes, each closed as soon as it is up and has the activation (and its frame, where
+// `cadreAttendu` says a window manager gives one), or after a deadline only a hang reaches: where it
+// opened, and whether it was the active window. An input box is answered with the next planned text;
+// without one it is cancelled, or accepted when `entree` (the cook presses Enter). A message box is
+// answered by its escape button, or its default one when `entree`.
+class BoitesReelles : public RepondeurGraphique {
+public:
+    struct Vue {
+        QString texte;
+        QRect cadre;
+        bool active = false;
+    };
+
+    explicit BoitesReelles(bool entree = false, bool cadreAttendu = false)
+        : avant_(RepondeurDialoguesActuel()), entree_(entree), cadreAttendu_(cadreAttendu)
+    {
+        InstalleRepondeurDialogues(this);
+    }
+    ~BoitesReelles() override { InstalleRepondeurDialogues(avant_); }
+    BoitesReelles(const BoitesReelles &) = delete;
+    BoitesReelles &operator=(const BoitesReelles &) = delete;
+
+    ReponseMessage message(const DemandeDialogue &d) override
+    {
+        fermeUneFoisActive(d.texte);
+        return RepondeurGraphique::message(d);
+    }
+    std::optional<QString> saisie(const DemandeDialogue &d) override
+    {
+        if (d.genre != GenreDialogue::Saisie)
+            return std::nullopt;
+        fermeUneFoisActive(d.texte);
+        return RepondeurGraphique::saisie(d);
+    }
+
+    std::vector<Vue> vues;
+    std::deque<QString> textes;
+
+private:
+    void fermeUneFoisActive(const QString &texte)
+    {
+        auto *minuterie = new QTimer;
+        auto *depuis = new QElapsedTimer;
+        depuis->start();
+        minuterie->setInterval(5);
+        QObject::connect(minuterie, &QTimer::timeout, [this, texte, minuterie, depuis] {
+            auto *boite = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            const bool prete = boite && boite->isVisible() && boite->isActiveWindow()
+                               && (!cadreAttendu_ || boite->frameGeometry() != boite->geometry());
+            if (!boite || !boite->isVisible() || (!prete && depuis->elapsed() < 60000))
+                return;
+            minuterie->stop();
+            minuterie->deleteLater();
+            delete depuis;
+            vues.push_back({texte, boite->frameGeometry(), boite->isActiveWindow()});
+            auto *saisie = qobject_cast<QInputDialog *>(boite);
+            auto *message = qobject_cast<QMessageBox *>(boite);
+            if (saisie && !textes.empty()) {
+                saisie->setTextValue(textes.front());
+                textes.pop_front();
+                saisie->accept();
+            } else if (entree_ && message && message->defaultButton()) {
+                message->defaultButton()->click();
+            } else if (entree_ && !message) {
+                boite->accept();
+            } else {
+                boite->reject();
+            }
+        });
+        minuterie->start();
+    }
+
+    RepondeurDialogues *avant_;
+    bool entree_;
+    bool cadreAttendu_;
+};
 
 class Demarrage : public ::testing::Test {
 protected:

@@ -80,68 +80,6 @@ private:
     }
 };
 
-// The program's real boxes, each closed as soon as it is up and has the activation (or after a deadline
-// only a hang reaches): where it opened, and whether it was the active window. An input box is answered
-// with the next planned text (none: cancelled); a message box by its escape button.
-class BoitesReelles : public RepondeurGraphique {
-public:
-    struct Vue {
-        QString texte;
-        QRect cadre;
-        bool active = false;
-    };
-
-    BoitesReelles() : avant_(RepondeurDialoguesActuel()) { InstalleRepondeurDialogues(this); }
-    ~BoitesReelles() override { InstalleRepondeurDialogues(avant_); }
-    BoitesReelles(const BoitesReelles &) = delete;
-    BoitesReelles &operator=(const BoitesReelles &) = delete;
-
-    ReponseMessage message(const DemandeDialogue &d) override
-    {
-        fermeUneFoisActive(d.texte);
-        return RepondeurGraphique::message(d);
-    }
-    std::optional<QString> saisie(const DemandeDialogue &d) override
-    {
-        if (d.genre != GenreDialogue::Saisie)
-            return std::nullopt;
-        fermeUneFoisActive(d.texte);
-        return RepondeurGraphique::saisie(d);
-    }
-
-    std::vector<Vue> vues;
-    std::deque<QString> textes;
-
-private:
-    void fermeUneFoisActive(const QString &texte)
-    {
-        auto *minuterie = new QTimer;
-        auto *depuis = new QElapsedTimer;
-        depuis->start();
-        minuterie->setInterval(5);
-        QObject::connect(minuterie, &QTimer::timeout, [this, texte, minuterie, depuis] {
-            auto *boite = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!boite || !boite->isVisible() || (!boite->isActiveWindow() && depuis->elapsed() < 60000))
-                return;
-            minuterie->stop();
-            minuterie->deleteLater();
-            delete depuis;
-            vues.push_back({texte, boite->frameGeometry(), boite->isActiveWindow()});
-            auto *saisie = qobject_cast<QInputDialog *>(boite);
-            if (saisie && !textes.empty()) {
-                saisie->setTextValue(textes.front());
-                textes.pop_front();
-                saisie->accept();
-            } else {
-                boite->reject();
-            }
-        });
-        minuterie->start();
-    }
-
-    RepondeurDialogues *avant_;
-};
-
 class Ecran : public ProgrammeDemarre {
 protected:
     void SetUp() override

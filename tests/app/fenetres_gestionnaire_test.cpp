@@ -74,61 +74,6 @@ void reglagesGrandEcran(const QString &dossier)
     ASSERT_TRUE(testsupport::writeBytes(init, Codec1252::encode(texte)));
 }
 
-// The program's real boxes, each answered once it is up, framed by the window manager and active (or after
-// a deadline only a hang reaches), as the cook who presses Enter answers: where its frame was.
-class BoitesFermees : public RepondeurGraphique {
-public:
-    BoitesFermees() : avant_(RepondeurDialoguesActuel()) { InstalleRepondeurDialogues(this); }
-    ~BoitesFermees() override { InstalleRepondeurDialogues(avant_); }
-    BoitesFermees(const BoitesFermees &) = delete;
-    BoitesFermees &operator=(const BoitesFermees &) = delete;
-
-    ReponseMessage message(const DemandeDialogue &d) override
-    {
-        fermeUneFoisPlacee(d.texte);
-        return RepondeurGraphique::message(d);
-    }
-    std::optional<QString> saisie(const DemandeDialogue &d) override
-    {
-        if (d.genre != GenreDialogue::Saisie)
-            return std::nullopt;
-        fermeUneFoisPlacee(d.texte);
-        return RepondeurGraphique::saisie(d);
-    }
-
-    std::vector<std::pair<QString, QRect>> cadres;
-
-private:
-    void fermeUneFoisPlacee(const QString &texte)
-    {
-        auto *minuterie = new QTimer;
-        auto *depuis = new QElapsedTimer;
-        depuis->start();
-        minuterie->setInterval(5);
-        QObject::connect(minuterie, &QTimer::timeout, [this, texte, minuterie, depuis] {
-            auto *boite = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            const bool placee = boite && boite->isVisible() && boite->isActiveWindow()
-                                && boite->frameGeometry() != boite->geometry();
-            if (!boite || (!placee && depuis->elapsed() < 60000))
-                return;
-            minuterie->stop();
-            minuterie->deleteLater();
-            delete depuis;
-            cadres.emplace_back(texte, boite->frameGeometry());
-            auto *message = qobject_cast<QMessageBox *>(boite);
-            if (message && message->defaultButton())
-                message->defaultButton()->click();
-            else if (message && !message->buttons().isEmpty())
-                message->buttons().first()->click();
-            else
-                boite->accept();
-        });
-        minuterie->start();
-    }
-
-    RepondeurDialogues *avant_;
-};
-
 ::testing::AssertionResult dans(const QString &quoi, const QRect &cadre, const QRect &zone)
 {
     if (zone.contains(cadre))
@@ -203,8 +148,9 @@ protected:
 
     frmPrincipal *p = nullptr;
     QRect zone;
-    // Made after the fixture's scripted responder: the boxes of the start-up are real ones.
-    BoitesFermees boites;
+    // Made after the fixture's scripted responder: the boxes of the start-up are real ones, answered as the
+    // cook who presses Enter once the window manager has framed them.
+    BoitesReelles boites{true, true};
 };
 
 // Run by GestionnaireFenetres.EntieresSousGestionnaire on a display of the size MIJOTIN_TEST_ECRAN names.
@@ -322,12 +268,12 @@ TEST_F(SousGestionnaire, DISABLED_EntieresDansUnEcranDonne)
     EXPECT_TRUE(DansLaZone(*t, zone));
     frmTraitementEnCours::decharge();
 
-    boites.cadres.clear();
+    boites.vues.clear();
     MsgBox(QStringLiteral("Le fichier a été créé et contient 12 recettes."), IconeMessage::Information);
     InputBox(QStringLiteral("Seuil de similitude (en %) :"), QString(), QStringLiteral("80"));
-    ASSERT_EQ(boites.cadres.size(), 2u);
-    for (const auto &[texte, cadre] : boites.cadres)
-        EXPECT_TRUE(dans(texte.left(30), cadre, zone));
+    ASSERT_EQ(boites.vues.size(), 2u);
+    for (const BoitesReelles::Vue &v : boites.vues)
+        EXPECT_TRUE(dans(v.texte.left(30), v.cadre, zone));
 }
 
 // Run by GestionnaireFenetres.MemePlaceAuxRedemarrages on the folder MIJOTIN_TEST_DOSSIER: starts the
