@@ -22,11 +22,13 @@
 #include "platform/widgets/DialoguesGraphiques.h"
 #include "platform/widgets/ArbreCles.h"
 #include "windows/FenetreInfoIngredient.h"
+#include "windows/FenetreListeRecettes.h"
 #include "windows/FenetreRechParIngredients.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -66,6 +68,23 @@ inline QString reglageFichier(const QString &cheminInit, const QString &cle)
         if (l.startsWith(cle + QLatin1Char('=')))
             return l.mid(cle.size() + 1);
     return QString();
+}
+
+// Shows the first recipe of the hit tree, as a click on it does; false when none is shown.
+inline bool afficheUneRecette()
+{
+    frmListeRecettes *l = frmListeRecettes::instance();
+    for (int i = 1; i <= l->ListeRecettesAffichees->Count(); ++i) {
+        Noeud n = l->ListeRecettesAffichees->Item(i);
+        if (n.Key().startsWith(QLatin1String("R-"))) {
+            // As a click does: the hit is selected, then shown.
+            n.setSelected(true);
+            l->ListeRecettesAffichees_NodeClick(n);
+            QCoreApplication::processEvents();
+            return l->FrameContenuRecette->isVisible();
+        }
+    }
+    return false;
 }
 
 // Opens the search by ingredients and moves the mouse over its ingredients, tab after tab, at the bottom

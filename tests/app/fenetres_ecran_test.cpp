@@ -147,23 +147,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // Shows the first recipe of the hit tree, as a click on it does; false when none is shown.
-    static bool afficheUneRecette()
-    {
-        frmListeRecettes *l = frmListeRecettes::instance();
-        for (int i = 1; i <= l->ListeRecettesAffichees->Count(); ++i) {
-            Noeud n = l->ListeRecettesAffichees->Item(i);
-            if (n.Key().startsWith(QLatin1String("R-"))) {
-                // As a click does: the hit is selected, then shown.
-                n.setSelected(true);
-                l->ListeRecettesAffichees_NodeClick(n);
-                QCoreApplication::processEvents();
-                return l->FrameContenuRecette->isVisible();
-            }
-        }
-        return false;
-    }
-
     static QList<QAbstractButton *> boutonsRecette()
     {
         frmListeRecettes *l = frmListeRecettes::instance();

@@ -130,22 +130,6 @@ protected:
         return dans(f->objectName() + QStringLiteral(" (screen)"), ecran, zone);
     }
 
-    // Shows the first recipe of the hit tree, as a click on it does.
-    static bool afficheUneRecette()
-    {
-        frmListeRecettes *l = frmListeRecettes::instance();
-        for (int i = 1; i <= l->ListeRecettesAffichees->Count(); ++i) {
-            Noeud n = l->ListeRecettesAffichees->Item(i);
-            if (n.Key().startsWith(QLatin1String("R-"))) {
-                n.setSelected(true);
-                l->ListeRecettesAffichees_NodeClick(n);
-                QCoreApplication::processEvents();
-                return l->FrameContenuRecette->isVisible();
-            }
-        }
-        return false;
-    }
-
     frmPrincipal *p = nullptr;
     QRect zone;
     // Made after the fixture's scripted responder: the boxes of the start-up are real ones, answered as the
