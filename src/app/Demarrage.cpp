@@ -118,8 +118,9 @@ void placeFenetre(const QString &nom, double fractionGauche)
     frmPrincipal *p = frmPrincipal::existante();
     if (!cadre || !p)
         return;
-    const int largeurP = PixelsVersTwips(p->width());
-    const int hauteurP = PixelsVersTwips(p->height());
+    // The main window's size is its frame's, as its saved place counts it.
+    const int largeurP = PixelsVersTwips(p->frameGeometry().width());
+    const int hauteurP = PixelsVersTwips(p->frameGeometry().height());
     const int gauche = int((largeurP - PixelsVersTwips(cadre->width())) * fractionGauche);
     const int haut = (hauteurP - PixelsVersTwips(cadre->height())) / 2;
     cadre->move(TwipsVersPixels(gauche), TwipsVersPixels(haut));
@@ -360,8 +361,9 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
     {
         const RectangleTwips &r = ReglagesCharges.principale;
         RedimensionnementEnCours = true;
-        principale->setGeometry(TwipsVersPixels(r.gauche), TwipsVersPixels(r.haut), TwipsVersPixels(r.largeur),
-                                TwipsVersPixels(r.hauteur));
+        // The saved place is the frame's, title bar included.
+        PlaceCadre(principale, QRect(TwipsVersPixels(r.gauche), TwipsVersPixels(r.haut), TwipsVersPixels(r.largeur),
+                                     TwipsVersPixels(r.hauteur)));
         RedimensionnementEnCours = false;
     }
     principale->AppliqueReglages();
@@ -501,15 +503,16 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
     Fenetres().montreListeRecettes();
     if (frmOptions *o = frmOptions::existante()) {
         QWidget *cadre = CadreFenetre(o);
-        cadre->move(TwipsVersPixels((PixelsVersTwips(principale->width()) - PixelsVersTwips(cadre->width())) / 2),
-                    TwipsVersPixels((PixelsVersTwips(principale->height()) - PixelsVersTwips(cadre->height())) / 2));
+        const QSize taille = principale->frameGeometry().size();
+        cadre->move(TwipsVersPixels((PixelsVersTwips(taille.width()) - PixelsVersTwips(cadre->width())) / 2),
+                    TwipsVersPixels((PixelsVersTwips(taille.height()) - PixelsVersTwips(cadre->height())) / 2));
     }
     placeFenetre(QStringLiteral("frmAjoutRecette"), 1.0 / 3.0);
     placeFenetre(QStringLiteral("frmCommentaireRecette"), 0.5);
     placeFenetre(QStringLiteral("frmStatistiques"), 0.5);
     if (QWidget *maxi = CadreFenetre(Fenetres().fenetre(QStringLiteral("frmMaxi"))))
-        maxi->setGeometry(TwipsVersPixels(100), TwipsVersPixels(100), int(0.9 * principale->width()),
-                          int(0.9 * principale->height()));
+        maxi->setGeometry(TwipsVersPixels(100), TwipsVersPixels(100), int(0.9 * principale->frameGeometry().width()),
+                          int(0.9 * principale->frameGeometry().height()));
 
     // 37, 38.
     SauveParametres();

@@ -69,6 +69,15 @@ std::optional<EtatFenetrePrincipale> etatPourSauvegarde()
     frmPrincipal *p = frmPrincipal::existante();
     if (!p)
         return std::nullopt;
+    // A window left where the start-up placed it keeps its saved place as it was read, when there is one:
+    // cut to fit a smaller screen (or a larger scale) for this run, it comes back whole on the next one.
+    if (CadreOuPlace(p)) {
+        bool lue = true;
+        for (const char *cle : {"LOGICIEL_HAUTEUR", "LOGICIEL_LARGEUR", "LOGICIEL_POS_GAUCHE", "LOGICIEL_POS_HAUT"})
+            lue = lue && !ValeurOption(QString::fromLatin1(cle)).isEmpty();
+        if (lue)
+            return std::nullopt;
+    }
     EtatFenetrePrincipale e;
     e.normale = !(p->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     const QRect g = p->frameGeometry();
@@ -145,6 +154,8 @@ frmPrincipal::frmPrincipal()
     zone_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     zone_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(zone_);
+    // Every child window opens whole inside the area's visible part, whatever size and place it had.
+    GardeEnfantsDansZone(zone_);
     // The size kept in the settings may come from a larger screen, or leave no room for the frame: the
     // window opens whole inside the available screen.
     GardeDansEcranAChaqueAffichage(this);

@@ -44,11 +44,8 @@ public:
     // The drag by the title label ended: the window's place goes to the settings.
     void MemorisePosition();
     // A window the user never moved keeps its start-up place unless it covers the shown recipe's row of
-    // buttons (Sauver, Favorite, Supprimer...), which must stay within reach while the comment is open, or
-    // the hit list or the recipe's ingredient column: it then goes over the recipe's text, just above the
-    // buttons, or below them or beside the recipe window, at the first of these places that leaves all
-    // three in view; where the area has room for none, at the first that leaves the buttons free. Whole
-    // inside the main window's area. Nothing when no recipe is shown.
+    // buttons, which must stay within reach while the comment is open, or the hit list or the recipe's
+    // ingredient column: it then goes where it leaves them in view (frmListeRecettes::DegageRecette).
     void DegageBoutonsRecette();
 
 protected:

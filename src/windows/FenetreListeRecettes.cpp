@@ -40,6 +40,21 @@
 using namespace twips;
 
 namespace {
+// A widget's rectangle in the coordinates of `repere` (the parent of a child window's frame: the main
+// window's area), or of the screen when there is none.
+QRect rectangleDans(const QWidget *w, const QWidget *repere)
+{
+    const QPoint global = w->mapToGlobal(QPoint(0, 0));
+    return QRect(repere ? repere->mapFromGlobal(global) : global, w->size());
+}
+
+// The place of a window of `taille` inside `zone` nearest to `voulu`.
+QPoint dansLaZone(QPoint voulu, QSize taille, const QRect &zone)
+{
+    return QPoint(std::max(zone.left(), std::min(voulu.x(), zone.right() + 1 - taille.width())),
+                  std::max(zone.top(), std::min(voulu.y(), zone.bottom() + 1 - taille.height())));
+}
+
 QPointer<frmListeRecettes> g_instance;
 
 // The button's caption shows whole at its present width: the text fits the part of the button that the
@@ -556,4 +571,60 @@ void frmListeRecettes::Form_Resize()
         ModifieValeurOption(QStringLiteral("LISTERECETTE_POS_GAUCHE"), QString::number(PixelsVersTwips(fenetre->x())));
         ModifieValeurOption(QStringLiteral("LISTERECETTE_POS_HAUT"), QString::number(PixelsVersTwips(fenetre->y())));
     }
+}
+
+void frmListeRecettes::DegageRecette(QWidget *c)
+{
+    frmListeRecettes *l = this;
+    if (!c || !l->isVisible() || !l->FrameContenuRecette->isVisible())
+        return;
+    QWidget *repere = c->parentWidget();
+    const QRect zone = repere ? repere->rect() : ZoneEcran(c);
+    const QSize taille = c->frameGeometry().size();
+    QRect boutons;
+    for (QWidget *b : {static_cast<QWidget *>(l->CmdMaxi), static_cast<QWidget *>(l->cmdEditerRecette),
+                       static_cast<QWidget *>(l->CmdSauveRecette), static_cast<QWidget *>(l->cmdRecetteFavorite),
+                       static_cast<QWidget *>(l->cmdEffacerRecette)})
+        boutons |= rectangleDans(b, repere);
+    // What the cook reads beside the comment, kept in view too where the area has room: the hit list and
+    // the recipe's ingredient column.
+    QRect aLire = rectangleDans(l->ListeRecettesAffichees, repere);
+    for (QWidget *w : {static_cast<QWidget *>(l->FrameInfo), static_cast<QWidget *>(l->LstIngredientsRecette),
+                       static_cast<QWidget *>(l->FrameRechQte)})
+        if (!w->isHidden())
+            aLire |= rectangleDans(w, repere);
+    auto degage = [&](QPoint p, bool toutLire) {
+        const QRect r(p, taille);
+        return !r.intersects(boutons) && !(toutLire && r.intersects(aLire));
+    };
+    if (degage(c->pos(), true))
+        return;
+    const QRect texte = rectangleDans(l->TexteRecette1, repere);
+    const QRect recette = rectangleDans(CadreFenetre(this), repere);
+    const int marge = TwipsVersPixels(60);
+    // Centred on the recipe's text between its top and the buttons; raised when it is taller than that.
+    const int bas = boutons.top() - marge;
+    const int milieu = texte.top() + (bas - texte.top() - taille.height()) / 2;
+    const QPoint surLeTexte(texte.center().x() - taille.width() / 2, std::min(milieu, bas - taille.height()));
+    // Else below the buttons, beside the recipe window on its right, then on its left; each moved inside
+    // the area. The first place that leaves the buttons, the hit list and the ingredients in view, else the
+    // first that leaves the buttons, else over the text.
+    const QPoint places[] = {surLeTexte, QPoint(surLeTexte.x(), boutons.bottom() + 1 + marge),
+                             QPoint(recette.right() + 1 + marge, texte.top()),
+                             QPoint(recette.left() - marge - taille.width(), texte.top())};
+    QPoint place = dansLaZone(surLeTexte, taille, zone);
+    bool trouvee = false;
+    for (const bool toutLire : {true, false}) {
+        for (QPoint voulue : places) {
+            const QPoint p = dansLaZone(voulue, taille, zone);
+            if (degage(p, toutLire)) {
+                place = p;
+                trouvee = true;
+                break;
+            }
+        }
+        if (trouvee)
+            break;
+    }
+    c->move(place);
 }

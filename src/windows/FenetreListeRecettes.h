@@ -103,6 +103,12 @@ public:
     void DisposeCadres();
     // Quantity frame 100 twips above the bottom of the recipe pane; the ingredient tree fills the space above.
     void AjusteCadres();
+    // Moves a child window's frame that covers the shown recipe's row of buttons (Sauver, Favorite,
+    // Supprimer...), or the hit list or the recipe's ingredient column, to a place that leaves them in view:
+    // over the recipe's text, just above the buttons, or below them or beside the recipe window, at the first
+    // of these places that leaves all three in view; where the area has room for none, at the first that
+    // leaves the buttons free. Whole inside the main window's area. Nothing when no recipe is shown.
+    void DegageRecette(QWidget *cadre);
     // Combo3: one item per dish type (key "T-n", name, picture "T-n" of ImagePlats).
     void RemplitComboTypes();
 

@@ -98,10 +98,16 @@ void frmMaxi::Combo1_Click()
     // A typed text that is not a size leaves the text as it is.
     if (taille == 0)
         return;
+    // The whole text takes the size through a selection of all of it; the caret and the selection the
+    // cook had come back, so that the next key typed does not replace the text.
+    const int debut = TexteRecetteMaxi->SelStart();
+    const int longueur = TexteRecetteMaxi->SelLength();
     TexteRecetteMaxi->DebutLot();
     TexteRecetteMaxi->setSelStart(0);
     TexteRecetteMaxi->setSelLength(TexteRecetteMaxi->Length());
     TexteRecetteMaxi->setSelFontSize(taille);
+    TexteRecetteMaxi->setSelStart(debut);
+    TexteRecetteMaxi->setSelLength(longueur);
     TexteRecetteMaxi->FinLot();
 }
 

@@ -210,7 +210,8 @@ void DessinePhotoRecette(const QImage &photo, const QString &auteur, const QStri
     QWidget *c = CadreFenetre(f);
     f->Image1->hide();
     // The place is the window's outer corner, as MemorisePositionPhoto reads it.
-    c->move(TwipsVersPixels(option("PHOTO_POS_GAUCHE")), TwipsVersPixels(option("PHOTO_POS_HAUT")));
+    const QPoint gardee(TwipsVersPixels(option("PHOTO_POS_GAUCHE")), TwipsVersPixels(option("PHOTO_POS_HAUT")));
+    c->move(gardee);
     c->resize(std::max(1, TwipsVersPixels(option("PHOTO_LARGEUR"))), std::max(1, TwipsVersPixels(option("PHOTO_HAUTEUR"))));
     RatioPhoto = 0;
 
@@ -234,6 +235,11 @@ void DessinePhotoRecette(const QImage &photo, const QString &auteur, const QStri
     AjusteFenetrePhoto();
     // The place kept from an earlier, larger main window or screen may leave part of it out of sight.
     GardeDansEcran(c);
+    // Brought back into the area from a place that does not fit it (the default one, below the recipe
+    // list, on a small screen): it goes where the recipe's buttons stay in view. A place the cook chose
+    // inside the area stays as it is.
+    if (c->pos() != gardee && frmListeRecettes::existe())
+        frmListeRecettes::instance()->DegageRecette(c);
 }
 
 void IncrustePhotoRecette(TexteRiche *texte, const QImage &photo, const QString &auteur)

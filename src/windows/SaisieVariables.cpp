@@ -155,12 +155,16 @@ void PrepareSaisieOption(int k, SaisieVariables *fenetre, int gauche, int haut)
     }
     const QString type = TypeOptionNumero(k);
     const QString valeur = ValeurOptionNumero(k);
-    auto montre = [fenetre, cadre](QFrame *f) {
+    auto montre = [fenetre, cadre, position](QFrame *f) {
         f->show();
         const QSize bord = cadre->size() - fenetre->size();
         fenetre->resize(f->size());
         if (cadre != fenetre)
             cadre->resize(f->size() + bord);
+        // Sized after it was shown, when the area kept it inside at its former size: back beside the
+        // line, then kept inside at its own size.
+        cadre->move(position);
+        GardeDansEcran(cadre);
     };
     // Filling the frame raises the events the user's own selection or typing raises: an "O/N" value that
     // is neither "O" nor "N" is stored as "N", a numeric value is filtered and its filtered form stored;

@@ -19,7 +19,21 @@
 #include "shared/FonctionsFichier.h"
 #include "shared/TableOptions.h"
 #include "test_support.h"
+#include "platform/widgets/DialoguesGraphiques.h"
+#include "platform/widgets/ArbreCles.h"
+#include "windows/FenetreInfoIngredient.h"
+#include "windows/FenetreListeRecettes.h"
+#include "windows/FenetreRechParIngredients.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <deque>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -55,6 +69,119 @@ inline QString reglageFichier(const QString &cheminInit, const QString &cle)
             return l.mid(cle.size() + 1);
     return QString();
 }
+
+// Shows the first recipe of the hit tree, as a click on it does; false when none is shown.
+inline bool afficheUneRecette()
+{
+    frmListeRecettes *l = frmListeRecettes::instance();
+    for (int i = 1; i <= l->ListeRecettesAffichees->Count(); ++i) {
+        Noeud n = l->ListeRecettesAffichees->Item(i);
+        if (n.Key().startsWith(QLatin1String("R-"))) {
+            // As a click does: the hit is selected, then shown.
+            n.setSelected(true);
+            l->ListeRecettesAffichees_NodeClick(n);
+            QCoreApplication::processEvents();
+            return l->FrameContenuRecette->isVisible();
+        }
+    }
+    return false;
+}
+
+// Opens the search by ingredients and moves the mouse over its ingredients, tab after tab, at the bottom
+// right corner of its tree, until the values of one show beside it; true when they do.
+inline bool MontreInfoIngredientAuCoin(frmPrincipal *p)
+{
+    frmRechParIngredients *ingredients = frmRechParIngredients::instance();
+    p->MenuRech_RechIngredients_Click();
+    QCoreApplication::processEvents();
+    ArbreCles *arbre = ingredients->ListeIngredients;
+    const QPoint coin(arbre->viewport()->width() - 2, arbre->viewport()->height() - 2);
+    const auto infoVue = [] { return frmInfoIngredient::existe() && frmInfoIngredient::instance()->isVisible(); };
+    for (int onglet = 1; onglet < ingredients->OngletsIngredients->count() && !infoVue(); ++onglet) {
+        ingredients->OngletsIngredients->setCurrentIndex(onglet);
+        QCoreApplication::processEvents();
+        for (int k = 1; k <= arbre->Count() && !infoVue(); ++k)
+            ingredients->ListeIngredients_MouseMove(arbre->Item(k), coin);
+    }
+    return infoVue();
+}
+
+// The program's real boxes, each closed as soon as it is up and has the activation (and its frame, where
+// `cadreAttendu` says a window manager gives one), or after a deadline only a hang reaches: where it
+// opened, and whether it was the active window. An input box is answered with the next planned text;
+// without one it is cancelled, or accepted when `entree` (the cook presses Enter). A message box is
+// answered by its escape button, or its default one when `entree`.
+class BoitesReelles : public RepondeurGraphique {
+public:
+    struct Vue {
+        QString texte;
+        QRect cadre;
+        bool active = false;
+    };
+
+    explicit BoitesReelles(bool entree = false, bool cadreAttendu = false)
+        : avant_(RepondeurDialoguesActuel()), entree_(entree), cadreAttendu_(cadreAttendu)
+    {
+        InstalleRepondeurDialogues(this);
+    }
+    ~BoitesReelles() override { InstalleRepondeurDialogues(avant_); }
+    BoitesReelles(const BoitesReelles &) = delete;
+    BoitesReelles &operator=(const BoitesReelles &) = delete;
+
+    ReponseMessage message(const DemandeDialogue &d) override
+    {
+        fermeUneFoisActive(d.texte);
+        return RepondeurGraphique::message(d);
+    }
+    std::optional<QString> saisie(const DemandeDialogue &d) override
+    {
+        if (d.genre != GenreDialogue::Saisie)
+            return std::nullopt;
+        fermeUneFoisActive(d.texte);
+        return RepondeurGraphique::saisie(d);
+    }
+
+    std::vector<Vue> vues;
+    std::deque<QString> textes;
+
+private:
+    void fermeUneFoisActive(const QString &texte)
+    {
+        auto *minuterie = new QTimer;
+        auto *depuis = new QElapsedTimer;
+        depuis->start();
+        minuterie->setInterval(5);
+        QObject::connect(minuterie, &QTimer::timeout, [this, texte, minuterie, depuis] {
+            auto *boite = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            const bool prete = boite && boite->isVisible() && boite->isActiveWindow()
+                               && (!cadreAttendu_ || boite->frameGeometry() != boite->geometry());
+            if (!boite || !boite->isVisible() || (!prete && depuis->elapsed() < 60000))
+                return;
+            minuterie->stop();
+            minuterie->deleteLater();
+            delete depuis;
+            vues.push_back({texte, boite->frameGeometry(), boite->isActiveWindow()});
+            auto *saisie = qobject_cast<QInputDialog *>(boite);
+            auto *message = qobject_cast<QMessageBox *>(boite);
+            if (saisie && !textes.empty()) {
+                saisie->setTextValue(textes.front());
+                textes.pop_front();
+                saisie->accept();
+            } else if (entree_ && message && message->defaultButton()) {
+                message->defaultButton()->click();
+            } else if (entree_ && !message) {
+                boite->accept();
+            } else {
+                boite->reject();
+            }
+        });
+        minuterie->start();
+    }
+
+    RepondeurDialogues *avant_;
+    bool entree_;
+    bool cadreAttendu_;
+};
 
 class Demarrage : public ::testing::Test {
 protected:

@@ -80,68 +80,6 @@ private:
     }
 };
 
-// The program's real boxes, each closed as soon as it is up and has the activation (or after a deadline
-// only a hang reaches): where it opened, and whether it was the active window. An input box is answered
-// with the next planned text (none: cancelled); a message box by its escape button.
-class BoitesReelles : public RepondeurGraphique {
-public:
-    struct Vue {
-        QString texte;
-        QRect cadre;
-        bool active = false;
-    };
-
-    BoitesReelles() : avant_(RepondeurDialoguesActuel()) { InstalleRepondeurDialogues(this); }
-    ~BoitesReelles() override { InstalleRepondeurDialogues(avant_); }
-    BoitesReelles(const BoitesReelles &) = delete;
-    BoitesReelles &operator=(const BoitesReelles &) = delete;
-
-    ReponseMessage message(const DemandeDialogue &d) override
-    {
-        fermeUneFoisActive(d.texte);
-        return RepondeurGraphique::message(d);
-    }
-    std::optional<QString> saisie(const DemandeDialogue &d) override
-    {
-        if (d.genre != GenreDialogue::Saisie)
-            return std::nullopt;
-        fermeUneFoisActive(d.texte);
-        return RepondeurGraphique::saisie(d);
-    }
-
-    std::vector<Vue> vues;
-    std::deque<QString> textes;
-
-private:
-    void fermeUneFoisActive(const QString &texte)
-    {
-        auto *minuterie = new QTimer;
-        auto *depuis = new QElapsedTimer;
-        depuis->start();
-        minuterie->setInterval(5);
-        QObject::connect(minuterie, &QTimer::timeout, [this, texte, minuterie, depuis] {
-            auto *boite = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!boite || !boite->isVisible() || (!boite->isActiveWindow() && depuis->elapsed() < 60000))
-                return;
-            minuterie->stop();
-            minuterie->deleteLater();
-            delete depuis;
-            vues.push_back({texte, boite->frameGeometry(), boite->isActiveWindow()});
-            auto *saisie = qobject_cast<QInputDialog *>(boite);
-            if (saisie && !textes.empty()) {
-                saisie->setTextValue(textes.front());
-                textes.pop_front();
-                saisie->accept();
-            } else {
-                boite->reject();
-            }
-        });
-        minuterie->start();
-    }
-
-    RepondeurDialogues *avant_;
-};
-
 class Ecran : public ProgrammeDemarre {
 protected:
     void SetUp() override
@@ -207,23 +145,6 @@ protected:
         if (!v.active)
             return ::testing::AssertionFailure() << '"' << texte << "\" not the active window";
         return ::testing::AssertionSuccess();
-    }
-
-    // Shows the first recipe of the hit tree, as a click on it does; false when none is shown.
-    static bool afficheUneRecette()
-    {
-        frmListeRecettes *l = frmListeRecettes::instance();
-        for (int i = 1; i <= l->ListeRecettesAffichees->Count(); ++i) {
-            Noeud n = l->ListeRecettesAffichees->Item(i);
-            if (n.Key().startsWith(QLatin1String("R-"))) {
-                // As a click does: the hit is selected, then shown.
-                n.setSelected(true);
-                l->ListeRecettesAffichees_NodeClick(n);
-                QCoreApplication::processEvents();
-                return l->FrameContenuRecette->isVisible();
-            }
-        }
-        return false;
     }
 
     static QList<QAbstractButton *> boutonsRecette()
@@ -306,22 +227,10 @@ TEST_F(Ecran, DISABLED_EntieresEtDevantDansUnEcranDonne)
 
     // The values of an ingredient, shown beside the mouse on the ingredient search's tree, whole on the
     // screen even with the mouse at the tree's bottom right corner.
-    frmRechParIngredients *ingredients = frmRechParIngredients::instance();
-    p->MenuRech_RechIngredients_Click();
-    QCoreApplication::processEvents();
-    ArbreCles *arbre = ingredients->ListeIngredients;
-    const QPoint coin(arbre->viewport()->width() - 2, arbre->viewport()->height() - 2);
-    const auto infoVue = [] { return frmInfoIngredient::existe() && frmInfoIngredient::instance()->isVisible(); };
-    for (int onglet = 1; onglet < ingredients->OngletsIngredients->count() && !infoVue(); ++onglet) {
-        ingredients->OngletsIngredients->setCurrentIndex(onglet);
-        QCoreApplication::processEvents();
-        for (int k = 1; k <= arbre->Count() && !infoVue(); ++k)
-            ingredients->ListeIngredients_MouseMove(arbre->Item(k), coin);
-    }
-    ASSERT_TRUE(infoVue());
+    ASSERT_TRUE(MontreInfoIngredientAuCoin(p));
     EXPECT_TRUE(DansLaZone(*frmInfoIngredient::instance(), zone));
     frmInfoIngredient::masque();
-    MasqueFenetre(ingredients);
+    MasqueFenetre(frmRechParIngredients::instance());
 
     // The other windows of the area, each opened as its command opens it: whole, in front.
     QImage photo(120, 80, QImage::Format_RGB32);
@@ -347,6 +256,9 @@ TEST_F(Ecran, DISABLED_EntieresEtDevantDansUnEcranDonne)
              return Fenetres().fenetre(QStringLiteral("frmMaxi"));
          }, false},
         {"frmPhoto", [&] {
+             // Over a shown recipe: back from the enlarged view, the list window shows again.
+             MontreFenetre(l);
+             afficheUneRecette();
              LiensFenetres.AffichePhotoRecette(QStringLiteral("Far breton"));
              return Fenetres().fenetre(QStringLiteral("frmPhoto"));
          }, false},
@@ -355,6 +267,12 @@ TEST_F(Ecran, DISABLED_EntieresEtDevantDansUnEcranDonne)
         QWidget *f = a.ouvre();
         ASSERT_NE(f, nullptr) << a.nom;
         EXPECT_TRUE(devant(f, a.titrePropre)) << a.nom;
+        // The photo at its default place, below the recipe list, leaves the recipe's buttons in view.
+        if (a.nom == std::string_view("frmPhoto"))
+            for (QAbstractButton *b : boutonsRecette())
+                EXPECT_FALSE(CadreFenetre(f)->geometry().intersects(dansLaZoneMdi(b)))
+                    << b->text().toStdString() << " under the photo at " << CadreFenetre(f)->x() << "," << CadreFenetre(f)->y()
+                    << " " << CadreFenetre(f)->width() << "x" << CadreFenetre(f)->height();
         MasqueFenetre(f);
     }
 

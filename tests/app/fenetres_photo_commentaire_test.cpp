@@ -46,7 +46,8 @@ TEST_F(FenetresRecette, FenetresDansLaZoneEtPlaceesAuDemarrage)
     ASSERT_NE(maxi, nullptr);
     EXPECT_FALSE(maxi->isVisible());
     EXPECT_EQ(maxi->pos(), QPoint(TwipsVersPixels(100), TwipsVersPixels(100)));
-    EXPECT_EQ(maxi->width(), int(0.9 * p->width()));
+    // Nine tenths of the main window's size, frame included.
+    EXPECT_EQ(maxi->width(), int(0.9 * p->frameGeometry().width()));
     // The photo window, of the busy list, was made hidden by the start-up's first job.
     QMdiSubWindow *photo = sousFenetre("frmPhoto");
     ASSERT_NE(photo, nullptr);

@@ -79,8 +79,8 @@ TEST_F(FenetresTouchees, NouvelleRecetteAvecLesTypesDePlatAuTiers)
     // A third of the free width from the left, centred from the top.
     const QWidget *cadre = CadreFenetre(f);
     const QPoint pos = positionTwips(f);
-    const int libreL = PixelsVersTwips(p->width()) - PixelsVersTwips(cadre->width());
-    const int libreH = PixelsVersTwips(p->height()) - PixelsVersTwips(cadre->height());
+    const int libreL = PixelsVersTwips(p->frameGeometry().width()) - PixelsVersTwips(cadre->width());
+    const int libreH = PixelsVersTwips(p->frameGeometry().height()) - PixelsVersTwips(cadre->height());
     EXPECT_NEAR(pos.x(), libreL / 3, 20);
     EXPECT_NEAR(pos.y(), libreH / 2, 20);
     EXPECT_GT(libreL, 0);
@@ -91,8 +91,8 @@ TEST_F(FenetresTouchees, StatistiquesCentrees)
     frmStatistiques *f = frmStatistiques::instance();
     const QWidget *cadre = CadreFenetre(f);
     const QPoint pos = positionTwips(f);
-    EXPECT_NEAR(pos.x(), (PixelsVersTwips(p->width()) - PixelsVersTwips(cadre->width())) / 2, 20);
-    EXPECT_NEAR(pos.y(), (PixelsVersTwips(p->height()) - PixelsVersTwips(cadre->height())) / 2, 20);
+    EXPECT_NEAR(pos.x(), (PixelsVersTwips(p->frameGeometry().width()) - PixelsVersTwips(cadre->width())) / 2, 20);
+    EXPECT_NEAR(pos.y(), (PixelsVersTwips(p->frameGeometry().height()) - PixelsVersTwips(cadre->height())) / 2, 20);
 }
 
 TEST_F(FenetresTouchees, RechercheParMotsChargeeEtAmarreeADroite)

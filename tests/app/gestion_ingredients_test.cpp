@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QJsonArray>
 #include <QApplication>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,8 +159,12 @@ TEST_F(MenuIngredients, IngredientWindowsLiveInTheMainWindowsArea)
     ASSERT_NE(sous(s), nullptr);
     const QPoint arbre = ed->ProprietesIngredient->mapToGlobal(QPoint(0, 0));
     const QPoint place = sous(s)->mapToGlobal(QPoint(0, 0));
-    EXPECT_NEAR(place.x(), arbre.x() + ed->ProprietesIngredient->width() * 0.9, 2);
-    EXPECT_NEAR(place.y(), arbre.y() + TwipsVersPixels(s->PositionSourisY - 150), 2);
+    // Kept inside the area's visible part, where the screen is too narrow for it beside the line.
+    const QRect visible(p->zone()->viewport()->mapToGlobal(QPoint(0, 0)), p->zone()->viewport()->size());
+    EXPECT_NEAR(place.x(), std::min(arbre.x() + ed->ProprietesIngredient->width() * 0.9,
+                                    double(visible.right() + 1 - sous(s)->width())), 2);
+    EXPECT_NEAR(place.y(), std::min(arbre.y() + TwipsVersPixels(s->PositionSourisY - 150),
+                                    visible.bottom() + 1 - sous(s)->height()), 2);
     EXPECT_EQ(sous(s)->size(), s->FrameSaisieTxt->size());
     EXPECT_EQ(QApplication::focusWidget(), s->SaisieTxt);
 

@@ -26,22 +26,30 @@ namespace testsupport {
                         .arg(taille.height())
                         .toUtf8()))
         return ::testing::AssertionFailure() << "cannot write " << configuration.toStdString();
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + configuration);
     env.insert(QString::fromLatin1(variable), texte);
     for (const QString &a : autres)
         env.insert(a.section(QLatin1Char('='), 0, 0), a.section(QLatin1Char('='), 1));
+    return LanceCas(filtre, env, texte);
+}
+
+::testing::AssertionResult LanceCas(const QString &filtre, const QProcessEnvironment &env, const QString &quoi,
+                                    QString *sortie)
+{
+    QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filtre});
-    if (!p.waitForFinished(240000))
-        return ::testing::AssertionFailure() << texte.toStdString() << ": the child did not end";
-    const QString sortie = QString::fromUtf8(p.readAll());
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0
-        || !sortie.contains(QStringLiteral("[  PASSED  ] 1 test")))
-        return ::testing::AssertionFailure() << texte.toStdString() << ":\n" << sortie.toStdString();
+    const bool fini = p.waitForFinished(240000);
+    const QString texte = QString::fromUtf8(p.readAll());
+    if (sortie)
+        *sortie = texte;
+    if (!fini)
+        return ::testing::AssertionFailure() << quoi.toStdString() << ": the child did not end\n" << texte.toStdString();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !texte.contains(QStringLiteral("[  PASSED  ] 1 test")))
+        return ::testing::AssertionFailure() << quoi.toStdString() << ":\n" << texte.toStdString();
     return ::testing::AssertionSuccess();
 }
 

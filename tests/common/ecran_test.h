@@ -2,6 +2,7 @@
 // configuration file, so a test re-runs one of its own (disabled) cases in a child process started on
 // such a screen, and that case checks where the windows land.
 #pragma once
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -18,6 +19,11 @@ namespace testsupport {
 // environment. The child's output comes with a failure.
 ::testing::AssertionResult LanceSurEcran(QSize taille, const QString &filtre, const char *variable,
                                          const QStringList &autres = {});
+// Runs the test case `filtre` of this test program (disabled cases included) in a child process with the
+// environment `env`; success when the child ends well and reports its one test passed. The child's output
+// goes to `sortie`, and comes with a failure after `quoi`.
+::testing::AssertionResult LanceCas(const QString &filtre, const QProcessEnvironment &env, const QString &quoi,
+                                    QString *sortie = nullptr);
 // In the child: true when the primary screen has the size the variable names.
 ::testing::AssertionResult EcranDemande(const char *variable);
 // The frame of a window lies whole inside the area.

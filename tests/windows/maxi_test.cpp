@@ -107,6 +107,40 @@ TEST_F(Maxi, CopieMiseEnFormeEtTailleSurToutLeTexte)
     EXPECT_TRUE(frmListeRecettes::instance()->isVisible());
 }
 
+TEST_F(Maxi, ChangementDeTailleLaisseLeCurseurEtLaSelection)
+{
+    ModifieValeurOption(QStringLiteral("TAILLE_POLICE_ECRAN_MAXI"), QStringLiteral("20"));
+    frmMaxi *f = frmMaxi::instance();
+    f->AfficheAgrandi(&source);
+    TexteRiche *t = f->TexteRecetteMaxi;
+    // A caret in the text, then a selection: a size picked or typed changes the size only.
+    struct Cas {
+        int debut, longueur;
+        const char *taille;
+        bool tapee;
+    };
+    for (const Cas c : {Cas{4, 0, "36", false}, Cas{12, 8, "40", false}, Cas{3, 0, "17", true}}) {
+        t->setSelStart(c.debut);
+        t->setSelLength(c.longueur);
+        if (c.tapee) {
+            f->Combo1->setEditText(QString::fromLatin1(c.taille));
+        } else {
+            f->Combo1->setCurrentIndex(f->Combo1->findText(QString::fromLatin1(c.taille)));
+        }
+        f->Combo1_Click();
+        EXPECT_DOUBLE_EQ(taille(), QString::fromLatin1(c.taille).toDouble()) << c.taille;
+        EXPECT_EQ(t->SelStart(), c.debut) << c.taille;
+        EXPECT_EQ(t->SelLength(), c.longueur) << c.taille;
+    }
+    // The next key goes in at the caret; the text stays.
+    t->setSelStart(4);
+    f->Combo1->setCurrentIndex(f->Combo1->findText(QStringLiteral("24")));
+    f->Combo1_Click();
+    QKeyEvent touche(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(t, &touche);
+    EXPECT_EQ(t->Text(), source.Text().left(4) + QStringLiteral("x") + source.Text().mid(4));
+}
+
 TEST_F(Maxi, EditionCopieeDansLaListeEtSauvee)
 {
     int modifiee = 0;

@@ -280,25 +280,116 @@ void GardeDansEcran(QWidget *fenetre)
 }
 
 namespace {
-// Event filter installed on a window: keeps it inside the screen when it is shown.
+const char *const proprieteCadreVoulu = "CadreVoulu";
+// Where PlaceCadre, then the keeping inside the screen, put the frame.
+const char *const proprieteCadrePlace = "CadrePlace";
+
+// True once the window system has put its frame around a top-level window: the frame then differs from
+// the window's own rectangle. Before that the frame's borders, and so where the title bar will be, are
+// not known.
+bool cadreDonne(const QWidget *fenetre)
+{
+    return fenetre->frameGeometry() != fenetre->geometry();
+}
+
+// What the frame adds to the window's own size (none while it is not known).
+QSize bordsCadre(const QWidget *fenetre)
+{
+    return fenetre->frameGeometry().size() - fenetre->size();
+}
+
+// The frame asked by PlaceCadre, at its place and size now that its borders are known, then the window
+// kept inside the screen.
+void appliqueCadreVoulu(QWidget *fenetre)
+{
+    const QRect voulu = fenetre->property(proprieteCadreVoulu).toRect();
+    bool placee = CadreOuPlace(fenetre);
+    if (voulu.isValid() && cadreDonne(fenetre)) {
+        placee = true;
+        fenetre->setProperty(proprieteCadreVoulu, QVariant());
+        const QSize taille = voulu.size() - bordsCadre(fenetre);
+        if (taille != fenetre->size())
+            fenetre->resize(taille.expandedTo(QSize(1, 1)));
+        if (fenetre->frameGeometry().topLeft() != voulu.topLeft())
+            fenetre->move(voulu.topLeft());
+    }
+    GardeDansEcran(fenetre);
+    if (placee)
+        fenetre->setProperty(proprieteCadrePlace, fenetre->frameGeometry());
+    // Its frame taken off its size, the window's MDI area shrank: the child windows shown with it, kept
+    // inside the area as it was at the show, are kept inside it as it is now, once its layout has run.
+    if (voulu.isValid() && !fenetre->property(proprieteCadreVoulu).isValid())
+        QTimer::singleShot(0, fenetre, [fenetre] {
+            for (QMdiArea *zone : fenetre->findChildren<QMdiArea *>())
+                for (QMdiSubWindow *sous : zone->subWindowList())
+                    if (sous->isVisible())
+                        GardeDansEcran(sous);
+        });
+}
+
+// Event filter installed on a window: keeps it inside the screen when it is shown, and once more when the
+// window system has given a top-level window its frame, which comes after the show.
 class GardeEcran : public QObject {
 public:
     explicit GardeEcran(QWidget *fenetre) : QObject(fenetre), m_fenetre(fenetre) {}
 
     bool eventFilter(QObject *objet, QEvent *e) override
     {
-        if (objet == m_fenetre && e->type() == QEvent::Show) {
-            GardeDansEcran(m_fenetre);
+        if (objet != m_fenetre)
+            return false;
+        switch (e->type()) {
+        case QEvent::Show:
+            m_attendCadre = m_fenetre->isWindow() && !(m_fenetre->windowFlags() & Qt::FramelessWindowHint)
+                            && !cadreDonne(m_fenetre);
+            appliqueCadreVoulu(m_fenetre);
             QTimer::singleShot(0, m_fenetre, [f = m_fenetre]() {
                 if (f->isVisible())
-                    GardeDansEcran(f);
+                    appliqueCadreVoulu(f);
             });
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+        case QEvent::Paint:
+            // The frame arrives with the window system's placing of the window: its move, its first
+            // painting or its activation.
+            if (m_attendCadre && m_fenetre->isVisible() && cadreDonne(m_fenetre)) {
+                m_attendCadre = false;
+                QTimer::singleShot(0, m_fenetre, [f = m_fenetre]() {
+                    if (f->isVisible())
+                        appliqueCadreVoulu(f);
+                });
+            }
+            break;
+        case QEvent::Hide:
+            m_attendCadre = false;
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
     QWidget *m_fenetre;
+    bool m_attendCadre = false;
+};
+
+// Event filter installed on the visible part of an MDI area: each child window it receives is kept inside
+// it whenever shown.
+class GardeEnfants : public QObject {
+public:
+    explicit GardeEnfants(QWidget *visible) : QObject(visible) {}
+
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        // A child is polished before it is first shown, and by then it is whole: the event that adds it
+        // comes while it is still being built.
+        if (e->type() == QEvent::ChildPolished)
+            if (auto *sous = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(e)->child()))
+                GardeDansEcranAChaqueAffichage(sous);
+        return false;
+    }
 };
 }
 
@@ -311,6 +402,44 @@ void GardeDansEcranAChaqueAffichage(QWidget *fenetre)
         return;
     fenetre->setProperty(marque, true);
     fenetre->installEventFilter(new GardeEcran(fenetre));
+}
+
+void GardeEnfantsDansZone(QMdiArea *zone)
+{
+    if (!zone)
+        return;
+    QWidget *visible = zone->viewport();
+    static const char *const marque = "GardeEnfantsInstalle";
+    if (visible->property(marque).toBool())
+        return;
+    visible->setProperty(marque, true);
+    visible->installEventFilter(new GardeEnfants(visible));
+    for (QMdiSubWindow *sous : zone->subWindowList())
+        GardeDansEcranAChaqueAffichage(sous);
+}
+
+void PlaceCadre(QWidget *fenetre, const QRect &cadre)
+{
+    if (!fenetre || !fenetre->isWindow() || !cadre.isValid())
+        return;
+    // The position given to a window is its frame's. Its size is its own: the frame's size less the
+    // borders, known once the window system has given them; until then the window takes the whole size,
+    // and the borders come off when they are known (GardeDansEcranAChaqueAffichage).
+    if (!cadreDonne(fenetre))
+        fenetre->setProperty(proprieteCadreVoulu, cadre);
+    fenetre->resize((cadre.size() - bordsCadre(fenetre)).expandedTo(QSize(1, 1)));
+    fenetre->move(cadre.topLeft());
+    fenetre->setProperty(proprieteCadrePlace, fenetre->frameGeometry());
+    if (fenetre->isVisible())
+        appliqueCadreVoulu(fenetre);
+}
+
+bool CadreOuPlace(const QWidget *fenetre)
+{
+    if (!fenetre)
+        return false;
+    const QVariant place = fenetre->property(proprieteCadrePlace);
+    return place.isValid() && place.toRect() == fenetre->frameGeometry();
 }
 
 void CentreSur(QWidget *fenetre, const QWidget *reference)

@@ -4,6 +4,7 @@
 #pragma once
 
 class QLabel;
+class QMdiArea;
 class QRect;
 class QWidget;
 
@@ -40,6 +41,17 @@ void GardeDansEcran(QWidget *fenetre);
 // system has placed it (a position it imposes, such as the -geometry option, comes after the show).
 // Call once when the window is built; calling again for the same window changes nothing.
 void GardeDansEcranAChaqueAffichage(QWidget *fenetre);
+// Does GardeDansEcranAChaqueAffichage for every child window the MDI area holds or receives: each is kept
+// inside the area's visible part whenever it is shown. Call once when the area is built.
+void GardeEnfantsDansZone(QMdiArea *zone);
+// Places a top-level window so that its frame, title bar included, lies at `cadre` (pixels of the
+// screen): the frame's place and size, as a window's saved place is read back. The size counts the frame
+// once the window system has given it, at the window's first show when it is not shown yet; then the
+// window is kept whole inside the screen. Used with GardeDansEcranAChaqueAffichage.
+void PlaceCadre(QWidget *fenetre, const QRect &cadre);
+// True while the window's frame is where PlaceCadre, and the keeping inside the screen after it, put it:
+// neither the cook nor the program has moved or resized it since.
+bool CadreOuPlace(const QWidget *fenetre);
 
 // Places a top-level window (a box, the progress window) in front of the window it belongs to: centred
 // on that window's frame, or on the screen's available area when there is none or it is hidden, then
