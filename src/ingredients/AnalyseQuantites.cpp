@@ -8,6 +8,7 @@
 #include "shared/Evaluateur.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
+#include <QSet>
 #include <optional>
 
 namespace {
@@ -80,14 +81,65 @@ void remplaceMarqueur(QString &calcul, const QString &marqueur, double valeur)
 
 bool estChiffre(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
+// The length of the tag that stands for a mark in the tagged phrase: the mark keeps the length of the
+// text it replaced, the spans of the structures are measured on the tags.
+int longueurBalise(const MarqueQuantite &m)
+{
+    if (m.genre == QLatin1String("QTE"))
+        return int(BaliseQuantite.size());
+    if (m.genre == QLatin1String("QTE-FRACTION"))
+        return int(BaliseFraction.size());
+    if (m.genre == QLatin1String("MESURE"))
+        return int(BaliseMesure.size());
+    if (m.genre == QLatin1String("DOSE"))
+        return int(BaliseDose.size());
+    return int(BaliseDivers.size());
+}
+
+bool dansPlage(const MarqueQuantite &m, int debut, int fin) { return debut <= m.position && m.position + longueurBalise(m) - 1 <= fin; }
+
+// A leader between a name and its quantity: dots ("Sucre ...... 80 g"), an ellipsis or a long dash
+// that is no range.
+bool estPointDeConduite(const QString &p, qsizetype i, qsizetype &longueur)
+{
+    const QChar c = p[i];
+    if (c == QChar(0x2026)) {
+        longueur = 1;
+        return true;
+    }
+    if (c == QChar(0x2013) || c == QChar(0x2014)) {
+        longueur = 1;
+        return !(i > 0 && estChiffre(p[i - 1]) && i + 1 < p.size() && estChiffre(p[i + 1]));
+    }
+    if (c != QLatin1Char('.'))
+        return false;
+    qsizetype j = i;
+    while (j < p.size() && p[j] == QLatin1Char('.'))
+        ++j;
+    longueur = j - i;
+    return longueur >= 2;
+}
+
 // The phrase with a blank inside every parenthesis and after every apostrophe. A dash between two
 // numbers is a range ("2-3 carottes" reads "2 à 3 carottes"); a dash that starts a word before a
-// number is a list bullet ("-1 citron"), never a sign: it is set apart from the number.
+// number is a list bullet ("-1 citron"), never a sign: it is set apart from the number. A leader
+// (dots, an ellipsis, a long dash) is a separator, written " - " as a dash between blanks.
 QString preparePhrase(const QString &phrase)
 {
     QString p = phrase;
     for (qsizetype i = 0; i < p.size(); ++i) {
-        if (p[i] == QLatin1Char('-') && i + 1 < p.size() && estChiffre(p[i + 1])) {
+        qsizetype longueur = 0;
+        if (estPointDeConduite(p, i, longueur)) {
+            const bool blancAvant = i == 0 || p[i - 1] == QLatin1Char(' ');
+            const bool blancApres = i + longueur >= p.size() || p[i + longueur] == QLatin1Char(' ');
+            const QString tiret = (blancAvant ? QString() : QStringLiteral(" ")) + QLatin1Char('-') +
+                                  (blancApres ? QString() : QStringLiteral(" "));
+            p.replace(i, longueur, tiret);
+            i += tiret.size() - 1;
+        } else if ((p[i] == QChar(0x2013) || p[i] == QChar(0x2014)) && i + 1 < p.size() && estChiffre(p[i + 1])) {
+            p[i] = QLatin1Char('-'); // "2–3": a range, read as the plain dash
+            --i;
+        } else if (p[i] == QLatin1Char('-') && i + 1 < p.size() && estChiffre(p[i + 1])) {
             if (i > 0 && estChiffre(p[i - 1])) {
                 p.replace(i, 1, QStringLiteral(" à "));
                 i += 2;
@@ -105,6 +157,92 @@ QString preparePhrase(const QString &phrase)
     }
     RemplaceTexte(p, QStringLiteral("'"), QStringLiteral("' "), false, -1);
     return p;
+}
+
+// Removes `longueur` characters of the tagged phrase from the 1-based `debut`, with the marks that
+// stood there; the marks after it move back.
+void otePlage(QString &phrase, MarquesQuantite &marques, int debut, int longueur)
+{
+    const int fin = debut + longueur - 1;
+    for (int i = int(marques.size()) - 1; i >= 0; --i)
+        if (marques[size_t(i)].position >= debut && marques[size_t(i)].position <= fin)
+            marques.erase(marques.begin() + i);
+    for (MarqueQuantite &m : marques)
+        if (m.position > fin)
+            m.position -= longueur;
+    phrase.remove(debut - 1, longueur);
+}
+
+// The phrase without its "<DIVERS>" tags: those words go with a quantity without changing it, so a
+// phrase that no structure reads with them may be read without them ("une tranche épaisse de jambon
+// de 60 g"). False when it held none.
+bool oteDivers(QString &phrase, MarquesQuantite &marques)
+{
+    bool ote = false;
+    for (qsizetype p = phrase.lastIndexOf(BaliseDivers); p >= 0;
+         p = p == 0 ? -1 : phrase.lastIndexOf(BaliseDivers, p - 1)) {
+        const int n = int(BaliseDivers.size()) + (p + BaliseDivers.size() < phrase.size() &&
+                                                          phrase[p + BaliseDivers.size()] == QLatin1Char(' ')
+                                                      ? 1
+                                                      : 0);
+        otePlage(phrase, marques, int(p) + 1, n);
+        ote = true;
+    }
+    return ote;
+}
+
+// Words that join or place two things ("Oignon et carotte 200 g", "beurre dans 20 cl de lait"): the
+// quantity after them is not the name's.
+bool motDeLiaison(const QString &mot)
+{
+    static const QSet<QString> mots = {QStringLiteral("ET"),   QStringLiteral("OU"),   QStringLiteral("DANS"),
+                                       QStringLiteral("AVEC"), QStringLiteral("SUR"),  QStringLiteral("SOUS"),
+                                       QStringLiteral("POUR"), QStringLiteral("PUIS"), QStringLiteral("MAIS"),
+                                       QStringLiteral("SANS"), QStringLiteral("+"),    QStringLiteral("&")};
+    return mots.contains(Majuscules(mot));
+}
+
+// A line that starts with the name (or with its dose or measure: "Gousses d'ail dégermées 4 pièces")
+// and gives its quantity at the end after a few words ("Oignons émincés 120 g", "Crème 35% MG 25 cl",
+// "Sucre - 1 sachet"): the phrase without the words between the name and the quantity. False when
+// the phrase is not of that layout.
+bool oteMotsApresNom(QString &phrase, MarquesQuantite &marques)
+{
+    static const QString kIngredient = QStringLiteral("<INGREDIENT>");
+    const qsizetype i = phrase.indexOf(kIngredient);
+    if (i < 0)
+        return false;
+    for (const QString &mot : phrase.left(i).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (mot != QLatin1String("de") && mot != QLatin1String("-") && mot != BaliseDose && mot != BaliseMesure)
+            return false;
+    const qsizetype debut = i + kIngredient.size() + 1;
+    if (debut >= phrase.size() || phrase[debut - 1] != QLatin1Char(' '))
+        return false;
+    constexpr int kMotsMax = 6;
+    int mots = 0;
+    qsizetype j = debut;
+    while (j < phrase.size() && !phrase.mid(j).startsWith(BaliseQuantite)) {
+        qsizetype f = phrase.indexOf(QLatin1Char(' '), j);
+        if (f < 0)
+            return false;
+        const QString mot = phrase.mid(j, f - j);
+        if (mot.startsWith(QLatin1Char('<')) || motDeLiaison(mot) || ++mots > kMotsMax)
+            return false;
+        j = f + 1;
+    }
+    if (j >= phrase.size() || mots == 0)
+        return false;
+    otePlage(phrase, marques, int(debut) + 1, int(j - debut));
+    return true;
+}
+
+// Whether the span reaches the end of the phrase, but for blanks and closing punctuation.
+bool finDePhrase(const QString &phrase, int position, int longueur)
+{
+    for (qsizetype k = qsizetype(position) + longueur - 1; k < phrase.size(); ++k)
+        if (!phrase[k].isSpace() && phrase[k] != QLatin1Char('.') && phrase[k] != QLatin1Char(','))
+            return false;
+    return true;
 }
 }
 
@@ -132,7 +270,7 @@ std::vector<int> CalculeFusionQuantites(const QString &, MarquesQuantite &marque
     int premier = -1;
     for (int i = 0; i < int(marques.size()); ++i) {
         const MarqueQuantite &m = marques[size_t(i)];
-        if (!(a <= m.position && m.position + m.longueur <= b))
+        if (!dansPlage(m, a, b))
             continue;
         if (m.genre == QLatin1String("QTE")) {
             const double v = donnees::ValeurNombre(m.valeur);
@@ -210,8 +348,16 @@ bool CalculeQuantite(const QString &phraseDonnee, int numIngredient, double &qua
 
     int position = 0, longueur = 0;
     QString calcul;
-    if (!ChercheStructurePhrase(phrase, position, longueur, calcul))
-        return false;
+    if (!ChercheStructurePhrase(phrase, position, longueur, calcul)) {
+        // Read again without the words that only go with a quantity, then without the words written
+        // between the name and a quantity that ends the line.
+        const bool sansDivers = oteDivers(phrase, marques);
+        if (!(sansDivers && ChercheStructurePhrase(phrase, position, longueur, calcul))) {
+            if (!oteMotsApresNom(phrase, marques) || !ChercheStructurePhrase(phrase, position, longueur, calcul) ||
+                !finDePhrase(phrase, position, longueur))
+                return false;
+        }
+    }
 
     double quantite = 0, quantite2 = 0, facteur = 0, poidsDose = 0, volumeDose = 0;
     QString unite, nomDose, unite2;
@@ -219,7 +365,7 @@ bool CalculeQuantite(const QString &phraseDonnee, int numIngredient, double &qua
     int compteur = 0;
     QStringList mesures; // the measure lines of the span, in position order
     for (const MarqueQuantite &m : marques) {
-        if (!(m.position >= position && m.position + m.longueur <= position + longueur))
+        if (!dansPlage(m, position, position + longueur - 1))
             continue;
         if (m.genre == QLatin1String("QTE")) {
             ++compteur;

@@ -237,15 +237,17 @@ void journal(const QString &ligne, bool vider = false)
 QString nombreParam(double v) { return NombreEnTexte(v); }
 
 // The length of a dose name of the record followed by " de " or " d'" at the start of a found name
-// (case ignored), 0 when the name does not begin with one of its doses.
+// (case and accents ignored: "boite de mais" begins with the dose "boîte"), 0 when the name does not
+// begin with one of its doses.
 int longueurDoseEnTete(const QString &nomTrouve, int enregistrement)
 {
     ListeAuto doses;
     ListeDosesIngredient(enregistrement, doses, false);
+    const QString trouveSansAccents = SansAccents(nomTrouve, false);
     for (int i = 0; i < doses.NbElementsListe(); ++i) {
         const EnregIngredient d = LitIngredient(doses.RenvoieElement(i).trimmed().toInt());
         for (const QString &nom : {d.NOMSING, d.NOMPLUR}) {
-            if (nom.trimmed().isEmpty() || !nomTrouve.startsWith(nom, Qt::CaseInsensitive))
+            if (nom.trimmed().isEmpty() || !trouveSansAccents.startsWith(SansAccents(nom, false), Qt::CaseInsensitive))
                 continue;
             const QString suite = nomTrouve.mid(nom.size());
             if (suite.startsWith(QLatin1String(" de "), Qt::CaseInsensitive))

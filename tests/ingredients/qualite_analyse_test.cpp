@@ -108,7 +108,10 @@ QuantiteNormee norme(double valeur, const QString &unite) {
             c.insert(QString::fromUtf8(f), QStringLiteral("c. à café"));
         return c;
     }();
-    const QString u = unite.trimmed().toLower();
+    QString u = unite.trimmed().toLower();
+    // The Québec tin is the can.
+    if (u == QLatin1String("canne") || u == QLatin1String("cannes"))
+        u = QStringLiteral("boîte");
     if (metriques.contains(u)) {
         const auto &[facteur, base] = metriques.value(u);
         return {valeur * facteur, base};
@@ -258,7 +261,7 @@ bool ingredientsTrouves(const Cas &c, const QVector<Obtenu> &obtenus) {
 // Analyses every line of a fixture written in "#style:" sections; prints the share of lines whose
 // ingredients are found and of lines whose ingredients, quantities and units are all right, per style
 // and overall, then the lines missed; the overall score.
-Score mesureParStyle(LotAnalyse &lot, const QString &fichier) {
+Score mesureParStyle(LotAnalyse &lot, const QString &fichier, QHash<QString, Score> *scoresParStyle = nullptr) {
     const QVector<Cas> cas = litFixture(fichier);
     QStringList styles;
     QHash<QString, Score> parStyle;
@@ -292,6 +295,8 @@ Score mesureParStyle(LotAnalyse &lot, const QString &fichier) {
     affiche(QStringLiteral("ensemble"), total);
     if (!rates.isEmpty())
         std::cout << "Lignes manquées :\n" << rates.join('\n').toStdString() << "\n";
+    if (scoresParStyle != nullptr)
+        *scoresParStyle = parStyle;
     return total;
 }
 
@@ -369,6 +374,35 @@ TEST(QualiteAnalyse, LinesOfEachStyleAreRecognised) {
     const Score total = mesureParStyle(lot, QStringLiteral("lignes_styles.tsv"));
     EXPECT_GE(total.tauxTrouves(), 98.0);
     EXPECT_GE(total.tauxExacts(), 95.0);
+    EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
+}
+
+// Lines laid out as packets, forums and copied Québec or Belgian recipes write them: the quantity after
+// the name with words between, leaders and dashes between the name and its quantity, abbreviations and
+// words without accents, Québec and Belgian measures and products, a piece or a container as the unit.
+// Each layout keeps at least the share of exact lines it has reached.
+TEST(QualiteAnalyse, LinesOfEachLayoutAreRecognised) {
+    DossierProgramme d;
+    dossierdonnees::installe(d);
+    RepondeurScripte boites;
+    LotAnalyse lot;
+    QHash<QString, Score> parStyle;
+    const Score total = mesureParStyle(lot, QStringLiteral("lignes_dispositions.tsv"), &parStyle);
+    const struct {
+        const char *style;
+        int lignesMin;
+        double exactsMin;
+    } planchers[] = {{"quantité après le nom", 15, 100.0},
+                     {"points de conduite et séparateurs", 15, 100.0},
+                     {"sans accents", 15, 100.0},
+                     {"mesures et produits du Québec et de Belgique", 15, 100.0},
+                     {"pièce ou contenant comme unité", 15, 100.0}};
+    for (const auto &p : planchers) {
+        const Score s = parStyle.value(QString::fromUtf8(p.style));
+        EXPECT_GE(s.lignes, p.lignesMin) << p.style;
+        EXPECT_GE(s.tauxExacts(), p.exactsMin) << p.style;
+    }
+    EXPECT_GE(total.tauxTrouves(), 100.0);
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
 }
 

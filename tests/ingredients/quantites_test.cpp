@@ -251,6 +251,45 @@ TEST(Quantites, CountedPiecesWithTheirWeight)
 
 // A synonym that begins with a dose of its ingredient ("noix de beurre") is counted in that dose; one
 // that does not ("blanc de poireau") keeps the whole name out of the phrase.
+// A quantity written after the name: a measure longer than its tag at the end of the structure, leaders
+// read as a dash, words between the name and a quantity that ends the line; never after a joining word,
+// never when the line does not start with the name or goes on after the quantity.
+TEST(Quantites, QuantityAfterTheName)
+{
+    DossierProgramme d;
+    d.copieRegles();
+    ecritBase(baseDoses());
+    ecrit(d.dir.path() + QStringLiteral("/Structure/QTE-StructurePhrase.dat"),
+          QStringLiteral("<INGREDIENT> <QUANTITE> <MESURE>\r\n<QTE1>\r\n<INGREDIENT> - <QUANTITE> <MESURE>\r\n<QTE1>\r\n"
+                         "<QUANTITE> <MESURE> de <INGREDIENT>\r\n<QTE1>\r\n"));
+    RepondeurScripte boites;
+    const struct {
+        const char *phrase;
+        double q;
+        const char *unite;
+    } lues[] = {{"<INGREDIENT> - 2 cuillère à soupe", 2, "cuillère à soupe"},
+                {"<INGREDIENT> 2 cuillère à soupe", 2, "cuillère à soupe"},
+                {"<INGREDIENT> ...... 200 g", 200, "g"},
+                {"<INGREDIENT>.....200 g", 200, "g"},
+                {"<INGREDIENT> … 200 g", 200, "g"},
+                {"<INGREDIENT> — 200 g", 200, "g"},
+                {"<INGREDIENT> émincé très finement 200 g", 200, "g"},
+                {"<INGREDIENT> émincé 200 g.", 200, "g"}};
+    for (const auto &c : lues) {
+        SCOPED_TRACE(c.phrase);
+        const Quantite r = calcule(QString::fromUtf8(c.phrase), 2);
+        ASSERT_TRUE(r.trouve);
+        EXPECT_DOUBLE_EQ(r.q, c.q);
+        EXPECT_EQ(r.unite, QString::fromUtf8(c.unite));
+    }
+    for (const char *phrase : {"faire fondre le <INGREDIENT> puis 200 g", "<INGREDIENT> et poivre 200 g",
+                               "<INGREDIENT> dans 200 g", "<INGREDIENT> émincé 200 g de farine"}) {
+        SCOPED_TRACE(phrase);
+        EXPECT_FALSE(calcule(QString::fromUtf8(phrase), 2).trouve);
+    }
+    EXPECT_TRUE(boites.vues.empty());
+}
+
 TEST(Quantites, DoseAtTheStartOfASynonym)
 {
     DossierProgramme d;
