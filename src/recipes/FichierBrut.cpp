@@ -833,9 +833,8 @@ QString TravailCopieDeCote(const QString &fichier, const QString &dossier)
 
 namespace {
 // Removes the dated copies of each file in the folder (its name followed by a mention and a date, as
-// ConserveCopiesDeCote names them) but the `gardees` most recent by the date in their names; the copies
-// just made (gardes) always stay.
-void retireAnciennesCopies(const QStringList &fichiers, const QString &dossier, const QStringList &gardes, int gardees)
+// ConserveCopiesDeCote names them) but the `gardees` most recent by the date in their names.
+void retireAnciennesCopies(const QStringList &fichiers, const QString &dossier, int gardees)
 {
     const QDir d(dossier);
     const QStringList noms = d.entryList(QDir::Files);
@@ -866,8 +865,7 @@ void retireAnciennesCopies(const QStringList &fichiers, const QString &dossier, 
             return a.date != b.date ? a.date > b.date : a.ecrite > b.ecrite;
         });
         for (size_t i = size_t(std::max(gardees, 0)); i < trouvees.size(); ++i)
-            if (!gardes.contains(trouvees[i].chemin))
-                ::unlink(QFile::encodeName(trouvees[i].chemin).constData());
+            ::unlink(QFile::encodeName(trouvees[i].chemin).constData());
     }
 }
 } // namespace
@@ -910,6 +908,11 @@ bool ConserveCopiesDeCote(const QStringList &fichiers, const QString &dossier, c
             return false;
         ecritures[size_t(i)] = std::move(e);
     }
+    // Room is made for the new copies only once they are written whole, and before any takes its name: a
+    // stop at any moment leaves at most `gardees` dated copies of each file, and a copy that could not be
+    // written costs no older one.
+    if (gardees > 0)
+        retireAnciennesCopies(fichiers, dossier, gardees - 1);
     for (qsizetype i = 0; i < fichiers.size(); ++i) {
         if (!ecritures[size_t(i)])
             continue;
@@ -921,8 +924,6 @@ bool ConserveCopiesDeCote(const QStringList &fichiers, const QString &dossier, c
         }
     }
     SynchroniseDossier(dossier);
-    if (gardees > 0)
-        retireAnciennesCopies(fichiers, dossier, copies, gardees);
     return true;
 }
 

@@ -285,9 +285,7 @@ TEST_F(Demarrage, ModeAdministrateur)
         frmPrincipal *p = frmPrincipal::existante();
         EXPECT_EQ(p->menu(QStringLiteral("MenuReserve"))->menuAction()->isVisible(), c.attendu);
         EXPECT_EQ(p->action(QStringLiteral("Separation2"))->isVisible(), c.attendu);
-        ASSERT_TRUE(fermeParUtilisateur());
-        frmPrincipal::detruit();
-        remetAZero();
+        ASSERT_TRUE(fermeEtOublie());
     }
 }
 
@@ -341,9 +339,7 @@ QStringList lignesRapport(const QString &chemin)
 TEST_F(Demarrage, DefinitionsDOptionsInutilisablesArretentSansToucherAuxReglages)
 {
     ASSERT_EQ(demarre(), -1);
-    ASSERT_TRUE(fermeParUtilisateur());
-    frmPrincipal::detruit();
-    remetAZero();
+    ASSERT_TRUE(fermeEtOublie());
     const QString definitions = chemin(QStringLiteral("Parametres\\ListeOptions.dat"));
     const QString init = chemin(QStringLiteral("Parametres\\Init.dat"));
     const QByteArray bonnes = testsupport::readBytes(definitions);
@@ -382,9 +378,7 @@ TEST_F(Demarrage, DefinitionsDOptionsInutilisablesArretentSansToucherAuxReglages
 TEST_F(Demarrage, FichierIllisibleNommeSansRestaurerNiEcrire)
 {
     ASSERT_EQ(demarre(), -1);
-    ASSERT_TRUE(fermeParUtilisateur());
-    frmPrincipal::detruit();
-    remetAZero();
+    ASSERT_TRUE(fermeEtOublie());
     const QString sauvegarde2 = chemin(QStringLiteral("Tmp\\Recettes2 (sauvegarde).dat"));
     const QByteArray copie2 = testsupport::readBytes(sauvegarde2);
     ASSERT_FALSE(copie2.isEmpty());
@@ -475,9 +469,7 @@ TEST_F(Demarrage, BaseIngredientsVideOuTronqueeArreteSansRienEcrire)
 TEST_F(Demarrage, CachesDIndexNonConformesReconstruits)
 {
     ASSERT_EQ(demarre(), -1);
-    ASSERT_TRUE(fermeParUtilisateur());
-    frmPrincipal::detruit();
-    remetAZero();
+    ASSERT_TRUE(fermeEtOublie());
     const QString titres = chemin(QStringLiteral("Tmp\\IndexTitreRecette.tmp"));
     const QString textes = chemin(QStringLiteral("Tmp\\IndexTxtRecette.tmp"));
     const QByteArray bonTitres = testsupport::readBytes(titres);
@@ -509,9 +501,7 @@ TEST_F(Demarrage, CachesDIndexNonConformesReconstruits)
         QString texte;
         bool perso = false;
         ASSERT_TRUE(LitRecette(2, e, texte, perso));
-        ASSERT_TRUE(fermeParUtilisateur());
-        frmPrincipal::detruit();
-        remetAZero();
+        ASSERT_TRUE(fermeEtOublie());
     }
     // Caches that fit are taken as they are.
     ASSERT_EQ(demarre(), -1);
@@ -534,9 +524,7 @@ TEST_F(Demarrage, InitEndommageNEstPasUnPremierDemarrage)
     ASSERT_EQ(demarre(), -1);
     const int nombre = NbRecettes;
     ASSERT_GT(nombre, 1);
-    ASSERT_TRUE(fermeParUtilisateur());
-    frmPrincipal::detruit();
-    remetAZero();
+    ASSERT_TRUE(fermeEtOublie());
     const QByteArray entrees = testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes.dat")));
     const QByteArray textes = testsupport::readBytes(chemin(QStringLiteral("Recettes\\Recettes2.dat")));
     const QByteArray sauvegarde = testsupport::readBytes(chemin(QStringLiteral("Tmp\\Recettes (sauvegarde).dat")));
@@ -574,9 +562,7 @@ TEST_F(Demarrage, InitEndommageNEstPasUnPremierDemarrage)
     // The settings written again whole; the next start is an ordinary one.
     EXPECT_EQ(reglage("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
     EXPECT_EQ(reglage("NB_DEMARRAGES"), QStringLiteral("1"));
-    ASSERT_TRUE(fermeParUtilisateur());
-    frmPrincipal::detruit();
-    remetAZero();
+    ASSERT_TRUE(fermeEtOublie());
     repondeur.vues.clear();
     ASSERT_EQ(demarre(), -1);
     EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
@@ -588,9 +574,7 @@ TEST_F(Demarrage, InitEndommageNEstPasUnPremierDemarrage)
 TEST_F(Demarrage, PremierDemarrageNonGardeLesSauvegardes)
 {
     ASSERT_EQ(demarre(), -1);
-    ASSERT_TRUE(fermeParUtilisateur());
-    frmPrincipal::detruit();
-    remetAZero();
+    ASSERT_TRUE(fermeEtOublie());
     const QByteArray sauvegarde = testsupport::readBytes(chemin(QStringLiteral("Tmp\\Recettes (sauvegarde).dat")));
     const QByteArray sauvegarde2 = testsupport::readBytes(chemin(QStringLiteral("Tmp\\Recettes2 (sauvegarde).dat")));
     ASSERT_FALSE(sauvegarde.isEmpty());
@@ -624,9 +608,7 @@ TEST_F(Demarrage, PremierDemarrageNonGardeLesSauvegardes)
 TEST_F(Demarrage, MagasinAbimeMisDeCoteAvantToutChangement)
 {
     ASSERT_EQ(demarre(), -1);
-    ASSERT_TRUE(fermeParUtilisateur());
-    frmPrincipal::detruit();
-    remetAZero();
+    ASSERT_TRUE(fermeEtOublie());
     const auto abime = [](const char *nom) {
         return testsupport::readBytes(testsupport::fixture(QStringLiteral("recipes/magasin-abime/") + QString::fromLatin1(nom)));
     };
@@ -682,17 +664,13 @@ TEST_F(Demarrage, MagasinAbimeMisDeCoteAvantToutChangement)
             simuleArretBrutal();
         } else {
             EXPECT_EQ(NbRecettes, int(c.entreesApres.count("\r\n") / 6));
-            ASSERT_TRUE(fermeParUtilisateur());
-            frmPrincipal::detruit();
-            remetAZero();
+            ASSERT_TRUE(fermeEtOublie());
         }
         // The store as it was left starts without a word.
         repondeur.vues.clear();
         ASSERT_EQ(demarre(), -1);
         EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
-        ASSERT_TRUE(fermeParUtilisateur());
-        frmPrincipal::detruit();
-        remetAZero();
+        ASSERT_TRUE(fermeEtOublie());
     }
 }
 
@@ -734,9 +712,7 @@ TEST_F(Demarrage, TexteAbimeAuMilieuTrouveAvantLaCopieDeSecurite)
     // Two normal runs: the backups are the store, the caches fit it.
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(demarre(), -1);
-        ASSERT_TRUE(fermeParUtilisateur());
-        frmPrincipal::detruit();
-        remetAZero();
+        ASSERT_TRUE(fermeEtOublie());
     }
     const QString entrees = chemin(QStringLiteral("Recettes\\Recettes.dat"));
     const QString textes = chemin(QStringLiteral("Recettes\\Recettes2.dat"));
@@ -772,9 +748,7 @@ TEST_F(Demarrage, TexteAbimeAuMilieuTrouveAvantLaCopieDeSecurite)
         } else {
             EXPECT_EQ(fin, -1);
             EXPECT_TRUE(dits.isEmpty()) << dits.join(QStringLiteral(" | ")).toStdString();
-            ASSERT_TRUE(fermeParUtilisateur());
-            frmPrincipal::detruit();
-            remetAZero();
+            ASSERT_TRUE(fermeEtOublie());
         }
         // The live store keeps every recipe, the damaged one read back from the backup.
         EXPECT_EQ(testsupport::readBytes(textes), bonsTextes);
@@ -791,9 +765,7 @@ TEST_F(Demarrage, TexteAbimeAuMilieuTrouveAvantLaCopieDeSecurite)
 TEST_F(Demarrage, TexteAbimeSansCopieIntacteGardeLesTextes)
 {
     ASSERT_EQ(demarre(), -1);
-    ASSERT_TRUE(fermeParUtilisateur());
-    frmPrincipal::detruit();
-    remetAZero();
+    ASSERT_TRUE(fermeEtOublie());
     const QString entrees = chemin(QStringLiteral("Recettes\\Recettes.dat"));
     const QString textes = chemin(QStringLiteral("Recettes\\Recettes2.dat"));
     const QString copie = chemin(QStringLiteral("Tmp\\Recettes (sauvegarde).dat"));
@@ -844,16 +816,12 @@ TEST_F(Demarrage, TexteAbimeSansCopieIntacteGardeLesTextes)
         EXPECT_EQ(NbRecettes, nombre);
         EXPECT_EQ(testsupport::readBytes(textes), bonsTextes);
         EXPECT_EQ(testsupport::readBytes(entrees), bonnesEntrees);
-        ASSERT_TRUE(fermeParUtilisateur());
-        frmPrincipal::detruit();
-        remetAZero();
+        ASSERT_TRUE(fermeEtOublie());
         // The next start says nothing, and its safety copy now holds the whole store.
         repondeur.vues.clear();
         ASSERT_EQ(demarre(), -1);
         EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(testsupport::readBytes(copie2), bonsTextes);
-        ASSERT_TRUE(fermeParUtilisateur());
-        frmPrincipal::detruit();
-        remetAZero();
+        ASSERT_TRUE(fermeEtOublie());
     }
 }

@@ -21,9 +21,11 @@
 #include "test_support.h"
 #include "platform/widgets/DialoguesGraphiques.h"
 #include "platform/widgets/ArbreCles.h"
+#include "windows/FenetreEditionIngredient.h"
 #include "windows/FenetreInfoIngredient.h"
 #include "windows/FenetreListeRecettes.h"
 #include "windows/FenetreRechParIngredients.h"
+#include "windows/SaisieVariables.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -104,6 +106,19 @@ inline bool MontreInfoIngredientAuCoin(frmPrincipal *p)
             ingredients->ListeIngredients_MouseMove(arbre->Item(k), coin);
     }
     return infoVue();
+}
+
+// Clicks the ingredient editor's properties, one after the other, until the value editor of one shows beside
+// the property tree; true when it does.
+inline bool OuvreSaisieValeur(frmEditionIngredient *ed)
+{
+    const auto valeurVue = [] { return SaisieVariables::existe() && SaisieVariables::instance()->isVisible(); };
+    for (int k = 1; k <= ed->ProprietesIngredient->Count() && !valeurVue(); ++k) {
+        Noeud propriete = ed->ProprietesIngredient->Item(k);
+        if (!propriete.Key().startsWith(QLatin1String("D-")))
+            ed->ProprietesIngredient_NodeClick(propriete);
+    }
+    return valeurVue();
 }
 
 // The program's real boxes, each closed as soon as it is up and has the activation (and its frame, where
@@ -241,6 +256,16 @@ protected:
     {
         frmPrincipal *p = frmPrincipal::existante();
         return p && p->close();
+    }
+
+    // The user closes the main window and the next start begins from nothing left in memory.
+    bool fermeEtOublie()
+    {
+        if (!fermeParUtilisateur())
+            return false;
+        frmPrincipal::detruit();
+        remetAZero();
+        return true;
     }
 
     QString chemin(const QString &relatif) const { return CheminNatif(dossier + QLatin1Char('/'), relatif); }

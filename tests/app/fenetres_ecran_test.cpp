@@ -349,13 +349,7 @@ TEST_F(Ecran, DISABLED_EntieresEtDevantDansUnEcranDonne)
     frmEditionIngredient *ed = frmEditionIngredient::instance();
     EXPECT_TRUE(devant(ed));
     // The value editor of a property, opened by a click on it beside the property tree.
-    const auto valeurVue = [] { return SaisieVariables::existe() && SaisieVariables::instance()->isVisible(); };
-    for (int k = 1; k <= ed->ProprietesIngredient->Count() && !valeurVue(); ++k) {
-        Noeud propriete = ed->ProprietesIngredient->Item(k);
-        if (!propriete.Key().startsWith(QLatin1String("D-")))
-            ed->ProprietesIngredient_NodeClick(propriete);
-    }
-    ASSERT_TRUE(valeurVue());
+    ASSERT_TRUE(OuvreSaisieValeur(ed));
     EXPECT_TRUE(devant(SaisieVariables::instance()));
     SaisieVariables::masque();
     EXPECT_TRUE(devant(ed));

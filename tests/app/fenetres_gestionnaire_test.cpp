@@ -223,13 +223,7 @@ TEST_F(SousGestionnaire, DISABLED_EntieresDansUnEcranDonne)
     g->ListeIngredients_NodeClick(g->ListeIngredients->Item(1));
     frmEditionIngredient *ed = frmEditionIngredient::instance();
     EXPECT_TRUE(enfantEntier(ed));
-    const auto valeurVue = [] { return SaisieVariables::existe() && SaisieVariables::instance()->isVisible(); };
-    for (int k = 1; k <= ed->ProprietesIngredient->Count() && !valeurVue(); ++k) {
-        Noeud propriete = ed->ProprietesIngredient->Item(k);
-        if (!propriete.Key().startsWith(QLatin1String("D-")))
-            ed->ProprietesIngredient_NodeClick(propriete);
-    }
-    ASSERT_TRUE(valeurVue());
+    ASSERT_TRUE(OuvreSaisieValeur(ed));
     EXPECT_TRUE(enfantEntier(SaisieVariables::instance()));
     SaisieVariables::masque();
     MasqueFenetre(ed);

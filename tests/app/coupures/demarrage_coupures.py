@@ -158,11 +158,11 @@ def main():
         restes = sorted(set(travaux(dossier)) - travaux_admis)
         if restes:
             erreurs.append('fichiers de travail laissés : %s' % restes)
-        # The copies kept aside by the repairs and the restores: the three most recent of each file, one
-        # more when a kill fell between the new copy and the removal of the oldest.
+        # The copies kept aside by the repairs and the restores: the three most recent of each file, whatever
+        # moment the kill fell on.
         for nom in ('Recettes', 'Recettes2'):
             gardees = glob.glob(os.path.join(dossier, 'Tmp', glob.escape(nom) + ' (avant *).dat'))
-            if len(gardees) > 4:
+            if len(gardees) > 3:
                 erreurs.append('%d copies de %s.dat gardées' % (len(gardees), nom))
         if seul is not None:
             erreurs.append("l'enfant s'est arrêté de lui-même (%d)" % seul)
