@@ -137,7 +137,7 @@ QString preparePhrase(const QString &phrase)
             p.replace(i, longueur, tiret);
             i += tiret.size() - 1;
         } else if ((p[i] == QChar(0x2013) || p[i] == QChar(0x2014)) && i + 1 < p.size() && estChiffre(p[i + 1])) {
-            p[i] = QLatin1Char('-'); // "2–3": a range, read as the plain dash
+            p[i] = QLatin1Char('-'); // an en or em dash before a digit: a range, read as the plain dash
             --i;
         } else if (p[i] == QLatin1Char('-') && i + 1 < p.size() && estChiffre(p[i + 1])) {
             if (i > 0 && estChiffre(p[i - 1])) {

@@ -4,7 +4,6 @@
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QThread>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -87,7 +86,8 @@ AffichageVirtuel::AffichageVirtuel(QSize taille)
             m_echec = QStringLiteral("openbox did not start on ") + m_nom;
             return;
         }
-        QThread::msleep(50);
+        // Woken at once should openbox end; else looks again at the display a moment later.
+        m_gestionnaire.waitForFinished(50);
     }
 }
 
