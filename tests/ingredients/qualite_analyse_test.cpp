@@ -36,6 +36,27 @@ struct Cas {
     QString style; // the "#style: name" section the line is in, if any
 };
 
+// "Name = quantity unit / grams ; Name ; ..." ("" : no food).
+QVector<Attendu> litAttendus(const QString &attendus) {
+    QVector<Attendu> r;
+    for (const QString &item : attendus.split(QStringLiteral(" ; "), Qt::SkipEmptyParts)) {
+        Attendu a;
+        a.nom = item.section(QStringLiteral(" = "), 0, 0).trimmed();
+        QString qte = item.section(QStringLiteral(" = "), 1).trimmed();
+        if (qte.contains(QStringLiteral(" / "))) {
+            a.poids = qte.section(QStringLiteral(" / "), 1).section(QLatin1Char(' '), 0, 0).toDouble();
+            qte = qte.section(QStringLiteral(" / "), 0, 0);
+        }
+        if (!qte.isEmpty()) {
+            a.avecQuantite = true;
+            a.quantite = qte.section(QLatin1Char(' '), 0, 0).toDouble();
+            a.unite = qte.section(QLatin1Char(' '), 1).trimmed();
+        }
+        r.append(a);
+    }
+    return r;
+}
+
 QVector<Cas> litFixture(const QString &nom) {
     QVector<Cas> cas;
     const QString texte =
@@ -51,21 +72,7 @@ QVector<Cas> litFixture(const QString &nom) {
         c.ligne = l.section(QLatin1Char('\t'), 0, 0);
         // "(rien)": the line names no food.
         const QString attendus = l.section(QLatin1Char('\t'), 1);
-        for (const QString &item : attendus == QLatin1String("(rien)") ? QStringList() : attendus.split(QStringLiteral(" ; "))) {
-            Attendu a;
-            a.nom = item.section(QStringLiteral(" = "), 0, 0).trimmed();
-            QString qte = item.section(QStringLiteral(" = "), 1).trimmed();
-            if (qte.contains(QStringLiteral(" / "))) {
-                a.poids = qte.section(QStringLiteral(" / "), 1).section(QLatin1Char(' '), 0, 0).toDouble();
-                qte = qte.section(QStringLiteral(" / "), 0, 0);
-            }
-            if (!qte.isEmpty()) {
-                a.avecQuantite = true;
-                a.quantite = qte.section(QLatin1Char(' '), 0, 0).toDouble();
-                a.unite = qte.section(QLatin1Char(' '), 1);
-            }
-            c.attendus.append(a);
-        }
+        c.attendus = litAttendus(attendus == QLatin1String("(rien)") ? QString() : attendus);
         cas.append(c);
     }
     return cas;
@@ -94,6 +101,7 @@ QuantiteNormee norme(double valeur, const QString &unite) {
         ajoute(1000, "ml", {"l", "litre", "litres"});
         ajoute(500, "ml", {"demi-litre", "demi-litres"});
         ajoute(454, "g", {"lb", "lbs"});
+        ajoute(28.35, "g", {"oz", "once", "onces"});
         return m;
     }();
     static const QHash<QString, QString> cuilleres = [] {
@@ -133,6 +141,8 @@ struct Obtenu {
     double quantite = 0;
     QString unite;
     double grammes = 0; // the weight the dietetic values count
+    double quantite2 = 0; // the second quantity of the detail ("1 u (boîte) / 796 ml"), 0 without
+    QString unite2;
 };
 
 Obtenu quantiteObtenue(const ResultatAnalyse &r, int enregistrement) {
@@ -144,6 +154,9 @@ Obtenu quantiteObtenue(const ResultatAnalyse &r, int enregistrement) {
     o.avecQuantite = true;
     o.grammes = LitNombre(q->grammes);
     QString premier = q->detail.section(QStringLiteral(" / "), 0, 0);
+    const QString second = q->detail.section(QStringLiteral(" / "), 1, 1);
+    o.quantite2 = LitNombre(second.section(QLatin1Char(' '), 0, 0));
+    o.unite2 = second.section(QLatin1Char(' '), 1);
     if (premier.isEmpty()) {
         o.quantite = LitNombre(q->grammes);
         o.unite = QStringLiteral("g");
@@ -500,5 +513,191 @@ TEST(QualiteAnalyse, SpellingsWithoutAccents) {
         RemplaceMotsQuantite(copie);
         EXPECT_EQ(copie, texte) << phrase;
     }
+    EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
+}
+
+namespace {
+
+// ---- Lines written apart from the analysis ----
+// A set written by someone who read only the ingredient base: "line TAB expected TAB note", '#' comment
+// lines; the expected column is in the fixtures' form, except that an empty one means the line names a
+// food the base lacks, where the analysis must give no ingredient at all.
+
+QVector<Cas> litJeuIndependant(const QString &chemin) {
+    QVector<Cas> cas;
+    const QString texte = QString::fromUtf8(testsupport::readBytes(chemin));
+    for (QString l : texte.split(QLatin1Char('\n'))) {
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+        if (l.trimmed().isEmpty() || l.startsWith(QLatin1Char('#')))
+            continue;
+        Cas c;
+        c.ligne = l.section(QLatin1Char('\t'), 0, 0);
+        c.attendus = litAttendus(l.section(QLatin1Char('\t'), 1, 1).trimmed());
+        c.style = l.section(QLatin1Char('\t'), 2, 2).trimmed();
+        cas.append(c);
+    }
+    return cas;
+}
+
+// The set's writer names some units otherwise than the base's doses and measures: the same unit under
+// one name before comparing.
+QuantiteNormee normeJeu(double valeur, const QString &unite) {
+    static const QHash<QString, QString> equivalents = [] {
+        QHash<QString, QString> e;
+        for (const auto &[ecrit, nom] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"pièce", "u"}, {"pièces", "u"}})
+            e.insert(QString::fromUtf8(ecrit), QString::fromUtf8(nom));
+        return e;
+    }();
+    const QString u = unite.trimmed().toLower();
+    return norme(valeur, equivalents.value(u, u));
+}
+
+bool memeValeur(double a, double b, double tolerance = 1e-6) {
+    return std::abs(a - b) <= tolerance * std::max(1.0, std::abs(b));
+}
+
+// The writer gives pounds and ounces in whole grams (1 lb = 453.6 g, 1 oz = 28.35 g): a weight in those
+// units is right within half a percent.
+double toleranceUnite(const QString &unite) {
+    const QString u = unite.trimmed().toLower();
+    return u == QLatin1String("lb") || u == QLatin1String("lbs") || u == QLatin1String("oz") ? 5e-3 : 1e-6;
+}
+
+// Whether the number is written in the line ("75" in "1 bouteille (75 cl)", "7,5" in "(7,5 g)").
+bool nombreEcrit(const QString &ligne, double valeur) {
+    const QString n = NombreEnTexte(valeur);
+    for (const QString &forme : {n, QString(n).replace(QLatin1Char('.'), QLatin1Char(','))}) {
+        for (qsizetype p = ligne.indexOf(forme); p >= 0; p = ligne.indexOf(forme, p + 1)) {
+            const auto chiffre = [&](qsizetype i) {
+                return i >= 0 && i < ligne.size() && (ligne[i].isDigit() || ligne[i] == QLatin1Char(',') ||
+                                                      ligne[i] == QLatin1Char('.'));
+            };
+            if (!chiffre(p - 1) && !(chiffre(p + forme.size()) && p + forme.size() + 1 < ligne.size() &&
+                                     ligne[p + forme.size() + 1].isDigit()))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A container whose metric content the line writes ("1 bouteille (75 cl)") is expected in that content:
+// the analysis gives it as the second quantity of the detail ("1 u (bouteille) / 750 ml").
+bool secondeQuantiteAttendue(const Cas &c, const Attendu &a, const Obtenu &o, QuantiteNormee &obtenue) {
+    if (o.unite2.isEmpty() || !nombreEcrit(c.ligne, a.quantite))
+        return false;
+    obtenue = norme(o.quantite2, o.unite2);
+    return true;
+}
+
+// Per line: each measure right or not. Quantity and unit are judged on the lines that expect a food.
+struct ScoreJeu {
+    int lignes = 0, avecAliment = 0;
+    int ingredients = 0, quantites = 0, unites = 0, exactes = 0, mauvaisAliment = 0;
+    static double pourcent(int n, int sur) { return sur == 0 ? 0 : 100.0 * n / sur; }
+    double tauxIngredients() const { return pourcent(ingredients, lignes); }
+    double tauxQuantites() const { return pourcent(quantites, avecAliment); }
+    double tauxUnites() const { return pourcent(unites, avecAliment); }
+    double tauxExactes() const { return pourcent(exactes, lignes); }
+};
+
+ScoreJeu mesureJeuIndependant(LotAnalyse &lot, const QString &chemin) {
+    ScoreJeu s;
+    QStringList rates;
+    for (const Cas &c : litJeuIndependant(chemin)) {
+        const QVector<Obtenu> obtenus = analyseLigne(lot, c.ligne);
+        ++s.lignes;
+        QStringList noms, nomsObtenus;
+        for (const Attendu &a : c.attendus)
+            noms.append(a.nom);
+        for (const Obtenu &o : obtenus)
+            nomsObtenus.append(o.nom);
+        const bool mauvais = std::any_of(nomsObtenus.begin(), nomsObtenus.end(),
+                                         [&](const QString &n) { return !noms.contains(n); });
+        const bool ingredients = !mauvais && obtenus.size() == c.attendus.size() &&
+                                 std::all_of(noms.begin(), noms.end(), [&](const QString &n) { return nomsObtenus.contains(n); });
+        bool quantites = !c.attendus.isEmpty(), unites = quantites, exacte = ingredients;
+        for (const Attendu &a : c.attendus) {
+            const auto it = std::find_if(obtenus.begin(), obtenus.end(), [&](const Obtenu &o) { return o.nom == a.nom; });
+            if (it == obtenus.end() || it->avecQuantite != a.avecQuantite) {
+                quantites = unites = exacte = false;
+                continue;
+            }
+            if (!a.avecQuantite)
+                continue;
+            const QuantiteNormee attendue = normeJeu(a.quantite, a.unite);
+            QuantiteNormee obtenue = normeJeu(it->quantite, it->unite), seconde;
+            const double tolerance = toleranceUnite(it->unite);
+            if (!(obtenue.unite == attendue.unite && memeValeur(obtenue.valeur, attendue.valeur, tolerance)) &&
+                secondeQuantiteAttendue(c, a, *it, seconde) && seconde.unite == attendue.unite &&
+                memeValeur(seconde.valeur, attendue.valeur))
+                obtenue = seconde;
+            const bool valeur = memeValeur(obtenue.valeur, attendue.valeur, tolerance),
+                       unite = obtenue.unite == attendue.unite;
+            quantites = quantites && valeur;
+            unites = unites && unite;
+            exacte = exacte && valeur && unite;
+        }
+        s.avecAliment += c.attendus.isEmpty() ? 0 : 1;
+        s.ingredients += ingredients;
+        s.quantites += quantites;
+        s.unites += unites;
+        s.exactes += exacte;
+        s.mauvaisAliment += mauvais;
+        if (!exacte) {
+            QStringList attendus;
+            for (const Attendu &a : c.attendus)
+                attendus.append(a.avecQuantite ? a.nom + " = " + NombreEnTexte(a.quantite) + " " + a.unite : a.nom);
+            rates.append(QStringLiteral("  %1%2 [%3]\n      attendu : %4\n      obtenu  : %5")
+                             .arg(mauvais ? QStringLiteral("MAUVAIS ALIMENT ") : QString(), c.ligne, c.style,
+                                  attendus.isEmpty() ? QStringLiteral("(aucun aliment)") : attendus.join(" ; "),
+                                  decrit(obtenus)));
+        }
+    }
+    const auto taux = [](double t) { return QString::number(t, 'f', 1).toStdString() + " %"; };
+    std::cout << chemin.toStdString() << " : " << s.lignes << " lignes (" << s.avecAliment << " avec aliment)\n"
+              << "  ingrédient juste   " << s.ingredients << " (" << taux(s.tauxIngredients()) << ")\n"
+              << "  quantité juste     " << s.quantites << " (" << taux(s.tauxQuantites()) << " des lignes avec aliment)\n"
+              << "  unité juste        " << s.unites << " (" << taux(s.tauxUnites()) << " des lignes avec aliment)\n"
+              << "  ligne entière juste " << s.exactes << " (" << taux(s.tauxExactes()) << ")\n"
+              << "  mauvais aliment donné : " << s.mauvaisAliment << " lignes\n";
+    if (!rates.isEmpty())
+        std::cout << "Lignes manquées :\n" << rates.join('\n').toStdString() << "\n";
+    return s;
+}
+
+}  // namespace
+
+// The first set of lines written apart from the analysis, kept as written. Each figure may only rise.
+TEST(QualiteAnalyse, FirstIndependentSet) {
+    DossierProgramme d;
+    dossierdonnees::installe(d);
+    RepondeurScripte boites;
+    LotAnalyse lot;
+    const ScoreJeu s =
+        mesureJeuIndependant(lot, QStringLiteral(MIJOTIN_FIXTURES "/ingredients/qualite/lignes_independantes_1.tsv"));
+    EXPECT_GE(s.lignes, 300);
+    EXPECT_GE(s.ingredients, 286);
+    EXPECT_GE(s.quantites, 242);
+    EXPECT_GE(s.unites, 241);
+    EXPECT_GE(s.exactes, 256);
+    EXPECT_LE(s.mauvaisAliment, 26);
+    EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
+}
+
+// Any set in the same form, named by MIJOTIN_LIGNES_INDEPENDANTES: scored and reported, nothing asserted
+// on the figures (skipped when the variable is not set).
+TEST(QualiteAnalyse, IndependentSetOfAFile) {
+    const QString chemin = qEnvironmentVariable("MIJOTIN_LIGNES_INDEPENDANTES");
+    if (chemin.isEmpty())
+        GTEST_SKIP() << "MIJOTIN_LIGNES_INDEPENDANTES n'est pas défini";
+    ASSERT_TRUE(QFile::exists(chemin)) << chemin.toStdString();
+    DossierProgramme d;
+    dossierdonnees::installe(d);
+    RepondeurScripte boites;
+    LotAnalyse lot;
+    const ScoreJeu s = mesureJeuIndependant(lot, chemin);
+    EXPECT_GT(s.lignes, 0);
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
 }
