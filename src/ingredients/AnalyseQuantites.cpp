@@ -8,6 +8,7 @@
 #include "shared/Evaluateur.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
+#include <QHash>
 #include <QSet>
 #include <optional>
 
@@ -120,13 +121,211 @@ bool estPointDeConduite(const QString &p, qsizetype i, qsizetype &longueur)
     return longueur >= 2;
 }
 
+// ---- Quantities written fast ----
+
+// Abbreviations of spoons, packets and pieces, keyed lower-case without their dots ("C.S." is "cs").
+const QHash<QString, QString> &abreviations()
+{
+    static const QHash<QString, QString> formes = [] {
+        QHash<QString, QString> f;
+        for (const char *cle : {"cs", "càs", "cas", "c/s", "cds", "cuils"})
+            f.insert(QString::fromUtf8(cle), QStringLiteral("c. à soupe"));
+        for (const char *cle : {"cc", "càc", "cac", "c/c", "cdc", "cuilc"})
+            f.insert(QString::fromUtf8(cle), QStringLiteral("c. à café"));
+        for (const char *cle : {"pqt", "paq", "pqts", "paqs"})
+            f.insert(QString::fromUtf8(cle), QStringLiteral("paquet"));
+        for (const char *cle : {"pièc", "piec", "pc", "pcs", "pce", "pces"})
+            f.insert(QString::fromUtf8(cle), QStringLiteral("pièces"));
+        return f;
+    }();
+    return formes;
+}
+
+// The fractions written as one character, as the term files write them.
+QString fractionUnicode(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x2153: return QStringLiteral("1/3");
+    case 0x2154: return QStringLiteral("2/3");
+    case 0x2155: return QStringLiteral("1/5");
+    case 0x2156: return QStringLiteral("2/5");
+    case 0x2157: return QStringLiteral("3/5");
+    case 0x2158: return QStringLiteral("4/5");
+    case 0x2159: return QStringLiteral("1/6");
+    case 0x215A: return QStringLiteral("5/6");
+    case 0x215B: return QStringLiteral("1/8");
+    case 0x215C: return QStringLiteral("3/8");
+    case 0x215D: return QStringLiteral("5/8");
+    case 0x215E: return QStringLiteral("7/8");
+    case 0x00BC: return QStringLiteral("1/4");
+    case 0x00BD: return QStringLiteral("1/2");
+    case 0x00BE: return QStringLiteral("3/4");
+    default: return QString();
+    }
+}
+
+// The value of a French number word, Belgian and Swiss tens included; -1 for another word, 0 for "et".
+int valeurMotNombre(const QString &mot)
+{
+    static const QHash<QString, int> valeurs = [] {
+        QHash<QString, int> v;
+        const std::pair<const char *, int> mots[] = {
+            {"et", 0},        {"un", 1},         {"une", 1},       {"deux", 2},      {"trois", 3},
+            {"quatre", 4},    {"cinq", 5},       {"six", 6},       {"sept", 7},      {"huit", 8},
+            {"neuf", 9},      {"dix", 10},       {"onze", 11},     {"douze", 12},    {"treize", 13},
+            {"quatorze", 14}, {"quinze", 15},    {"seize", 16},    {"vingt", 20},    {"vingts", 20},
+            {"trente", 30},   {"quarante", 40},  {"cinquante", 50}, {"soixante", 60}, {"septante", 70},
+            {"huitante", 80}, {"octante", 80},   {"nonante", 90},  {"cent", 100},    {"cents", 100},
+            {"mille", 1000}};
+        for (const auto &[m, n] : mots)
+            v.insert(QString::fromUtf8(m), n);
+        return v;
+    }();
+    return valeurs.value(mot.toLower(), -1);
+}
+
+// A number written in words over several words or with hyphens ("vingt-cinq", "cent cinquante",
+// "septante-cinq", "quatre-vingt-dix"), or a Belgian or Swiss ten alone ("nonante"): its value, from
+// the words mots[debut..]; fin is one past its last word. -1 when the words there are not such a number.
+int nombreEnMots(const QStringList &mots, qsizetype debut, qsizetype &fin)
+{
+    QStringList parties;
+    fin = debut;
+    for (qsizetype k = debut; k < mots.size(); ++k) {
+        const QStringList p = mots[k].split(QLatin1Char('-'));
+        if (!std::all_of(p.begin(), p.end(), [](const QString &m) { return valeurMotNombre(m) >= 0; }))
+            break;
+        parties += p;
+        fin = k + 1;
+    }
+    while (!parties.isEmpty() && valeurMotNombre(parties.last()) == 0) { // a trailing "et" is the phrase's
+        parties.removeLast();
+        --fin;
+    }
+    if (parties.isEmpty() || valeurMotNombre(parties.first()) == 0)
+        return -1;
+    bool dizaineRegionale = false, grand = false;
+    for (const QString &m : parties) {
+        const QString b = m.toLower();
+        dizaineRegionale = dizaineRegionale || b == QLatin1String("septante") || b == QLatin1String("huitante") ||
+                           b == QLatin1String("octante") || b == QLatin1String("nonante");
+        grand = grand || valeurMotNombre(m) >= 20;
+    }
+    if (!dizaineRegionale && !(grand && parties.size() >= 2))
+        return -1;
+    int total = 0, courant = 0;
+    for (const QString &m : parties) {
+        const int v = valeurMotNombre(m);
+        if (v == 0)
+            continue;
+        if (v == 100) {
+            courant = (courant == 0 ? 1 : courant) * 100;
+        } else if (v == 1000) {
+            total += (courant == 0 ? 1 : courant) * 1000;
+            courant = 0;
+        } else if (v == 20 && courant % 100 == 4) {
+            courant += 76; // "quatre-vingt"
+        } else {
+            courant += v;
+        }
+    }
+    return total + courant;
+}
+
+// The phrase with its quantities written fast set in the form the term files read: numbers in words
+// over several words as digits, spoon, packet and piece abbreviations in any case and dotting written
+// out ("2 C.S", "1,5cs", "3cc", "1 pqt", "3 pièc."), a number glued to an abbreviation or to a fraction
+// split from it ("2¼"), fractions of one character as digits ("⅔"), two numbers joined by a slash as a
+// range ("150/180" is 150 à 180), an "x" or "×" before a count as a dash ("Radis x 12"), and a "d"
+// left of a dropped apostrophe as "de" ("1 l d eau").
+QString ecritureCourante(const QString &phrase)
+{
+    QStringList mots = phrase.split(QLatin1Char(' '));
+    QStringList r;
+    const auto estNombre = [](const QString &m) { return !m.isEmpty() && estChiffre(m[0]); };
+    for (qsizetype k = 0; k < mots.size(); ++k) {
+        QString mot = mots[k];
+        if (mot.isEmpty() || mot.startsWith(QLatin1Char('<'))) {
+            r.append(mot);
+            continue;
+        }
+        qsizetype fin = k;
+        const int nombre = nombreEnMots(mots, k, fin);
+        if (nombre >= 0) {
+            r.append(QString::number(nombre));
+            k = fin - 1;
+            continue;
+        }
+        // Punctuation around the word stays as it is.
+        qsizetype a = 0, b = mot.size();
+        while (a < b && (mot[a] == QLatin1Char('(')))
+            ++a;
+        while (b > a && QStringLiteral(",;:)").contains(mot[b - 1]))
+            --b;
+        const QString avant = mot.left(a), apres = mot.mid(b);
+        QString coeur = mot.mid(a, b - a);
+        QString chiffres;
+        qsizetype c = 0;
+        while (c < coeur.size() && (estChiffre(coeur[c]) ||
+                                    (c > 0 && (coeur[c] == QLatin1Char(',') || coeur[c] == QLatin1Char('.')) &&
+                                     c + 1 < coeur.size() && estChiffre(coeur[c + 1]))))
+            ++c;
+        chiffres = coeur.left(c);
+        QString reste = coeur.mid(c);
+        QStringList sortie;
+        if (!chiffres.isEmpty())
+            sortie.append(chiffres);
+        if (reste.size() == 1 && !fractionUnicode(reste[0]).isEmpty()) {
+            sortie.append(fractionUnicode(reste[0]));
+        } else if (!reste.isEmpty()) {
+            QString cle = reste.toLower();
+            cle.remove(QLatin1Char('.'));
+            const QString forme = abreviations().value(cle);
+            const bool seul = chiffres.isEmpty();
+            if (!forme.isEmpty() && (!seul || (!r.isEmpty() && estNombre(r.last())))) {
+                sortie.append(forme);
+            } else if (seul && (reste == QLatin1String("x") || reste == QLatin1String("X") ||
+                                reste == QString(QChar(0x00D7))) &&
+                       k + 1 < mots.size() && estNombre(mots[k + 1]) && !(k > 0 && estNombre(mots[k - 1]))) {
+                sortie.append(QStringLiteral("-"));
+            } else if (seul && (reste[0] == QLatin1Char('x') || reste[0] == QChar(0x00D7)) && reste.size() > 1 &&
+                       std::all_of(reste.begin() + 1, reste.end(), [](QChar x) { return estChiffre(x); })) {
+                sortie.append(QStringLiteral("-"));
+                sortie.append(reste.mid(1));
+            } else if (seul && reste == QLatin1String("d") && k + 1 < mots.size() && !mots[k + 1].isEmpty() &&
+                       mots[k + 1][0].isLetter()) {
+                sortie.append(QStringLiteral("de"));
+            } else if (!seul && reste.startsWith(QLatin1Char('/'))) {
+                // "150/180": a range, unless the slash makes a common fraction ("1/2", "3/4").
+                const QString d = reste.mid(1);
+                bool ok = false;
+                const int n = chiffres.toInt(), den = d.toInt(&ok);
+                if (ok && den > n && n > 0 && den != 2 && den != 3 && den != 4 && den != 8)
+                    sortie.append({QStringLiteral("à"), d});
+                else
+                    sortie.last() += reste;
+            } else if (seul) {
+                sortie.append(reste);
+            } else {
+                sortie.last() += reste;
+            }
+        }
+        if (sortie.isEmpty())
+            sortie.append(QString());
+        sortie.first().prepend(avant);
+        sortie.last().append(apres);
+        r += sortie;
+    }
+    return r.join(QLatin1Char(' '));
+}
+
 // The phrase with a blank inside every parenthesis and after every apostrophe. A dash between two
 // numbers is a range ("2-3 carottes" reads "2 à 3 carottes"); a dash that starts a word before a
 // number is a list bullet ("-1 citron"), never a sign: it is set apart from the number. A leader
 // (dots, an ellipsis, a long dash) is a separator, written " - " as a dash between blanks.
 QString preparePhrase(const QString &phrase)
 {
-    QString p = phrase;
+    QString p = ecritureCourante(phrase);
     for (qsizetype i = 0; i < p.size(); ++i) {
         qsizetype longueur = 0;
         if (estPointDeConduite(p, i, longueur)) {

@@ -45,6 +45,14 @@ int entier16(double v)
 
 // ---- Index of the searched names ----
 
+// Names and text are searched with their hyphens as blanks: "chou fleur" is "chou-fleur", "petits-pois"
+// is "petits pois". The length stays, so positions do too.
+QString sansTraitsDUnion(QString texte)
+{
+    texte.replace(QLatin1Char('-'), QLatin1Char(' '));
+    return texte;
+}
+
 // Every searched name of the base as " NAME " upper-cased, grouped by its first word, so that one pass
 // over the text finds every occurrence of every name. Built once per state of the base in memory.
 struct IndexNoms {
@@ -70,7 +78,7 @@ struct IndexNoms {
             // An empty name would be found at every double blank: it is never searched.
             if (nom.isEmpty())
                 return -1;
-            const QString a = QLatin1Char(' ') + Majuscules(nom) + QLatin1Char(' ');
+            const QString a = QLatin1Char(' ') + sansTraitsDUnion(Majuscules(nom)) + QLatin1Char(' ');
             std::u16string s(reinterpret_cast<const char16_t *>(a.utf16()), size_t(a.size()));
             auto [it, nouveau] = ids.emplace(std::move(s), int(aiguilles.size()));
             if (nouveau)
@@ -276,7 +284,9 @@ private:
     void prepare(const QString &texte, const OptionsAnalyse &options);
     void chercheIngredients(int premier, int dernier);
     void eliminations();
+    void nomsComposes();
     void quantites();
+    QChar quantiteApresSeparateur(const OccurrenceIngredient &o, int s, int fin, int finLigne) const;
     void listeIngredientsTrouves();
 
     const InstantaneIngredients &inst_;
@@ -409,6 +419,122 @@ void Analyseur::chercheIngredients(int premier, int dernier)
     }
 }
 
+// Words that make, before "de" and what it is made of, another food than the food they name alone or
+// than that of which it is made: "crème de pistache", "lait d'avoine", "jus de tomate", "pâte de coing".
+bool estTeteDeCompose(const QString &mot)
+{
+    static const QSet<QString> tetes = [] {
+        QSet<QString> t;
+        for (const char *m : {"crème", "crèmes", "pâte", "pâtes", "lait", "laits", "beurre", "beurres", "huile",
+                              "huiles", "farine", "farines", "sirop", "sirops", "jus", "sucre", "sucres", "confiture",
+                              "confitures", "gelée", "gelées", "fécule", "fécules", "flocon", "flocons", "sauce",
+                              "sauces", "noix", "liqueur", "liqueurs", "galette", "galettes", "eau", "eaux"})
+            t.insert(QString::fromUtf8(m));
+        return t;
+    }();
+    return tetes.contains(Minuscules(mot));
+}
+
+// Words after "de" that say where a food comes from or what it is for, not what it is made of
+// ("huile de friture", "beurre de baratte", "farine de froment", "lait de vache").
+bool estQualificatif(const QString &mot)
+{
+    static const QSet<QString> mots = [] {
+        QSet<QString> m;
+        for (const char *q : {"table", "cuisson", "friture", "ménage", "baratte", "qualité", "saison", "campagne",
+                              "pays", "ferme", "choix", "votre", "vos", "ton", "tes", "son", "sa", "ses", "la", "le",
+                              "les", "l", "un", "une", "bonne", "très", "première", "premier", "type", "vache",
+                              "froment", "gruau", "source", "robinet", "base", "garniture", "préférence", "secours"})
+            m.insert(QString::fromUtf8(q));
+        return m;
+    }();
+    return mots.contains(Minuscules(mot));
+}
+
+// The word after " de " or " d'" at the 0-based index of the reference text, and its index; "" when
+// the text there does not go on that way.
+QString motApresDe(const QString &ref, qsizetype i, qsizetype &debut)
+{
+    qsizetype j;
+    if (ref.mid(i, 4).compare(QLatin1String(" de "), Qt::CaseInsensitive) == 0)
+        j = i + 4;
+    else if (ref.mid(i, 3).compare(QLatin1String(" d'"), Qt::CaseInsensitive) == 0 ||
+             ref.mid(i, 3).compare(QStringLiteral(" d\u2019"), Qt::CaseInsensitive) == 0)
+        j = i + 3;
+    else
+        return QString();
+    qsizetype f = j;
+    while (f < ref.size() && (ref[f].isLetter() || ref[f] == QLatin1Char('-')))
+        ++f;
+    debut = j;
+    return ref.mid(j, f - j);
+}
+
+// A food named by what it is made of, that the base lacks (no longer name matched): none of the foods
+// its words name counts. Two foods joined by "de" ("saucisse de veau", "beurre de cacao"), or a word
+// of the kind ("crème", "lait", "jus"...) before "de" and what it is made of, are such a name; but a
+// dose of the food before it ("jus de citron") or a word of origin or use after it ("huile de friture",
+// "beurre d'Isigny") is not.
+void Analyseur::nomsComposes()
+{
+    auto &o = r_.occurrences;
+    const QString &ref = r_.texteReference;
+    const auto touteEnPosition = [&](qsizetype debut) -> OccurrenceIngredient * {
+        for (OccurrenceIngredient &x : o)
+            if (x.garde() && x.position - 1 == debut)
+                return &x;
+        return nullptr;
+    };
+    std::vector<size_t> aOter;
+    for (size_t k = 0; k < o.size(); ++k) {
+        const OccurrenceIngredient &x = o[k];
+        if (!x.garde())
+            continue;
+        qsizetype debut = 0;
+        const QString mot = motApresDe(ref, x.position - 1 + x.longueur, debut);
+        if (mot.isEmpty())
+            continue;
+        if (OccurrenceIngredient *suivante = touteEnPosition(debut)) {
+            aOter.push_back(k);
+            aOter.push_back(size_t(suivante - o.data()));
+        } else if (estTeteDeCompose(ref.mid(x.position - 1, x.longueur)) && mot[0].isLower() && !estQualificatif(mot)) {
+            aOter.push_back(k);
+        }
+    }
+    // A food after a word of the kind that is not a food of the base ("jus de tomate", "pâte de coing").
+    for (size_t k = 0; k < o.size(); ++k) {
+        const OccurrenceIngredient &x = o[k];
+        if (!x.garde())
+            continue;
+        const QStringView avant = QStringView(ref).left(x.position - 1);
+        qsizetype finTete;
+        if (avant.endsWith(QLatin1String(" de "), Qt::CaseInsensitive))
+            finTete = avant.size() - 4;
+        else if (avant.endsWith(QLatin1String(" d'"), Qt::CaseInsensitive) ||
+                 avant.endsWith(QStringLiteral(" d\u2019"), Qt::CaseInsensitive))
+            finTete = avant.size() - 3;
+        else
+            continue;
+        qsizetype debutTete = finTete;
+        while (debutTete > 0 && avant[debutTete - 1].isLetter())
+            --debutTete;
+        const QString tete = avant.mid(debutTete, finTete - debutTete).toString();
+        if (!estTeteDeCompose(tete))
+            continue;
+        bool dose = false;
+        ListeAuto doses;
+        ListeDosesIngredient(x.enregistrement, doses, false);
+        for (int i = 0; i < doses.NbElementsListe() && !dose; ++i) {
+            const EnregIngredient d = LitIngredient(doses.RenvoieElement(i).trimmed().toInt());
+            dose = Minuscules(tete) == Minuscules(d.NOMSING) || Minuscules(tete) == Minuscules(d.NOMPLUR);
+        }
+        if (!dose)
+            aOter.push_back(k);
+    }
+    for (size_t k : aOter)
+        o[k].enregistrement = -1;
+}
+
 void Analyseur::eliminations()
 {
     auto &o = r_.occurrences;
@@ -430,6 +556,7 @@ void Analyseur::eliminations()
             }
         }
     }
+    nomsComposes();
     // The same ingredient twice: the later in the text is dropped.
     for (int k = 0; k < nb; ++k) {
         if (!o[size_t(k)].garde())
@@ -475,6 +602,37 @@ void Analyseur::eliminations()
     }
 }
 
+// A name that starts its segment and whose quantity follows a colon or a comma that ends the line
+// ("Lait : 1/4 l", "Panais, 4", "Beurre demi-sel, 30 g"): the separator, which the window around the
+// name then goes past to the end of the line; a null character when the line is not of that layout.
+// s and fin are the 1-based first and last positions of the window, finLigne the end of the line.
+QChar Analyseur::quantiteApresSeparateur(const OccurrenceIngredient &o, int s, int fin, int finLigne) const
+{
+    const QString &ref = r_.texteReference;
+    finLigne = std::min(finLigne, int(ref.size()));
+    if (fin >= finLigne || fin < 1)
+        return QChar();
+    const QChar sep = ref[fin]; // 0-based fin is the character after the window
+    if (sep != QLatin1Char(':') && sep != QLatin1Char(','))
+        return QChar();
+    for (int i = s; i < o.position; ++i)
+        if (ref[i - 1].isDigit())
+            return QChar(); // the quantity stands before the name ("2 carottes, 1 oignon")
+    qsizetype j = fin + 1;
+    while (j < finLigne && ref[j] == QLatin1Char(' '))
+        ++j;
+    if (j >= finLigne || !(ref[j].isDigit() || ref[j].unicode() == 0xBD || ref[j].unicode() == 0xBC ||
+                           ref[j].unicode() == 0xBE || (ref[j].unicode() >= 0x2153 && ref[j].unicode() <= 0x215E)))
+        return QChar();
+    for (qsizetype k = j; k < finLigne; ++k)
+        if (ref[k] == QLatin1Char(',') || ref[k] == QLatin1Char(':') || ref[k] == QLatin1Char(';'))
+            return QChar(); // more than one quantity follows
+    for (const OccurrenceIngredient &x : r_.occurrences)
+        if (x.garde() && x.position > fin && x.position <= finLigne)
+            return QChar(); // another food follows
+    return sep;
+}
+
 void Analyseur::quantites()
 {
     const QString &ref = r_.texteReference;
@@ -502,8 +660,12 @@ void Analyseur::quantites()
         int e2 = q + 32 < longueurPrepare ? q + 32 : longueurPrepare;
         if (q < e2)
             e2 = FinLigne(MilieuTexte(ref, s, e2 - s), q - s) + s;
+        const int finLigne = e2;
         if (q < e2)
             e2 = FinSegment(MilieuTexte(ref, q, e2 - q), 1) + q - 1;
+        const QChar separateur = quantiteApresSeparateur(o, s, e2, finLigne);
+        if (!separateur.isNull())
+            e2 = finLigne;
         QString phrase = MilieuTexte(ref, s, qMax(e2 - s + 1, 0));
         // A synonym that begins with a dose of its ingredient ("noix de beurre") leaves the dose and its
         // "de" in the phrase, so that the quantity is counted in that dose.
@@ -514,6 +676,11 @@ void Analyseur::quantites()
             debutNom = 0;
         phrase = MilieuTexte(phrase, 1, qMax(p + debutNom - s, 0)) + QStringLiteral("<INGREDIENT>") +
                  MilieuTexte(phrase, qsizetype(q) - s + 1);
+        if (!separateur.isNull()) {
+            const qsizetype i = phrase.indexOf(separateur, phrase.indexOf(QStringLiteral("<INGREDIENT>")));
+            if (i >= 0)
+                phrase.replace(i, 1, QStringLiteral(" - "));
+        }
         RemplaceMotsQuantite(phrase);
         for (QChar &c : phrase)
             if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
@@ -636,7 +803,7 @@ ResultatAnalyse Analyseur::analyse(const QString &texte, const OptionsAnalyse &o
 {
     r_ = ResultatAnalyse{};
     prepare(texte, options);
-    index_.chercheTout(Majuscules(r_.textePrepare));
+    index_.chercheTout(sansTraitsDUnion(Majuscules(r_.textePrepare)));
     const TableZonesIngredients &z = ZonesIngredients;
     chercheIngredients(z.PremierIngredient, z.DernierIngredient);
     chercheIngredients(z.PremierSynonyme, z.DernierSynonyme);

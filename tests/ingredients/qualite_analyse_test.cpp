@@ -678,11 +678,11 @@ TEST(QualiteAnalyse, FirstIndependentSet) {
     const ScoreJeu s =
         mesureJeuIndependant(lot, QStringLiteral(MIJOTIN_FIXTURES "/ingredients/qualite/lignes_independantes_1.tsv"));
     EXPECT_GE(s.lignes, 300);
-    EXPECT_GE(s.ingredients, 286);
-    EXPECT_GE(s.quantites, 242);
-    EXPECT_GE(s.unites, 241);
-    EXPECT_GE(s.exactes, 256);
-    EXPECT_LE(s.mauvaisAliment, 26);
+    EXPECT_GE(s.ingredients, 322);
+    EXPECT_GE(s.quantites, 283);
+    EXPECT_GE(s.unites, 281);
+    EXPECT_GE(s.exactes, 312);
+    EXPECT_LE(s.mauvaisAliment, 4);
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
 }
 
