@@ -99,9 +99,12 @@ struct IndexNoms {
         touches.clear();
     }
 
-    // Every occurrence of every name in the upper-cased prepared text.
-    void chercheTout(const QString &maj)
+    // Every occurrence of every name in the upper-cased prepared text. A name begins and ends at a blank
+    // of the text, never inside a hyphenated word ("demi-sel" holds no "sel").
+    void chercheTout(const QString &texteMaj)
     {
+        const QString maj = sansTraitsDUnion(texteMaj);
+        const char16_t *v = reinterpret_cast<const char16_t *>(texteMaj.utf16());
         for (int i : touches)
             occurrences[size_t(i)].clear();
         touches.clear();
@@ -118,7 +121,8 @@ struct IndexNoms {
                 for (int id : it->second) {
                     const std::u16string &a = aiguilles[size_t(id)];
                     if (b + qsizetype(a.size()) <= n &&
-                        std::memcmp(u + b, a.data(), a.size() * sizeof(char16_t)) == 0) {
+                        std::memcmp(u + b, a.data(), a.size() * sizeof(char16_t)) == 0 && v[b] != u'-' &&
+                        v[b + qsizetype(a.size()) - 1] != u'-') {
                         if (occurrences[size_t(id)].empty())
                             touches.push_back(id);
                         occurrences[size_t(id)].push_back(int(b));
@@ -285,6 +289,7 @@ private:
     void chercheIngredients(int premier, int dernier);
     void eliminations();
     void nomsComposes();
+    bool memeFamille(const OccurrenceIngredient &premiere, const OccurrenceIngredient &suivante) const;
     void quantites();
     QChar quantiteApresSeparateur(const OccurrenceIngredient &o, int s, int fin, int finLigne) const;
     void listeIngredientsTrouves();
@@ -475,6 +480,23 @@ QString motApresDe(const QString &ref, qsizetype i, qsizetype &debut)
 // of the kind ("crème", "lait", "jus"...) before "de" and what it is made of, are such a name; but a
 // dose of the food before it ("jus de citron") or a word of origin or use after it ("huile de friture",
 // "beurre d'Isigny") is not.
+// Whether the later hit names the same record as the earlier one or a group it belongs to.
+bool Analyseur::memeFamille(const OccurrenceIngredient &premiere, const OccurrenceIngredient &suivante) const
+{
+    if (premiere.enregistrement == suivante.enregistrement)
+        return true;
+    const EnregIngredient &g = enreg(suivante.enregistrementTrouve);
+    const EnregIngredient &e = enreg(premiere.enregistrement);
+    if (!g.ESTGROUPE || e.GROUPE <= 0)
+        return false;
+    ListeAuto chaine;
+    GroupeLePlusEleve(e.ESTGROUPE ? e.SOUSGROUPE : e.GROUPE, &chaine);
+    for (int c = 0; c < chaine.NbElementsListe(); ++c)
+        if (chaine.RenvoieElement(c).toInt() == entier16(g.GROUPE))
+            return true;
+    return false;
+}
+
 void Analyseur::nomsComposes()
 {
     auto &o = r_.occurrences;
@@ -494,7 +516,10 @@ void Analyseur::nomsComposes()
         const QString mot = motApresDe(ref, x.position - 1 + x.longueur, debut);
         if (mot.isEmpty())
             continue;
-        if (OccurrenceIngredient *suivante = touteEnPosition(debut)) {
+        OccurrenceIngredient *suivante = touteEnPosition(debut);
+        if (suivante != nullptr && memeFamille(x, *suivante))
+            continue; // "carbonnades de bœuf": the group of the food before names it again
+        if (suivante != nullptr) {
             aOter.push_back(k);
             aOter.push_back(size_t(suivante - o.data()));
         } else if (estTeteDeCompose(ref.mid(x.position - 1, x.longueur)) && mot[0].isLower() && !estQualificatif(mot)) {
@@ -803,7 +828,7 @@ ResultatAnalyse Analyseur::analyse(const QString &texte, const OptionsAnalyse &o
 {
     r_ = ResultatAnalyse{};
     prepare(texte, options);
-    index_.chercheTout(sansTraitsDUnion(Majuscules(r_.textePrepare)));
+    index_.chercheTout(Majuscules(r_.textePrepare));
     const TableZonesIngredients &z = ZonesIngredients;
     chercheIngredients(z.PremierIngredient, z.DernierIngredient);
     chercheIngredients(z.PremierSynonyme, z.DernierSynonyme);
