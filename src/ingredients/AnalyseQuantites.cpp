@@ -293,7 +293,7 @@ QString ecritureCourante(const QString &phrase)
                 sortie.append(QStringLiteral("-"));
                 sortie.append(reste.mid(1));
             } else if (seul && reste == QLatin1String("d") && k + 1 < mots.size() && !mots[k + 1].isEmpty() &&
-                       mots[k + 1][0].isLetter()) {
+                       (mots[k + 1][0].isLetter() || mots[k + 1][0] == QLatin1Char('<'))) {
                 sortie.append(QStringLiteral("de"));
             } else if (!seul && reste.startsWith(QLatin1Char('/'))) {
                 // "150/180": a range, unless the slash makes a common fraction ("1/2", "3/4").

@@ -663,6 +663,8 @@ void Analyseur::quantites()
     const QString &ref = r_.texteReference;
     const int longueurPrepare = int(r_.textePrepare.size());
     QString dernierNom;
+    QString phrasePrecedente; // the phrase of the hit before, when its quantity was found
+    int finPrecedente = -1;   // 0-based index of the text after the hit before
     int nbLignes = 0;
     QString lignes;
     for (const OccurrenceIngredient &o : r_.occurrences) {
@@ -724,8 +726,18 @@ void Analyseur::quantites()
         double quantite = 0, quantite2 = 0;
         QString unite, nomDose, unite2;
         double perte = e.TAUXPERTE, cal = e.CALCRU, lip = e.LIPCRU, pro = e.PROCRU, glu = e.GLUCRU;
-        if (!CalculeQuantite(phrase, o.enregistrement, quantite, unite, nomDose, quantite2, unite2, perte, cal, lip,
-                             pro, glu)) {
+        // "100 g de beurre ou margarine": a food offered in place of the one before it, without a quantity
+        // of its own, takes that one's.
+        const bool auChoix = !phrasePrecedente.isEmpty() && finPrecedente >= 0 && o.position - 1 > finPrecedente &&
+                             ref.mid(finPrecedente, o.position - 1 - finPrecedente).trimmed().compare(
+                                 QLatin1String("ou"), Qt::CaseInsensitive) == 0;
+        const bool trouvee = CalculeQuantite(phrase, o.enregistrement, quantite, unite, nomDose, quantite2, unite2,
+                                             perte, cal, lip, pro, glu) ||
+                             (auChoix && CalculeQuantite(phrasePrecedente, o.enregistrement, quantite, unite, nomDose,
+                                                         quantite2, unite2, perte, cal, lip, pro, glu));
+        phrasePrecedente = trouvee ? phrase : QString();
+        finPrecedente = o.position - 1 + o.longueur;
+        if (!trouvee) {
             journal(QStringLiteral(" ! Quantité de l'ingrédient '") + e.NOMSINGRECH + QStringLiteral("' non trouvée !"));
             continue;
         }

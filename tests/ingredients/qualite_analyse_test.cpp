@@ -583,11 +583,13 @@ bool nombreEcrit(const QString &ligne, double valeur) {
 }
 
 // A container whose metric content the line writes ("1 bouteille (75 cl)") is expected in that content:
-// the analysis gives it as the second quantity of the detail ("1 u (bouteille) / 750 ml").
+// the analysis gives it as the second quantity of the detail ("1 u (bouteille) / 750 ml") or as the
+// weight counted ("1 sachet (11 g)").
 bool secondeQuantiteAttendue(const Cas &c, const Attendu &a, const Obtenu &o, QuantiteNormee &obtenue) {
-    if (o.unite2.isEmpty() || !nombreEcrit(c.ligne, a.quantite))
+    if (!nombreEcrit(c.ligne, a.quantite))
         return false;
-    obtenue = norme(o.quantite2, o.unite2);
+    // A weight in grams is not in the detail: the weight counted stands for it.
+    obtenue = o.unite2.isEmpty() ? QuantiteNormee{o.grammes, QStringLiteral("g")} : norme(o.quantite2, o.unite2);
     return true;
 }
 
@@ -679,9 +681,9 @@ TEST(QualiteAnalyse, FirstIndependentSet) {
         mesureJeuIndependant(lot, QStringLiteral(MIJOTIN_FIXTURES "/ingredients/qualite/lignes_independantes_1.tsv"));
     EXPECT_GE(s.lignes, 300);
     EXPECT_GE(s.ingredients, 322);
-    EXPECT_GE(s.quantites, 283);
-    EXPECT_GE(s.unites, 281);
-    EXPECT_GE(s.exactes, 312);
+    EXPECT_GE(s.quantites, 287);
+    EXPECT_GE(s.unites, 286);
+    EXPECT_GE(s.exactes, 317);
     EXPECT_LE(s.mauvaisAliment, 4);
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
 }
