@@ -26,7 +26,9 @@ void ParametreProxy(TransfertHttp &inet, bool pourHttp, const QString &adressePr
 // address (once made absolute against it) replaces the address and sets redirige; redirections are
 // followed up to 10 times so that the size read is the target's. taille is the announced length of a
 // 2xx answer when it is a number above 0 and no stop was asked, else -1. The stop request is cleared first.
-void LitEnteteHTTP(TransfertHttp &inet, QString &url, double &taille, bool &redirige, QString &dateModification);
+// *boucle (when given) tells whether the redirections came back to an address already met.
+void LitEnteteHTTP(TransfertHttp &inet, QString &url, double &taille, bool &redirige, QString &dateModification,
+                   bool *boucle = nullptr);
 
 // Fetches url into destination. The stop request is cleared first; the header request may replace url
 // (redirection). Known size: chunks with the gauge showing the percentage, the amounts and the speed;

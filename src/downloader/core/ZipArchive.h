@@ -25,7 +25,8 @@ struct EntreeZip {
     quint16 InternalAttributes = 0;
     quint32 ExternalAttributes = 0;
     quint32 LocalHeaderOffset = 0;
-    QString FileName;               // UTF-8 with flag bit 11, or valid UTF-8 from a Unix host; else Windows-1252
+    QString FileName;               // UTF-8 with flag bit 11, or valid UTF-8 from a Unix host; else Windows-1252,
+                                    // or code page 437 when it holds a byte Windows-1252 leaves undefined
     QByteArray ExtraField;
     QString FileComment;
 };
