@@ -13,8 +13,10 @@ void pourChaqueCaractere(const QString &texte, F f)
     for (qsizetype i = 0; i < texte.size(); ++i) {
         char32_t c = texte[i].unicode();
         const qsizetype debut = i;
-        if (QChar::isHighSurrogate(c) && i + 1 < texte.size() && texte[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(texte[i], texte[++i]);
+        if (QChar::isHighSurrogate(c) && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(texte[i], texte[i + 1]);
+            ++i;
+        }
         if (!f(c, debut))
             return;
     }

@@ -61,10 +61,11 @@ QString texteSansDrapeau(const QByteArray &octets)
 // bytes are valid UTF-8 (zip on Linux writes them so without the flag); else the code page above.
 QString texteEntree(const QByteArray &octets, quint16 flags, quint16 versionMadeBy)
 {
+    // A byte order mark is kept: it is part of the name the packer wrote.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     if (flags & 0x0800)
-        return QString::fromUtf8(octets);
+        return utf8.decode(octets);
     if ((versionMadeBy >> 8) == 3) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString texte = utf8.decode(octets);
         if (!utf8.hasError())
             return texte;
@@ -189,6 +190,8 @@ QString raisonCommentaireTropLong(qint64 annonce, qint64 reste)
 QString raisonSansFin(QFile &f)
 {
     const QByteArray debut = f.seek(0) ? f.read(1024) : QByteArray();
+    if (debut.isEmpty())
+        return QStringLiteral("le fichier est vide");
     // zip -s marks the first file of a split archive with the data descriptor's signature (older packers
     // with "PK00").
     if (debut.startsWith("PK\x07\x08") || debut.startsWith("PK00"))
