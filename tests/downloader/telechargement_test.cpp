@@ -1023,3 +1023,30 @@ TEST(Telechargement, NomsInvisiblesBouclesEtPagesAuLieuDArchivesRefusesAvecLeurR
     EXPECT_TRUE(serveur.requetes.filter(QStringLiteral(".desktop")).isEmpty());
     EXPECT_TRUE(QDir(e.destination()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
+
+// A fetched file that cannot be written says why in French, whatever the system's language.
+TEST(Telechargement, UnFichierImpossibleAEcrireDitPourquoiEnFrancais)
+{
+    Environnement e;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/p/m.pdf"), QByteArray("%PDF-1.4 manuel"));
+    const struct {
+        QString destination;
+        const char *raison;
+    } cas[] = {
+        {e.destination() + QString(300, QLatin1Char('n')) + QStringLiteral(".pdf"), "nom de fichier trop long"},
+        {e.destination() + QStringLiteral("absent/m.pdf"), "fichier ou dossier introuvable"},
+    };
+    TransfertHttp inet;
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.raison);
+        QString adresse = serveur.adresse(QStringLiteral("/p/m.pdf"));
+        double taille = -1;
+        bool redirige = false;
+        QString raison;
+        EXPECT_FALSE(TelechargeFichier(inet, adresse, c.destination, false, -1, nullptr, taille, redirige, &raison));
+        EXPECT_EQ(raison, QString::fromUtf8("le fichier n'a pas pu être écrit (%1)").arg(QString::fromUtf8(c.raison)));
+    }
+    EXPECT_TRUE(QDir(e.destination()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}

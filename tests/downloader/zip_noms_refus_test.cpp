@@ -3,12 +3,14 @@
 #include "downloader/core/CodePage437.h"
 #include "downloader/core/ZipArchive.h"
 #include "platform/Dialogues.h"
+#include "platform/ErreursSysteme.h"
 #include "test_support.h"
 #include "zip_outils.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace ziptest;
@@ -283,4 +285,39 @@ for nom, cible, disques in (('loc0.zip', 0, 1), ('loc1.zip', 1000, 1), ('loc2.zi
         EXPECT_EQ(arbre(dossier), (QMap<QString, QByteArray>{{"a.txt", "premier"}, {"b.txt", "second"}}));
         EXPECT_TRUE(r.vues.empty());
     }
+}
+
+// A file that cannot be written says why in French, from the system's error: in the report of an
+// archive, and in the reason of a failed transfer.
+TEST_F(ZipNoms, SystemErrorsReachTheReportInFrench)
+{
+    QDir().mkpath(chemin("x/dossier/plein"));
+    testsupport::writeBytes(chemin("x/fichier"), "fichier");
+    testsupport::writeBytes(chemin("a.zip"), construitZip({{"dossier", "donnees"}, {"fichier/b.txt", "b"}, {"bon.txt", "bon"}}));
+    RepondeurScripte r;
+    Cls_Zip zip;
+    int erreur = -1;
+    zip.Get_Contents(chemin("a.zip"), erreur);
+    ASSERT_EQ(erreur, 0);
+    int resultat = 99;
+    zip.UnPack(QList<bool>(3, true), chemin("x"), resultat);
+    EXPECT_EQ(resultat, UnPackEntreeEnEchec);
+    // The message boxes keep the program's own texts; the report gives the reason.
+    EXPECT_EQ(r.textes(), (QStringList{"error writing file", "Error While Attempting to Create Directories on Destination Drive.",
+                                       "error writing file"}));
+    EXPECT_EQ(zip.LignesRapport(),
+              (QStringList{QString::fromUtf8("[Attention] dossier non décompressé : le fichier n'a pas pu être écrit (c'est un "
+                                             "dossier)"),
+                           QString::fromUtf8("[Attention] fichier/b.txt non décompressé : le fichier n'a pas pu être écrit (ses "
+                                             "dossiers n'ont pas pu être créés)")}));
+    EXPECT_EQ(testsupport::readBytes(chemin("x/bon.txt")), QByteArray("bon"));
+
+    const struct {
+        int numero;
+        const char *texte;
+    } systeme[] = {{ENOENT, "fichier ou dossier introuvable"}, {ENAMETOOLONG, "nom de fichier trop long"},
+                   {ENOSPC, "plus de place sur le disque"}, {EACCES, "accès refusé"}, {EROFS, "système de fichiers en lecture seule"},
+                   {EDQUOT, "quota de disque dépassé"}, {EISDIR, "c'est un dossier"}, {4242, "erreur du système n° 4242"}};
+    for (const auto &s : systeme)
+        EXPECT_EQ(TexteErreurSysteme(s.numero), QString::fromUtf8(s.texte)) << s.numero;
 }
