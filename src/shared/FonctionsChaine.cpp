@@ -287,6 +287,7 @@ bool ContientCaractereControle(const QString &texte)
 
 QString ControlesVisibles(const QString &texte)
 {
+    const auto code = [](char32_t c) { return QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper(); };
     QString t;
     t.reserve(texte.size());
     for (qsizetype i = 0; i < texte.size(); ++i) {
@@ -301,13 +302,13 @@ QString ControlesVisibles(const QString &texte)
         } else if (c.isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
             const char32_t point = QChar::surrogateToUcs4(c, texte[i + 1]);
             if (QChar::category(point) == QChar::Other_Format)
-                t += QStringLiteral("<U+%1>").arg(uint(point), 4, 16, QLatin1Char('0')).toUpper();
+                t += code(point);
             else
                 t += QStringView(texte).mid(i, 2);
             ++i;
         } else if (c.isSurrogate() || c.category() == QChar::Other_Format || c.category() == QChar::Separator_Line
                    || c.category() == QChar::Separator_Paragraph) {
-            t += QStringLiteral("<U+%1>").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
+            t += code(u);
         } else {
             t += c;
         }

@@ -50,10 +50,11 @@ quint32 lit32(const char *p)
 // with control characters that would get the entry refused.
 QString texteSansDrapeau(const QByteArray &octets)
 {
-    for (const char o : octets)
-        if (Codec1252::toUnicode(static_cast<unsigned char>(o)).category() == QChar::Other_Control
-            && static_cast<unsigned char>(o) >= 0x80)
+    for (const char o : octets) {
+        const unsigned char b = static_cast<unsigned char>(o);
+        if (b >= 0x80 && Codec1252::toUnicode(b).category() == QChar::Other_Control)
             return CodePage437::decode(octets);
+    }
     return Codec1252::decode(octets);
 }
 
