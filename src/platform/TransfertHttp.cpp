@@ -1,5 +1,7 @@
 #include "platform/TransfertHttp.h"
 
+#include "platform/ErreursSysteme.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -159,7 +161,7 @@ TransfertHttp::Reponse TransfertHttp::execute(const QByteArray &verbe, const QUr
     } else {
         r.recue = statut.isValid() && estReponseDuServeur(reponse->error());
         if (!r.recue) {
-            r.erreur = reponse->errorString();
+            r.erreur = TexteErreurReseau(reponse->error());
             r.erreurReseau = reponse->error();
             // Nothing but the transfer's time-out cancels a request that was neither stopped nor ended
             // on purpose.
@@ -194,7 +196,7 @@ TransfertHttp::Issue TransfertHttp::TelechargeVers(const QUrl &url, const QStrin
     if (!fichier.open(QIODevice::WriteOnly)) {
         if (reponse) {
             *reponse = Reponse();
-            reponse->erreur = fichier.errorString();
+            reponse->erreur = TexteErreurFichier(fichier);
             reponse->ecritureEchouee = true;
         }
         return Issue::Erreur;
@@ -216,7 +218,7 @@ TransfertHttp::Issue TransfertHttp::TelechargeVers(const QUrl &url, const QStrin
     };
     Reponse r = Lit(url, ecrit, progression);
     if (ecritureEchouee) {
-        r.erreur = fichier.errorString();
+        r.erreur = TexteErreurFichier(fichier);
         r.ecritureEchouee = true;
     }
     if (recus)
@@ -255,7 +257,7 @@ TransfertHttp::Issue TransfertHttp::TelechargeVers(const QUrl &url, const QStrin
         return rend(Issue::Vide);
     }
     if (!fichier.commit()) {
-        r.erreur = fichier.errorString();
+        r.erreur = TexteErreurFichier(fichier);
         r.ecritureEchouee = true;
         return rend(Issue::Erreur);
     }

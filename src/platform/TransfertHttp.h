@@ -24,10 +24,10 @@ public:
         QUrl url;             // address of the last response (after the redirections that were followed)
         QList<QPair<QByteArray, QByteArray>> entetes;
         QByteArray texteStatut; // the status's text as the server sent it ("Not Found")
-        QString erreur;       // the network layer's text when recue is false
+        QString erreur;       // why, in French, when recue is false (network error) or the file was not written
         QNetworkReply::NetworkError erreurReseau = QNetworkReply::NoError;
         bool delaiDepasse = false; // no data came from the server within the time-out
-        bool ecritureEchouee = false; // the file could not be written (erreur: the system's text)
+        bool ecritureEchouee = false; // the file could not be written (erreur: the system's reason)
         // Value of a header, the name compared regardless of case; "" when absent.
         QString entete(const QString &nom) const;
         bool succes() const { return recue && statut >= 200 && statut <= 299; }

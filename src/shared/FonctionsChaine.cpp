@@ -287,20 +287,31 @@ bool ContientCaractereControle(const QString &texte)
 
 QString ControlesVisibles(const QString &texte)
 {
-    if (!ContientCaractereControle(texte))
-        return texte;
+    const auto code = [](char32_t c) { return QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper(); };
     QString t;
     t.reserve(texte.size());
-    for (const QChar c : texte) {
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const QChar c = texte[i];
         const char16_t u = c.unicode();
-        if (u < 0x20)
+        if (u < 0x20) {
             t += QChar(char16_t(0x2400 + u));
-        else if (u == 0x7F)
+        } else if (u == 0x7F) {
             t += QChar(char16_t(0x2421));
-        else if (u >= 0x80 && u <= 0x9F)
+        } else if (u >= 0x80 && u <= 0x9F) {
             t += QStringLiteral("<%1>").arg(int(u), 2, 16).toUpper();
-        else
+        } else if (c.isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
+            const char32_t point = QChar::surrogateToUcs4(c, texte[i + 1]);
+            if (QChar::category(point) == QChar::Other_Format)
+                t += code(point);
+            else
+                t += QStringView(texte).mid(i, 2);
+            ++i;
+        } else if (c.isSurrogate() || c.category() == QChar::Other_Format || c.category() == QChar::Separator_Line
+                   || c.category() == QChar::Separator_Paragraph) {
+            t += code(u);
+        } else {
             t += c;
+        }
     }
     return t;
 }

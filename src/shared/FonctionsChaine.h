@@ -63,7 +63,9 @@ bool EstCaractereControle(QChar c);
 bool ContientCaractereControle(const QString &texte);
 // The text with every control character shown as a visible mark, for messages and reports: the C0 ones
 // and DEL as their pictures ("␀" U+2400, "␊", "␛"... "␡" U+2421), a C1 one as its code ("<85>"). A NUL
-// would cut the text short there, a line feed split it, an escape sequence act on a terminal.
+// would cut the text short there, a line feed split it, an escape sequence act on a terminal. Format
+// characters (zero-width, direction overrides...), line and paragraph separators and lone halves of
+// surrogate pairs are shown as their code ("<U+202E>"): they would hide, reorder or split the text.
 QString ControlesVisibles(const QString &texte);
 // Puts the fill character in front until the text is `largeur` wide.
 void CompleteAGauche(QString &texte, const QString &caractere, int largeur);

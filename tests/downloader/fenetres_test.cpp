@@ -9,6 +9,7 @@
 #include "downloader/core/TelechargementSelection.h"
 #include "downloader/fenetres/frmPause.h"
 #include "downloader/fenetres/frmPrincipal.h"
+#include "downloader/fenetres/LigneRapportDelegue.h"
 #include "downloader/fenetres/frmRapport.h"
 #include "platform/Dialogues.h"
 #include "platform/Shell.h"
@@ -740,4 +741,41 @@ TEST(FenetresCueillon, ArretIndisponibleDesLaFinDuTelechargement)
     EXPECT_EQ(r.textes(), QStringList{QStringLiteral("Un fichier téléchargé avec succès.")});
     EXPECT_EQ(arretActif, std::vector<bool>{false});
     f.close();
+}
+
+// A line holding a name wider than the report and without blank wraps inside the word, and the lines
+// with blanks still wrap at them: every character shows within the report's width.
+TEST(FenetresCueillon, UneLigneSansBlancPlusLargeQueLeRapportSeLitEntiere)
+{
+    TransfertHttp inet;
+    TelechargementSelection run(inet);
+    cueillon::frmRapport rapport(run);
+    rapport.show();
+    const QString nom = QStringLiteral("Tarte_aux_pommes_et_aux_poires_caramelisees_") + QString(80, QLatin1Char('x')) +
+                        QStringLiteral(".zip");
+    ASSERT_EQ(nom.size(), 128);
+    const QString avecBlancs = QStringLiteral("[Attention] ") + nom + QStringLiteral(" non décompressé : son nom est trop long");
+    emit run.ligneAjoutee(QStringLiteral("[Erreur] ") + nom);
+    emit run.ligneAjoutee(avecBlancs);
+    const QListWidget *liste = rapport.List1;
+    ASSERT_TRUE(AttendQue([&]() { return liste->visualItemRect(liste->item(1)).isValid(); }, 60));
+    const int largeur = liste->viewport()->width();
+    const QFontMetrics mesure = liste->fontMetrics();
+    ASSERT_GT(mesure.horizontalAdvance(nom), largeur);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QListWidgetItem *ligne = liste->item(i);
+        const QStringList lignes = cueillon::LignesAffichees(ligne->text(), liste->font(), largeur - 6);
+        EXPECT_EQ(lignes.join(QString()), ligne->text());
+        for (const QString &l : lignes)
+            EXPECT_LE(mesure.horizontalAdvance(l.trimmed()), largeur);
+        // The line's place in the list holds every line it is shown on.
+        const QRect place = liste->visualItemRect(ligne);
+        EXPECT_LE(place.right(), liste->viewport()->rect().right());
+        EXPECT_GE(place.height(), int(lignes.size()) * mesure.height());
+        EXPECT_GE(lignes.size(), 2);
+    }
+    // Blanks stay the places where a line breaks: "[Attention]" is not cut.
+    EXPECT_TRUE(cueillon::LignesAffichees(avecBlancs, liste->font(), largeur - 6).first().startsWith(QStringLiteral("[Attention] ")));
+    rapport.close();
 }

@@ -912,3 +912,141 @@ TEST(Telechargement, ArretEntreDeuxEntreesNEstPasPerdu)
     EXPECT_TRUE(serveur.requetes.filter(QStringLiteral("/Zip/b")).isEmpty());
     EXPECT_EQ(x.nbTermine, 1);
 }
+
+// Names that a desktop would show as something other than they are written (invisible, reordering,
+// blank or splitting characters), from the list and from the links of a page, a redirection loop and a
+// page served in place of an archive: nothing is saved or opened, and each report line says why.
+TEST(Telechargement, NomsInvisiblesBouclesEtPagesAuLieuDArchivesRefusesAvecLeurRaison)
+{
+    Environnement e;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/p/manuel.pdf"), QByteArray("%PDF-1.4 manuel"));
+    serveur.redirige(QStringLiteral("/p/a.pdf"), "/p/b.pdf");
+    serveur.redirige(QStringLiteral("/p/b.pdf"), "/p/a.pdf");
+    // The page's links: names with invisible characters, and an archive that is an HTML page.
+    const QByteArray page = QString::fromUtf8("<a href=\"facture\u202efdp.desktop\">1</a> <a href=\"\u200b.pdf\">2</a> "
+                                              "<a href=\"\u2800\">3</a> <a href=\"z\u2060w.pdf\">4</a> "
+                                              "<a href=\"photos.zip\">5</a>")
+                                .toUtf8();
+    serveur.ajoute(QStringLiteral("/p/liens.html"), page);
+    const QByteArray fausseArchive = "<!DOCTYPE html><html><head><title>Connexion</title></head><body>Session expir\xc3\xa9"
+                                     "e</body></html>";
+    serveur.ajoute(QStringLiteral("/p/photos.zip"), fausseArchive);
+    e.option("NUM_COLONNE_TELECHARGEE", QStringLiteral("2"));
+    e.option("NUM_COLONNE_NOUVEAUFICHIER", QStringLiteral("3"));
+    e.option("LANCER_APRES_TELECHARGEMENT", QStringLiteral("O"));
+    const QString manuel = serveur.adresse(QStringLiteral("/p/manuel.pdf"));
+    const char *const invisible = "il contient un caractère invisible ou qui change le sens de l'écriture (%1)";
+    const struct {
+        const char *texte;
+        QString adresse;
+        QString nom;
+        QString message;
+    } cas[] = {
+        {"Ligne", manuel, QString::fromUtf8("lig\u2028ne.pdf"),
+         QString::fromUtf8("Le nom de fichier lig<U+2028>ne.pdf est refusé : il contient un saut de ligne ou de "
+                           "paragraphe (U+2028).")},
+        {"Inverse", manuel, QString::fromUtf8("facture\u202efdp.desktop"),
+         QString::fromUtf8("Le nom de fichier facture<U+202E>fdp.desktop est refusé : %1.")
+             .arg(QString::fromUtf8(invisible).arg("U+202E"))},
+        {"Zero", manuel, QString::fromUtf8("\u200b"),
+         QString::fromUtf8("Le nom de fichier <U+200B> est refusé : %1.").arg(QString::fromUtf8(invisible).arg("U+200B"))},
+        {"Braille", manuel, QString::fromUtf8("\u2800/manuel.pdf"),
+         QString::fromUtf8("Le nom de fichier \u2800/manuel.pdf est refusé : une partie de son chemin n'est faite que de "
+                           "caractères qui ne s'affichent pas.")},
+        {"Hangul", manuel, QString::fromUtf8("\u3164"),
+         QString::fromUtf8("Le nom de fichier est refusé : il n'est fait que de caractères qui ne s'affichent pas.")},
+    };
+    LignesListe liste;
+    liste.utf8 = true;
+    QStringList textes;
+    for (const auto &c : cas) {
+        liste.lignes << QLatin1String(c.texte) + QLatin1Char('\t') + c.adresse + QLatin1Char('\t') + c.nom;
+        textes << QLatin1String(c.texte);
+    }
+    liste.lignes << QStringLiteral("Boucle\t") + serveur.adresse(QStringLiteral("/p/a.pdf")) + QStringLiteral("\tboucle.pdf");
+    textes << QStringLiteral("Boucle");
+    ASSERT_TRUE(EcritListe(CheminListeLocale(), liste));
+    ShellEnregistreur shell;
+    TransfertHttp inet;
+    {
+        Execution x(inet);
+        RepondeurScripte r;
+        ASSERT_TRUE(x.lance(textes, selection(6, {0, 1, 2, 3, 4, 5})));
+        QStringList rapport, messages;
+        for (const auto &c : cas) {
+            messages << c.message;
+            rapport << QStringLiteral("[Erreur] ") + QLatin1String(c.texte) << QStringLiteral("[Attention] ") + c.message;
+        }
+        rapport << QStringLiteral("[Erreur] Boucle")
+                << QString::fromUtf8("[Attention] Boucle non téléchargé : le serveur redirige en boucle : ses adresses "
+                                     "renvoient l'une à l'autre sans jamais donner le fichier");
+        EXPECT_EQ(x.rapport, rapport) << x.rapport.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(r.textes(), messages + QStringList{QStringLiteral("Aucun fichier téléchargé.")});
+        EXPECT_EQ(x.nbTermine, 0);
+    }
+    {
+        // The links of a page, archives unpacked.
+        e.option("NUM_COLONNE_TELECHARGEE", QStringLiteral("1"));
+        e.option("NUM_COLONNE_NOUVEAUFICHIER", QString());
+        e.option("ADRESSE_BASE_FICHIERS_SOURCES", serveur.adresse(QStringLiteral("/p/")));
+        e.option("ADRESSE_BASE_LIENS_INTERNET", serveur.adresse(QStringLiteral("/p/")));
+        e.option("CONSERVER_LIEN_TELECHARGE", QStringLiteral("N"));
+        e.option("DECOMPRESSER_LIEN_ZIP", QStringLiteral("O"));
+        Execution x(inet);
+        RepondeurScripte r;
+        ASSERT_TRUE(x.lance(e.ecritListe({QStringLiteral("liens.html")}), selection(1, {0})));
+        const QStringList messages{
+            QString::fromUtf8("Le nom de fichier facture<U+202E>fdp.desktop est refusé : %1.")
+                .arg(QString::fromUtf8(invisible).arg("U+202E")),
+            QString::fromUtf8("Le nom de fichier <U+200B>.pdf est refusé : %1.").arg(QString::fromUtf8(invisible).arg("U+200B")),
+            QString::fromUtf8("Le nom de fichier est refusé : il n'est fait que de caractères qui ne s'affichent pas."),
+            QString::fromUtf8("Le nom de fichier z<U+2060>w.pdf est refusé : %1.").arg(QString::fromUtf8(invisible).arg("U+2060")),
+        };
+        QStringList rapport{QStringLiteral("[OK] liens.html (") + TailleEnTexte(double(page.size()), false) +
+                            QStringLiteral(")")};
+        const char *const affiches[] = {"facture<U+202E>fdp.desktop", "<U+200B>.pdf", "\u2800", "z<U+2060>w.pdf"};
+        for (int i = 0; i < 4; ++i)
+            rapport << QStringLiteral("[Erreur] ") + QString::fromUtf8(affiches[i]) << QStringLiteral("[Attention] ") + messages[i];
+        rapport << QStringLiteral("[Erreur] photos.zip")
+                << QString::fromUtf8("[Attention] photos.zip refusée : c'est une page HTML et non une archive ZIP : le "
+                                     "serveur a envoyé une page à la place de l'archive ; aucun fichier n'en a été extrait");
+        EXPECT_EQ(x.rapport, rapport) << x.rapport.join(QLatin1Char('\n')).toStdString();
+        const QStringList fin{QStringLiteral("Problème lors de la décompression ZIP."),
+                              QStringLiteral("Aucun fichier téléchargé.")};
+        EXPECT_EQ(r.textes(), messages + fin) << r.textes().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(shell.appels.empty());
+    // Only the page and the false archive were asked for; nothing is left in the destination.
+    EXPECT_TRUE(serveur.requetes.filter(QStringLiteral(".pdf")).filter(QStringLiteral("manuel")).isEmpty());
+    EXPECT_TRUE(serveur.requetes.filter(QStringLiteral(".desktop")).isEmpty());
+    EXPECT_TRUE(QDir(e.destination()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+// A fetched file that cannot be written says why in French, whatever the system's language.
+TEST(Telechargement, UnFichierImpossibleAEcrireDitPourquoiEnFrancais)
+{
+    Environnement e;
+    ServeurHttpTest serveur;
+    ASSERT_TRUE(serveur.demarre());
+    serveur.ajoute(QStringLiteral("/p/m.pdf"), QByteArray("%PDF-1.4 manuel"));
+    const struct {
+        QString destination;
+        const char *raison;
+    } cas[] = {
+        {e.destination() + QString(300, QLatin1Char('n')) + QStringLiteral(".pdf"), "nom de fichier trop long"},
+        {e.destination() + QStringLiteral("absent/m.pdf"), "fichier ou dossier introuvable"},
+    };
+    TransfertHttp inet;
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.raison);
+        QString adresse = serveur.adresse(QStringLiteral("/p/m.pdf"));
+        double taille = -1;
+        bool redirige = false;
+        QString raison;
+        EXPECT_FALSE(TelechargeFichier(inet, adresse, c.destination, false, -1, nullptr, taille, redirige, &raison));
+        EXPECT_EQ(raison, QString::fromUtf8("le fichier n'a pas pu être écrit (%1)").arg(QString::fromUtf8(c.raison)));
+    }
+    EXPECT_TRUE(QDir(e.destination()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}

@@ -216,25 +216,13 @@ bool NomLocalAccepte(const QString &nom)
 
 QString MessageNomLocalRefuse(const QString &nom)
 {
-    switch (DefautCaracteresNom(nom)) {
-    case DefautNom::Vide:
-        return QStringLiteral("Le nom de fichier est refusé : il est vide.");
-    case DefautNom::Nul:
-        return QStringLiteral("Le nom de fichier ") + ControlesVisibles(nom) +
-               QStringLiteral(" est refusé : il contient un caractère nul.");
-    case DefautNom::Controle:
-        return QStringLiteral("Le nom de fichier ") + ControlesVisibles(nom) +
-               QStringLiteral(" est refusé : il contient un caractère de contrôle.");
-    case DefautNom::Blancs:
-        if (nom.trimmed().isEmpty())
-            return QStringLiteral("Le nom de fichier est refusé : il n'est fait que d'espaces.");
-        return QStringLiteral("Le nom de fichier ") + nom +
-               QStringLiteral(" est refusé : une partie de son chemin n'est faite que d'espaces.");
-    case DefautNom::Aucun:
-        break;
-    }
-    return QStringLiteral("Le nom de fichier ") + nom +
-           QStringLiteral(" est refusé : il sortirait du dossier de destination.");
+    const QString defaut = TexteDefautNom(nom, QStringLiteral("il"));
+    // A name that shows nothing even with its control and format characters marked is not shown.
+    if (nom.isEmpty() || (DefautCaracteresNom(nom) == DefautNom::Blancs && !NomVisible(nom)))
+        return QStringLiteral("Le nom de fichier est refusé : ") + defaut + QStringLiteral(".");
+    return QStringLiteral("Le nom de fichier ") + ControlesVisibles(nom) + QStringLiteral(" est refusé : ") +
+           (defaut.isEmpty() ? QStringLiteral("il sortirait du dossier de destination") : defaut) +
+           QStringLiteral(".");
 }
 
 void ValeursParDefautCueillon(const QString &dossierLogiciel)

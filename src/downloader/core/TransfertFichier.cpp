@@ -3,6 +3,7 @@
 #include "downloader/core/ParametresCueillon.h"
 #include "downloader/core/TelechargementSelection.h"
 #include "platform/Codec1252.h"
+#include "platform/ErreursSysteme.h"
 #include "platform/TransfertHttp.h"
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
@@ -29,14 +30,18 @@ void ParametreProxy(TransfertHttp &inet, bool pourHttp, const QString &adressePr
     inet.DefinitDelai(60);
 }
 
-void LitEnteteHTTP(TransfertHttp &inet, QString &url, double &taille, bool &redirige, QString &dateModification)
+void LitEnteteHTTP(TransfertHttp &inet, QString &url, double &taille, bool &redirige, QString &dateModification,
+                   bool *boucle)
 {
     inet.EffaceArret();
     redirige = false;
+    if (boucle)
+        *boucle = false;
     taille = -1;
     dateModification.clear();
 
     QString courante = url;
+    QStringList vues{courante};
     TransfertHttp::Reponse r;
     for (int saut = 0;; ++saut) {
         r = inet.Tete(TransfertHttp::VersUrl(courante));
@@ -54,6 +59,12 @@ void LitEnteteHTTP(TransfertHttp &inet, QString &url, double &taille, bool &redi
         // Only a redirection status sends the size request on to the target.
         if (r.statut < 300 || r.statut > 399 || saut >= 9)
             break;
+        if (vues.contains(cible)) {
+            if (boucle)
+                *boucle = true;
+            break;
+        }
+        vues << cible;
     }
     url = courante;
     dateModification = r.entete(QStringLiteral("Last-Modified")).left(30);
@@ -139,6 +150,11 @@ QString RaisonEchecTransfert(TransfertHttp::Issue issue, const TransfertHttp::Re
         return QStringLiteral("le fichier n'a pas pu être écrit (%1)").arg(reponse.erreur);
     if (reponse.delaiDepasse)
         return texteDelai;
+    // A redirection the network layer refused to follow: the status is that of the last redirection.
+    if (reponse.erreurReseau == QNetworkReply::TooManyRedirectsError)
+        return QStringLiteral("trop de redirections (plus de 10) : le serveur n'a pas donné le fichier");
+    if (reponse.erreurReseau == QNetworkReply::InsecureRedirectError)
+        return TexteErreurReseau(reponse.erreurReseau);
     if (reponse.statut != 0 && (reponse.statut < 200 || reponse.statut > 299)) {
         QString texte = QStringLiteral("réponse du serveur : ") + QString::number(reponse.statut);
         const QString phrase = Codec1252::decodeForeign(reponse.texteStatut).trimmed();
@@ -146,16 +162,8 @@ QString RaisonEchecTransfert(TransfertHttp::Issue issue, const TransfertHttp::Re
             texte += QLatin1Char(' ') + ControlesVisibles(phrase);
         return texte;
     }
-    switch (reponse.erreurReseau) {
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("connexion refusée par le serveur");
-    case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("connexion coupée par le serveur");
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("serveur introuvable");
-    default:
-        break;
-    }
+    if (reponse.erreurReseau != QNetworkReply::NoError)
+        return TexteErreurReseau(reponse.erreurReseau);
     return reponse.erreur.isEmpty() ? QStringLiteral("échec du transfert") : ControlesVisibles(reponse.erreur);
 }
 
@@ -171,7 +179,8 @@ bool TelechargeFichier(TransfertHttp &inet, QString &url, const QString &destina
         jauge->Initialise();
 
     QString dateModification;
-    LitEnteteHTTP(inet, url, taille, redirige, dateModification);
+    bool boucle = false;
+    LitEnteteHTTP(inet, url, taille, redirige, dateModification, &boucle);
     QCoreApplication::processEvents();
     if (inet.ArretDemande()) {
         if (jauge)
@@ -200,8 +209,12 @@ bool TelechargeFichier(TransfertHttp &inet, QString &url, const QString &destina
     if (annonce <= 0)
         taille = double(recus);
     bool resultat = issue == TransfertHttp::Issue::Reussi;
-    if (!resultat && raison)
+    if (!resultat && raison) {
         *raison = RaisonEchecTransfert(issue, reponse, recus, inet.Delai());
+        if (boucle && reponse.erreurReseau == QNetworkReply::TooManyRedirectsError)
+            *raison = QStringLiteral("le serveur redirige en boucle : ses adresses renvoient l'une à l'autre sans "
+                                     "jamais donner le fichier");
+    }
     if (resultat && verifierPageErreur) {
         resultat = ContenuValide(cible) && RemplaceParFichierTemporaire(cible, destination);
         if (!resultat) {

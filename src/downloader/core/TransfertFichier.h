@@ -26,7 +26,9 @@ void ParametreProxy(TransfertHttp &inet, bool pourHttp, const QString &adressePr
 // address (once made absolute against it) replaces the address and sets redirige; redirections are
 // followed up to 10 times so that the size read is the target's. taille is the announced length of a
 // 2xx answer when it is a number above 0 and no stop was asked, else -1. The stop request is cleared first.
-void LitEnteteHTTP(TransfertHttp &inet, QString &url, double &taille, bool &redirige, QString &dateModification);
+// *boucle (when given) tells whether the redirections came back to an address already met.
+void LitEnteteHTTP(TransfertHttp &inet, QString &url, double &taille, bool &redirige, QString &dateModification,
+                   bool *boucle = nullptr);
 
 // Fetches url into destination. The stop request is cleared first; the header request may replace url
 // (redirection). Known size: chunks with the gauge showing the percentage, the amounts and the speed;
@@ -36,15 +38,16 @@ void LitEnteteHTTP(TransfertHttp &inet, QString &url, double &taille, bool &redi
 // result is false and an existing destination is left as it was: the body goes to a temporary name and
 // is renamed into place only on success. With verifierPageErreur, a file that ContenuValide rejects is a failure.
 // The file fetched never carries the execute permission, even where it replaced a file that did.
-// On failure, *raison (when given) receives why, for the report (RaisonEchecTransfert); "" after a stop.
+// On failure, *raison (when given) receives why, for the report (RaisonEchecTransfert, or a redirection
+// loop met by the header request); "" after a stop.
 bool TelechargeFichier(TransfertHttp &inet, QString &url, const QString &destination, bool verifierPageErreur,
                        qint64 tailleMaximale, JaugeTransfert *jauge, double &taille, bool &redirige,
                        QString *raison = nullptr);
 
 // Why a transfer did not give its file, in words for the report: no answer within the time-out
 // (delai seconds), the connection cut (with the bytes received and announced), the HTTP status and its
-// text, the connection refused, the server not found, an empty file, a file that could not be written;
-// "" for a success or a stop.
+// text, too many redirections, the connection refused, the server not found, an empty file, a file that
+// could not be written (with the system's reason), in French; "" for a success or a stop.
 QString RaisonEchecTransfert(TransfertHttp::Issue issue, const TransfertHttp::Reponse &reponse, qint64 recus,
                              int delai);
 

@@ -1,15 +1,18 @@
 #include "downloader/core/ZipArchive.h"
 
+#include "downloader/core/CodePage437.h"
 #include "downloader/core/NomsLocaux.h"
 #include "downloader/core/ZipCrc32.h"
 #include "downloader/core/ZipEncrypt.h"
 #include "downloader/core/ZipFichiers.h"
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
+#include "platform/ErreursSysteme.h"
 #include "shared/FonctionsChaine.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <cstring>
 #include <memory>
 
@@ -41,15 +44,34 @@ quint32 lit32(const char *p)
          | (quint32(quint8(p[3])) << 24);
 }
 
+// Names and comments without the UTF-8 flag, in the system's code page (Windows-1252); a text holding
+// a byte that code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) comes from a DOS or old Windows
+// packer, which wrote it in code page 437 ("É" is 0x90 there, "ü" 0x81): it is read so rather than
+// with control characters that would get the entry refused.
+QString texteSansDrapeau(const QByteArray &octets)
+{
+    for (const char o : octets) {
+        const unsigned char b = static_cast<unsigned char>(o);
+        if (b >= 0x80 && Codec1252::toUnicode(b).category() == QChar::Other_Control)
+            return CodePage437::decode(octets);
+    }
+    return Codec1252::decode(octets);
+}
+
 // Names and comments: UTF-8 when the entry says so (flag bit 11); from a Unix host, UTF-8 when the
-// bytes are valid UTF-8 (zip on Linux writes them so without the flag); else the Windows code page.
+// bytes are valid UTF-8 (zip on Linux writes them so without the flag); else the code page above.
 QString texteEntree(const QByteArray &octets, quint16 flags, quint16 versionMadeBy)
 {
+    // A byte order mark is kept: it is part of the name the packer wrote.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     if (flags & 0x0800)
-        return QString::fromUtf8(octets);
-    if ((versionMadeBy >> 8) == 3)
-        return Codec1252::decodeForeign(octets);
-    return Codec1252::decode(octets);
+        return utf8.decode(octets);
+    if ((versionMadeBy >> 8) == 3) {
+        const QString texte = utf8.decode(octets);
+        if (!utf8.hasError())
+            return texte;
+    }
+    return texteSansDrapeau(octets);
 }
 
 QString nomSysteme(int s)
@@ -107,6 +129,37 @@ bool extraZip64(const char *extra, qint64 taille)
     return false;
 }
 
+quint64 lit64(const char *p)
+{
+    return quint64(lit32(p)) | (quint64(lit32(p + 4)) << 32);
+}
+
+// True when a ZIP64 end record stands at pos and ends exactly at limite (its size field agrees).
+bool finZip64(QFile &f, qint64 pos, qint64 limite)
+{
+    char r[12];
+    return litA(f, pos, r, 12) && lit32(r) == SIGNATURE_FIN_ZIP64 && lit64(r + 4) >= quint64(TAILLE_FIN_ZIP64 - 12)
+        && quint64(limite - pos - 12) == lit64(r + 4);
+}
+
+// True when the ZIP64 records stand before the end record: a locator whose fields agree with a ZIP64
+// end record where it points (or just before it, in an archive with data put in front), or such a
+// record right before the end record. The 20 bytes of a locator alone may be the end of an entry's
+// comment in a classic archive.
+bool recordsZip64(QFile &f, qint64 debutFin)
+{
+    const qint64 localisateur = debutFin - TAILLE_LOCALISATEUR_ZIP64;
+    char l[TAILLE_LOCALISATEUR_ZIP64];
+    if (litA(f, localisateur, l, TAILLE_LOCALISATEUR_ZIP64) && lit32(l) == SIGNATURE_LOCALISATEUR_ZIP64) {
+        const quint64 cible = lit64(l + 8);
+        if (cible < quint64(localisateur) && finZip64(f, qint64(cible), localisateur))
+            return true;
+        if (finZip64(f, localisateur - TAILLE_FIN_ZIP64, localisateur))
+            return true;
+    }
+    return finZip64(f, debutFin - TAILLE_FIN_ZIP64, debutFin);
+}
+
 // The report line of an archive refused as a whole.
 QString ligneArchiveRefusee(const QString &chemin, const QString &raison)
 {
@@ -126,6 +179,45 @@ QString raisonSegment()
                           "lit pas");
 }
 
+QString raisonCommentaireTropLong(qint64 annonce, qint64 reste)
+{
+    return QStringLiteral("son enregistrement de fin annonce un commentaire de %1 octets alors qu'il n'en reste que %2 "
+                          "dans le fichier (archive tronquée ou endommagée)")
+        .arg(annonce)
+        .arg(reste);
+}
+
+// Why a file without an end record is not read, from what it begins with.
+QString raisonSansFin(QFile &f)
+{
+    const QByteArray debut = f.seek(0) ? f.read(1024) : QByteArray();
+    if (debut.isEmpty())
+        return QStringLiteral("le fichier est vide");
+    // zip -s marks the first file of a split archive with the data descriptor's signature (older packers
+    // with "PK00").
+    if (debut.startsWith("PK\x07\x08") || debut.startsWith("PK00"))
+        return QStringLiteral("c'est le premier fichier d'une archive découpée en plusieurs fichiers, que ce programme "
+                              "ne lit pas");
+    if (debut.startsWith("7z\xBC\xAF\x27\x1C"))
+        return QStringLiteral("c'est une archive 7-Zip (ou le premier volume d'une archive 7-Zip découpée), que ce "
+                              "programme ne lit pas");
+    if (debut.startsWith("PK\x03\x04"))
+        return QStringLiteral("le répertoire de fin de l'archive manque : archive tronquée, ou premier volume d'une "
+                              "archive découpée en plusieurs fichiers");
+    const QByteArray tete = debut.startsWith("\xEF\xBB\xBF") ? debut.mid(3).trimmed().toLower() : debut.trimmed().toLower();
+    if (tete.startsWith("<") && (tete.contains("<html") || tete.contains("<!doctype html") || tete.contains("<body")
+                                 || tete.contains("<head")))
+        return QStringLiteral("c'est une page HTML et non une archive ZIP : le serveur a envoyé une page à la place de "
+                              "l'archive");
+    return QStringLiteral("ce n'est pas une archive ZIP, ou seulement un morceau du milieu d'une archive découpée en "
+                          "plusieurs fichiers (aucun répertoire de fin d'archive)");
+}
+
+QString raisonRepertoireEndommage()
+{
+    return QStringLiteral("son répertoire est endommagé (archive tronquée ou abîmée)");
+}
+
 // An entry's name as messages and the report show it: control characters as visible marks, and a name
 // too long to be read cut short.
 QString nomAffiche(const QString &nom)
@@ -138,15 +230,9 @@ QString nomAffiche(const QString &nom)
 // Why an entry's name is refused (CheminArchiveSur false, or too long for the destination).
 QString raisonNomEntree(const QString &nom, bool tropLong)
 {
-    switch (DefautCaracteresNom(nom)) {
-    case DefautNom::Vide: return QStringLiteral("son nom est vide");
-    case DefautNom::Nul: return QStringLiteral("son nom contient un caractère nul");
-    case DefautNom::Controle: return QStringLiteral("son nom contient un caractère de contrôle");
-    case DefautNom::Blancs:
-        return nom.trimmed().isEmpty() ? QStringLiteral("son nom n'est fait que d'espaces")
-                                       : QStringLiteral("une partie de son chemin n'est faite que d'espaces");
-    case DefautNom::Aucun: break;
-    }
+    const QString defaut = TexteDefautNom(nom, QStringLiteral("son nom"));
+    if (!defaut.isEmpty())
+        return defaut;
     return tropLong ? QStringLiteral("son nom est trop long pour le système de fichiers")
                     : QStringLiteral("son chemin sortirait du dossier de destination");
 }
@@ -160,12 +246,23 @@ QString messageNomEntreeRefuse(const QString &nom, bool tropLong)
         .arg(nomAffiche(nom), raisonNomEntree(nom, tropLong));
 }
 
-// The same for the report.
+// The report line of an entry left out, with its reason.
+QString ligneEntree(const QString &nom, const QString &raison)
+{
+    return QStringLiteral("[Attention] %1 non décompressé : %2").arg(nomAffiche(nom), raison);
+}
+
+// The same for a refused name.
 QString ligneNomEntreeRefuse(const QString &nom, bool tropLong)
 {
     if (nom.isEmpty())
         return QStringLiteral("[Attention] Un fichier de l'archive non décompressé : son nom est vide");
-    return QStringLiteral("[Attention] %1 non décompressé : %2").arg(nomAffiche(nom), raisonNomEntree(nom, tropLong));
+    return ligneEntree(nom, raisonNomEntree(nom, tropLong));
+}
+
+QString raisonArchiveEndommagee()
+{
+    return QStringLiteral("l'archive est tronquée ou endommagée à l'endroit de ce fichier");
 }
 }
 
@@ -186,30 +283,28 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
     m_entrees.clear();
     m_lignesRapport.clear();
 
+    // An archive whose entries this reader would only see in part, or not at all, is refused as a whole,
+    // before anything is unpacked, with a line for the report that says why.
+    const auto refuse = [&](const QString &raison) {
+        Erreur = 1;
+        m_lignesRapport = QStringList{ligneArchiveRefusee(ZipName, raison)};
+    };
     QFile f(ZipName);
     if (!f.open(QIODevice::ReadOnly)) {
-        Erreur = 1;
+        refuse(QStringLiteral("le fichier n'a pas pu être lu (%1)").arg(TexteErreurFichier(f)));
         return;
     }
     const qint64 taille = f.size();
-    if (taille < TAILLE_FIN) {
-        Erreur = 1;
-        return;
-    }
     // The end record closes the file, followed only by its comment (at most 65,535 bytes): it is looked
     // for backwards, preferring a record whose comment ends exactly at the end of the file.
     const qint64 tailleQueue = qMin(taille, TAILLE_FIN + 65535);
     const qint64 debutQueue = taille - tailleQueue;
-    if (!f.seek(debutQueue)) {
-        Erreur = 1;
-        return;
-    }
-    const QByteArray queue = f.read(tailleQueue);
+    const QByteArray queue = f.seek(debutQueue) ? f.read(tailleQueue) : QByteArray();
     if (queue.size() != tailleQueue) {
-        Erreur = 1;
+        refuse(QStringLiteral("le fichier n'a pas pu être lu (%1)").arg(TexteErreurFichier(f)));
         return;
     }
-    qint64 trouve = -1, secours = -1;
+    qint64 trouve = -1, secours = -1, tropLong = -1;
     for (qint64 i = tailleQueue - TAILLE_FIN; i >= 0; --i) {
         const char *p = queue.constData() + i;
         if (p[0] != 'P' || p[1] != 'K' || lit32(p) != SIGNATURE_FIN)
@@ -219,13 +314,17 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
             trouve = i;
             break;
         }
-        if (secours < 0 && finRecord <= tailleQueue)
+        if (secours < 0 && finRecord < tailleQueue)
             secours = i;
+        if (tropLong < 0 && finRecord > tailleQueue)
+            tropLong = i;
     }
     if (trouve < 0)
         trouve = secours;
     if (trouve < 0) {
-        Erreur = 1;
+        refuse(tropLong >= 0 ? raisonCommentaireTropLong(lit16(queue.constData() + tropLong + 20),
+                                                         tailleQueue - tropLong - TAILLE_FIN)
+                             : raisonSansFin(f));
         return;
     }
     const char *fin = queue.constData() + trouve;
@@ -234,21 +333,13 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
     const qint64 tailleRepertoire = lit32(fin + 12);
     const qint64 debutRepertoire = lit32(fin + 16);
     const QByteArray commentaire = queue.mid(trouve + TAILLE_FIN, lit16(fin + 20));
-    // An archive whose entries this reader would only see in part is refused as a whole, before
-    // anything is unpacked, with a line for the report.
-    const auto refuse = [&](const QString &raison) {
-        Erreur = 1;
-        m_lignesRapport = QStringList{ligneArchiveRefusee(ZipName, raison)};
-    };
     // ZIP64: the ZIP64 records stand just before the end record, whose fields at their maximum send a
     // reader to them. A count of exactly 65,535 is also an ordinary archive's count: only the records,
     // or more entries in the directory than counted (below), make it ZIP64.
     const quint16 disque = lit16(fin + 4);
     const quint16 disqueRepertoire = lit16(fin + 6);
     if (disque == 0xFFFF || disqueRepertoire == 0xFFFF || tailleRepertoire == 0xFFFFFFFF
-        || debutRepertoire == 0xFFFFFFFF
-        || signatureA(f, debutFin - TAILLE_LOCALISATEUR_ZIP64, SIGNATURE_LOCALISATEUR_ZIP64)
-        || signatureA(f, debutFin - TAILLE_FIN_ZIP64, SIGNATURE_FIN_ZIP64)) {
+        || debutRepertoire == 0xFFFFFFFF || recordsZip64(f, debutFin)) {
         refuse(raisonZip64());
         return;
     }
@@ -269,8 +360,21 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
             refuse(raisonNombre());
         return;
     }
-    if (!repertoireDansLArchive || tailleRepertoire < nombre * TAILLE_CENTRALE || !f.seek(debutRepertoire)) {
-        Erreur = 1;
+    if (!repertoireDansLArchive) {
+        refuse(QStringLiteral("son répertoire est annoncé hors du fichier : archive tronquée, ou dernier volume "
+                              "d'une archive découpée en plusieurs fichiers"));
+        return;
+    }
+    const auto raisonManque = [nombre] {
+        return QStringLiteral("elle annonce %1 fichiers, plus que son répertoire n'en contient (archive endommagée)")
+            .arg(nombre);
+    };
+    if (tailleRepertoire < nombre * TAILLE_CENTRALE) {
+        refuse(raisonManque());
+        return;
+    }
+    if (!f.seek(debutRepertoire)) {
+        refuse(QStringLiteral("le fichier n'a pas pu être lu (%1)").arg(TexteErreurFichier(f)));
         return;
     }
     // The directory is read entry by entry: what is kept is the entries, never a buffer sized by a header.
@@ -278,12 +382,14 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
     qint64 pos = 0;
     char p[TAILLE_CENTRALE];
     for (int k = 0; k < nombre; ++k) {
-        if (pos + TAILLE_CENTRALE > tailleRepertoire || f.read(p, TAILLE_CENTRALE) != TAILLE_CENTRALE) {
-            Erreur = 1;
+        // The directory ends before the count is reached: the count is wrong; anything else in its
+        // place: the directory is damaged.
+        if (pos + TAILLE_CENTRALE > tailleRepertoire) {
+            refuse(raisonManque());
             return;
         }
-        if (lit32(p) != SIGNATURE_CENTRALE) {
-            Erreur = 1;
+        if (f.read(p, TAILLE_CENTRALE) != TAILLE_CENTRALE || lit32(p) != SIGNATURE_CENTRALE) {
+            refuse(raisonRepertoireEndommage());
             return;
         }
         EntreeZip e;
@@ -305,13 +411,9 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
         e.LocalHeaderOffset = lit32(p + 42);
         pos += TAILLE_CENTRALE;
         const qint64 variable = longueurNom + longueurExtra + longueurCommentaire;
-        if (pos + variable > tailleRepertoire) {
-            Erreur = 1;
-            return;
-        }
-        const QByteArray champs = f.read(variable);
+        const QByteArray champs = pos + variable <= tailleRepertoire ? f.read(variable) : QByteArray();
         if (champs.size() != variable) {
-            Erreur = 1;
+            refuse(raisonRepertoireEndommage());
             return;
         }
         e.FileName = texteEntree(champs.left(longueurNom), e.Flags, e.VersionMadeBy);
@@ -363,6 +465,20 @@ struct BilanEntree {
     bool bon = true;
     bool ecritureEchouee = false; // the file could not be created or written: another key would not help
     QStringList messages;
+    QString raison;               // why the entry was not unpacked, for the report: the first fault
+
+    void echec(const QString &message, const QString &texte)
+    {
+        messages << message;
+        bon = false;
+        if (raison.isEmpty())
+            raison = texte;
+    }
+    void echecEcriture(const QString &cause)
+    {
+        echec(QStringLiteral("error writing file"), QStringLiteral("le fichier n'a pas pu être écrit (%1)").arg(cause));
+        ecritureEchouee = true;
+    }
 };
 
 // The name of a method in the report, where the property has none.
@@ -411,9 +527,7 @@ BilanEntree deballeEntree(QFile &f, const EntreeZip &z, qint64 debutDonnees, con
 
     FichierArchiveEnCours sortie;
     if (sortie.ouvre(z.FileName, dossier) != 0) {
-        b.messages << QStringLiteral("error writing file");
-        b.bon = false;
-        b.ecritureEchouee = true;
+        b.echecEcriture(sortie.raison());
         return b;
     }
     Cls_CRC32Init crc;
@@ -442,34 +556,23 @@ BilanEntree deballeEntree(QFile &f, const EntreeZip &z, qint64 debutDonnees, con
     }
 
     if (!ecritureBonne) {
-        b.messages << QStringLiteral("error writing file");
-        b.ecritureEchouee = true;
-        b.bon = false;
+        b.echecEcriture(sortie.raison());
     } else if (!lectureBonne) {
-        b.messages << QStringLiteral("Error in zipfile");
-        b.bon = false;
+        b.echec(QStringLiteral("Error in zipfile"), raisonArchiveEndommagee());
     } else {
-        if (produits == 0 && z.CRC32 != 0) {
-            b.messages << QStringLiteral("CRC error");
-            b.bon = false;
-        } else if (crc.CRC32() != z.CRC32) {
-            b.messages << QStringLiteral("CRC calculation failed");
-            b.bon = false;
-        }
-        if (produits != z.UncompressedSize) {
-            b.messages << QStringLiteral("Error in decompressed size");
-            b.bon = false;
-        }
-        if (b.bon && r != InflateTermine) {
-            b.messages << QStringLiteral("Error in compressed data");
-            b.bon = false;
-        }
+        const QString donneesEndommagees = QStringLiteral("ses données sont endommagées (contrôle CRC faux)");
+        if (produits == 0 && z.CRC32 != 0)
+            b.echec(QStringLiteral("CRC error"), donneesEndommagees);
+        else if (crc.CRC32() != z.CRC32)
+            b.echec(QStringLiteral("CRC calculation failed"), donneesEndommagees);
+        if (produits != z.UncompressedSize)
+            b.echec(QStringLiteral("Error in decompressed size"),
+                    QStringLiteral("sa taille décompressée n'est pas celle que l'archive annonce"));
+        if (b.bon && r != InflateTermine)
+            b.echec(QStringLiteral("Error in compressed data"), QStringLiteral("ses données compressées sont endommagées"));
     }
-    if (b.bon && sortie.termine(z.FileDate, z.FileTime) != 0) {
-        b.messages << QStringLiteral("error writing file");
-        b.ecritureEchouee = true;
-        b.bon = false;
-    }
+    if (b.bon && sortie.termine(z.FileDate, z.FileTime) != 0)
+        b.echecEcriture(sortie.raison());
     if (!b.bon)
         sortie.abandonne();
     return b;
@@ -491,6 +594,8 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
     QFile f(m_chemin);
     if (!f.open(QIODevice::ReadOnly)) {
         message(QStringLiteral("Error in zipfile"));
+        m_lignesRapport << ligneArchiveRefusee(m_chemin, QStringLiteral("le fichier n'a pas pu être lu (%1)")
+                                                             .arg(TexteErreurFichier(f)));
         Resultat = UnPackEntreeEnEchec;
         return;
     }
@@ -515,6 +620,12 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
         if (!ZippedFile[i])
             continue;
         const EntreeZip &z = m_entrees[size_t(i)];
+        // The entry's place in the archive cannot be read: it is left out, and the others are tried.
+        const auto endommagee = [&] {
+            message(QStringLiteral("Error in zipfile"));
+            m_lignesRapport << ligneEntree(z.FileName, raisonArchiveEndommagee());
+            echec(UnPackEntreeEnEchec);
+        };
         // A name refused is refused before any folder of its path is made.
         const bool sur = CheminArchiveSur(z.FileName);
         const bool tropLong = sur && NomTropLong(z.FileName, dossier);
@@ -532,8 +643,7 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
         ++fichiersDemandes;
         char local[TAILLE_LOCALE];
         if (!litA(f, z.LocalHeaderOffset, local, TAILLE_LOCALE) || lit32(local) != SIGNATURE_LOCALE) {
-            message(QStringLiteral("Error in zipfile"));
-            echec(UnPackEntreeEnEchec);
+            endommagee();
             continue;
         }
         const qint64 debutDonnees = qint64(z.LocalHeaderOffset) + TAILLE_LOCALE + lit16(local + 26) + lit16(local + 28);
@@ -541,15 +651,13 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
         // The sizes are checked against the archive itself before anything is read or kept.
         if (debutDonnees > taille || qint64(z.CompressedSize) > taille - debutDonnees
             || (chiffre && z.CompressedSize < quint32(Cls_Encrypt::TailleEnTete))) {
-            message(QStringLiteral("Error in zipfile"));
-            echec(UnPackEntreeEnEchec);
+            endommagee();
             continue;
         }
         if (z.Method != 0 && z.Method != 8 && z.Method != 9) {
             // Not a method this reader knows: the entry is left out and the report says so.
-            m_lignesRapport << QStringLiteral("[Attention] %1 non décompressé : méthode de compression %2 non prise en "
-                                              "charge")
-                                   .arg(z.FileName, nomMethodeRapport(z.Method, Method(i + 1)));
+            m_lignesRapport << ligneEntree(z.FileName, QStringLiteral("méthode de compression %1 non prise en charge")
+                                                           .arg(nomMethodeRapport(z.Method, Method(i + 1))));
             if (z.Method == 6 || z.Method == 7 || z.Method == 10)
                 echec(UnPackImpossible);
             continue;
@@ -571,8 +679,7 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
             }
             unsigned char enTete[Cls_Encrypt::TailleEnTete];
             if (!litA(f, debutDonnees, reinterpret_cast<char *>(enTete), Cls_Encrypt::TailleEnTete)) {
-                message(QStringLiteral("Error in zipfile"));
-                echec(UnPackEntreeEnEchec);
+                endommagee();
                 continue;
             }
             // The last header byte repeats the high byte of the CRC, or of the DOS time when the sizes
@@ -589,6 +696,9 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
             }
             if (formes.isEmpty()) {
                 message(QStringLiteral("Password is incorrect"));
+                m_lignesRapport << ligneEntree(z.FileName, formesMotDePasse.isEmpty()
+                                                               ? QStringLiteral("aucun mot de passe donné")
+                                                               : QStringLiteral("mot de passe incorrect"));
                 Resultat = UnPackMotDePasseRefuse;
                 break;
             }
@@ -607,10 +717,12 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
         }
         for (const QString &m : std::as_const(bilan.messages))
             message(m);
-        if (bilan.bon)
+        if (bilan.bon) {
             ++fichiersEcrits;
-        else
+        } else {
+            m_lignesRapport << ligneEntree(z.FileName, bilan.raison);
             echec(UnPackEntreeEnEchec);
+        }
     }
     f.close();
     if (fichiersDemandes > 0 && fichiersEcrits == 0)

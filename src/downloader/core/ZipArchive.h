@@ -25,7 +25,8 @@ struct EntreeZip {
     quint16 InternalAttributes = 0;
     quint32 ExternalAttributes = 0;
     quint32 LocalHeaderOffset = 0;
-    QString FileName;               // UTF-8 with flag bit 11, or valid UTF-8 from a Unix host; else Windows-1252
+    QString FileName;               // UTF-8 with flag bit 11, or valid UTF-8 from a Unix host; else Windows-1252,
+                                    // or code page 437 when it holds a byte Windows-1252 leaves undefined
     QByteArray ExtraField;
     QString FileComment;
 };
@@ -46,13 +47,15 @@ public:
     Cls_Zip(const Cls_Zip &) = delete;
     Cls_Zip &operator=(const Cls_Zip &) = delete;
 
-    // Reads the archive's directory. Erreur 0 when read (an archive without entries included),
-    // 1 when the file cannot be read or is not a ZIP archive. An archive this reader would only read in
-    // part is refused (Erreur 1) with a report line (LignesRapport): one in the ZIP64 format (a ZIP64 end
-    // record or locator, sizes or offsets at their 32-bit maximum, a ZIP64 extra field in a central or
-    // local header, a count of 65,535 with more entries in the directory), one file of an archive split
-    // over several (disk numbers other than 0), or one holding more entries than its end record counts.
-    // An ordinary archive of exactly 65,535 entries is read whole.
+    // Reads the archive's directory. Erreur 0 when read (an archive without entries included), 1 when it
+    // is refused, always with a report line (LignesRapport) that says why: the file cannot be read, is
+    // empty, is not a ZIP archive (an HTML page, a 7-Zip archive, a piece of a split archive), lacks its
+    // end record or directory (cut short, first or last volume of a split), counts more entries than its
+    // directory holds or a comment longer than what is left, or would be read only in part: ZIP64 (a ZIP64
+    // end record, or a locator whose fields agree with one; sizes or offsets at their 32-bit maximum; a
+    // ZIP64 extra field in a central or local header; a count of 65,535 with more entries in the
+    // directory), one file of an archive split over several (disk numbers other than 0), or one holding
+    // more entries than its end record counts. An ordinary archive of exactly 65,535 entries is read whole.
     void Get_Contents(const QString &ZipName, int &Erreur);
     // Unpacks the entries whose flag is true (ZippedFile[i] stands for entry i + 1; its size must be
     // FileCount()) into ToPath. Resultat: see UnPackTermine and the following codes. An entry of a
@@ -62,7 +65,7 @@ public:
     // The memory used stays the same whatever the entries' sizes.
     void UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &Resultat);
     // Lines for the download report left by the last Get_Contents (an archive refused) or UnPack (entries
-    // left out, in entry order).
+    // left out or that failed, in entry order, each with its reason in French).
     QStringList LignesRapport() const;
     // The program never packs: does nothing, Resultat 0.
     void Pack(const QString &ZipName, const QStringList &Files, int CompType, int CompLevel, bool IncludeDir,

@@ -2,12 +2,14 @@
 
 #include "downloader/core/NomsLocaux.h"
 #include "platform/Dialogues.h"
+#include "platform/ErreursSysteme.h"
 #include "shared/FonctionsFichier.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <unistd.h>
@@ -156,15 +158,20 @@ FichierArchiveEnCours::~FichierArchiveEnCours() { abandonne(); }
 int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossier)
 {
     abandonne();
-    if (!CheminArchiveSur(NomFichier))
+    m_raison.clear();
+    if (!CheminArchiveSur(NomFichier)) {
+        m_raison = QStringLiteral("nom refusé");
         return 1;
+    }
     QString dossier = Dossier;
     if (!dossier.endsWith(QLatin1Char('\\')) && !dossier.endsWith(QLatin1Char('/')))
         dossier += SeparateurChemin();
     m_cible = separateursUniformes(dossier + NomFichier);
     const QString rep = DossierDuChemin(m_cible);
-    if (rep.isEmpty() || !CreeDossiers(rep, &m_dossiersCrees))
+    if (rep.isEmpty() || !CreeDossiers(rep, &m_dossiersCrees)) {
+        m_raison = QStringLiteral("ses dossiers n'ont pas pu être créés");
         return 1;
+    }
     // A fresh name in the destination folder, so that the final rename replaces the file in one step.
     for (int essai = 0; essai < 8; ++essai) {
         const QString nom = rep + QStringLiteral(".cueillon-%1.part")
@@ -172,6 +179,7 @@ int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossi
         m_temporaire.setFileName(nom);
         if (m_temporaire.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             return 0;
+        m_raison = TexteErreurFichier(m_temporaire);
         if (!QFileInfo::exists(nom))
             break;
     }
@@ -184,8 +192,10 @@ bool FichierArchiveEnCours::ecrit(const char *Octets, qint64 Taille)
 {
     while (Taille > 0) {
         const qint64 n = m_temporaire.write(Octets, Taille);
-        if (n <= 0)
+        if (n <= 0) {
+            m_raison = TexteErreurFichier(m_temporaire);
             return false;
+        }
         Octets += n;
         Taille -= n;
     }
@@ -194,8 +204,10 @@ bool FichierArchiveEnCours::ecrit(const char *Octets, qint64 Taille)
 
 int FichierArchiveEnCours::termine(int DateDOS, int HeureDOS)
 {
-    if (!m_temporaire.isOpen())
+    if (!m_temporaire.isOpen()) {
+        m_raison = QStringLiteral("fichier non ouvert");
         return 1;
+    }
     if (DateDOS != 0 || HeureDOS != 0) {
         const QDateTime d = DateHeureDOS(DateDOS, HeureDOS);
         if (d.isValid())
@@ -203,12 +215,14 @@ int FichierArchiveEnCours::termine(int DateDOS, int HeureDOS)
     }
     m_temporaire.close();
     if (m_temporaire.error() != QFileDevice::NoError) {
+        m_raison = TexteErreurFichier(m_temporaire);
         abandonne();
         return 1;
     }
     // rename() replaces an existing file in one step (and refuses to replace a folder).
     if (std::rename(QFile::encodeName(m_temporaire.fileName()).constData(), QFile::encodeName(m_cible).constData())
         != 0) {
+        m_raison = TexteErreurSysteme(errno);
         abandonne();
         return 1;
     }

@@ -59,9 +59,12 @@ public:
     void abandonne();
     // Full path of the destination file.
     QString chemin() const { return m_cible; }
+    // Why the last ouvre, ecrit or termine failed, in words ("nom de fichier trop long").
+    QString raison() const { return m_raison; }
 
 private:
     QFile m_temporaire;
     QString m_cible;
     QStringList m_dossiersCrees;
+    QString m_raison;
 };

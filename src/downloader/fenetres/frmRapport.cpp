@@ -1,6 +1,7 @@
 #include "downloader/fenetres/frmRapport.h"
 
 #include "downloader/core/TelechargementSelection.h"
+#include "downloader/fenetres/LigneRapportDelegue.h"
 #include "platform/widgets/Fenetre.h"
 #include "platform/widgets/Jauge.h"
 
@@ -22,6 +23,7 @@ frmRapport::frmRapport(TelechargementSelection &run, QWidget *parent)
     // A long line (a path) wraps within the window's width, anywhere when it has no blank, so that it
     // can be read whole; its tooltip shows it too.
     List1->setWordWrap(true);
+    List1->setItemDelegate(new LigneRapportDelegue(List1));
     List1->setTextElideMode(Qt::ElideNone);
     List1->setResizeMode(QListView::Adjust);
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
