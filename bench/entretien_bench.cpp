@@ -20,6 +20,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -47,6 +48,16 @@ double lance(std::vector<std::string> args)
     int statut = 0;
     waitpid(pid, &statut, 0);
     return secondesDepuis(t0);
+}
+
+// Processor time of the whole process (all its threads, user and system) so far: the part of a job's
+// time that the other processes of a busy machine do not lengthen much.
+double secondesProcesseur()
+{
+    struct rusage u;
+    ::getrusage(RUSAGE_SELF, &u);
+    const auto s = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return s(u.ru_utime) + s(u.ru_stime);
 }
 
 // A work folder holding a fresh copy of the benchmark store; returns the time `cp` took for the store
@@ -102,22 +113,25 @@ void contreCp(benchmark::State &state, const QString &nom, bool deuxFichiers, Jo
         state.SkipWithError("magasin de banc impossible");
         return;
     }
-    std::vector<double> ratios, ratiosSync;
+    std::vector<double> ratios, ratiosSync, processeur;
     for (auto _ : state) {
         double refSync = 0;
         const double ref = copieDeTravail(m, dossierTravail(), deuxFichiers, &refSync);
+        const double p0 = secondesProcesseur();
         const auto t0 = Horloge::now();
         if (!job()) {
             state.SkipWithError("le traitement a échoué");
             break;
         }
         const double t = secondesDepuis(t0);
+        processeur.push_back((secondesProcesseur() - p0) * 1000);
         state.SetIterationTime(t);
         ratios.push_back(t / ref);
         ratiosSync.push_back(t / refSync);
     }
     state.counters["ratio"] = mediane(ratios);
     state.counters["ratio_sync"] = mediane(ratiosSync);
+    state.counters["processeur_ms"] = mediane(processeur);
     state.counters["recettes"] = m.nbRecettes;
     gardeMagasin(nom);
     QDir(dossierTravail()).removeRecursively();

@@ -1,6 +1,7 @@
 // A store file mapped read-only in memory, for the bulk walks and rewrites that read it whole.
 #pragma once
 #include "recipes/FichierBrut.h"
+#include "shared/Tranches.h"
 #include <QByteArray>
 #include <algorithm>
 #include <cstdint>
@@ -57,6 +58,21 @@ public:
     }
     // The bytes, or nullptr when the file could be neither mapped nor read.
     const char *donnees() const { return d_; }
+    // Maps every page now, several threads each taking a part, for a reader all over the file that
+    // would otherwise fault them in one at a time (each fault a trip through the system, far dearer than
+    // mapping a page among many). Only a hint: where the system cannot, the pages are faulted in as read.
+    void peuple() const
+    {
+#ifdef MADV_POPULATE_READ
+        if (!projete_)
+            return;
+        constexpr qint64 kPart = qint64(8) << 20;
+        RepartitTranches(int((taille_ + kPart - 1) / kPart), FilsDisponibles(8), [this, kPart](int t) {
+            const qint64 a = qint64(t) * kPart;
+            ::madvise(const_cast<char *>(d_) + a, size_t(std::min(kPart, taille_ - a)), MADV_POPULATE_READ);
+        });
+#endif
+    }
     // Unmaps the pages read so far from this process (they stay in the system's cache, and the bytes stay
     // readable: a later read maps them again). A reader all over a large file keeps its memory bounded so.
     void relache() const { relache(0, taille_); }

@@ -383,8 +383,12 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     const bool entreesDabord = !travail.ordre.empty() && !travail.change && !travail.recadre && e1 && e2;
     // Where nothing is written anew, the places of all the pieces in the new files are known before any
     // is written: they are noted, then written by several threads.
-    if (entreesDabord)
+    // A file read all over has all its pages mapped at once when its copy starts (the entries' let go of
+    // before the texts'): page by page, the faults cost more than the copy.
+    if (entreesDabord) {
+        p1.peuple();
         c1.differe(size_t(total) + 2);
+    }
     if (!travail.change)
         c2.differe(size_t(total) + 1);
     for (int k = 1; entreesDabord && ok && k <= total; ++k) {
@@ -397,6 +401,8 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         ok = ok && c1.termine() && e1->lanceSynchronisation();
         p1.relache();
     }
+    if (lecture == FichierProjete::Lecture::Dispersee)
+        p2.peuple();
     for (int k = 1; ok && k <= total; ++k) {
         if (travail.arret && travail.arret())
             return IssueReecriture::Arretee;

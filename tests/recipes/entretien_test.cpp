@@ -210,15 +210,17 @@ TEST_F(Entretien, TriSelonLesClesPourToutLeJeuDeCaracteres)
 // blanks around, empty and blank titles, titles that begin others, and repeats: one in two titles of the
 // larger store repeats an earlier one, a few repeat a title with other blanks or case, and one title's key
 // is longer than the room the sort gives keys at a time. The order is that of the keys compared as text,
-// equal keys in store order.
+// equal keys in store order; the sorted files hold each recipe's entry and text bytes in that order, the
+// larger store's texts spanning several of the tranches and blocks the new files are written in.
 TEST_F(Entretien, TriDeTitresPresqueTousDistincts)
 {
     struct Cas {
         int recettes;
         int repetitionsSur10; // titles out of ten that repeat an earlier title
         quint32 graine;
+        int corps; // bytes of each text's body, the recipe's number first
     };
-    for (const Cas cas : {Cas{3000, 0, 29}, Cas{40000, 5, 7}}) {
+    for (const Cas cas : {Cas{3000, 0, 29, 1}, Cas{40000, 5, 7, 300}}) {
         SCOPED_TRACE(cas.recettes);
         const QByteArray prefixes[] = {"", "Tarte aux pommes du dimanche ", "TARTE AUX POMMES DU DIMANCHE",
                                        QByteArray("Tarte aux pommes du dimanche\x00", 29), " tarte aux pommes du dimanch",
@@ -232,7 +234,7 @@ TEST_F(Entretien, TriDeTitresPresqueTousDistincts)
             return (x >> 8) % n;
         };
         QByteArray entrees, textes;
-        std::vector<QByteArray> titres;
+        std::vector<QByteArray> titres, entreesSeules, textesSeuls;
         std::vector<std::pair<QString, int>> cles;
         for (int i = 0; i < cas.recettes; ++i) {
             QByteArray t;
@@ -248,8 +250,11 @@ TEST_F(Entretien, TriDeTitresPresqueTousDistincts)
                     t += hasard(20) == 0 ? nul : lettres.mid(hasard(quint32(lettres.size())), 1);
             }
             titres.push_back(t);
-            entrees += t + "\r\n\r\n\r\n\r\n0\r\n2\r\n";
-            textes += "(1)x";
+            entreesSeules.push_back(t + "\r\n\r\n\r\n\r\n0\r\n2\r\n");
+            textesSeuls.push_back("(" + QByteArray::number(cas.corps) + ")"
+                                  + QByteArray::number(i).leftJustified(cas.corps, 'x', true));
+            entrees += entreesSeules.back();
+            textes += textesSeuls.back();
             cles.emplace_back(CleTriTitre(Codec1252::decode(t)), i + 1);
         }
         ASSERT_TRUE(writeBytes(CheminsFichiers.CheminRecettes, entrees));
@@ -257,6 +262,14 @@ TEST_F(Entretien, TriDeTitresPresqueTousDistincts)
         recharge();
         ASSERT_EQ(NbRecettes, cas.recettes);
         verifieOrdreDesCles(cles);
+        QByteArray entreesTriees, textesTries;
+        for (const auto &[cle, n] : cles) {
+            entreesTriees += entreesSeules[size_t(n - 1)];
+            textesTries += textesSeuls[size_t(n - 1)];
+        }
+        ASSERT_EQ(TrieMagasin().issue, IssueReecriture::Faite);
+        EXPECT_TRUE(readBytes(CheminsFichiers.CheminRecettes) == entreesTriees);
+        EXPECT_TRUE(readBytes(CheminsFichiers.CheminRecettes2) == textesTries);
     }
 }
 
