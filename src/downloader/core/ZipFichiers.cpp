@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -129,31 +132,43 @@ bool CheminArchiveSur(const QString &NomFichier)
     return true;
 }
 
-bool NomTropLong(const QString &NomFichier, const QString &Dossier)
+LimitesNoms LimitesNomsDossier(const QString &Dossier)
 {
     QString dossier = QFileInfo(Dossier).absoluteFilePath();
     if (!dossier.endsWith(QLatin1Char('/')))
         dossier += QLatin1Char('/');
-    const QByteArray systeme = QFile::encodeName(dossier);
-    long maxNom = pathconf(systeme.constData(), _PC_NAME_MAX);
-    long maxChemin = pathconf(systeme.constData(), _PC_PATH_MAX);
-    if (maxNom <= 0)
-        maxNom = NAME_MAX;
-    if (maxChemin <= 0)
-        maxChemin = PATH_MAX;
+    LimitesNoms l;
+    l.dossierSysteme = QFile::encodeName(dossier);
+    l.maxNom = pathconf(l.dossierSysteme.constData(), _PC_NAME_MAX);
+    l.maxChemin = pathconf(l.dossierSysteme.constData(), _PC_PATH_MAX);
+    if (l.maxNom <= 0)
+        l.maxNom = NAME_MAX;
+    if (l.maxChemin <= 0)
+        l.maxChemin = PATH_MAX;
+    return l;
+}
+
+bool NomTropLong(const QString &NomFichier, const LimitesNoms &Limites)
+{
     const QString nom = separateursUniformes(NomFichier);
     for (const QString &partie : nom.split(QLatin1Char('/')))
-        if (QFile::encodeName(partie).size() > maxNom)
+        if (QFile::encodeName(partie).size() > Limites.maxNom)
             return true;
     // The path and the work file beside it, each with its final NUL.
-    const qsizetype chemin = systeme.size() + QFile::encodeName(nom).size();
-    const qsizetype travail = systeme.size() + QFile::encodeName(DossierDuChemin(nom)).size() + TAILLE_NOM_TRAVAIL;
-    return std::max(chemin, travail) + 1 > maxChemin;
+    const qsizetype systeme = Limites.dossierSysteme.size();
+    const qsizetype chemin = systeme + QFile::encodeName(nom).size();
+    const qsizetype travail = systeme + QFile::encodeName(DossierDuChemin(nom)).size() + TAILLE_NOM_TRAVAIL;
+    return std::max(chemin, travail) + 1 > Limites.maxChemin;
+}
+
+bool NomTropLong(const QString &NomFichier, const QString &Dossier)
+{
+    return NomTropLong(NomFichier, LimitesNomsDossier(Dossier));
 }
 
 FichierArchiveEnCours::~FichierArchiveEnCours() { abandonne(); }
 
-int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossier)
+int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossier, bool DossiersPrets)
 {
     abandonne();
     if (!CheminArchiveSur(NomFichier))
@@ -163,27 +178,37 @@ int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossi
         dossier += SeparateurChemin();
     m_cible = separateursUniformes(dossier + NomFichier);
     const QString rep = DossierDuChemin(m_cible);
-    if (rep.isEmpty() || !CreeDossiers(rep, &m_dossiersCrees))
+    if (rep.isEmpty() || (!DossiersPrets && !CreeDossiers(rep, &m_dossiersCrees)))
         return 1;
     // A fresh name in the destination folder, so that the final rename replaces the file in one step.
+    // The descriptor is used as it is: one system call per write, and the times set on it at the end.
+    const QByteArray repSysteme = QFile::encodeName(rep);
     for (int essai = 0; essai < 8; ++essai) {
-        const QString nom = rep + QStringLiteral(".cueillon-%1.part")
-                                      .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-        m_temporaire.setFileName(nom);
-        if (m_temporaire.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        char nom[TAILLE_NOM_TRAVAIL + 1];
+        std::snprintf(nom, sizeof nom, ".cueillon-%016llx.part",
+                      static_cast<unsigned long long>(QRandomGenerator::global()->generate64()));
+        const QByteArray chemin = repSysteme + nom;
+        m_fd = ::open(chemin.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            m_temporaire = chemin;
             return 0;
-        if (!QFileInfo::exists(nom))
+        }
+        if (errno != EEXIST)
             break;
     }
-    m_temporaire.setFileName(QString());
-    RetireDossiersCrees(m_dossiersCrees);
+    if (!DossiersPrets)
+        RetireDossiersCrees(m_dossiersCrees);
     return 1;
 }
 
 bool FichierArchiveEnCours::ecrit(const char *Octets, qint64 Taille)
 {
+    if (m_fd < 0)
+        return false;
     while (Taille > 0) {
-        const qint64 n = m_temporaire.write(Octets, Taille);
+        const ssize_t n = ::write(m_fd, Octets, size_t(qMin<qint64>(Taille, qint64(1) << 30)));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             return false;
         Octets += n;
@@ -194,36 +219,49 @@ bool FichierArchiveEnCours::ecrit(const char *Octets, qint64 Taille)
 
 int FichierArchiveEnCours::termine(int DateDOS, int HeureDOS)
 {
-    if (!m_temporaire.isOpen())
+    if (m_fd < 0)
         return 1;
     if (DateDOS != 0 || HeureDOS != 0) {
+        // Last access now, last write at the entry's date: one call for both. A date the file system
+        // cannot take leaves the file's own times, as before.
         const QDateTime d = DateHeureDOS(DateDOS, HeureDOS);
-        if (d.isValid())
-            fixeDatesOuvert(m_temporaire, d, QDateTime::currentDateTime(), d);
+        if (d.isValid()) {
+            const qint64 ms = d.toMSecsSinceEpoch();
+            struct timespec dates[2];
+            dates[0].tv_sec = 0;
+            dates[0].tv_nsec = UTIME_NOW;
+            dates[1].tv_sec = time_t(ms / 1000);
+            dates[1].tv_nsec = long((ms % 1000) * 1000000);
+            futimens(m_fd, dates);
+        }
     }
-    m_temporaire.close();
-    if (m_temporaire.error() != QFileDevice::NoError) {
+    const int fd = m_fd;
+    m_fd = -1;
+    // close() reports a delayed writing error (a full disk on a network file system): the file is then
+    // not put in place.
+    if (::close(fd) != 0) {
         abandonne();
         return 1;
     }
     // rename() replaces an existing file in one step (and refuses to replace a folder).
-    if (std::rename(QFile::encodeName(m_temporaire.fileName()).constData(), QFile::encodeName(m_cible).constData())
-        != 0) {
+    if (std::rename(m_temporaire.constData(), QFile::encodeName(m_cible).constData()) != 0) {
         abandonne();
         return 1;
     }
-    m_temporaire.setFileName(QString());
+    m_temporaire.clear();
     m_dossiersCrees.clear();
     return 0;
 }
 
 void FichierArchiveEnCours::abandonne()
 {
-    if (!m_temporaire.fileName().isEmpty()) {
-        if (m_temporaire.isOpen())
-            m_temporaire.close();
-        QFile::remove(m_temporaire.fileName());
-        m_temporaire.setFileName(QString());
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporaire.isEmpty()) {
+        ::unlink(m_temporaire.constData());
+        m_temporaire.clear();
     }
     // The folders made for a file that is not put in place go with it.
     RetireDossiersCrees(m_dossiersCrees);

@@ -33,6 +33,14 @@ bool CheminArchiveSur(const QString &NomFichier);
 // True when the file system would refuse the name written into the folder: a part longer than the
 // longest name it keeps, or the whole path (or the work file beside it) longer than the longest path.
 bool NomTropLong(const QString &NomFichier, const QString &Dossier);
+// The destination folder's limits, found once for all the names written into it.
+struct LimitesNoms {
+    QByteArray dossierSysteme; // absolute, with its final "/", in the file system's encoding
+    long maxNom = 0;
+    long maxChemin = 0;
+};
+LimitesNoms LimitesNomsDossier(const QString &Dossier);
+bool NomTropLong(const QString &NomFichier, const LimitesNoms &Limites);
 
 // Writes one entry's data as Dossier & NomFichier (the name may hold "/" or "\" folders), creating the
 // folders, replacing an existing file, and giving it the DOS date and time when either is not 0.
@@ -52,7 +60,9 @@ public:
 
     // 0 when the temporary file is open (the folders then exist); non-zero otherwise, and no folder is
     // left of those made for it. The folders made are removed again when the file is abandoned.
-    int ouvre(const QString &NomFichier, const QString &Dossier);
+    // With DossiersPrets the caller has made the folders: none is made or removed here, and no box is
+    // shown, so that the file can be written on a worker thread.
+    int ouvre(const QString &NomFichier, const QString &Dossier, bool DossiersPrets = false);
     bool ecrit(const char *Octets, qint64 Taille);
     // Puts the file in place with the DOS date and time (when either is not 0); 0 on success.
     int termine(int DateDOS, int HeureDOS);
@@ -61,7 +71,8 @@ public:
     QString chemin() const { return m_cible; }
 
 private:
-    QFile m_temporaire;
+    int m_fd = -1;           // the temporary file, written without buffering of its own
+    QByteArray m_temporaire; // its name in the file system's encoding, empty when there is none
     QString m_cible;
     QStringList m_dossiersCrees;
 };
