@@ -482,6 +482,22 @@ BilanEntree deballeEntree(QFile &f, const EntreeZip &z, qint64 debutDonnees, con
         sortie.abandonne();
     return b;
 }
+// Where an entry's data begin, after its local header; -1 when the header is not there or the sizes do not
+// fit in the archive (the entry then fails with "Error in zipfile"). The sizes are checked against the
+// archive itself before anything is read or kept.
+qint64 debutDonneesEntree(QFile &f, qint64 taille, const EntreeZip &z)
+{
+    char local[TAILLE_LOCALE];
+    if (!litA(f, z.LocalHeaderOffset, local, TAILLE_LOCALE) || lit32(local) != SIGNATURE_LOCALE)
+        return -1;
+    const qint64 debut = qint64(z.LocalHeaderOffset) + TAILLE_LOCALE + lit16(local + 26) + lit16(local + 28);
+    const bool chiffre = z.Flags & 1;
+    if (debut > taille || qint64(z.CompressedSize) > taille - debut
+        || (chiffre && z.CompressedSize < quint32(Cls_Encrypt::TailleEnTete)))
+        return -1;
+    return debut;
+}
+
 // Unpacks the entries that need no password on worker threads, each with its own reading of the archive,
 // its own decoder and its own buffers: the memory stays bounded by the number of workers, not by the
 // entries. The results are taken back in the order the entries were given, so that the messages and the
@@ -506,13 +522,13 @@ public:
     AtelierDeballage &operator=(const AtelierDeballage &) = delete;
 
     // False when no worker could be started (threads refused): the caller then unpacks the entry itself.
-    bool confie(const EntreeZip &z, qint64 debutDonnees)
+    bool confie(const EntreeZip &z)
     {
         if (!demarre())
             return false;
         {
             std::lock_guard<std::mutex> verrou(m_mutex);
-            m_taches.push_back(std::make_unique<Tache>(Tache{&z, debutDonnees, {}, false}));
+            m_taches.push_back(std::make_unique<Tache>(Tache{&z, {}, false}));
             m_aFaire.push_back(m_taches.back().get());
         }
         m_travail.notify_one();
@@ -539,7 +555,6 @@ public:
 private:
     struct Tache {
         const EntreeZip *z;
-        qint64 debutDonnees;
         BilanEntree bilan;
         bool faite;
     };
@@ -562,6 +577,7 @@ private:
     {
         QFile f(m_archive);
         const bool ouvert = f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        const qint64 taille = ouvert ? f.size() : 0;
         DecodeurInflate decodeur;
         decodeur.afficheErreurTable(false);
         std::unique_ptr<unsigned char[]> tamponCopie;
@@ -576,8 +592,9 @@ private:
                 m_aFaire.pop_front();
             }
             BilanEntree b;
-            if (ouvert) {
-                b = deballeEntree(f, *t->z, t->debutDonnees, nullptr, m_dossier, decodeur, tamponCopie, true);
+            const qint64 debut = ouvert ? debutDonneesEntree(f, taille, *t->z) : -1;
+            if (debut >= 0) {
+                b = deballeEntree(f, *t->z, debut, nullptr, m_dossier, decodeur, tamponCopie, true);
             } else {
                 b.messages << QStringLiteral("Error in zipfile");
                 b.bon = false;
@@ -690,25 +707,45 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
             continue;
         }
         ++fichiersDemandes;
-        char local[TAILLE_LOCALE];
-        if (!litA(f, z.LocalHeaderOffset, local, TAILLE_LOCALE) || lit32(local) != SIGNATURE_LOCALE) {
-            resultatsAtelier(true);
-            message(QStringLiteral("Error in zipfile"));
-            echec(UnPackEntreeEnEchec);
-            continue;
-        }
-        const qint64 debutDonnees = qint64(z.LocalHeaderOffset) + TAILLE_LOCALE + lit16(local + 26) + lit16(local + 28);
         const bool chiffre = z.Flags & 1;
-        // The sizes are checked against the archive itself before anything is read or kept.
-        if (debutDonnees > taille || qint64(z.CompressedSize) > taille - debutDonnees
-            || (chiffre && z.CompressedSize < quint32(Cls_Encrypt::TailleEnTete))) {
-            resultatsAtelier(true);
+        const bool methodeConnue = z.Method == 0 || z.Method == 8 || z.Method == 9;
+        // The folders of the file are made here, on this thread, where a failure can be shown; those made
+        // for a file that then fails are removed at the end.
+        const auto dossiersFaits = [&] {
+            const QString repertoire = DossierDuChemin(dossier + z.FileName);
+            if (dossiersPresents.contains(repertoire))
+                return true;
+            QStringList faits;
+            if (!CreeDossiers(repertoire, &faits)) {
+                resultatsAtelier(true);
+                message(QStringLiteral("error writing file"));
+                echec(UnPackEntreeEnEchec);
+                return false;
+            }
+            dossiersPresents.insert(repertoire);
+            dossiersARetirer += faits;
+            return true;
+        };
+        if (!chiffre && methodeConnue) {
+            if (!dossiersFaits())
+                continue;
+            if (atelier.confie(z)) {
+                // A few entries ahead of the workers at most: the oldest is waited for past that.
+                BilanEntree plusAncien;
+                if (atelier.enCours() > atelier.limite() && atelier.plusAncienne(plusAncien, true))
+                    bilanPris(plusAncien);
+                resultatsAtelier(false);
+                continue;
+            }
+        }
+        resultatsAtelier(true);
+        const qint64 debutDonnees = debutDonneesEntree(f, taille, z);
+        if (debutDonnees < 0) {
             message(QStringLiteral("Error in zipfile"));
             echec(UnPackEntreeEnEchec);
             continue;
         }
-        if (z.Method != 0 && z.Method != 8 && z.Method != 9) {
-            resultatsAtelier(true);
+        if (!methodeConnue) {
             // Not a method this reader knows: the entry is left out and the report says so.
             m_lignesRapport << QStringLiteral("[Attention] %1 non décompressé : méthode de compression %2 non prise en "
                                               "charge")
@@ -717,29 +754,8 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
                 echec(UnPackImpossible);
             continue;
         }
-
-        // The folders of the file are made here, on this thread, where a failure can be shown.
-        const QString repertoire = DossierDuChemin(dossier + z.FileName);
-        if (!dossiersPresents.contains(repertoire)) {
-            QStringList faits;
-            if (!CreeDossiers(repertoire, &faits)) {
-                resultatsAtelier(true);
-                message(QStringLiteral("error writing file"));
-                echec(UnPackEntreeEnEchec);
-                continue;
-            }
-            dossiersPresents.insert(repertoire);
-            dossiersARetirer += faits;
-        }
-        if (!chiffre && atelier.confie(z, debutDonnees)) {
-            // A few entries ahead of the workers at most: the oldest is waited for past that.
-            BilanEntree plusAncien;
-            if (atelier.enCours() > atelier.limite() && atelier.plusAncienne(plusAncien, true))
-                bilanPris(plusAncien);
-            resultatsAtelier(false);
+        if (!dossiersFaits())
             continue;
-        }
-        resultatsAtelier(true);
 
         // With a password, the forms whose check byte fits, in the order they are tried.
         QList<qsizetype> formes;

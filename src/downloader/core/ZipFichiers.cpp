@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,29 @@ bool fixeDatesOuvert(QFile &f, const QDateTime &creation, const QDateTime &acces
 bool ouvrePourDates(QFile &f)
 {
     return f.open(QIODevice::ReadOnly) || f.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+// Puts the work file in place of the destination in one step, the destination always holding either its
+// old content or the new one whole. An existing file is swapped with the work file and the old content
+// then removed: a plain rename over an existing file makes ext4 write the new data out at once, which
+// for thousands of small files costs more than the unpacking itself. Where the swap is not available,
+// rename() replaces the file in one step too. A folder is never replaced.
+bool remplace(const QByteArray &travail, const QByteArray &cible)
+{
+    const auto renomme = [&](unsigned drapeaux) {
+        return syscall(SYS_renameat2, AT_FDCWD, travail.constData(), AT_FDCWD, cible.constData(), drapeaux) == 0;
+    };
+    // Most often nothing stands there yet: one call.
+    if (renomme(RENAME_NOREPLACE))
+        return true;
+    if (errno == EEXIST && renomme(RENAME_EXCHANGE)) {
+        if (::unlink(travail.constData()) == 0)
+            return true;
+        // The destination was a folder (or the old file cannot be removed): everything back as it was.
+        renomme(RENAME_EXCHANGE);
+        return false;
+    }
+    return std::rename(travail.constData(), cible.constData()) == 0;
 }
 }
 
@@ -182,23 +207,30 @@ int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossi
         return 1;
     // A fresh name in the destination folder, so that the final rename replaces the file in one step.
     // The descriptor is used as it is: one system call per write, and the times set on it at the end.
-    const QByteArray repSysteme = QFile::encodeName(rep);
+    m_repSysteme = QFile::encodeName(rep);
+    if (ouvreSousNomDeTravail())
+        return 0;
+    if (!DossiersPrets)
+        RetireDossiersCrees(m_dossiersCrees);
+    return 1;
+}
+
+bool FichierArchiveEnCours::ouvreSousNomDeTravail()
+{
     for (int essai = 0; essai < 8; ++essai) {
         char nom[TAILLE_NOM_TRAVAIL + 1];
         std::snprintf(nom, sizeof nom, ".cueillon-%016llx.part",
                       static_cast<unsigned long long>(QRandomGenerator::global()->generate64()));
-        const QByteArray chemin = repSysteme + nom;
+        const QByteArray chemin = m_repSysteme + nom;
         m_fd = ::open(chemin.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
             m_temporaire = chemin;
-            return 0;
+            return true;
         }
         if (errno != EEXIST)
-            break;
+            return false;
     }
-    if (!DossiersPrets)
-        RetireDossiersCrees(m_dossiersCrees);
-    return 1;
+    return false;
 }
 
 bool FichierArchiveEnCours::ecrit(const char *Octets, qint64 Taille)
@@ -235,6 +267,7 @@ int FichierArchiveEnCours::termine(int DateDOS, int HeureDOS)
             futimens(m_fd, dates);
         }
     }
+    const QByteArray cible = QFile::encodeName(m_cible);
     const int fd = m_fd;
     m_fd = -1;
     // close() reports a delayed writing error (a full disk on a network file system): the file is then
@@ -243,8 +276,7 @@ int FichierArchiveEnCours::termine(int DateDOS, int HeureDOS)
         abandonne();
         return 1;
     }
-    // rename() replaces an existing file in one step (and refuses to replace a folder).
-    if (std::rename(m_temporaire.constData(), QFile::encodeName(m_cible).constData()) != 0) {
+    if (!remplace(m_temporaire, cible)) {
         abandonne();
         return 1;
     }

@@ -71,8 +71,10 @@ public:
     QString chemin() const { return m_cible; }
 
 private:
+    bool ouvreSousNomDeTravail();
     int m_fd = -1;           // the temporary file, written without buffering of its own
     QByteArray m_temporaire; // its name in the file system's encoding, empty when there is none
+    QByteArray m_repSysteme; // its folder, with its final separator
     QString m_cible;
     QStringList m_dossiersCrees;
 };
