@@ -1048,3 +1048,45 @@ TEST_F(Zip, ManyEntriesGiveTheirMessagesAndFilesInTheirOrder)
         EXPECT_EQ(arbre(dossier), arbreAttendu);
     }
 }
+
+// What stands at an entry's name: a file is replaced whole, a link is replaced (its target untouched), a
+// folder is never replaced; no work file is left in any case.
+TEST_F(Zip, WhatStandsAtAnEntrysNameIsReplacedOrKept)
+{
+    struct Cas {
+        const char *nom;
+        const char *present; // "fichier", "lien", "dossier"
+        bool remplace;
+    };
+    const std::vector<Cas> cas = {{"file", "fichier", true}, {"link", "lien", true}, {"folder", "dossier", false}};
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString dossier = chemin(QStringLiteral("x-%1").arg(QString::fromLatin1(c.nom)));
+        const QString cible = dossier + QStringLiteral("/a.txt");
+        const QString ailleurs = chemin(QStringLiteral("ailleurs-%1.txt").arg(QString::fromLatin1(c.nom)));
+        testsupport::writeBytes(ailleurs, "cible du lien");
+        const QString present = QString::fromLatin1(c.present);
+        if (present == QLatin1String("fichier"))
+            testsupport::writeBytes(cible, "ancien");
+        else if (present == QLatin1String("lien")) {
+            QDir().mkpath(dossier);
+            ASSERT_TRUE(QFile::link(ailleurs, cible));
+        } else
+            testsupport::writeBytes(cible + QStringLiteral("/dedans.txt"), "garde");
+        const QString archive = ecritArchive(QStringLiteral("r-%1.zip").arg(QString::fromLatin1(c.nom)),
+                                             construitZip({{"a.txt", "nouveau"}, {"b.txt", "b"}}));
+        RepondeurScripte r;
+        EXPECT_EQ(deballe(archive, dossier), c.remplace ? UnPackTermine : UnPackEntreeEnEchec);
+        const QFileInfo info(cible);
+        if (c.remplace) {
+            EXPECT_FALSE(info.isSymLink());
+            EXPECT_EQ(testsupport::readBytes(cible), QByteArray("nouveau"));
+        } else {
+            EXPECT_TRUE(info.isDir());
+            EXPECT_EQ(testsupport::readBytes(cible + QStringLiteral("/dedans.txt")), QByteArray("garde"));
+        }
+        EXPECT_EQ(testsupport::readBytes(ailleurs), QByteArray("cible du lien"));
+        EXPECT_EQ(testsupport::readBytes(dossier + QStringLiteral("/b.txt")), QByteArray("b"));
+        EXPECT_TRUE(QDir(dossier).entryList({QStringLiteral(".cueillon-*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
