@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include "memoire_processus.h"
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -302,6 +304,80 @@ void BM_Unpack_Unzip(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * (int64_t(1000) * (100 << 10)));
 }
 BENCHMARK(BM_Unpack_Unzip)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// 10,000 files of 1 to 4 KB in 100 folders, packed by zip: here each file's own system calls weigh more
+// than its bytes.
+struct ArchivePetitsFichiers {
+    std::unique_ptr<QTemporaryDir> tmp = std::make_unique<QTemporaryDir>();
+    QString archive;
+    bool prete = false;
+    ArchivePetitsFichiers()
+    {
+        std::mt19937 g(11);
+        const QString dossier = tmp->path() + QStringLiteral("/fichiers");
+        for (int i = 0; i < 10000; ++i) {
+            const QString rep = dossier + QStringLiteral("/d%1").arg(i / 100);
+            if (i % 100 == 0)
+                QDir().mkpath(rep);
+            QFile f(rep + QStringLiteral("/f%1.txt").arg(i));
+            f.open(QIODevice::WriteOnly);
+            f.write(texte(g, 1024 + int(g() % 3072)));
+        }
+        archive = tmp->path() + QStringLiteral("/petits.zip");
+        const std::string commande = "cd '" + dossier.toStdString() + "' && zip -q -r '" + archive.toStdString()
+                                   + "' . > /dev/null 2>&1";
+        prete = std::system(commande.c_str()) == 0;
+    }
+};
+
+// Ours and `unzip -o -qq` in turns on the same archive, each into its own folder: emptied before each
+// pass (fresh:1) or holding the files of the previous pass (fresh:0). ratio: the median of the pairs'
+// ratios, so that a change of the machine's load weighs on both sides of a pair alike.
+void BM_UnpackPetitsFichiers_ContreUnzip(benchmark::State &state)
+{
+    static ArchivePetitsFichiers a;
+    if (!a.prete) {
+        state.SkipWithError("zip is not installed");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const QString nous = a.tmp->path() + QStringLiteral("/cueillon");
+    const QString eux = a.tmp->path() + QStringLiteral("/unzip");
+    const std::string commande = "unzip -o -qq '" + a.archive.toStdString() + "' -d '" + eux.toStdString()
+                               + "' > /dev/null 2>&1";
+    std::vector<double> ratios, notres, leurs;
+    for (auto _ : state) {
+        if (state.range(0)) {
+            QDir(nous).removeRecursively();
+            QDir(eux).removeRecursively();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        Cls_Zip zip;
+        int erreur = 0;
+        zip.Get_Contents(a.archive, erreur);
+        int resultat = 0;
+        zip.UnPack(QList<bool>(zip.FileCount(), true), nous, resultat);
+        const auto t1 = std::chrono::steady_clock::now();
+        const bool unzipBon = std::system(commande.c_str()) == 0;
+        const auto t2 = std::chrono::steady_clock::now();
+        if (erreur != 0 || resultat != 0 || zip.FileCount() < 10000 || !unzipBon)
+            state.SkipWithError("unpacking failed");
+        const double n = std::chrono::duration<double>(t1 - t0).count();
+        const double u = std::chrono::duration<double>(t2 - t1).count();
+        notres.push_back(n * 1000);
+        leurs.push_back(u * 1000);
+        ratios.push_back(n / u);
+    }
+    const auto mediane = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["ratio"] = mediane(ratios);
+    state.counters["cueillon_ms"] = mediane(notres);
+    state.counters["unzip_ms"] = mediane(leurs);
+}
+BENCHMARK(BM_UnpackPetitsFichiers_ContreUnzip)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 
 // Peak memory growth of one unpacking into a fresh folder, against the largest entry: range(0) = 0 for
 // the 100 MB archive of 1,000 entries of 100 KB, 1 for an archive of the whole corpus as one entry

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -979,4 +980,113 @@ TEST_F(Zip, AnEntryThatFailsLeavesNoFolderMadeForIt)
     EXPECT_FALSE(CreeDossiers(chemin("y/n/m/") + QString(300, QLatin1Char('x')) + QStringLiteral("/z")));
     EXPECT_EQ(r.textes(), QStringList{"Error While Attempting to Create Directories on Destination Drive."});
     EXPECT_EQ(arbre(chemin("y")), (QMap<QString, QByteArray>{{"u", "<dossier>"}, {"u/v", "fichier"}}));
+}
+
+// Entries are unpacked several at a time: what the user is told, what is written and what is left must
+// read as if they had been unpacked one after the other, whatever the entries' sizes and places.
+TEST_F(Zip, ManyEntriesGiveTheirMessagesAndFilesInTheirOrder)
+{
+    struct Cas {
+        const char *nom;
+        std::vector<int> mauvaises; // entries given a wrong CRC (odd) or a wrong size (even)
+        int refusee;                // entry whose name leaves the folder, -1 for none
+        int chiffree;               // entry under a password (answered right), -1 for none
+    };
+    const std::vector<Cas> cas = {
+        {"all good", {}, -1, -1},
+        {"first and last fail", {0, 59}, -1, -1},
+        {"failures scattered", {3, 4, 17, 18, 41}, -1, -1},
+        {"refused name between failures", {5, 40}, 20, -1},
+        {"password in the middle", {2, 50}, -1, 30},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::vector<EntreeTest> entrees;
+        QStringList attendus;
+        QMap<QString, QByteArray> arbreAttendu;
+        for (int i = 0; i < 60; ++i) {
+            // Sizes from a few bytes to a few hundred KB, so that workers finish out of order.
+            const QByteArray d = melange(i % 7 == 0 ? 300000 : 50 + i * 97, unsigned(i + 1));
+            const QString nom = QStringLiteral("d%1/f%2.bin").arg(i % 5).arg(i);
+            EntreeTest e{nom.toUtf8(), d};
+            if (i == c.refusee) {
+                e.nom = "../dehors.bin";
+                attendus << QStringLiteral("<refus>");
+            } else if (i == c.chiffree) {
+                e.motDePasse = "cle";
+                e.methode = 0;
+                attendus << QStringLiteral("Give Password");
+                arbreAttendu.insert(nom, d);
+            } else if (std::find(c.mauvaises.begin(), c.mauvaises.end(), i) != c.mauvaises.end()) {
+                if (i % 2) {
+                    e.crc = crcZlib(d) ^ 1;
+                    attendus << QStringLiteral("CRC calculation failed");
+                } else {
+                    e.tailleDeclaree = quint32(d.size() + 1);
+                    attendus << QStringLiteral("Error in decompressed size");
+                }
+            } else {
+                arbreAttendu.insert(nom, d);
+            }
+            entrees.push_back(e);
+        }
+        for (int k = 0; k < 5; ++k)
+            if (std::any_of(arbreAttendu.keyBegin(), arbreAttendu.keyEnd(),
+                            [k](const QString &n) { return n.startsWith(QStringLiteral("d%1/").arg(k)); }))
+                arbreAttendu.insert(QStringLiteral("d%1").arg(k), "<dossier>");
+        const QString archive = ecritArchive(QStringLiteral("%1.zip").arg(QString::fromLatin1(c.nom)), construitZip(entrees));
+        RepondeurScripte r;
+        r.prevoitSaisie(QStringLiteral("cle"));
+        const QString dossier = chemin(QStringLiteral("sortie-%1").arg(QString::fromLatin1(c.nom)));
+        const bool echecs = !c.mauvaises.empty() || c.refusee >= 0;
+        EXPECT_EQ(deballe(archive, dossier), echecs ? UnPackEntreeEnEchec : UnPackTermine);
+        QStringList vus = r.textes();
+        for (QString &v : vus)
+            if (v.contains(QStringLiteral("dehors")))
+                v = QStringLiteral("<refus>");
+        EXPECT_EQ(vus, attendus);
+        EXPECT_EQ(arbre(dossier), arbreAttendu);
+    }
+}
+
+// What stands at an entry's name: a file is replaced whole, a link is replaced (its target untouched), a
+// folder is never replaced; no work file is left in any case.
+TEST_F(Zip, WhatStandsAtAnEntrysNameIsReplacedOrKept)
+{
+    struct Cas {
+        const char *nom;
+        const char *present; // "fichier", "lien", "dossier"
+        bool remplace;
+    };
+    const std::vector<Cas> cas = {{"file", "fichier", true}, {"link", "lien", true}, {"folder", "dossier", false}};
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString dossier = chemin(QStringLiteral("x-%1").arg(QString::fromLatin1(c.nom)));
+        const QString cible = dossier + QStringLiteral("/a.txt");
+        const QString ailleurs = chemin(QStringLiteral("ailleurs-%1.txt").arg(QString::fromLatin1(c.nom)));
+        testsupport::writeBytes(ailleurs, "cible du lien");
+        const QString present = QString::fromLatin1(c.present);
+        if (present == QLatin1String("fichier"))
+            testsupport::writeBytes(cible, "ancien");
+        else if (present == QLatin1String("lien")) {
+            QDir().mkpath(dossier);
+            ASSERT_TRUE(QFile::link(ailleurs, cible));
+        } else
+            testsupport::writeBytes(cible + QStringLiteral("/dedans.txt"), "garde");
+        const QString archive = ecritArchive(QStringLiteral("r-%1.zip").arg(QString::fromLatin1(c.nom)),
+                                             construitZip({{"a.txt", "nouveau"}, {"b.txt", "b"}}));
+        RepondeurScripte r;
+        EXPECT_EQ(deballe(archive, dossier), c.remplace ? UnPackTermine : UnPackEntreeEnEchec);
+        const QFileInfo info(cible);
+        if (c.remplace) {
+            EXPECT_FALSE(info.isSymLink());
+            EXPECT_EQ(testsupport::readBytes(cible), QByteArray("nouveau"));
+        } else {
+            EXPECT_TRUE(info.isDir());
+            EXPECT_EQ(testsupport::readBytes(cible + QStringLiteral("/dedans.txt")), QByteArray("garde"));
+        }
+        EXPECT_EQ(testsupport::readBytes(ailleurs), QByteArray("cible du lien"));
+        EXPECT_EQ(testsupport::readBytes(dossier + QStringLiteral("/b.txt")), QByteArray("b"));
+        EXPECT_TRUE(QDir(dossier).entryList({QStringLiteral(".cueillon-*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
 }

@@ -12,9 +12,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
+#include <QThread>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 constexpr quint32 SIGNATURE_LOCALE = 0x04034b50;
@@ -499,7 +506,8 @@ QString nomMethodeRapport(int methode, const QString &nom)
 // the password's bytes when given. The archive's data and the output both pass through fixed
 // buffers: the memory used does not depend on the entry's sizes.
 BilanEntree deballeEntree(QFile &f, const EntreeZip &z, qint64 debutDonnees, const QByteArray *motDePasse,
-                          const QString &dossier, DecodeurInflate &decodeur, std::unique_ptr<unsigned char[]> &tamponCopie)
+                          const QString &dossier, DecodeurInflate &decodeur, std::unique_ptr<unsigned char[]> &tamponCopie,
+                          bool dossiersPrets = false)
 {
     BilanEntree b;
     qint64 reste = z.CompressedSize;
@@ -526,7 +534,7 @@ BilanEntree deballeEntree(QFile &f, const EntreeZip &z, qint64 debutDonnees, con
     };
 
     FichierArchiveEnCours sortie;
-    if (sortie.ouvre(z.FileName, dossier) != 0) {
+    if (sortie.ouvre(z.FileName, dossier, dossiersPrets) != 0) {
         b.echecEcriture(sortie.raison());
         return b;
     }
@@ -577,6 +585,143 @@ BilanEntree deballeEntree(QFile &f, const EntreeZip &z, qint64 debutDonnees, con
         sortie.abandonne();
     return b;
 }
+// Where an entry's data begin, after its local header; -1 when the header is not there or the sizes do not
+// fit in the archive (the entry then fails with "Error in zipfile"). The sizes are checked against the
+// archive itself before anything is read or kept.
+qint64 debutDonneesEntree(QFile &f, qint64 taille, const EntreeZip &z)
+{
+    char local[TAILLE_LOCALE];
+    if (!litA(f, z.LocalHeaderOffset, local, TAILLE_LOCALE) || lit32(local) != SIGNATURE_LOCALE)
+        return -1;
+    const qint64 debut = qint64(z.LocalHeaderOffset) + TAILLE_LOCALE + lit16(local + 26) + lit16(local + 28);
+    const bool chiffre = z.Flags & 1;
+    if (debut > taille || qint64(z.CompressedSize) > taille - debut
+        || (chiffre && z.CompressedSize < quint32(Cls_Encrypt::TailleEnTete)))
+        return -1;
+    return debut;
+}
+
+// Unpacks the entries that need no password on worker threads, each with its own reading of the archive,
+// its own decoder and its own buffers: the memory stays bounded by the number of workers, not by the
+// entries. The results are taken back in the order the entries were given, so that the messages and the
+// report read as if the entries had been unpacked one after the other.
+class AtelierDeballage {
+public:
+    AtelierDeballage(const QString &archive, const QString &dossier, int ouvriers)
+        : m_archive(archive), m_dossier(dossier), m_ouvriersVoulus(ouvriers)
+    {
+    }
+    ~AtelierDeballage()
+    {
+        {
+            std::lock_guard<std::mutex> verrou(m_mutex);
+            m_fin = true;
+        }
+        m_travail.notify_all();
+        for (std::thread &t : m_ouvriers)
+            t.join();
+    }
+    AtelierDeballage(const AtelierDeballage &) = delete;
+    AtelierDeballage &operator=(const AtelierDeballage &) = delete;
+
+    // False when no worker could be started (threads refused): the caller then unpacks the entry itself.
+    bool confie(const EntreeZip &z)
+    {
+        if (!demarre())
+            return false;
+        {
+            std::lock_guard<std::mutex> verrou(m_mutex);
+            m_taches.push_back(std::make_unique<Tache>(Tache{&z, {}, false}));
+            m_aFaire.push_back(m_taches.back().get());
+        }
+        m_travail.notify_one();
+        return true;
+    }
+    qsizetype enCours() const { return qsizetype(m_taches.size()); }
+    qsizetype limite() const { return qsizetype(m_ouvriers.size()) * 4; }
+    // The oldest entry's result; with attendre, waits for it. False when it is not (yet) there.
+    bool plusAncienne(BilanEntree &bilan, const EntreeZip *&z, bool attendre)
+    {
+        std::unique_lock<std::mutex> verrou(m_mutex);
+        if (m_taches.empty())
+            return false;
+        Tache *t = m_taches.front().get();
+        if (attendre)
+            m_termine.wait(verrou, [t] { return t->faite; });
+        if (!t->faite)
+            return false;
+        bilan = std::move(t->bilan);
+        z = t->z;
+        m_taches.pop_front();
+        return true;
+    }
+
+private:
+    struct Tache {
+        const EntreeZip *z;
+        BilanEntree bilan;
+        bool faite;
+    };
+
+    bool demarre()
+    {
+        if (!m_ouvriers.empty())
+            return true;
+        for (int i = 0; i < m_ouvriersVoulus; ++i) {
+            try {
+                m_ouvriers.emplace_back([this] { travaille(); });
+            } catch (const std::system_error &) {
+                break;
+            }
+        }
+        return !m_ouvriers.empty();
+    }
+
+    void travaille()
+    {
+        QFile f(m_archive);
+        const bool ouvert = f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        const qint64 taille = ouvert ? f.size() : 0;
+        DecodeurInflate decodeur;
+        decodeur.afficheErreurTable(false);
+        std::unique_ptr<unsigned char[]> tamponCopie;
+        for (;;) {
+            Tache *t = nullptr;
+            {
+                std::unique_lock<std::mutex> verrou(m_mutex);
+                m_travail.wait(verrou, [this] { return m_fin || !m_aFaire.empty(); });
+                if (m_aFaire.empty())
+                    return;
+                t = m_aFaire.front();
+                m_aFaire.pop_front();
+            }
+            BilanEntree b;
+            const qint64 debut = ouvert ? debutDonneesEntree(f, taille, *t->z) : -1;
+            if (debut >= 0) {
+                b = deballeEntree(f, *t->z, debut, nullptr, m_dossier, decodeur, tamponCopie, true);
+            } else {
+                b.echec(QStringLiteral("Error in zipfile"), raisonArchiveEndommagee());
+            }
+            {
+                std::lock_guard<std::mutex> verrou(m_mutex);
+                t->bilan = std::move(b);
+                t->faite = true;
+            }
+            m_termine.notify_all();
+        }
+    }
+
+    const QString m_archive;
+    const QString m_dossier;
+    const int m_ouvriersVoulus;
+    std::vector<std::thread> m_ouvriers;
+    std::mutex m_mutex;
+    std::condition_variable m_travail;
+    std::condition_variable m_termine;
+    std::deque<std::unique_ptr<Tache>> m_taches; // every entry given and not yet taken back, oldest first
+    std::deque<Tache *> m_aFaire;                // those no worker has started
+    bool m_fin = false;
+};
 }
 
 void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &Resultat)
@@ -615,6 +760,36 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
     // Files asked for, and those put in place: an archive of which no file could be unpacked has failed.
     int fichiersDemandes = 0;
     int fichiersEcrits = 0;
+    const auto bilanPris = [&](const EntreeZip &z, const BilanEntree &bilan) {
+        for (const QString &m : std::as_const(bilan.messages))
+            message(m);
+        if (bilan.bon) {
+            ++fichiersEcrits;
+        } else {
+            m_lignesRapport << ligneEntree(z.FileName, bilan.raison);
+            echec(UnPackEntreeEnEchec);
+        }
+    };
+
+    // The folder's limits are read once; the folders made or seen are remembered, so that a file costs
+    // only the system calls of its own writing.
+    const LimitesNoms limites = LimitesNomsDossier(dossier);
+    QSet<QString> dossiersPresents;
+    // Folders made for files that failed: removed once every file is written, when still empty (another
+    // file may have been put in them meanwhile).
+    QStringList dossiersARetirer;
+    qsizetype selectionnes = 0;
+    for (bool b : ZippedFile)
+        selectionnes += b ? 1 : 0;
+    AtelierDeballage atelier(m_chemin, dossier,
+                             selectionnes > 1 ? qBound(1, QThread::idealThreadCount(), 8) : 0);
+    // The results of the entries given to the workers, in their order; with attendre, all of them.
+    const auto resultatsAtelier = [&](bool attendre) {
+        BilanEntree bilan;
+        const EntreeZip *z = nullptr;
+        while (atelier.plusAncienne(bilan, z, attendre))
+            bilanPris(*z, bilan);
+    };
 
     for (int i = 0; i < m_nombre; ++i) {
         if (!ZippedFile[i])
@@ -628,33 +803,66 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
         };
         // A name refused is refused before any folder of its path is made.
         const bool sur = CheminArchiveSur(z.FileName);
-        const bool tropLong = sur && NomTropLong(z.FileName, dossier);
+        const bool tropLong = sur && NomTropLong(z.FileName, limites);
         if (!sur || tropLong) {
+            resultatsAtelier(true);
             MsgBox(messageNomEntreeRefuse(z.FileName, tropLong), IconeMessage::Exclamation);
             m_lignesRapport << ligneNomEntreeRefuse(z.FileName, tropLong);
             echec(UnPackEntreeEnEchec);
             continue;
         }
         if (IsDir(i + 1)) {
-            if (!CreeDossiers(dossier + z.FileName))
+            resultatsAtelier(true);
+            const QString rep = dossier + z.FileName;
+            if (!CreeDossiers(rep))
                 echec(UnPackEntreeEnEchec);
+            // A folder the archive names stays, even when a file that failed made it first.
+            dossiersARetirer.removeIf([&rep](const QString &d) { return rep.startsWith(d + QLatin1Char('/')) || rep == d; });
             continue;
         }
         ++fichiersDemandes;
-        char local[TAILLE_LOCALE];
-        if (!litA(f, z.LocalHeaderOffset, local, TAILLE_LOCALE) || lit32(local) != SIGNATURE_LOCALE) {
-            endommagee();
-            continue;
-        }
-        const qint64 debutDonnees = qint64(z.LocalHeaderOffset) + TAILLE_LOCALE + lit16(local + 26) + lit16(local + 28);
         const bool chiffre = z.Flags & 1;
-        // The sizes are checked against the archive itself before anything is read or kept.
-        if (debutDonnees > taille || qint64(z.CompressedSize) > taille - debutDonnees
-            || (chiffre && z.CompressedSize < quint32(Cls_Encrypt::TailleEnTete))) {
+        const bool methodeConnue = z.Method == 0 || z.Method == 8 || z.Method == 9;
+        // The folders of the file are made here, on this thread, where a failure can be shown; those made
+        // for a file that then fails are removed at the end.
+        const auto dossiersFaits = [&] {
+            const QString repertoire = DossierDuChemin(dossier + z.FileName);
+            if (dossiersPresents.contains(repertoire))
+                return true;
+            QStringList faits;
+            if (!CreeDossiers(repertoire, &faits, true)) {
+                // The entries before it are told first; the failure then shows its own box.
+                resultatsAtelier(true);
+                CreeDossiers(repertoire);
+                BilanEntree b;
+                b.echecEcriture(QStringLiteral("ses dossiers n'ont pas pu être créés"));
+                bilanPris(z, b);
+                return false;
+            }
+            dossiersPresents.insert(repertoire);
+            dossiersARetirer += faits;
+            return true;
+        };
+        if (!chiffre && methodeConnue) {
+            if (!dossiersFaits())
+                continue;
+            if (atelier.confie(z)) {
+                // A few entries ahead of the workers at most: the oldest is waited for past that.
+                BilanEntree plusAncien;
+                const EntreeZip *sienne = nullptr;
+                if (atelier.enCours() > atelier.limite() && atelier.plusAncienne(plusAncien, sienne, true))
+                    bilanPris(*sienne, plusAncien);
+                resultatsAtelier(false);
+                continue;
+            }
+        }
+        resultatsAtelier(true);
+        const qint64 debutDonnees = debutDonneesEntree(f, taille, z);
+        if (debutDonnees < 0) {
             endommagee();
             continue;
         }
-        if (z.Method != 0 && z.Method != 8 && z.Method != 9) {
+        if (!methodeConnue) {
             // Not a method this reader knows: the entry is left out and the report says so.
             m_lignesRapport << ligneEntree(z.FileName, QStringLiteral("méthode de compression %1 non prise en charge")
                                                            .arg(nomMethodeRapport(z.Method, Method(i + 1))));
@@ -662,6 +870,8 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
                 echec(UnPackImpossible);
             continue;
         }
+        if (!dossiersFaits())
+            continue;
 
         // With a password, the forms whose check byte fits, in the order they are tried.
         QList<qsizetype> formes;
@@ -709,21 +919,16 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
         BilanEntree bilan;
         for (qsizetype essai = 0;; ++essai) {
             const QByteArray *cle = chiffre ? &formesMotDePasse[formes[essai]] : nullptr;
-            bilan = deballeEntree(f, z, debutDonnees, cle, dossier, m_decodeur, tamponCopie);
+            bilan = deballeEntree(f, z, debutDonnees, cle, dossier, m_decodeur, tamponCopie, true);
             if (bilan.bon && chiffre)
                 formePreferee = formes[essai];
             if (bilan.bon || bilan.ecritureEchouee || !chiffre || essai + 1 >= formes.size())
                 break;
         }
-        for (const QString &m : std::as_const(bilan.messages))
-            message(m);
-        if (bilan.bon) {
-            ++fichiersEcrits;
-        } else {
-            m_lignesRapport << ligneEntree(z.FileName, bilan.raison);
-            echec(UnPackEntreeEnEchec);
-        }
+        bilanPris(z, bilan);
     }
+    resultatsAtelier(true);
+    RetireDossiersCrees(dossiersARetirer);
     f.close();
     if (fichiersDemandes > 0 && fichiersEcrits == 0)
         echec(UnPackRienDecompresse);

@@ -12,6 +12,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/syscall.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +46,29 @@ bool ouvrePourDates(QFile &f)
 {
     return f.open(QIODevice::ReadOnly) || f.open(QIODevice::WriteOnly | QIODevice::Append);
 }
+
+// Puts the work file in place of the destination in one step, the destination always holding either its
+// old content or the new one whole. An existing file is swapped with the work file and the old content
+// then removed: a plain rename over an existing file makes ext4 write the new data out at once, which
+// for thousands of small files costs more than the unpacking itself. Where the swap is not available,
+// rename() replaces the file in one step too. A folder is never replaced.
+bool remplace(const QByteArray &travail, const QByteArray &cible)
+{
+    const auto renomme = [&](unsigned drapeaux) {
+        return syscall(SYS_renameat2, AT_FDCWD, travail.constData(), AT_FDCWD, cible.constData(), drapeaux) == 0;
+    };
+    // Most often nothing stands there yet: one call.
+    if (renomme(RENAME_NOREPLACE))
+        return true;
+    if (errno == EEXIST && renomme(RENAME_EXCHANGE)) {
+        if (::unlink(travail.constData()) == 0)
+            return true;
+        // The destination was a folder (or the old file cannot be removed): everything back as it was.
+        renomme(RENAME_EXCHANGE);
+        return false;
+    }
+    return std::rename(travail.constData(), cible.constData()) == 0;
+}
 }
 
 QString SeparateurChemin() { return QStringLiteral("/"); }
@@ -61,7 +88,7 @@ void RetireDossiersCrees(QStringList &Crees)
     Crees.clear();
 }
 
-bool CreeDossiers(const QString &Chemin, QStringList *Crees)
+bool CreeDossiers(const QString &Chemin, QStringList *Crees, bool Muet)
 {
     QString c = separateursUniformes(Chemin);
     if (!c.endsWith(QLatin1Char('/')))
@@ -84,8 +111,9 @@ bool CreeDossiers(const QString &Chemin, QStringList *Crees)
     }
     // A path that could not be made whole leaves none of the folders made for it.
     RetireDossiersCrees(faits);
-    MsgBox(QStringLiteral("Error While Attempting to Create Directories on Destination Drive."),
-           IconeMessage::Exclamation, BoutonsMessage::Ok, QStringLiteral("SETUP"));
+    if (!Muet)
+        MsgBox(QStringLiteral("Error While Attempting to Create Directories on Destination Drive."),
+               IconeMessage::Exclamation, BoutonsMessage::Ok, QStringLiteral("SETUP"));
     return false;
 }
 
@@ -131,31 +159,43 @@ bool CheminArchiveSur(const QString &NomFichier)
     return true;
 }
 
-bool NomTropLong(const QString &NomFichier, const QString &Dossier)
+LimitesNoms LimitesNomsDossier(const QString &Dossier)
 {
     QString dossier = QFileInfo(Dossier).absoluteFilePath();
     if (!dossier.endsWith(QLatin1Char('/')))
         dossier += QLatin1Char('/');
-    const QByteArray systeme = QFile::encodeName(dossier);
-    long maxNom = pathconf(systeme.constData(), _PC_NAME_MAX);
-    long maxChemin = pathconf(systeme.constData(), _PC_PATH_MAX);
-    if (maxNom <= 0)
-        maxNom = NAME_MAX;
-    if (maxChemin <= 0)
-        maxChemin = PATH_MAX;
+    LimitesNoms l;
+    l.dossierSysteme = QFile::encodeName(dossier);
+    l.maxNom = pathconf(l.dossierSysteme.constData(), _PC_NAME_MAX);
+    l.maxChemin = pathconf(l.dossierSysteme.constData(), _PC_PATH_MAX);
+    if (l.maxNom <= 0)
+        l.maxNom = NAME_MAX;
+    if (l.maxChemin <= 0)
+        l.maxChemin = PATH_MAX;
+    return l;
+}
+
+bool NomTropLong(const QString &NomFichier, const LimitesNoms &Limites)
+{
     const QString nom = separateursUniformes(NomFichier);
     for (const QString &partie : nom.split(QLatin1Char('/')))
-        if (QFile::encodeName(partie).size() > maxNom)
+        if (QFile::encodeName(partie).size() > Limites.maxNom)
             return true;
     // The path and the work file beside it, each with its final NUL.
-    const qsizetype chemin = systeme.size() + QFile::encodeName(nom).size();
-    const qsizetype travail = systeme.size() + QFile::encodeName(DossierDuChemin(nom)).size() + TAILLE_NOM_TRAVAIL;
-    return std::max(chemin, travail) + 1 > maxChemin;
+    const qsizetype systeme = Limites.dossierSysteme.size();
+    const qsizetype chemin = systeme + QFile::encodeName(nom).size();
+    const qsizetype travail = systeme + QFile::encodeName(DossierDuChemin(nom)).size() + TAILLE_NOM_TRAVAIL;
+    return std::max(chemin, travail) + 1 > Limites.maxChemin;
+}
+
+bool NomTropLong(const QString &NomFichier, const QString &Dossier)
+{
+    return NomTropLong(NomFichier, LimitesNomsDossier(Dossier));
 }
 
 FichierArchiveEnCours::~FichierArchiveEnCours() { abandonne(); }
 
-int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossier)
+int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossier, bool DossiersPrets)
 {
     abandonne();
     m_raison.clear();
@@ -168,32 +208,49 @@ int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossi
         dossier += SeparateurChemin();
     m_cible = separateursUniformes(dossier + NomFichier);
     const QString rep = DossierDuChemin(m_cible);
-    if (rep.isEmpty() || !CreeDossiers(rep, &m_dossiersCrees)) {
+    if (rep.isEmpty() || (!DossiersPrets && !CreeDossiers(rep, &m_dossiersCrees))) {
         m_raison = QStringLiteral("ses dossiers n'ont pas pu être créés");
         return 1;
     }
     // A fresh name in the destination folder, so that the final rename replaces the file in one step.
-    for (int essai = 0; essai < 8; ++essai) {
-        const QString nom = rep + QStringLiteral(".cueillon-%1.part")
-                                      .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-        m_temporaire.setFileName(nom);
-        if (m_temporaire.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return 0;
-        m_raison = TexteErreurFichier(m_temporaire);
-        if (!QFileInfo::exists(nom))
-            break;
-    }
-    m_temporaire.setFileName(QString());
-    RetireDossiersCrees(m_dossiersCrees);
+    // The descriptor is used as it is: one system call per write, and the times set on it at the end.
+    m_repSysteme = QFile::encodeName(rep);
+    if (ouvreSousNomDeTravail())
+        return 0;
+    m_raison = TexteErreurSysteme(errno);
+    if (!DossiersPrets)
+        RetireDossiersCrees(m_dossiersCrees);
     return 1;
+}
+
+bool FichierArchiveEnCours::ouvreSousNomDeTravail()
+{
+    for (int essai = 0; essai < 8; ++essai) {
+        char nom[TAILLE_NOM_TRAVAIL + 1];
+        std::snprintf(nom, sizeof nom, ".cueillon-%016llx.part",
+                      static_cast<unsigned long long>(QRandomGenerator::global()->generate64()));
+        const QByteArray chemin = m_repSysteme + nom;
+        m_fd = ::open(chemin.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            m_temporaire = chemin;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 bool FichierArchiveEnCours::ecrit(const char *Octets, qint64 Taille)
 {
+    if (m_fd < 0)
+        return false;
     while (Taille > 0) {
-        const qint64 n = m_temporaire.write(Octets, Taille);
+        const ssize_t n = ::write(m_fd, Octets, size_t(qMin<qint64>(Taille, qint64(1) << 30)));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
-            m_raison = TexteErreurFichier(m_temporaire);
+            m_raison = n < 0 ? TexteErreurSysteme(errno) : TexteErreurSysteme(ENOSPC);
             return false;
         }
         Octets += n;
@@ -204,40 +261,53 @@ bool FichierArchiveEnCours::ecrit(const char *Octets, qint64 Taille)
 
 int FichierArchiveEnCours::termine(int DateDOS, int HeureDOS)
 {
-    if (!m_temporaire.isOpen()) {
+    if (m_fd < 0) {
         m_raison = QStringLiteral("fichier non ouvert");
         return 1;
     }
     if (DateDOS != 0 || HeureDOS != 0) {
+        // Last access now, last write at the entry's date: one call for both. A date the file system
+        // cannot take leaves the file's own times, as before.
         const QDateTime d = DateHeureDOS(DateDOS, HeureDOS);
-        if (d.isValid())
-            fixeDatesOuvert(m_temporaire, d, QDateTime::currentDateTime(), d);
+        if (d.isValid()) {
+            const qint64 ms = d.toMSecsSinceEpoch();
+            struct timespec dates[2];
+            dates[0].tv_sec = 0;
+            dates[0].tv_nsec = UTIME_NOW;
+            dates[1].tv_sec = time_t(ms / 1000);
+            dates[1].tv_nsec = long((ms % 1000) * 1000000);
+            futimens(m_fd, dates);
+        }
     }
-    m_temporaire.close();
-    if (m_temporaire.error() != QFileDevice::NoError) {
-        m_raison = TexteErreurFichier(m_temporaire);
-        abandonne();
-        return 1;
-    }
-    // rename() replaces an existing file in one step (and refuses to replace a folder).
-    if (std::rename(QFile::encodeName(m_temporaire.fileName()).constData(), QFile::encodeName(m_cible).constData())
-        != 0) {
+    const QByteArray cible = QFile::encodeName(m_cible);
+    const int fd = m_fd;
+    m_fd = -1;
+    // close() reports a delayed writing error (a full disk on a network file system): the file is then
+    // not put in place.
+    if (::close(fd) != 0) {
         m_raison = TexteErreurSysteme(errno);
         abandonne();
         return 1;
     }
-    m_temporaire.setFileName(QString());
+    if (!remplace(m_temporaire, cible)) {
+        m_raison = TexteErreurSysteme(errno);
+        abandonne();
+        return 1;
+    }
+    m_temporaire.clear();
     m_dossiersCrees.clear();
     return 0;
 }
 
 void FichierArchiveEnCours::abandonne()
 {
-    if (!m_temporaire.fileName().isEmpty()) {
-        if (m_temporaire.isOpen())
-            m_temporaire.close();
-        QFile::remove(m_temporaire.fileName());
-        m_temporaire.setFileName(QString());
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporaire.isEmpty()) {
+        ::unlink(m_temporaire.constData());
+        m_temporaire.clear();
     }
     // The folders made for a file that is not put in place go with it.
     RetireDossiersCrees(m_dossiersCrees);

@@ -13,7 +13,8 @@ QString SeparateurChemin();
 // Creates every missing folder of a path ("\" and "/" both separate); true when the folder exists
 // afterwards, the folders it made then added to Crees when given. A failure removes the folders it made
 // and shows "Error While Attempting to Create Directories on Destination Drive.".
-bool CreeDossiers(const QString &Chemin, QStringList *Crees = nullptr);
+// Muet: no box is shown (the caller shows it where its messages are in order, by calling again).
+bool CreeDossiers(const QString &Chemin, QStringList *Crees = nullptr, bool Muet = false);
 // Removes the folders of the list that are still empty, the last made first, and empties the list.
 void RetireDossiersCrees(QStringList &Crees);
 // The path up to and including its last separator (separators made uniform); "" when it has none.
@@ -33,6 +34,14 @@ bool CheminArchiveSur(const QString &NomFichier);
 // True when the file system would refuse the name written into the folder: a part longer than the
 // longest name it keeps, or the whole path (or the work file beside it) longer than the longest path.
 bool NomTropLong(const QString &NomFichier, const QString &Dossier);
+// The destination folder's limits, found once for all the names written into it.
+struct LimitesNoms {
+    QByteArray dossierSysteme; // absolute, with its final "/", in the file system's encoding
+    long maxNom = 0;
+    long maxChemin = 0;
+};
+LimitesNoms LimitesNomsDossier(const QString &Dossier);
+bool NomTropLong(const QString &NomFichier, const LimitesNoms &Limites);
 
 // Writes one entry's data as Dossier & NomFichier (the name may hold "/" or "\" folders), creating the
 // folders, replacing an existing file, and giving it the DOS date and time when either is not 0.
@@ -52,7 +61,9 @@ public:
 
     // 0 when the temporary file is open (the folders then exist); non-zero otherwise, and no folder is
     // left of those made for it. The folders made are removed again when the file is abandoned.
-    int ouvre(const QString &NomFichier, const QString &Dossier);
+    // With DossiersPrets the caller has made the folders: none is made or removed here, and no box is
+    // shown, so that the file can be written on a worker thread.
+    int ouvre(const QString &NomFichier, const QString &Dossier, bool DossiersPrets = false);
     bool ecrit(const char *Octets, qint64 Taille);
     // Puts the file in place with the DOS date and time (when either is not 0); 0 on success.
     int termine(int DateDOS, int HeureDOS);
@@ -63,7 +74,10 @@ public:
     QString raison() const { return m_raison; }
 
 private:
-    QFile m_temporaire;
+    bool ouvreSousNomDeTravail();
+    int m_fd = -1;           // the temporary file, written without buffering of its own
+    QByteArray m_temporaire; // its name in the file system's encoding, empty when there is none
+    QByteArray m_repSysteme; // its folder, with its final separator
     QString m_cible;
     QStringList m_dossiersCrees;
     QString m_raison;
