@@ -1,4 +1,5 @@
 #include "downloader/fenetres/frmRapport.h"
+#include "platform/widgets/TexteSimple.h"
 
 #include "downloader/core/TelechargementSelection.h"
 #include "platform/widgets/Fenetre.h"
@@ -13,7 +14,7 @@
 namespace cueillon {
 
 frmRapport::frmRapport(TelechargementSelection &run, QWidget *parent)
-    : QWidget(parent, Qt::Window), List1(new QListWidget(this)), Jauge(new QLabel(this)),
+    : QWidget(parent, Qt::Window), List1(new QListWidget(this)), Jauge(new Etiquette(this)),
       ArretTelechargement(new QPushButton(QStringLiteral("Stop !"), this)), m_run(run), m_jauge(Jauge)
 {
     setObjectName(QStringLiteral("frmRapport"));
@@ -79,7 +80,7 @@ void frmRapport::debut()
 void frmRapport::ajouteLigne(const QString &ligne)
 {
     auto *element = new QListWidgetItem(ligne, List1);
-    element->setToolTip(ligne);
+    element->setToolTip(BulleSimple(ligne));
     List1->setCurrentRow(List1->count() - 1);
 }
 
@@ -89,7 +90,7 @@ void frmRapport::modifieDerniereLigne(const QString &ligne)
         return;
     QListWidgetItem *element = List1->item(List1->count() - 1);
     element->setText(ligne);
-    element->setToolTip(ligne);
+    element->setToolTip(BulleSimple(ligne));
     List1->setCurrentRow(List1->count() - 1);
 }
 
