@@ -1,4 +1,5 @@
 #include "app/Demarrage.h"
+#include "platform/widgets/TexteSimple.h"
 #include "app/DossierProgramme.h"
 #include "app/FenetresRecettes.h"
 #include "app/FinMijotin.h"
@@ -531,7 +532,7 @@ frmDemarrage::frmDemarrage(const ParametresDemarrage &p)
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(24, 16, 24, 16);
-    Label8 = new QLabel(QStringLiteral("Mijotin"), this);
+    Label8 = new Etiquette(QStringLiteral("Mijotin"), this);
     Label8->setObjectName(QStringLiteral("Label8"));
     QFont titre(QStringLiteral("Times New Roman"));
     titre.setPointSize(28);
@@ -541,7 +542,7 @@ frmDemarrage::frmDemarrage(const ParametresDemarrage &p)
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::HLine);
-    Label1 = new QLabel(QStringLiteral("Chargement..."), this);
+    Label1 = new Etiquette(QStringLiteral("Chargement..."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setMinimumWidth(320);

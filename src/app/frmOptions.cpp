@@ -1,4 +1,5 @@
 #include "app/frmOptions.h"
+#include "platform/widgets/TexteSimple.h"
 #include "app/FenetresRecettes.h"
 #include "app/frmPrincipal.h"
 #include "app/Traitement.h"
@@ -99,10 +100,10 @@ frmOptions::frmOptions()
 
     // Title bar drawn by the window itself: icon, caption label that drags the window, close button.
     auto *titre = new QHBoxLayout();
-    IconeFenetre = new QLabel(this);
+    IconeFenetre = new Etiquette(this);
     IconeFenetre->setObjectName(QStringLiteral("IconeFenetre"));
     IconeFenetre->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16));
-    LblNomFenetre = new QLabel(QStringLiteral("Options diverses"), this);
+    LblNomFenetre = new Etiquette(QStringLiteral("Options diverses"), this);
     LblNomFenetre->setObjectName(QStringLiteral("LblNomFenetre"));
     QFont gras = LblNomFenetre->font();
     gras.setBold(true);
@@ -128,7 +129,7 @@ frmOptions::frmOptions()
                                "Recherche par mot/par catégorie :", "S'arrêter au bout de", "correspondances",
                                "Au démarrage :"};
     for (int i = 0; i < 9; ++i) {
-        Label10[i] = new QLabel(QString::fromUtf8(libelles[i]), Frame7);
+        Label10[i] = new Etiquette(QString::fromUtf8(libelles[i]), Frame7);
         Label10[i]->setObjectName(QStringLiteral("Label10_%1").arg(i));
     }
     for (int i : {0, 1, 2, 5, 8}) {

@@ -1,4 +1,5 @@
 #include "app/frmPrincipal.h"
+#include "platform/widgets/TexteSimple.h"
 #include "windows/AffichageRecette.h"
 #include "windows/CommandesIngredient.h"
 #include "windows/CommandesRecette.h"
@@ -444,7 +445,7 @@ void frmPrincipal::PrepareMenuIngredient(bool groupe, const QString &nom)
         QAction *a = action(QString::fromLatin1(i.nom));
         a->setVisible(i.pourGroupe == groupe);
         if (i.libelle && i.pourGroupe == groupe)
-            a->setText(QString::fromUtf8(i.libelle) + cite);
+            a->setText(QString::fromUtf8(i.libelle) + LibelleSimple(cite));
     }
     action(QStringLiteral("Separateur8"))->setVisible(true);
 }
@@ -485,7 +486,7 @@ void frmPrincipal::construitBarreStatut()
     barre->setObjectName(QStringLiteral("BarreStatut"));
     barre->setSizeGripEnabled(true);
     for (int i = 1; i <= 3; ++i) {
-        auto *l = new QLabel(barre);
+        auto *l = new Etiquette(barre);
         l->setObjectName(QStringLiteral("BarreStatut_Panneau%1").arg(i));
         l->setFrameShape(QFrame::StyledPanel);
         l->setFrameShadow(QFrame::Sunken);

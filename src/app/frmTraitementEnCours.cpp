@@ -1,4 +1,5 @@
 #include "app/frmTraitementEnCours.h"
+#include "platform/widgets/TexteSimple.h"
 #include "app/frmPrincipal.h"
 #include "platform/Dialogues.h"
 #include "platform/widgets/Fenetre.h"
@@ -43,13 +44,13 @@ frmTraitementEnCours::frmTraitementEnCours()
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("Traitement en cours..."));
     auto *disposition = new QVBoxLayout(this);
-    Jauge = new QLabel(this);
+    Jauge = new Etiquette(this);
     Jauge->setObjectName(QStringLiteral("Jauge"));
     Jauge->setFixedSize(300, 22);
     Jauge->setFrameShape(QFrame::StyledPanel);
     ArretTraitement = new QPushButton(QStringLiteral("Arrêter le traitement"), this);
     ArretTraitement->setObjectName(QStringLiteral("ArretTraitement"));
-    LabelRecherche = new QLabel(QStringLiteral("Recherche..."), this);
+    LabelRecherche = new Etiquette(QStringLiteral("Recherche..."), this);
     LabelRecherche->setObjectName(QStringLiteral("LabelRecherche"));
     LabelRecherche->setAlignment(Qt::AlignCenter);
     disposition->addWidget(Jauge, 0, Qt::AlignHCenter);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <deque>
+#include <utility>
 
 namespace {
 
@@ -57,19 +58,25 @@ public:
     // read files that give the type and categories once for several recipes (the import window's example):
     // in state 1 a category-1 line keeps the type read last, in state 3 the title of a recipe without a
     // category-2 line leaves category 2 empty, and a type line of a known dish type after a recipe's text
-    // ends that recipe.
+    // ends that recipe when a whole recipe head follows it. A type line met while category lines are
+    // awaited is the type of the recipe that follows: the one read before it had no recipe.
     void ligne(qsizetype i) {
         QString texte = lignes_[i];
         SupprimeEspacesFin(texte);
         if (texte.isEmpty())
             return;
         if (etat_ == 5 && !texteRecette_.isEmpty() && estLigneType(texte)) {
-            if (estTypeConnu(texte)) {
+            if (finitRecette(texte, i)) {
                 ecritRecette();
                 etat_ = 1;
             } else {
                 typeDansTexte(texte);  // text, as state 5 takes it, but told: it may have been meant as a type
             }
+        }
+        if ((etat_ == 2 || etat_ == 3) && estLigneType(texte) && !estLigneCategorie(texte)) {
+            for (const QString &sansRecette : std::exchange(tete_, {}))
+                ignore(sansRecette);  // no recipe followed these marker lines
+            etat_ = 1;
         }
         // A step that passes the line on lets the next state look at the same line at once.
         if (etat_ == 1) {
@@ -78,6 +85,7 @@ public:
             } else if (estLigneType(texte)) {
                 ligneType(texte);
                 typeLu_ = true;
+                tete_ = {texte};
                 etat_ = 2;
                 return;
             } else if (typeLu_ && reglages_.categoriesPresentes && !reglages_.marqueCategorie1.isEmpty()
@@ -96,6 +104,7 @@ public:
                 if (decrit())
                     rapport(QStringLiteral("  - Catégorie 1 de recette utilisée : ") + categorie1_);
                 categorie2_.clear();
+                tete_.append(texte);
                 etat_ = 3;
                 return;
             } else {
@@ -110,6 +119,7 @@ public:
                 categorie2_ = texte.mid(reglages_.marqueCategorie2.size());
                 if (decrit())
                     rapport(QStringLiteral("  - Catégorie 2 de recette utilisée : ") + categorie2_);
+                tete_.append(texte);
                 etat_ = 4;
                 return;
             } else if (titreSansCategorie2(texte, i + 1)) {
@@ -120,6 +130,7 @@ public:
             }
         }
         if (etat_ == 4) {
+            tete_.clear();
             titre_ = texte;
             if (reglages_.convertirCasse)
                 CapitaliseMots(titre_, QStringLiteral("\r\n"));
@@ -153,8 +164,8 @@ public:
                                      QStringLiteral("  ! # lignes ignorées")));
         if (resultat_.nbLignesTypeDansTexte > 0)
             rapport(TexteSelonNombre(resultat_.nbLignesTypeDansTexte,
-                                     QStringLiteral("  ! # ligne de type inconnu gardée dans un texte"),
-                                     QStringLiteral("  ! # lignes de type inconnu gardées dans des textes")));
+                                     QStringLiteral("  ! # ligne de type gardée dans un texte"),
+                                     QStringLiteral("  ! # lignes de type gardées dans des textes")));
         if (resultat_.nbRecettesSansTexte > 0)
             rapport(TexteSelonNombre(resultat_.nbRecettesSansTexte, QStringLiteral("  ! # recette sans texte ignorée"),
                                      QStringLiteral("  ! # recettes sans texte ignorées")));
@@ -181,6 +192,53 @@ private:
         return reglages_.typesPresents && texte.left(1) == reglages_.marqueType;
     }
 
+    // Whether the line is the category line state 2 or 3 awaits (they take such a line before anything else).
+    bool estLigneCategorie(const QString &texte) const {
+        if (!reglages_.categoriesPresentes)
+            return false;
+        return texte.startsWith(etat_ == 2 ? reglages_.marqueCategorie1 : reglages_.marqueCategorie2);
+    }
+
+    // Whether the type line `texte` at line i, met after a recipe's text, ends that recipe: it names a dish
+    // type and the lines after it read as the head of a recipe (the category lines awaited, a title, then a
+    // text line), with no delimiter before that text line and no other type line right after it.
+    // Otherwise it is a line of the text: "#Sauce" just before the delimiter is the text's last line,
+    // never the type of the recipe after it.
+    bool finitRecette(const QString &texte, qsizetype i) const {
+        if (!estTypeConnu(texte))
+            return false;
+        int attendues = 0;  // 0: category 1 (when present), 1: category 2 or title, 2: title, 3: a text line
+        if (!reglages_.categoriesPresentes)
+            attendues = 2;
+        bool premiere = true;
+        for (qsizetype j = i + 1; j < lignes_.size(); ++j) {
+            QString l = lignes_[j];
+            SupprimeEspacesFin(l);
+            if (l.isEmpty())
+                continue;
+            // The delimiter ends the recipe being read; a type line next is the one that would start a recipe.
+            if (l == reglages_.delimiteur || (premiere && estLigneType(l)))
+                return false;
+            premiere = false;
+            switch (attendues) {
+            case 0:
+                if (!l.startsWith(reglages_.marqueCategorie1))
+                    return false;
+                attendues = 1;
+                break;
+            case 1:
+                attendues = l.startsWith(reglages_.marqueCategorie2) ? 2 : 3;
+                break;
+            case 2:
+                attendues = 3;  // state 4 takes any line as the title
+                break;
+            default:
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool estTypeConnu(const QString &ligneType) const {
         const QString nom = Minuscules(ligneType.mid(1));
         for (const TypePlatImport &type : types_)
@@ -189,12 +247,13 @@ private:
         return false;
     }
 
-    // A type line naming no dish type after the text of a recipe: state 5 keeps it as text, and the
-    // report names it, since a file without delimiters may have meant it to start the next recipe.
+    // A type line after the text of a recipe that does not end it: state 5 keeps it as text, and the
+    // report names it, since the file may have meant it to start the next recipe.
     void typeDansTexte(const QString &texte) {
         if (++resultat_.nbLignesTypeDansTexte <= NbLignesIgnoreesDecrites && decrit())
-            rapport(QStringLiteral("  ! Ligne de type inconnu gardée dans le texte de la recette ") + cite(titre_)
-                    + QStringLiteral(" : ") + cite(texte));
+            rapport((estTypeConnu(texte) ? QStringLiteral("  ! Ligne de type gardée dans le texte de la recette ")
+                                         : QStringLiteral("  ! Ligne de type inconnu gardée dans le texte de la recette "))
+                    + cite(titre_) + QStringLiteral(" : ") + cite(texte));
     }
 
     // In state 3, whether `texte` (not a category-2 line) is the title of a recipe that has no category-2
@@ -216,7 +275,7 @@ private:
                 categorie2Suivante_ = j;
                 return false;
             }
-            if (l == reglages_.delimiteur || (estLigneType(l) && estTypeConnu(l)))
+            if (l == reglages_.delimiteur || (estLigneType(l) && finitRecette(l, j)))
                 return true;
         }
         return true;
@@ -328,6 +387,7 @@ private:
     QString texteRecette_;
     bool typesListes_ = false;
     bool typeLu_ = false;                 // a type line was met in the file
+    QStringList tete_;                    // the marker lines read for the recipe to come
     qsizetype categorie2Suivante_ = -1;  // the category-2 line a look ahead from state 3 found
     bool defautVerifie_ = false;
 };

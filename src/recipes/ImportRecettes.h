@@ -57,7 +57,7 @@ struct ResultatImport {
     int nbErreurs = 0;
     QStringList rapport;
     int nbLignesIgnorees = 0;     // lines the awaited state could not use (listed, then counted)
-    int nbLignesTypeDansTexte = 0;  // type lines naming no dish type kept in a recipe's text (listed, counted)
+    int nbLignesTypeDansTexte = 0;  // type lines kept in a recipe's text (listed, counted)
     int nbRecettesSansTexte = 0;  // titles ended by a delimiter or the file's end without any text line
     int nbRecettesModifiees = 0;  // recipes where characters Windows-1252 cannot hold became "?"
     int nbRecettesLongues = 0;    // recipes whose text is longer than TailleMaxiRecette (kept whole)

@@ -1,4 +1,5 @@
 #include "windows/CommandesRecette.h"
+#include "platform/widgets/TexteSimple.h"
 #include "ingredients/AnalyseRecette.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Dialogues.h"
@@ -42,7 +43,7 @@ void reenregistre(frmListeRecettes &f, const QString &origine)
     if (TexteRiche *b = boite(f))
         b->setTag(origine);
     else
-        f.TexteRecette1->setToolTip(origine);
+        f.TexteRecette1->setToolTip(BulleSimple(origine));
     const int n = NumeroRecetteSelectionnee(f);
     if (n > 0 && LiensCommandes.MetAJourRecette)
         LiensCommandes.MetAJourRecette(QStringLiteral("R-") + QString::number(n));

@@ -1,4 +1,5 @@
 #include "windows/FenetreAjoutRecette.h"
+#include "platform/widgets/TexteSimple.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Dialogues.h"
 #include "platform/Twips.h"
@@ -30,7 +31,7 @@ QPointer<frmAjoutRecette> g_instance;
 
 QLabel *libelle(QWidget *parent, const QString &texte, double l, double t, double w)
 {
-    auto *label = new QLabel(texte, parent);
+    auto *label = new Etiquette(texte, parent);
     place(label, l, t, w, 315);
     return label;
 }

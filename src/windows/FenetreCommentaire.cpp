@@ -1,4 +1,5 @@
 #include "windows/FenetreCommentaire.h"
+#include "platform/widgets/TexteSimple.h"
 #include "platform/Twips.h"
 #include "platform/widgets/Fenetre.h"
 #include "recipes/Commentaires.h"
@@ -44,10 +45,10 @@ frmCommentaireRecette::frmCommentaireRecette(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmCommentaireRecette"));
     setWindowTitle(QStringLiteral("Commentaire de la recette"));
-    IconeFenetre = new QLabel(this);
+    IconeFenetre = new Etiquette(this);
     IconeFenetre->setObjectName(QStringLiteral("IconeFenetre"));
     place(IconeFenetre, 60, 30, 300, 300);
-    LblNomFenetre = new QLabel(QStringLiteral("Commentaire de la recette"), this);
+    LblNomFenetre = new Etiquette(QStringLiteral("Commentaire de la recette"), this);
     LblNomFenetre->setObjectName(QStringLiteral("LblNomFenetre"));
     place(LblNomFenetre, 420, 30, 3900, 300);
     FenetreFerme = new QPushButton(QStringLiteral("X"), this);
@@ -56,7 +57,7 @@ frmCommentaireRecette::frmCommentaireRecette(QWidget *parent) : QWidget(parent)
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     place(Frame1, 60, 400, 4680, 3300);
-    Label1 = new QLabel(Frame1);
+    Label1 = new Etiquette(Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
     place(Label1, 120, 120, 4440, 300);
     Text1 = new QPlainTextEdit(Frame1);

@@ -1,4 +1,5 @@
 #include "windows/FenetreCommissions.h"
+#include "platform/widgets/TexteSimple.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Dialogues.h"
 #include "platform/Twips.h"
@@ -65,7 +66,7 @@ frmCommissions::frmCommissions(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmCommissions"));
     setWindowTitle(QStringLiteral("Liste des commissions"));
-    LabelInfos = new QLabel(
+    LabelInfos = new Etiquette(
         QStringLiteral("Cet écran permet de constituer une liste des commissions par recette. En cochant la case "
                        "ci-dessous, la liste des ingrédients d'une recette affiche des cases à cocher : cochez les "
                        "ingrédients qui vous manquent."),

@@ -1,4 +1,5 @@
 #include "windows/FenetreEditionIngredient.h"
+#include "platform/widgets/TexteSimple.h"
 #include "ingredients/BaseIngredients.h"
 #include "ingredients/CategoriesIngredients.h"
 #include "platform/Dialogues.h"
@@ -62,7 +63,7 @@ frmEditionIngredient::frmEditionIngredient() : QWidget(nullptr, Qt::Window | Qt:
     ImagesProprietes.Add(QStringLiteral("N-1"), imageLigne(false));
     ImagesProprietes.Add(QStringLiteral("N-2"), imageLigne(true));
     auto nomme = [](QWidget *w, const char *nom) { w->setObjectName(QString::fromLatin1(nom)); };
-    LblNomFenetre = new QLabel(QStringLiteral("Edition d'un ingrédient"), this);
+    LblNomFenetre = new Etiquette(QStringLiteral("Edition d'un ingrédient"), this);
     nomme(LblNomFenetre, "LblNomFenetre");
     LblNomFenetre->setStyleSheet(QStringLiteral("font-weight: bold"));
     twips::place(LblNomFenetre, 60, 60, 4600, 300);
@@ -72,7 +73,7 @@ frmEditionIngredient::frmEditionIngredient() : QWidget(nullptr, Qt::Window | Qt:
     CboTypeIngredient = new ComboImage(this);
     nomme(CboTypeIngredient, "CboTypeIngredient");
     twips::place(CboTypeIngredient, 60, 450, 4980, 315);
-    LabelCategorie = new QLabel(QStringLiteral("Catégorie :"), this);
+    LabelCategorie = new Etiquette(QStringLiteral("Catégorie :"), this);
     nomme(LabelCategorie, "LabelCategorie");
     twips::place(LabelCategorie, 60, 870, 1100, 255);
     ComboCategorie = new QComboBox(this);

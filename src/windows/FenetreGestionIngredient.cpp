@@ -1,4 +1,5 @@
 #include "windows/FenetreGestionIngredient.h"
+#include "platform/widgets/TexteSimple.h"
 #include "ingredients/BaseIngredients.h"
 #include "ingredients/EditionIngredient.h"
 #include "ingredients/RestructurationIngredients.h"
@@ -81,18 +82,18 @@ frmGestionIngredient::frmGestionIngredient() : QWidget(nullptr, Qt::Window | Qt:
     nomme(Frame1, "Frame1");
     Frame1->setFrameShape(QFrame::Box);
     twips::place(Frame1, 0, 0, 4800, 7200);
-    IconeFenetre = new QLabel(Frame1);
+    IconeFenetre = new Etiquette(Frame1);
     nomme(IconeFenetre, "IconeFenetre");
     IconeFenetre->setPixmap(imageNoeud(2).pixmap(16, 16));
     twips::place(IconeFenetre, 60, 60, 300, 300);
-    LblNomFenetre = new QLabel(QStringLiteral("Gestion des ingrédients"), Frame1);
+    LblNomFenetre = new Etiquette(QStringLiteral("Gestion des ingrédients"), Frame1);
     nomme(LblNomFenetre, "LblNomFenetre");
     LblNomFenetre->setStyleSheet(QStringLiteral("font-weight: bold"));
     twips::place(LblNomFenetre, 420, 60, 3900, 300);
     FenetreFerme = new QPushButton(QStringLiteral("X"), Frame1);
     nomme(FenetreFerme, "FenetreFerme");
     twips::place(FenetreFerme, 4440, 45, 300, 300);
-    Label1 = new QLabel(QStringLiteral("Ingrédient à rechercher :"), Frame1);
+    Label1 = new Etiquette(QStringLiteral("Ingrédient à rechercher :"), Frame1);
     nomme(Label1, "Label1");
     twips::place(Label1, 60, 450, 4600, 255);
     NomIngredientRech = new QLineEdit(Frame1);
@@ -106,7 +107,7 @@ frmGestionIngredient::frmGestionIngredient() : QWidget(nullptr, Qt::Window | Qt:
     ListeIngredients->setHeaderHidden(true);
     ListeIngredients->setImageList(&ImagesIngredients);
     twips::place(ListeIngredients, 60, 1110, 4680, 5100);
-    Attention = new QLabel(Frame1);
+    Attention = new Etiquette(Frame1);
     nomme(Attention, "Attention");
     Attention->setPixmap(imageNoeud(5).pixmap(16, 16));
     twips::place(Attention, 60, 6330, 300, 300);

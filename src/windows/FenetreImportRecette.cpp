@@ -1,4 +1,5 @@
 #include "windows/FenetreImportRecette.h"
+#include "platform/widgets/TexteSimple.h"
 #include "recipes/RecettesSimilaires.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Dialogues.h"
@@ -36,7 +37,7 @@ QPointer<frmImportRecette> g_instance;
 
 QLabel *libelle(QWidget *parent, const QString &texte, double l, double t, double w, double h = 255)
 {
-    auto *label = new QLabel(texte, parent);
+    auto *label = new Etiquette(texte, parent);
     label->setWordWrap(true);
     place(label, l, t, w, h);
     return label;
@@ -106,11 +107,11 @@ frmImportRecette::frmImportRecette(QWidget *parent) : QWidget(parent)
     QGroupBox *p = Frame1[0];
     auto *page = new QVBoxLayout(p);
     auto titre = [p, page](const QString &texte) {
-        auto *l = new QLabel(texte, p);
+        auto *l = new Etiquette(texte, p);
         page->addWidget(l);
     };
     auto phrase = [p, page](const QString &texte) {
-        auto *l = new QLabel(texte, p);
+        auto *l = new Etiquette(texte, p);
         l->setWordWrap(true);
         page->addWidget(l);
     };
@@ -123,7 +124,7 @@ frmImportRecette::frmImportRecette(QWidget *parent) : QWidget(parent)
         return g;
     };
     auto marqueur = [p](QGridLayout *g, int ligne, const QString &texte, QLineEdit *champ) {
-        g->addWidget(new QLabel(texte, p), ligne, 1);
+        g->addWidget(new Etiquette(texte, p), ligne, 1);
         champ->setFixedWidth(TwipsVersPixels(600));
         g->addWidget(champ, ligne, 2);
     };
@@ -146,7 +147,7 @@ frmImportRecette::frmImportRecette(QWidget *parent) : QWidget(parent)
     titre(QStringLiteral("Recettes :"));
     QGridLayout *recettes = grille();
     Text4 = champ(p, QStringLiteral("Text4"), QStringLiteral("-"), 2760, 3060, 600);
-    recettes->addWidget(new QLabel(QStringLiteral("Délimiteur de recettes :"), p), 0, 0);
+    recettes->addWidget(new Etiquette(QStringLiteral("Délimiteur de recettes :"), p), 0, 0);
     Text4->setFixedWidth(TwipsVersPixels(600));
     recettes->addWidget(Text4, 0, 1);
     recettes->setColumnStretch(1, 0);

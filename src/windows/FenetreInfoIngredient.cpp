@@ -1,4 +1,5 @@
 #include "windows/FenetreInfoIngredient.h"
+#include "platform/widgets/TexteSimple.h"
 #include "platform/Twips.h"
 #include "windows/GeometrieTwips.h"
 #include <QLabel>
@@ -31,16 +32,16 @@ frmInfoIngredient::frmInfoIngredient() : QWidget(nullptr, Qt::ToolTip)
 {
     setObjectName(QStringLiteral("frmInfoIngredient"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    NomIngredient = new QLabel(this);
+    NomIngredient = new Etiquette(this);
     twips::place(NomIngredient, 60, 30, 3000, 255);
     static const char *const libelles[] = {"Calories", "Lipides", "Protéines", "Glucides"};
     for (int i = 0; i < 4; ++i) {
-        auto *libelle = new QLabel(QString::fromUtf8(libelles[i]) + QStringLiteral(" :"), this);
+        auto *libelle = new Etiquette(QString::fromUtf8(libelles[i]) + QStringLiteral(" :"), this);
         twips::place(libelle, 60, 330 + 270 * i, 1400, 255);
-        QteIngred[i] = new QLabel(this);
+        QteIngred[i] = new Etiquette(this);
         twips::place(QteIngred[i], 1500, 330 + 270 * i, 1500, 255);
     }
-    InfoIngred = new QLabel(this);
+    InfoIngred = new Etiquette(this);
     twips::place(InfoIngred, 60, 1440, 3000, 255);
     resize(TwipsVersPixels(3120), TwipsVersPixels(1760));
     Timer1 = new QTimer(this);

@@ -1,4 +1,5 @@
 #include "windows/FenetreListeRecettes.h"
+#include "platform/widgets/TexteSimple.h"
 #include "windows/TypesPlats.h"
 #include "platform/widgets/TexteRiche.h"
 #include "windows/CommandesRecette.h"
@@ -141,7 +142,7 @@ frmListeRecettes::frmListeRecettes(QWidget *parent) : QWidget(parent)
     // Left pane. Design places in twips; the layout keeps the Left and Top of these.
     FrameTitresRecettes = new QGroupBox(this);
     place(FrameTitresRecettes, 60, 0, 3600, 6000);
-    LabelCherche = new QLabel(QStringLiteral("Recherches précédentes :"), FrameTitresRecettes);
+    LabelCherche = new Etiquette(QStringLiteral("Recherches précédentes :"), FrameTitresRecettes);
     place(LabelCherche, 120, 180, 3000, 255);
     RechPrecedentes = new ComboImage(FrameTitresRecettes);
     RechPrecedentes->setObjectName(QStringLiteral("RechPrecedentes"));
@@ -170,9 +171,9 @@ frmListeRecettes::frmListeRecettes(QWidget *parent) : QWidget(parent)
     place(TexteRecette1, 120, 1380, 3000, 3000);
     FrameInfo = new QGroupBox(FrameContenuRecette);
     place(FrameInfo, 3400, 180, 3000, 1100);
-    LabelNbIngredients = new QLabel(FrameInfo);
+    LabelNbIngredients = new Etiquette(FrameInfo);
     place(LabelNbIngredients, 120, 240, 2760, 255);
-    LabelNbPersonnes = new QLabel(FrameInfo);
+    LabelNbPersonnes = new Etiquette(FrameInfo);
     place(LabelNbPersonnes, 120, 540, 2760, 255);
     cmdCalculsDietetiques = new QPushButton(QStringLiteral("Valeurs diététiques"), FrameInfo);
     place(cmdCalculsDietetiques, 120, 780, 2760, 300);
@@ -201,22 +202,22 @@ frmListeRecettes::frmListeRecettes(QWidget *parent) : QWidget(parent)
     FrameCuistot = new QGroupBox(this);
     FrameCuistot->setObjectName(QStringLiteral("FrameCuistot"));
     place(FrameCuistot, 3700, 0, 6700, 6000);
-    ImageCuistot = new QLabel(FrameCuistot);
+    ImageCuistot = new Etiquette(FrameCuistot);
     ImageCuistot->setObjectName(QStringLiteral("ImageCuistot"));
     place(ImageCuistot, 4700, 240, 1800, 1800);
     ImageCuistot->setPixmap(dessineCuistot(ImageCuistot->size()));
-    LabelNomLogiciel = new QLabel(FrameCuistot);
+    LabelNomLogiciel = new Etiquette(FrameCuistot);
     LabelNomLogiciel->setObjectName(QStringLiteral("LabelNomLogiciel"));
     LabelNomLogiciel->setWordWrap(true);
     place(LabelNomLogiciel, 240, 240, 4000, 1800);
-    LabelInfosMijotin = new QLabel(FrameCuistot);
+    LabelInfosMijotin = new Etiquette(FrameCuistot);
     LabelInfosMijotin->setObjectName(QStringLiteral("LabelInfosMijotin"));
     LabelInfosMijotin->setWordWrap(true);
     LabelInfosMijotin->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     place(LabelInfosMijotin, 240, 2400, 6200, 1500);
-    Label9 = new QLabel(FrameCuistot);
+    Label9 = new Etiquette(FrameCuistot);
     place(Label9, 240, 2100, 6200, 255);
-    Label7 = new QLabel(FrameCuistot);
+    Label7 = new Etiquette(FrameCuistot);
     Label7->setObjectName(QStringLiteral("Label7"));
     Label7->setWordWrap(true);
     Label7->setCursor(Qt::PointingHandCursor);

@@ -1,4 +1,5 @@
 #include "windows/FenetreMaxi.h"
+#include "platform/widgets/TexteSimple.h"
 #include "platform/Rtf.h"
 #include "platform/Twips.h"
 #include "platform/widgets/TexteRiche.h"
@@ -53,7 +54,7 @@ frmMaxi::frmMaxi(QWidget *parent) : QWidget(parent)
     Command1 = new QPushButton(QStringLiteral("Retour"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     place(Command1, 1740, 60, 1500, 360);
-    Label1 = new QLabel(QStringLiteral("Taille des caractères :"), this);
+    Label1 = new Etiquette(QStringLiteral("Taille des caractères :"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     place(Label1, 3480, 120, 2000, 300);
     Combo1 = new QComboBox(this);

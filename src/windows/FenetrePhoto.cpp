@@ -1,4 +1,5 @@
 #include "windows/FenetrePhoto.h"
+#include "platform/widgets/TexteSimple.h"
 #include "platform/Twips.h"
 #include "platform/widgets/Jauge.h"
 #include "platform/widgets/TexteRiche.h"
@@ -103,14 +104,14 @@ frmPhoto::frmPhoto(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmPhoto"));
     setWindowTitle(QStringLiteral("Photo"));
     setFocusPolicy(Qt::ClickFocus);
-    PictureTmp = new QLabel(this);
+    PictureTmp = new Etiquette(this);
     PictureTmp->setObjectName(QStringLiteral("PictureTmp"));
     PictureTmp->hide();
-    Image1 = new QLabel(this);
+    Image1 = new Etiquette(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
     Image1->hide();
-    ProgressPhoto = new QLabel(this);
+    ProgressPhoto = new Etiquette(this);
     ProgressPhoto->setObjectName(QStringLiteral("ProgressPhoto"));
     ProgressPhoto->hide();
     resize(TwipsVersPixels(4000), TwipsVersPixels(4000));
@@ -226,8 +227,8 @@ void DessinePhotoRecette(const QImage &photo, const QString &auteur, const QStri
     setW(c, option("PHOTO_HAUTEUR") * RatioPhoto);
     f->setImageAffichee(chargeur.Image());
     f->PictureTmp->setPixmap(QPixmap());
-    f->Image1->setToolTip(nomFichier);
-    f->setWindowTitle(titre);
+    f->Image1->setToolTip(BulleSimple(nomFichier));
+    f->setWindowTitle(TitreFenetreSimple(titre));
     f->Image1->show();
     f->show();
     c->show();
@@ -275,7 +276,7 @@ bool AffichePhotoRecette(const QString &titre, QString &nomFichier, bool montre)
     frmPhoto *f = frmPhoto::instance();
     const bool incruste = ValeurOption(QStringLiteral("INCRUSTER_PHOTO_DANS_TEXTE")) == QLatin1String("O");
     // The photo on show is the one asked for: only shown again.
-    if (!incruste && nomFichier == f->Image1->toolTip() && CadreFenetre(f)->isVisible()) {
+    if (!incruste && BulleSimple(nomFichier) == f->Image1->toolTip() && CadreFenetre(f)->isVisible()) {
         CadreFenetre(f)->show();
         CadreFenetre(f)->raise();
         return true;

@@ -1,4 +1,5 @@
 #include "windows/FenetreRechParCategories.h"
+#include "platform/widgets/TexteSimple.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Couleurs.h"
 #include "platform/Dialogues.h"
@@ -49,9 +50,9 @@ frmRechParCategories::frmRechParCategories(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmRechParCategories"));
     setWindowTitle(QStringLiteral("Recherche par catégories"));
-    IconeFenetre = new QLabel(this);
+    IconeFenetre = new Etiquette(this);
     place(IconeFenetre, 60, 30, 300, 300);
-    LblNomFenetre = new QLabel(QStringLiteral("Recherche par catégories"), this);
+    LblNomFenetre = new Etiquette(QStringLiteral("Recherche par catégories"), this);
     place(LblNomFenetre, 420, 30, 3600, 300);
     DeplaceFenetre(LblNomFenetre, this);
     FenetreFerme = new QPushButton(QStringLiteral("X"), this);

@@ -1,4 +1,5 @@
 #include "windows/FenetreRechParIngredients.h"
+#include "platform/widgets/TexteSimple.h"
 #include "ingredients/BaseIngredients.h"
 #include "ingredients/CategoriesIngredients.h"
 #include "ingredients/FichierSelection.h"
@@ -78,9 +79,9 @@ frmRechParIngredients::frmRechParIngredients(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmRechParIngredients"));
     setWindowTitle(QStringLiteral("Recherche par ingrédients"));
-    IconeFenetre = new QLabel(this);
+    IconeFenetre = new Etiquette(this);
     place(IconeFenetre, 60, 30, 300, 300);
-    LblNomFenetre = new QLabel(QStringLiteral("Recherche par ingrédients"), this);
+    LblNomFenetre = new Etiquette(QStringLiteral("Recherche par ingrédients"), this);
     place(LblNomFenetre, 420, 30, 5000, 300);
     DeplaceFenetre(LblNomFenetre, this);
     FenetreFerme = new QPushButton(QStringLiteral("X"), this);
@@ -121,7 +122,7 @@ frmRechParIngredients::frmRechParIngredients(QWidget *parent) : QWidget(parent)
     place(ChoixTypePlat, 60, 240, 6740, 600);
     FramePlatsRecherches->hide();
 
-    LabelCherche = new QLabel(QStringLiteral("Chercher :"), Frame1);
+    LabelCherche = new Etiquette(QStringLiteral("Chercher :"), Frame1);
     place(LabelCherche, 60, 3600, 900, 255);
     IngredientRech = new QLineEdit(Frame1);
     IngredientRech->setObjectName(QStringLiteral("IngredientRech"));
@@ -185,7 +186,7 @@ void frmRechParIngredients::AjouteCategIngredients()
         OngletsIngredients->removeTab(OngletsIngredients->count() - 1);
     OngletsIngredients->setTabData(0, 0);
     for (const OngletCategorieIngredient &o : onglets) {
-        const int i = OngletsIngredients->addTab(o.nom);
+        const int i = OngletsIngredients->addTab(LibelleSimple(o.nom));
         OngletsIngredients->setTabData(i, o.code);
     }
 }
@@ -331,7 +332,7 @@ void frmRechParIngredients::DisposeSelectionIngredients()
                    BoutonsMessage::Ok);
             return;
         }
-        CadreIngredients->setTitle(TableCategoriesIngredients.Lignes[size_t(ligne)][1]);
+        CadreIngredients->setTitle(LibelleSimple(TableCategoriesIngredients.Lignes[size_t(ligne)][1]));
     }
     const double hc = H(CadreIngredients);
     setT(FiltrePlat, hc - H(FiltrePlat) - 60);

@@ -1,4 +1,5 @@
 #include "windows/FenetreRechParMots.h"
+#include "platform/widgets/TexteSimple.h"
 #include "platform/Dialogues.h"
 #include "platform/Twips.h"
 #include "platform/widgets/Fenetre.h"
@@ -86,9 +87,9 @@ frmRechParMots::frmRechParMots(QWidget *parent) : QWidget(parent)
         w->setObjectName(nom);
         return w;
     };
-    IconeFenetre = new QLabel(this);
+    IconeFenetre = new Etiquette(this);
     place(IconeFenetre, 60, 30, 300, 300);
-    LblNomFenetre = new QLabel(QStringLiteral("Recherche par mots"), this);
+    LblNomFenetre = new Etiquette(QStringLiteral("Recherche par mots"), this);
     nomme(LblNomFenetre, QStringLiteral("LblNomFenetre"));
     place(LblNomFenetre, 420, 30, 3600, 300);
     DeplaceFenetre(LblNomFenetre, this);
@@ -103,7 +104,7 @@ frmRechParMots::frmRechParMots(QWidget *parent) : QWidget(parent)
     const char *titres[5] = {"Mot ou groupe de mots à rechercher :", "Champs à inclure dans la recherche :",
                              "Etendue de la recherche :", "Condition entre les champs :", "Filtres particuliers"};
     for (int i = 0; i < 5; ++i) {
-        Label2[i] = new QLabel(QString::fromUtf8(titres[i]), i == 0 ? Frame1 : Frame3);
+        Label2[i] = new Etiquette(QString::fromUtf8(titres[i]), i == 0 ? Frame1 : Frame3);
         nomme(Label2[i], QStringLiteral("Label2_") + QString::number(i));
     }
     place(Label2[0], 120, 120, 4300, 240);
@@ -112,8 +113,8 @@ frmRechParMots::frmRechParMots(QWidget *parent) : QWidget(parent)
     place(TextCherche, 120, 400, 4300, 315);
     TypeMotCherche[0] = new QRadioButton(QStringLiteral("Un ou plusieurs mots entiers (sans ordre)"), Frame1);
     TypeMotCherche[1] = new QRadioButton(QStringLiteral("Une chaine de caractères (dans l'ordre)"), Frame1);
-    ExempleRech[0] = new QLabel(dq("chocolat gâteau", "poulet poivron"), Frame1);
-    ExempleRech[1] = new QLabel(dq("gâteau au chocolat", "poulet basq"), Frame1);
+    ExempleRech[0] = new Etiquette(dq("chocolat gâteau", "poulet poivron"), Frame1);
+    ExempleRech[1] = new Etiquette(dq("gâteau au chocolat", "poulet basq"), Frame1);
     for (int i = 0; i < 2; ++i) {
         nomme(TypeMotCherche[i], QStringLiteral("TypeMotCherche_") + QString::number(i));
         nomme(ExempleRech[i], QStringLiteral("ExempleRech_") + QString::number(i));

@@ -1,4 +1,5 @@
 #include "windows/FenetreStatistiques.h"
+#include "platform/widgets/TexteSimple.h"
 #include "platform/Twips.h"
 #include "platform/widgets/Fenetre.h"
 #include "windows/GeometrieTwips.h"
@@ -34,10 +35,10 @@ frmStatistiques::frmStatistiques(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Statistiques"));
     resize(TwipsVersPixels(7000), TwipsVersPixels(5500));
 
-    IconeFenetre = new QLabel(this);
+    IconeFenetre = new Etiquette(this);
     IconeFenetre->setObjectName(QStringLiteral("IconeFenetre"));
     place(IconeFenetre, 60, 30, 300, 300);
-    LblNomFenetre = new QLabel(QStringLiteral("Statistiques"), this);
+    LblNomFenetre = new Etiquette(QStringLiteral("Statistiques"), this);
     LblNomFenetre->setObjectName(QStringLiteral("LblNomFenetre"));
     place(LblNomFenetre, 420, 30, 6000, 300);
     FenetreFerme = new QPushButton(QStringLiteral("X"), this);
@@ -49,7 +50,7 @@ frmStatistiques::frmStatistiques(QWidget *parent) : QWidget(parent)
     place(Frame1, 60, 400, 6880, 5040);
     const char *libelles[] = {"Nombre d'ingrédients par recette :", "Ingrédients les plus fréquents :", "-"};
     for (size_t i = 0; i < Label11.size(); ++i) {
-        Label11[i] = new QLabel(QString::fromUtf8(libelles[i]), Frame1);
+        Label11[i] = new Etiquette(QString::fromUtf8(libelles[i]), Frame1);
         Label11[i]->setObjectName(QStringLiteral("Label11_%1").arg(i));
     }
     place(Label11[1], 120, 120, 3200, 255);

@@ -23,6 +23,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QLabel>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <functional>
 
 namespace {
@@ -133,6 +136,50 @@ TEST(DialoguesGraphiques, InputBoxReturnsTheTextOrCancel)
     surLaBoite([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
     EXPECT_EQ(InputBox(QStringLiteral("Nombre de convives"), QString(), QStringLiteral("4"), &annule), QString());
     EXPECT_TRUE(annule);
+    InstalleRepondeurDialogues(nullptr);
+}
+
+// A message or a prompt that quotes a recipe title holding markup, an image, an entity or an ampersand
+// shows it as it stands.
+TEST(DialoguesGraphiques, TitreCiteTelQuelDansLesBoites)
+{
+    RepondeurGraphique r;
+    InstalleRepondeurDialogues(&r);
+    // What a label shows: markup drawn when it reads its text as such; with a field it names, "&&" is one
+    // "&" and a lone "&" marks a key.
+    const auto vu = [](const QLabel *l) {
+        const bool riche = l->textFormat() == Qt::RichText
+                           || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        if (riche)
+            return QTextDocumentFragment::fromHtml(l->text()).toPlainText();
+        if (!l->buddy())
+            return l->text();
+        QString v;
+        for (qsizetype i = 0; i < l->text().size(); ++i) {
+            if (l->text()[i] == QLatin1Char('&') && i + 1 < l->text().size())
+                ++i;
+            v += l->text()[i];
+        }
+        return v;
+    };
+    for (const QString &titre : {QStringLiteral("Crème <b>gras</b> <img src=\"/tmp/x.png\"> &amp; fin"),
+                                QStringLiteral("<i>Sel & poivre</i>")}) {
+        const QString question = QStringLiteral("Voulez-vous supprimer la recette \"") + titre + QStringLiteral("\" ?");
+        QStringList vus;
+        const auto lit = [&](QWidget *w) {
+            for (QLabel *l : w->findChildren<QLabel *>())
+                if (!l->text().isEmpty())
+                    vus << vu(l);
+            qobject_cast<QDialog *>(w)->reject();
+        };
+        surLaBoite(lit);
+        MsgBox(question, IconeMessage::Question, BoutonsMessage::OuiNon);
+        EXPECT_EQ(vus, QStringList{question});
+        vus.clear();
+        surLaBoite(lit);
+        InputBox(question, QString(), titre);
+        EXPECT_EQ(vus, QStringList{question});
+    }
     InstalleRepondeurDialogues(nullptr);
 }
 

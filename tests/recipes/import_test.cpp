@@ -121,7 +121,7 @@ TEST(ImportRecettes, MarkerLinesApplyToTheRecipesThatFollow) {
     EXPECT_EQ(g.recettes[1].categorie1, "B");
     EXPECT_EQ(g.nbLignesTypeDansTexte, 1);
     EXPECT_TRUE(g.rapport.contains("  ! Ligne de type inconnu gardée dans le texte de la recette Titre : #Pas un type"));
-    EXPECT_TRUE(g.rapport.contains("  ! 1 ligne de type inconnu gardée dans un texte"));
+    EXPECT_TRUE(g.rapport.contains("  ! 1 ligne de type gardée dans un texte"));
     // A second delimiter and what follows it up to a type line are skipped.
     EXPECT_EQ(g.nbLignesIgnorees, 3);
 
@@ -174,6 +174,15 @@ TEST(ImportRecettes, FichiersTypes) {
           {"Sauce à la crème", "Sauce", "Sauce froide", "", "Il suffit de mélanger la crème..."},
           {"Ile flottante", "Dessert", "Entremet", "", "Séparez les blancs d'oeufs..."},
           {"Oeufs au nid", "Dessert", "Abricot", "", "Délayer les jaunes d'oeufs..."}}},
+        // A text ending with a line that names a dish type, just before its delimiter: the line is text (and
+        // named), the delimiter ends the recipe, and the next recipe takes its own type line.
+        {"texte-finit-par-type.txt", true, true, 0, 0, 1,
+         {{"Crème chantilly", "Entrée", "Fêtes", "Crème", "Fouetter la crème bien froide.##Sauce"},
+          {"Crème fouettée", "Dessert", "Fêtes", "Crème", "Fouetter sans sucre."}}},
+        // A recipe without its category lines: its lines and its type line, which no recipe followed, are
+        // reported; the next recipe takes the type line just before it, not the one skipped over.
+        {"type-sans-recette.txt", true, true, 0, 4, 0,
+         {{"Crème fouettée", "Dessert", "Fêtes", "Crème", "Fouetter sans sucre."}}},
     };
     QVector<TypePlatImport> types = typesEssai();
     types.append({QStringLiteral("Autre"), QStringLiteral("T-9")});
@@ -200,6 +209,58 @@ TEST(ImportRecettes, FichiersTypes) {
             EXPECT_EQ(lue.texte, QString::fromUtf8(a.texte));
         }
     }
+}
+
+// Text lines that look like a type, category or delimiter line, at the start, in the middle and at the end
+// of a recipe's text, followed by a recipe under its own type line: every recipe is read with the type
+// its file gives it. A type or category look-alike stays text; a delimiter look-alike ends the recipe
+// there, and the lines it leaves unplaced are reported.
+TEST(ImportRecettes, LignesDeTexteQuiRessemblentAuxMarques) {
+    const char *const semblables[] = {"#Sauce", "#sauce", "#Dessert", "#Entrée", "#Poisson", "#", ">1Tomate", ">2Froide", "-"};
+    const QStringList texte = {"Fouetter la crème.", "Servir frais."};
+    QVector<TypePlatImport> types = typesEssai();
+    types.append({QStringLiteral("Autre"), QStringLiteral("T-9")});
+    for (const bool categories : {true, false})
+        for (const char *semblable : semblables)
+            for (int position = 0; position <= texte.size(); ++position) {
+                const QString ligne = QString::fromUtf8(semblable);
+                SCOPED_TRACE(QStringLiteral("%1 en %2%3").arg(ligne).arg(position).arg(categories ? "" : ", sans catégories").toStdString());
+                QStringList lignesTexte = texte;
+                lignesTexte.insert(position, ligne);
+                const QStringList cats = categories ? QStringList{">1Fêtes", ">2Crème"} : QStringList();
+                const QStringList lignes = QStringList{"#Entrée"} + cats + QStringList{"Crème chantilly"} + lignesTexte
+                                           + QStringList{"-", "#Dessert"} + cats
+                                           + QStringList{"Crème fouettée", "Fouetter sans sucre.", "-"};
+                ReglagesImport reglages;
+                reglages.categoriesPresentes = categories;
+                const ResultatImport r = AnalyseImportRecettes(lignes, "f", reglages, types);
+                EXPECT_EQ(r.nbErreurs, 0);
+                // Every recipe read has the type its own type line gives it.
+                for (const RecetteImportee &lue : r.recettes) {
+                    if (lue.titre == "Crème chantilly")
+                        EXPECT_EQ(lue.nomType, "Entrée");
+                    else
+                        EXPECT_EQ(lue.nomType, "Dessert") << lue.titre.toStdString();
+                }
+                ASSERT_FALSE(r.recettes.isEmpty());
+                EXPECT_EQ(r.recettes.last().titre, "Crème fouettée");
+                EXPECT_EQ(r.recettes.last().texte, "Fouetter sans sucre.");
+                if (ligne == "-") {
+                    // The delimiter ends the recipe where it stands: what it leaves is reported, never read as
+                    // a recipe of its own.
+                    EXPECT_LE(r.recettes.size(), 2);
+                    EXPECT_GT(r.nbLignesIgnorees + r.nbRecettesSansTexte, 0);
+                    EXPECT_EQ(r.nbLignesIgnorees, texte.size() - position + 1);
+                    EXPECT_EQ(r.nbRecettesSansTexte, position == 0 ? 1 : 0);
+                    continue;
+                }
+                ASSERT_EQ(r.recettes.size(), 2);
+                EXPECT_EQ(r.recettes[0].texte, lignesTexte.join('#'));
+                EXPECT_EQ(r.nbLignesIgnorees, 0);
+                // A type look-alike after the first text line is named in the report.
+                const bool typeNomme = ligne.startsWith('#') && position > 0;
+                EXPECT_EQ(r.nbLignesTypeDansTexte, typeNomme ? 1 : 0);
+            }
 }
 
 // A text longer than a stored item's frame can announce (six digits) is an error that names the recipe,

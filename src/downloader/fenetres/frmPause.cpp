@@ -1,4 +1,5 @@
 #include "downloader/fenetres/frmPause.h"
+#include "platform/widgets/TexteSimple.h"
 
 #include "downloader/core/TelechargementSelection.h"
 #include "platform/widgets/Fenetre.h"
@@ -12,12 +13,12 @@ namespace cueillon {
 
 frmPause::frmPause(TelechargementSelection &run, QWidget *parent)
     : QWidget(parent, Qt::Window),
-      LabelPause(new QLabel(QStringLiteral("Afin d'éviter que certains utilisateurs soient prioritaires sur les autres et "
+      LabelPause(new Etiquette(QStringLiteral("Afin d'éviter que certains utilisateurs soient prioritaires sur les autres et "
                                            "emcombrent ainsi le serveur, vos téléchargements vont être momentanément mis "
                                            "en pause."),
                             this)),
-      Label1(new QLabel(QStringLiteral("Ils reprendront automatiquement dans :"), this)),
-      lblTempsRestant(new QLabel(QStringLiteral("0 seconde"), this)),
+      Label1(new Etiquette(QStringLiteral("Ils reprendront automatiquement dans :"), this)),
+      lblTempsRestant(new Etiquette(QStringLiteral("0 seconde"), this)),
       ArretTelechargement(new QPushButton(QStringLiteral("Arrêter les téléchargements"), this)), m_run(run)
 {
     setObjectName(QStringLiteral("frmPause"));

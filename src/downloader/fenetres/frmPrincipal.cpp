@@ -1,4 +1,5 @@
 #include "downloader/fenetres/frmPrincipal.h"
+#include "platform/widgets/TexteSimple.h"
 
 #include "downloader/core/ListeFichiers.h"
 #include "downloader/fenetres/frmPause.h"
@@ -32,7 +33,7 @@ namespace cueillon {
 namespace {
 QLabel *titre(const QString &texte, QWidget *parent)
 {
-    auto *l = new QLabel(texte, parent);
+    auto *l = new Etiquette(texte, parent);
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
@@ -71,14 +72,14 @@ frmPrincipal::frmPrincipal(QWidget *parent)
     HTTPProxy = new QLineEdit(QStringLiteral("80"), frameConnexionProxy);
     FTPProxy = new QLineEdit(QStringLiteral("21"), frameConnexionProxy);
     auto *grille = new QGridLayout(frameConnexionProxy);
-    grille->addWidget(new QLabel(QStringLiteral("Adresse du proxy :"), frameConnexionProxy), 0, 0);
+    grille->addWidget(new Etiquette(QStringLiteral("Adresse du proxy :"), frameConnexionProxy), 0, 0);
     grille->addWidget(AdresseProxy, 0, 1, 1, 2);
-    grille->addWidget(new QLabel(QStringLiteral("Port HTTP :"), frameConnexionProxy), 1, 0);
+    grille->addWidget(new Etiquette(QStringLiteral("Port HTTP :"), frameConnexionProxy), 1, 0);
     grille->addWidget(HTTPProxy, 1, 1);
-    grille->addWidget(new QLabel(QStringLiteral("(par défaut 80)"), frameConnexionProxy), 1, 2);
-    grille->addWidget(new QLabel(QStringLiteral("Port FTP :"), frameConnexionProxy), 2, 0);
+    grille->addWidget(new Etiquette(QStringLiteral("(par défaut 80)"), frameConnexionProxy), 1, 2);
+    grille->addWidget(new Etiquette(QStringLiteral("Port FTP :"), frameConnexionProxy), 2, 0);
     grille->addWidget(FTPProxy, 2, 1);
-    grille->addWidget(new QLabel(QStringLiteral("(par défaut 21)"), frameConnexionProxy), 2, 2);
+    grille->addWidget(new Etiquette(QStringLiteral("(par défaut 21)"), frameConnexionProxy), 2, 2);
     auto *dispoParametres = new QVBoxLayout(parametres);
     dispoParametres->addWidget(titre(QStringLiteral(" Paramètres de la connexion Internet"), parametres));
     dispoParametres->addWidget(TypeConnexion[0]);
@@ -89,13 +90,13 @@ frmPrincipal::frmPrincipal(QWidget *parent)
 
     // Tab 1: the search.
     auto *recherche = new QWidget;
-    LabelTitre = new QLabel(recherche);
+    LabelTitre = new Etiquette(recherche);
     LabelTitre->setObjectName(QStringLiteral("LabelTitre"));
     LabelTitre->setWordWrap(true);
     LabelTitre->setAlignment(Qt::AlignCenter);
     cmdRecherche = new QPushButton(QStringLiteral("Lancer la recherche"), recherche);
     cmdRecherche->setObjectName(QStringLiteral("cmdRecherche"));
-    Jauge = new QLabel(recherche);
+    Jauge = new Etiquette(recherche);
     Jauge->setObjectName(QStringLiteral("Jauge"));
     Jauge->setMinimumHeight(20);
     MasqueJauge(Jauge);
@@ -103,7 +104,7 @@ frmPrincipal::frmPrincipal(QWidget *parent)
     TimerDemarrage = new QTimer(this);
     TimerDemarrage->setInterval(200);
     TimerDemarrage->setSingleShot(true);
-    LabelSite = new QLabel(recherche);
+    LabelSite = new Etiquette(recherche);
     LabelSite->setObjectName(QStringLiteral("LabelSite"));
     LabelSite->setCursor(Qt::PointingHandCursor);
     LabelSite->setAlignment(Qt::AlignRight);
@@ -124,7 +125,7 @@ frmPrincipal::frmPrincipal(QWidget *parent)
     SelectionneTout->setObjectName(QStringLiteral("SelectionneTout"));
     cmdTelechargeSelection = new QPushButton(QStringLiteral("Télécharger la sélection"), telechargement);
     cmdTelechargeSelection->setObjectName(QStringLiteral("cmdTelechargeSelection"));
-    LabelSelection = new QLabel(QStringLiteral("Aucune sélection"), telechargement);
+    LabelSelection = new Etiquette(QStringLiteral("Aucune sélection"), telechargement);
     LabelSelection->setObjectName(QStringLiteral("LabelSelection"));
     TimerCalcul = new QTimer(this);
     TimerCalcul->setInterval(100);

@@ -1,4 +1,5 @@
 #include "downloader/fenetres/frmRapport.h"
+#include "platform/widgets/TexteSimple.h"
 
 #include "downloader/core/TelechargementSelection.h"
 #include "downloader/fenetres/LigneRapportDelegue.h"
@@ -14,7 +15,7 @@
 namespace cueillon {
 
 frmRapport::frmRapport(TelechargementSelection &run, QWidget *parent)
-    : QWidget(parent, Qt::Window), List1(new QListWidget(this)), Jauge(new QLabel(this)),
+    : QWidget(parent, Qt::Window), List1(new QListWidget(this)), Jauge(new Etiquette(this)),
       ArretTelechargement(new QPushButton(QStringLiteral("Stop !"), this)), m_run(run), m_jauge(Jauge)
 {
     setObjectName(QStringLiteral("frmRapport"));
@@ -81,7 +82,7 @@ void frmRapport::debut()
 void frmRapport::ajouteLigne(const QString &ligne)
 {
     auto *element = new QListWidgetItem(ligne, List1);
-    element->setToolTip(ligne);
+    element->setToolTip(BulleSimple(ligne));
     List1->setCurrentRow(List1->count() - 1);
 }
 
@@ -91,7 +92,7 @@ void frmRapport::modifieDerniereLigne(const QString &ligne)
         return;
     QListWidgetItem *element = List1->item(List1->count() - 1);
     element->setText(ligne);
-    element->setToolTip(ligne);
+    element->setToolTip(BulleSimple(ligne));
     List1->setCurrentRow(List1->count() - 1);
 }
 

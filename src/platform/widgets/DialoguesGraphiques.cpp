@@ -1,5 +1,6 @@
 #include "DialoguesGraphiques.h"
 #include "Fenetre.h"
+#include "TexteSimple.h"
 #include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
@@ -100,6 +101,8 @@ QStringList choisitFichiers(const DemandeDialogue &d, QFileDialog::FileMode mode
 ReponseMessage RepondeurGraphique::message(const DemandeDialogue &d)
 {
     BoitePlacee<QMessageBox> boite(iconeQt(d.icone), titreDe(d), d.texte, QMessageBox::NoButton, fenetreParente());
+    // A message often quotes a title or a file name: shown as it stands, never as markup.
+    boite.setTextFormat(Qt::PlainText);
     struct Bouton {
         QString texte;
         QMessageBox::ButtonRole role;
@@ -144,7 +147,10 @@ std::optional<QString> RepondeurGraphique::saisie(const DemandeDialogue &d)
     case GenreDialogue::Saisie: {
         BoitePlacee<QInputDialog> boite(fenetreParente());
         boite.setWindowTitle(titreDe(d));
-        boite.setLabelText(d.texte);
+        // The prompt as it stands: not markup, and its "&" no mnemonic of the text field.
+        boite.setLabelText(LibelleSimple(d.texte));
+        for (QLabel *invite : boite.findChildren<QLabel *>())
+            invite->setTextFormat(Qt::PlainText);
         boite.setTextValue(d.defaut);
         boite.setOkButtonText(QStringLiteral("OK"));
         boite.setCancelButtonText(QStringLiteral("Annuler"));

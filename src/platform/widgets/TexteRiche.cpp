@@ -1,4 +1,5 @@
 #include "platform/widgets/TexteRiche.h"
+#include "platform/widgets/TexteSimple.h"
 #include "platform/Codec1252.h"
 #include "platform/Couleurs.h"
 #include "platform/Rtf.h"
@@ -391,7 +392,7 @@ bool TexteRiche::InsereImage(const QImage &image, const QByteArray &octets, cons
 void TexteRiche::setTag(const QString &tag)
 {
     m_tag = tag;
-    setToolTip(tag);
+    setToolTip(BulleSimple(tag));
 }
 
 void TexteRiche::DebutLot()
