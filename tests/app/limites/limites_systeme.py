@@ -27,6 +27,7 @@ MEMOIRE = "Mémoire insuffisante : Mijotin va s'arrêter."
 FILS = "Le système refuse à Mijotin les fils d'exécution dont il a besoin"
 CAS = [
     (100000, (FILS, MEMOIRE)),
+    (150000, (FILS, MEMOIRE)),
     (200000, (MEMOIRE,)),
     (300000, (MEMOIRE,)),
     (450000, (MEMOIRE,)),
