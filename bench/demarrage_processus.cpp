@@ -37,6 +37,8 @@ private:
 
 int main(int argc, char *argv[])
 {
+    if (!PrepareProcessusMijotin())
+        return 1;
     ApplicationMijotin app(argc, argv);
     GuetteFenetrePrincipale guetteur;
     app.installEventFilter(&guetteur);

@@ -2,7 +2,9 @@
 #include "app/Demarrage.h"
 #include "platform/Dialogues.h"
 #include "recipes/FinProgramme.h"
-#include <QCoreApplication>
+#include "platform/widgets/DialoguesGraphiques.h"
+#include <QGuiApplication>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -33,15 +35,71 @@ void InstalleFinMijotin()
     });
 }
 
+namespace {
+// The stop for want of memory or of a resource, in UTF-8 literals: it is written where no memory may be left.
+const char *raisonArret(bool memoire)
+{
+    return memoire ? "Mémoire insuffisante" : "Le système refuse les ressources nécessaires";
+}
+const char *const kSuiteArret = " : Mijotin va s'arrêter. Une modification des recettes en cours sera terminée ou "
+                                "annulée au prochain démarrage. Fermez d'autres programmes, puis relancez le logiciel.";
+
+void ecritArret(bool memoire)
+{
+    std::fputs(raisonArret(memoire), stderr);
+    std::fputs(kSuiteArret, stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+// True when a box can be seen: a platform that draws on no screen leaves a real box waiting forever.
+bool boiteVisible()
+{
+    if (!dynamic_cast<RepondeurGraphique *>(RepondeurDialoguesActuel()))
+        return true;
+    const QString plateforme = QGuiApplication::platformName();
+    return plateforme != QLatin1String("offscreen") && plateforme != QLatin1String("minimal");
+}
+
+std::terminate_handler g_finPrecedente = nullptr;
+
+// The last resort for an exception that no handler of ours caught (one thrown on a worker thread, or
+// through frames that cannot carry it): memory or a resource refused ends the program with its reason
+// written, code 1; a change of the recipes under way is finished or undone by its journal at the next
+// start, as after any stop. Anything else is the fault it was.
+[[noreturn]] void finSurExceptionPerdue()
+{
+    if (const std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::bad_alloc &) {
+            ecritArret(true);
+            std::_Exit(1);
+        } catch (const std::system_error &) {
+            ecritArret(false);
+            std::_Exit(1);
+        } catch (...) {
+        }
+    }
+    if (g_finPrecedente)
+        g_finPrecedente();
+    std::abort();
+}
+}
+
+void InstalleFinSurExceptionPerdue()
+{
+    const std::terminate_handler precedente = std::set_terminate(finSurExceptionPerdue);
+    if (precedente != finSurExceptionPerdue)
+        g_finPrecedente = precedente;
+}
+
 int ArretFauteDeMoyens(bool memoire)
 {
-    const QString raison = memoire ? QStringLiteral("Mémoire insuffisante")
-                                   : QStringLiteral("Le système refuse les ressources nécessaires");
+    ecritArret(memoire);
     try {
-        MsgBox(raison + QStringLiteral(" : Mijotin va s'arrêter. Une modification des recettes en cours sera terminée "
-                                       "ou annulée au prochain démarrage. Fermez d'autres programmes, puis relancez "
-                                       "le logiciel."),
-               IconeMessage::Critique);
+        if (boiteVisible())
+            MsgBox(QString::fromUtf8(raisonArret(memoire)) + QString::fromUtf8(kSuiteArret), IconeMessage::Critique);
     } catch (const std::exception &) {
         // Not even the box could be shown: the end still happens.
     }

@@ -13,9 +13,15 @@ void InstalleFinMijotin();
 // reason told (ArretFauteDeMoyens).
 int ExecuteAvecFin(const std::function<void()> &commande);
 
+// Installs the end of the program for an exception no handler caught, on any thread: memory or a
+// resource refused is written on the error stream (as ArretFauteDeMoyens says it) and ends the process
+// with code 1 instead of an abort without a word.
+void InstalleFinSurExceptionPerdue();
+
 // The system refused memory (memoire) or another resource to a command or an event handler: the program
-// cannot go on safely. Tells the user why it stops (a change of the recipes under way is finished or
-// undone by its journal at the next start); returns the end's code, 1.
+// cannot go on safely. Tells the user why it stops, on the error stream and in a box where one can be seen
+// (a change of the recipes under way is finished or undone by its journal at the next start); returns the
+// end's code, 1.
 int ArretFauteDeMoyens(bool memoire);
 
 // Runs an event handler: a fatal end requested inside it is handed to FinDemandee.

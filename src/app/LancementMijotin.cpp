@@ -9,6 +9,10 @@
 #include <QApplication>
 #include <QScreen>
 #include <clocale>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <new>
 #include <system_error>
 
@@ -25,6 +29,34 @@ bool ApplicationMijotin::notify(QObject *destinataire, QEvent *evenement)
     if (FinDemandee)
         FinDemandee(fin);
     return false;
+}
+
+bool PrepareProcessusMijotin()
+{
+    InstalleFinSurExceptionPerdue();
+    // The window system reads its events on a thread of its own, and the accessibility bus and the
+    // program's own jobs start theirs: threads alive together, each with its stack, as these.
+    constexpr int kFilsEssayes = 3;
+    std::vector<std::thread> fils;
+    bool refuse = false;
+    std::mutex garde;
+    garde.lock();
+    for (int i = 0; i < kFilsEssayes && !refuse; ++i) {
+        try {
+            fils.emplace_back([&garde] { std::lock_guard<std::mutex> attente(garde); });
+        } catch (const std::system_error &) {
+            refuse = true;
+        }
+    }
+    garde.unlock();
+    for (std::thread &f : fils)
+        f.join();
+    if (refuse)
+        std::fputs("Le système refuse à Mijotin les fils d'exécution dont il a besoin (mémoire virtuelle ou nombre "
+                   "de processus limités) : Mijotin ne peut pas démarrer. Fermez d'autres programmes ou relevez la "
+                   "limite, puis relancez le logiciel.\n",
+                   stderr);
+    return !refuse;
 }
 
 int LanceMijotin(QApplication &app)

@@ -5,6 +5,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (!PrepareProcessusMijotin())
+        return 1;
     ApplicationMijotin app(argc, argv);
     return LanceMijotin(app);
 }

@@ -331,6 +331,7 @@ struct IndexTexteAvance {
     int nb = 0;
     qint64 derniere = 0;
     bool ok = false;
+    bool echoue = false; // the walk ended on an exception: it is made again when the index is asked for
 };
 
 IndexTexteAvance &indexAvance()
@@ -347,7 +348,7 @@ bool prendIndexAvance(const IdentiteFichier &id, QByteArray &enregs, int &nb, qi
     if (!a.fil.joinable())
         return false;
     a.fil.join();
-    const bool meme = a.textes.existe && a.textes == id;
+    const bool meme = a.textes.existe && a.textes == id && !a.echoue;
     if (meme) {
         enregs = std::move(a.enregs);
         nb = a.nb;
@@ -496,6 +497,7 @@ void PrepareIndexRecettes()
 {
     oublieIndexAvance();
     IndexTexteAvance &a = indexAvance();
+    a.echoue = false;
     FichierBrut textes;
     if (!textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
         return;
@@ -504,7 +506,14 @@ void PrepareIndexRecettes()
         return;
     try {
         a.fil = std::thread([&a, f = std::move(textes), longueur = a.textes.taille]() mutable {
-            a.ok = enregistrementsTextes(f, longueur, a.enregs, a.nb, a.derniere);
+            // Memory or threads refused to the walk ahead leave it to the calling thread, whose own
+            // failure then reaches the program's handler instead of ending the process from here.
+            try {
+                a.ok = enregistrementsTextes(f, longueur, a.enregs, a.nb, a.derniere);
+            } catch (...) {
+                a.enregs = QByteArray();
+                a.echoue = true;
+            }
         });
     } catch (const std::system_error &) {
         // No thread to be had: the walk is made when the index is asked for, on the calling thread.

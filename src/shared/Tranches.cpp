@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -47,6 +48,8 @@ void RepartitTranches(int tranches, int nbFils, const std::function<void(int tra
             fils.emplace_back(travaille);
         } catch (const std::system_error &) {
             break; // no more threads to be had: those started and this one share every tranche
+        } catch (const std::bad_alloc &) {
+            break; // nor memory for one: leaving here would end the process on the threads started
         }
     }
     travaille();

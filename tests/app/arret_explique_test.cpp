@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSysInfo>
 #include <QTextCursor>
@@ -35,6 +36,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace demarrage_test;
@@ -221,6 +223,111 @@ TEST(ArretExplique, VerrouLaisseParUnArretBrutal)
     ASSERT_EQ(s.statut, QProcess::NormalExit);
     EXPECT_EQ(lignesDemarrage(s.sortie), QStringLiteral("FIN -1\nAUTRE 1"));
     EXPECT_EQ(testsupport::readBytes(dossier + QStringLiteral("/Parametres/Init.dat")), init);
+}
+
+// A lock left by a crash whose process number the system has since given to a process of another user (a
+// service started after a reboot): no copy holds the folder. The child cannot signal that process nor see
+// its program. In a folder the child may not write, the start-up says why it stops and ends with code 1,
+// touching nothing; in one it may write, the lock is taken over and the program starts.
+TEST(ArretExplique, VerrouNommantLeProcessusDUnAutreUtilisateur)
+{
+    // The other user's process: as root, a process of root's while the child is "nobody"; otherwise the
+    // system's first process, when it is another user's.
+    const bool root = ::geteuid() == 0;
+    QProcess service;
+    qint64 pid = 1;
+    if (root) {
+        service.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        ASSERT_TRUE(service.waitForStarted());
+        pid = service.processId();
+    } else {
+        struct stat st {};
+        if (::stat("/proc/1", &st) != 0 || st.st_uid == ::geteuid())
+            GTEST_SKIP() << "no process of another user to name";
+    }
+    const auto arrete = qScopeGuard([&] {
+        service.kill();
+        service.waitForFinished();
+    });
+    const uid_t enfant = root ? kPersonne : ::geteuid();
+    const QDateTime maintenant = QDateTime::currentDateTime();
+
+    struct Cas {
+        const char *nom;
+        QDateTime ecrit;  // when the lock was written
+        bool modifiable;  // the child may write in the folder
+    };
+    // Before the reboot, the process started after it; or at the same time as the process (a number
+    // given again at once): only its owner tells it apart.
+    const Cas cas[] = {
+        {"verrou d'avant le redémarrage, dossier en lecture seule", maintenant.addSecs(-3600), false},
+        {"verrou récent, dossier en lecture seule", maintenant, false},
+        {"verrou d'avant le redémarrage, dossier modifiable", maintenant.addSecs(-3600), true},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        QTemporaryDir racine;
+        ASSERT_TRUE(racine.isValid());
+        const QString dossier = racine.path() + QStringLiteral("/Mijotin");
+        ASSERT_TRUE(copieArbre(dossierDefaut(), dossier));
+        ouvreEnLecture(racine.path(), dossier);
+        const QString cheminVerrou = dossier + QStringLiteral("/mijotin.lock");
+        const QByteArray verrou = QByteArray::number(pid) + "\n" + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8()
+                                  + "\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+        ASSERT_TRUE(testsupport::writeBytes(cheminVerrou, verrou));
+        QFile::setPermissions(cheminVerrou, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        // The crashed copy was the cook's: the child's user wrote the lock, and owns the folder it may write.
+        std::function<void()> modificateur;
+        if (root) {
+            QStringList chemins = {cheminVerrou};
+            if (c.modifiable) {
+                QDirIterator it(dossier, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+                chemins << dossier;
+                while (it.hasNext())
+                    chemins << it.next();
+            }
+            for (const QString &chemin : chemins)
+                ASSERT_EQ(::lchown(QFile::encodeName(chemin).constData(), enfant, enfant), 0);
+            QFile::setPermissions(dossier, QFile::permissions(dossier) | QFileDevice::WriteOwner);
+            modificateur = [] {
+                if (::setgid(kPersonne) != 0 || ::setuid(kPersonne) != 0)
+                    ::_exit(90);
+            };
+        } else if (!c.modifiable) {
+            modificateur = lectureSeule(dossier);
+        }
+        {
+            QFile f(cheminVerrou);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(c.ecrit, QFileDevice::FileModificationTime));
+        }
+        const QStringList magasin = {QStringLiteral("/Parametres/Init.dat"), QStringLiteral("/Recettes/Recettes.dat"),
+                                     QStringLiteral("/Recettes/Recettes2.dat"), QStringLiteral("/Recettes/Commentaire.dat")};
+        std::vector<QByteArray> avant;
+        for (const QString &f : magasin)
+            avant.push_back(testsupport::readBytes(dossier + f));
+
+        const SortieEnfant s = lanceEnfant(QStringLiteral("ArretExplique.DISABLED_EnfantDemarrage"), dossier, modificateur);
+        restaureEcriture(dossier);
+        ASSERT_EQ(s.statut, QProcess::NormalExit);
+        EXPECT_EQ(s.code, 0) << s.sortie.toStdString();
+        if (c.modifiable) {
+            EXPECT_EQ(lignesDemarrage(s.sortie), QStringLiteral("FIN -1\nAUTRE 0")) << s.sortie.toStdString();
+            EXPECT_NE(testsupport::readBytes(cheminVerrou), verrou);
+            continue;
+        }
+        const QStringList lignes = lignesDemarrage(s.sortie).split(QLatin1Char('\n'));
+        ASSERT_EQ(lignes.size(), 3) << s.sortie.toStdString();
+        EXPECT_TRUE(lignes[0].startsWith(QStringLiteral("BOITE Mijotin ne peut pas démarrer : le fichier ") + cheminVerrou
+                                         + QStringLiteral(", laissé par un arrêt brutal du logiciel, ne peut pas être supprimé")))
+            << lignes[0].toStdString();
+        EXPECT_EQ(lignes[1], QStringLiteral("FIN 1"));
+        EXPECT_EQ(lignes[2], QStringLiteral("AUTRE 0"));
+        EXPECT_EQ(testsupport::readBytes(cheminVerrou), verrou);
+        for (size_t i = 0; i < magasin.size(); ++i)
+            EXPECT_EQ(testsupport::readBytes(dossier + magasin[i]), avant[i]) << magasin[i].toStdString();
+        EXPECT_FALSE(QFile::exists(dossier + QStringLiteral("/Tmp/Rapport.tmp")));
+    }
 }
 
 // The program started on the parent's folder, its store grown past the size the jobs share among
