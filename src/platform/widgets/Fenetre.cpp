@@ -286,7 +286,7 @@ std::optional<QMargins> bordsConnus(const QWidget *fenetre, bool tardif)
     const int plafond = std::max(16, std::min(ecran.width(), ecran.height()) / 8);
     const bool possibles = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0
                            && std::max({m.left(), m.top(), m.right(), m.bottom()}) <= plafond
-                           && w->geometry().marginsAdded(m) != ecran;
+                           && fenetre->geometry().marginsAdded(m) != ecran;
     if (!possibles)
         return std::nullopt;
     if (m.top() == 0 && !tardif)
@@ -294,13 +294,12 @@ std::optional<QMargins> bordsConnus(const QWidget *fenetre, bool tardif)
     return m;
 }
 
-// The frame of a window: for a top-level one, its own rectangle and its borders as the window system has
-// them now; for a child window of an MDI area, its sub-window's.
+// The frame of a window: for a top-level one, its own rectangle and the borders given (as the window
+// system has them now); for a child window of an MDI area, its sub-window's.
 QRect cadreActuel(const QWidget *fenetre, const QMargins &bords)
 {
     if (fenetre->isWindow())
-        if (QWindow *w = fenetre->windowHandle(); w && w->handle())
-            return w->geometry().marginsAdded(bords);
+        return fenetre->geometry().marginsAdded(bords);
     return fenetre->frameGeometry();
 }
 
