@@ -350,6 +350,27 @@ QString FiltreSaisieNumerique(const QString &texte, const QString &type)
     }
 }
 
+std::optional<QString> SaisieNumeriqueAcceptee(const QString &texte, const QString &type)
+{
+    QString t = texte;
+    if (type.contains(QLatin1String("VIRG")))
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (FiltreSaisieNumerique(t, type) != t)
+        return std::nullopt;
+    return t;
+}
+
+QString RefusSaisieNumerique(const QString &type)
+{
+    const bool neg = type.contains(QLatin1String("NEG")), virg = type.contains(QLatin1String("VIRG"));
+    if (virg)
+        return QStringLiteral("Ce champ n'accepte qu'un nombre : des chiffres, un signe - devant et une seule "
+                              "virgule décimale.");
+    if (neg)
+        return QStringLiteral("Ce champ n'accepte qu'un nombre entier : des chiffres, et un signe - devant.");
+    return QStringLiteral("Ce champ n'accepte qu'un nombre entier : des chiffres seulement, sans virgule ni point.");
+}
+
 // ---- Loading ----
 
 void ChargeEditionIngredient(EditionIngredient &ed)

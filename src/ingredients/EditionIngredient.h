@@ -6,6 +6,7 @@
 #include "ingredients/EnregIngredient.h"
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // Items of the node-kind combo (1-based, in its order).
@@ -76,6 +77,13 @@ std::vector<LigneProprieteIngredient> LignesProprietesIngredient();
 // digits, a "-" in front when the type has NEG, one decimal sign when it has VIRG ("," becomes ".").
 // The result is the filter's fixed point: filtering it again changes nothing.
 QString FiltreSaisieNumerique(const QString &texte, const QString &type);
+// What a number box of that type takes as it is typed: the text in the form it is kept ("," written "."
+// when the type takes a decimal), or an empty optional when the text holds a character the type refuses
+// (a letter, a decimal sign under a whole-number type, a "-" not in front or under a type without NEG, a
+// second decimal sign). The filter's fixed point is always taken.
+std::optional<QString> SaisieNumeriqueAcceptee(const QString &texte, const QString &type);
+// The refusal shown where a number box of that type refuses a keystroke or a pasted text.
+QString RefusSaisieNumerique(const QString &type);
 
 // ---- Saving and marking ----
 

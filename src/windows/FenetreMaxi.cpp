@@ -68,7 +68,14 @@ frmMaxi::frmMaxi(QWidget *parent) : QWidget(parent)
     resize(TwipsVersPixels(9240), TwipsVersPixels(6600));
 
     Form_Load();
-    connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
+    // A size picked from the list, or typed and confirmed by Enter (an entry or not), applies, then the keys
+    // go back to the text, where the cook reads and edits.
+    const auto choisie = [this] {
+        Combo1_Click();
+        TexteRecetteMaxi->setFocus(Qt::OtherFocusReason);
+    };
+    connect(Combo1, &QComboBox::activated, this, choisie);
+    connect(Combo1->lineEdit(), &QLineEdit::returnPressed, this, choisie);
     // A size typed in the box applies as it is typed, as a chosen entry does.
     connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &) { Combo1_Click(); });
     connect(Command1, &QPushButton::clicked, this, &frmMaxi::Command1_Click);
@@ -99,6 +106,9 @@ void frmMaxi::Combo1_Click()
     // A typed text that is not a size leaves the text as it is.
     if (taille == 0)
         return;
+    // Kept as the chosen size at once: the view opens again at it however it was left (the return button,
+    // the list window shown from the menu, the end of the program).
+    ModifieValeurOption(QStringLiteral("TAILLE_POLICE_ECRAN_MAXI"), Combo1->currentText());
     // The whole text takes the size through a selection of all of it; the caret and the selection the
     // cook had come back, so that the next key typed does not replace the text.
     const int debut = TexteRecetteMaxi->SelStart();

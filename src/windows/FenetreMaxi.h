@@ -37,7 +37,7 @@ public:
 
     // The size list, with the entry of TAILLE_POLICE_ECRAN_MAXI chosen (none when it is not one of them).
     void Form_Load();
-    // The chosen or typed size set over the whole text.
+    // The chosen or typed size set over the whole text, and kept as TAILLE_POLICE_ECRAN_MAXI.
     void Combo1_Click();
     // Back to the list window; the size is remembered.
     void Command1_Click();

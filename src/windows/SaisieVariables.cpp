@@ -16,9 +16,48 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QToolTip>
+#include <QValidator>
 
 namespace {
 QPointer<SaisieVariables> g_saisie;
+
+// True when `court` is `long` with characters taken out and none added.
+bool tireDe(const QString &court, const QString &long_)
+{
+    if (court.size() >= long_.size())
+        return false;
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < long_.size() && j < court.size(); ++i)
+        if (long_.at(i) == court.at(j))
+            ++j;
+    return j == court.size();
+}
+
+// Refuses in the number box, where it is typed or pasted, what the variable's type does not take: the box
+// is left as it was, rather than the text being rewritten into another number ("12.5" into "125"). A
+// value stored already is shown as stored, and may be shortened even while it holds what the type would
+// not take, so that the cook can mend it.
+class ValidationSaisieNum : public QValidator {
+public:
+    explicit ValidationSaisieNum(SaisieVariables *fenetre) : QValidator(fenetre), m_fenetre(fenetre) {}
+
+    State validate(QString &texte, int &) const override
+    {
+        const int k = m_fenetre->NumVariableSelectionnee;
+        if (const std::optional<QString> pris = SaisieNumeriqueAcceptee(texte, TypeOptionNumero(k)))
+            texte = *pris;
+        else if (texte != ValeurOptionNumero(k) && !tireDe(texte, m_affiche))
+            return Invalid;
+        m_affiche = texte;
+        return Acceptable;
+    }
+
+private:
+    SaisieVariables *m_fenetre;
+    // The text the box shows (the last one taken).
+    mutable QString m_affiche;
+};
 }
 
 SaisieVariables *SaisieVariables::instance()
@@ -77,6 +116,8 @@ SaisieVariables::SaisieVariables() : QWidget(nullptr, Qt::Tool | Qt::FramelessWi
     twips::place(AppliquerFonction, 30, 30, 1440, 270);
     connect(ChoixOui, &QRadioButton::clicked, this, &SaisieVariables::ChoixOui_Click);
     connect(ChoixNon, &QRadioButton::clicked, this, &SaisieVariables::ChoixNon_Click);
+    SaisieNum->setValidator(new ValidationSaisieNum(this));
+    connect(SaisieNum, &QLineEdit::inputRejected, this, &SaisieVariables::SaisieNum_Refus);
     connect(SaisieNum, &QLineEdit::textEdited, this, &SaisieVariables::SaisieNum_Change);
     connect(SaisieTxt, &QLineEdit::textEdited, this, &SaisieVariables::SaisieTxt_Change);
     connect(AppliquerFonction, &QPushButton::clicked, this, &SaisieVariables::AppliquerFonction_Click);
@@ -95,6 +136,12 @@ void SaisieVariables::ChoixNon_Click()
 void SaisieVariables::SaisieNum_Change()
 {
     SignaleModifVariable(::FiltreSaisieNumerique(NumVariableSelectionnee, SaisieNum));
+}
+
+void SaisieVariables::SaisieNum_Refus()
+{
+    DernierRefus = RefusSaisieNumerique(TypeOptionNumero(NumVariableSelectionnee));
+    QToolTip::showText(SaisieNum->mapToGlobal(QPoint(0, SaisieNum->height())), DernierRefus, SaisieNum);
 }
 
 void SaisieVariables::SaisieTxt_Change()
@@ -190,10 +237,9 @@ void PrepareSaisieOption(int k, SaisieVariables *fenetre, int gauche, int haut)
         montre(fenetre->FrameSaisieNum);
         fenetre->SaisieNum->setText(valeur);
         fenetre->SaisieNum->setFocus();
-        // A number in the form the program writes is the base's own value: a loss rate of 12.5 under a
-        // whole-number type would become 125 through the typing filter, so it is shown as stored.
-        if (!EstNombre(valeur))
-            fenetre->SaisieNum_Change();
+        // The value is shown as stored, whatever its type would take when typed (a loss rate of 12.5 under
+        // a whole-number type); only a decimal comma is written as the program writes it, and stored so.
+        fenetre->SaisieNum_Change();
     }
 }
 
@@ -216,16 +262,19 @@ int EnregistreChoixOuiNon(int k, QRadioButton *oui)
 
 int FiltreSaisieNumerique(int k, QLineEdit *boite)
 {
-    const int caret = boite->cursorPosition();
-    // The filter runs to its fixed point here, so the box and the table only ever see the final text.
-    const QString filtre = ::FiltreSaisieNumerique(boite->text(), TypeOptionNumero(k));
-    if (filtre != boite->text()) {
+    // What the type refuses never gets into the box (its validator): the text is kept as shown, a decimal
+    // comma written as the program writes it. A text that holds what the type refuses (a stored value,
+    // shortened or not) is never rewritten into another number.
+    QString texte = boite->text();
+    if (const std::optional<QString> pris = SaisieNumeriqueAcceptee(texte, TypeOptionNumero(k)); pris && *pris != texte) {
+        const int caret = boite->cursorPosition();
+        texte = *pris;
         const QSignalBlocker bloque(boite);
-        boite->setText(filtre);
-        boite->setCursorPosition(caret <= filtre.size() ? caret : int(filtre.size()));
+        boite->setText(texte);
+        boite->setCursorPosition(caret);
     }
-    if (filtre == ValeurOptionNumero(k))
+    if (texte == ValeurOptionNumero(k))
         return -1;
-    ModifieValeurOption(NomOptionNumero(k), filtre);
+    ModifieValeurOption(NomOptionNumero(k), texte);
     return k;
 }

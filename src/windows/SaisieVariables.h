@@ -37,6 +37,10 @@ public:
     void ChoixOui_Click();
     void ChoixNon_Click();
     void SaisieNum_Change();
+    // A keystroke or a pasted text the number box refused: the cook is told, beside the box, what it takes.
+    void SaisieNum_Refus();
+    // The last refusal told (empty before the first).
+    QString DernierRefus;
     void SaisieTxt_Change();
     void AppliquerFonction_Click();
     void Form_Deactivate();
@@ -57,4 +61,6 @@ void PrepareSaisieOption(int k, SaisieVariables *fenetre, int gauche, int haut);
 // Store routines: k when the stored value changed, -1 when it did not.
 int EnregistreSaisieTexte(int k, QLineEdit *boite);
 int EnregistreChoixOuiNon(int k, QRadioButton *oui);
+// The number box's text (which its validator keeps to what the type takes) stored as shown, a decimal
+// comma written ".".
 int FiltreSaisieNumerique(int k, QLineEdit *boite);

@@ -290,9 +290,12 @@ TEST(GestionnaireFenetres, MemePlaceAuxRedemarrages)
     QTemporaryDir racine;
     ASSERT_TRUE(racine.isValid());
     const QString dossier = racine.path() + QStringLiteral("/Mijotin");
-    // The first start comes from a larger screen's settings; five restarts after a normal end, then a
-    // crash, whose restart asks its question, and one more start.
-    const char *fins[] = {"normale", "normale", "normale", "normale", "normale", "coupure", "normale", "normale"};
+    // Every start comes from a larger screen's settings: a window left where the start-up placed it keeps
+    // them as they were read. Restarts after a normal end, then a crash, whose restart asks its question,
+    // and more starts; however late the window manager frames the window, its frame comes whole.
+    std::vector<const char *> fins(16, "normale");
+    fins[9] = "coupure";
+    const QRect ecran(QPoint(0, 0), QSize(1280, 800));
     std::vector<QString> cadres;
     for (const char *fin : fins) {
         QString sortie;
@@ -303,10 +306,13 @@ TEST(GestionnaireFenetres, MemePlaceAuxRedemarrages)
                             &sortie);
         if (fin == std::string_view("normale"))
             EXPECT_TRUE(r) << cadres.size();
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("CADRE [-0-9 ]+")).match(sortie);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("CADRE (-?\\d+) (-?\\d+) (\\d+) (\\d+)")).match(sortie);
         ASSERT_TRUE(m.hasMatch()) << sortie.toStdString();
         cadres.push_back(m.captured(0));
+        const QRect cadre(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        EXPECT_TRUE(dans(QStringLiteral("start %1").arg(cadres.size()), cadre, ecran));
     }
     for (size_t k = 1; k < cadres.size(); ++k)
-        EXPECT_EQ(cadres[k], cadres[0]) << "start " << k + 1 << (k == 6 ? ", after the crash" : "");
+        EXPECT_EQ(cadres[k], cadres[0]) << "start " << k + 1 << (k == 10 ? ", after the crash" : "");
 }

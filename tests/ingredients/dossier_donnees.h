@@ -1,10 +1,11 @@
-// The analysis data of the default program folder (data/), put into a scratch program folder as the
-// program reads them: rule files converted to Windows-1252 CR LF, the ingredient base written from its
-// table (once per test program, then copied), and the shipped recipes read through the import parser.
+// The analysis data of the default program folder, put into a scratch program folder as the program reads
+// them: the rule files and the ingredient base the build made from data/ (the default folder, rebuilt
+// whenever data/ or its builder changes, with the spellings without accents it generates from the French
+// word list), and the shipped recipes read through the import parser. The word list and the generated
+// forms are thus made once per build, not once per test.
 #pragma once
 #include "ingredients/BaseIngredients.h"
 #include "outils_ingredients.h"
-#include "platform/Codec1252.h"
 #include "recipes/ImportRecettes.h"
 #include "sources/BaseIngredientsSource.h"
 #include "sources/FormesSansAccents.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace dossierdonnees {
@@ -26,7 +26,8 @@ inline const char *const FichiersRegles[] = {
 
 inline TableIngredientsSource table() { return LitTableIngredients(source(QStringLiteral("ingredients.tsv"))); }
 
-// The French word list that filters the spellings without accents, with the words of the base, read once.
+// The French word list that filters the spellings without accents, with the words of the base, read once
+// (by the tests of the filter itself).
 inline const MotsFrancais &motsFrancais() {
     static const MotsFrancais mots = [] {
         MotsFrancais m = MotsFrancais::lis(CheminMotsFrancais);
@@ -36,56 +37,20 @@ inline const MotsFrancais &motsFrancais() {
     return mots;
 }
 
-// Copies the rule sources (UTF-8, LF) into the folder as the program reads them, with the rules for
-// the spellings without accents that the building of the default folder appends.
-inline void copieRegles(const outils::DossierProgramme &d) {
-    ASSERT_FALSE(motsFrancais().estVide()) << CheminMotsFrancais.toStdString();
-    QStringList termes;
-    for (const char *nom : {"QTE-TermeUnite.dat", "QTE-TermeQte.dat", "QTE-TermeFractions.dat", "QTE-TermeDivers.dat"})
-        termes.append(QString::fromUtf8(testsupport::readBytes(source(QStringLiteral("Structure/")) + nom)));
-    for (const char *nom : FichiersRegles) {
-        const QByteArray octets = testsupport::readBytes(source(QStringLiteral("Structure/")) + nom);
-        ASSERT_FALSE(octets.isEmpty()) << nom;
-        QString texte = QString::fromUtf8(octets);
-        if (QLatin1String(nom) == QLatin1String("QTE-MotsARemplacer.dat"))
-            texte += ReglesQuantiteSansAccents(termes, table(), motsFrancais());
-        if (QLatin1String(nom) == QLatin1String("RCT-MotsAEviter.dat"))
-            texte += PhrasesProtegeesSansAccents(texte, motsFrancais());
-        texte.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-        ASSERT_TRUE(Codec1252::canEncode(texte)) << nom;
-        ASSERT_TRUE(testsupport::writeBytes(d.chemin(QStringLiteral("Structure\\") + nom), Codec1252::encode(texte)));
-    }
-}
+// A file of the built default folder's Structure folder.
+inline QString construit(const QString &nom) { return QStringLiteral(MIJOTIN_DOSSIER_DEFAUT "/Structure/") + nom; }
 
-// The base written from data/ingredients.tsv, once; "" (and a test failure) when it cannot be written.
-inline QString baseDuDossier() {
-    static QTemporaryDir dossier;
-    static QString chemin;
-    static bool fait = false;
-    if (!fait) {
-        fait = true;
-        QStringList erreurs;
-        const QString cible = dossier.filePath(QStringLiteral("IngredIndex.dat"));
-        TableIngredientsSource table = dossierdonnees::table();
-        AjouteSynonymesSansAccents(table, motsFrancais());
-        if (EcritBaseIngredients(table, LitCodesCategories(source(QStringLiteral("Structure/ListeCategories.dat"))),
-                                 cible, erreurs))
-            chemin = cible;
-        else
-            ADD_FAILURE() << erreurs.join(QLatin1Char('\n')).toStdString();
-    }
-    return chemin;
-}
-
-// Rules and base of data/ in the folder, the base counted as at start-up.
+// Rules and base of the built default folder in the folder, the base counted as at start-up.
 inline void installe(const outils::DossierProgramme &d) {
-    copieRegles(d);
-    const QString base = baseDuDossier();
-    ASSERT_FALSE(base.isEmpty());
-    const QString cible = d.chemin(QStringLiteral("Structure\\IngredIndex.dat"));
-    QFile::remove(cible);
-    ASSERT_TRUE(QFile::copy(base, cible));
-    QFile::setPermissions(cible, QFile::ReadOwner | QFile::WriteOwner);
+    QStringList noms{QStringLiteral("IngredIndex.dat")};
+    for (const char *nom : FichiersRegles)
+        noms.append(QString::fromLatin1(nom));
+    for (const QString &nom : noms) {
+        const QString cible = d.chemin(QStringLiteral("Structure\\") + nom);
+        QFile::remove(cible);
+        ASSERT_TRUE(QFile::copy(construit(nom), cible)) << construit(nom).toStdString();
+        QFile::setPermissions(cible, QFile::ReadOwner | QFile::WriteOwner);
+    }
     NbIngredients = 0;
     ASSERT_TRUE(InitialiseBaseIngredients());
 }

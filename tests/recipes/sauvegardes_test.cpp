@@ -12,6 +12,18 @@
 using testsupport::readBytes;
 using testsupport::writeBytes;
 
+namespace {
+// Gives a file the modification date the test needs: two writes in a row may get the same date from the
+// file system, and the copies are decided on dates alone.
+bool date(const QString &chemin, const QDateTime &quand)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(quand, QFileDevice::FileModificationTime);
+}
+const QDateTime ancienne(QDate(2020, 1, 1), QTime(12, 0));
+const QDateTime recente(QDate(2021, 6, 1), QTime(9, 30));
+}
+
 class Sauvegardes : public DossierRecettes {
 protected:
     void SetUp() override
@@ -140,6 +152,8 @@ TEST_F(Sauvegardes, MagasinVideNeRemplacePasLesCopies)
     // A store that holds recipes is copied as before.
     writeBytes(CheminsFichiers.CheminRecettes, "U\r\n\r\n\r\n\r\n0\r\n1\r\n");
     writeBytes(CheminsFichiers.CheminRecettes2, "(1)u");
+    for (const QString &copie : {CheminsFichiers.CheminRecettesSauvegarde, CheminsFichiers.CheminRecettes2Sauvegarde})
+        ASSERT_TRUE(date(copie, ancienne));
     SauvegardeSecurite();
     EXPECT_TRUE(AttendSauvegardeSecurite());
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("(1)u"));
@@ -152,14 +166,9 @@ TEST_F(Sauvegardes, CopiesDesRecettesRafraichiesEnsemble)
 {
     const QByteArray deux = "A\r\n\r\n\r\n\r\n0\r\n1\r\nB\r\n\r\n\r\n\r\n0\r\n1\r\n";
     const QByteArray un = "A\r\n\r\n\r\n\r\n0\r\n1\r\n";
-    const auto date = [](const QString &copie, const QDateTime &quand) {
-        QFile f(copie);
-        return f.open(QIODevice::ReadWrite) && f.setFileTime(quand, QFileDevice::FileModificationTime);
-    };
-    const auto memeDate = [&date](const QString &copie, const QString &fichier) {
+    const auto memeDate = [](const QString &copie, const QString &fichier) {
         return date(copie, QFileInfo(fichier).lastModified());
     };
-    const QDateTime ancienne(QDate(2020, 1, 1), QTime(12, 0));
     for (const bool entreesAJour : {true, false}) {
         SCOPED_TRACE(entreesAJour ? "entrées à la date" : "textes à la date");
         writeBytes(CheminsFichiers.CheminRecettes, deux);
@@ -271,6 +280,11 @@ TEST_F(Sauvegardes, TextesEndommagesNiCopiesNiRestaures)
     writeBytes(CheminsFichiers.CheminRecettes2, abimes);
     writeBytes(CheminsFichiers.CheminRecettesSauvegarde, "ancienne\r\n");
     writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, bons);
+    // The backups older than the store: only the damage keeps them from being refreshed.
+    for (const QString &copie : {CheminsFichiers.CheminRecettesSauvegarde, CheminsFichiers.CheminRecettes2Sauvegarde})
+        ASSERT_TRUE(date(copie, ancienne));
+    for (const QString &fichier : {CheminsFichiers.CheminRecettes, CheminsFichiers.CheminRecettes2})
+        ASSERT_TRUE(date(fichier, recente));
     SauvegardeSecurite();
     EXPECT_TRUE(AttendSauvegardeSecurite());
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), QByteArray("ancienne\r\n"));
@@ -278,6 +292,7 @@ TEST_F(Sauvegardes, TextesEndommagesNiCopiesNiRestaures)
     EXPECT_TRUE(readBytes(CheminsFichiers.CheminRapport).contains(" - Textes des recettes endommag"));
     // Mended, it is copied as any store.
     writeBytes(CheminsFichiers.CheminRecettes2, bons);
+    ASSERT_TRUE(date(CheminsFichiers.CheminRecettes2, recente));
     SauvegardeSecurite();
     EXPECT_TRUE(AttendSauvegardeSecurite());
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), entrees);

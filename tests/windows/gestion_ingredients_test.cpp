@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 
 using verifbase::litBaseExterne;
@@ -563,6 +564,102 @@ TEST(SaisieNumerique, FilterReachesItsFixedPoint)
                   QString::fromLatin1(c[1].first));
 }
 
+// What a number box takes as it is typed, for each type: the text kept, or refused (nullopt).
+TEST(SaisieNumerique, AccepteOuRefuseSelonLeType)
+{
+    const struct {
+        const char *texte, *type, *pris;
+    } cas[] = {
+        {"12", "NUM", "12"},         {"12.5", "NUM", nullptr},   {"12,5", "NUM", nullptr},
+        {"-12", "NUM", nullptr},     {"12a", "NUM", nullptr},    {"", "NUM", ""},
+        {"-12", "NUM/NEG", "-12"},   {"1-2", "NUM/NEG", nullptr}, {"1.5", "NUM/NEG", nullptr},
+        {"1,5", "NUM/NEG/VIRG", "1.5"}, {"-1.5", "NUM/NEG/VIRG", "-1.5"}, {"1.5,", "NUM/NEG/VIRG", nullptr},
+        {"1.5.", "NUM/NEG/VIRG", nullptr}, {"1 5", "NUM/NEG/VIRG", nullptr}, {"-", "NUM/NEG/VIRG", "-"},
+    };
+    for (const auto &c : cas) {
+        const std::optional<QString> pris = SaisieNumeriqueAcceptee(QString::fromLatin1(c.texte), QString::fromLatin1(c.type));
+        EXPECT_EQ(pris.has_value(), c.pris != nullptr) << c.texte << " " << c.type;
+        if (pris && c.pris) {
+            EXPECT_EQ(*pris, QString::fromLatin1(c.pris)) << c.texte << " " << c.type;
+        }
+    }
+    EXPECT_TRUE(RefusSaisieNumerique(QStringLiteral("NUM")).contains(QStringLiteral("nombre entier")));
+    EXPECT_TRUE(RefusSaisieNumerique(QStringLiteral("NUM/NEG")).contains(QStringLiteral("nombre entier")));
+    EXPECT_FALSE(RefusSaisieNumerique(QStringLiteral("NUM/NEG/VIRG")).contains(QStringLiteral("entier")));
+}
+
+// In the value editor a keystroke or a pasted text the field does not take is refused where it is typed:
+// the box and the stored value stay as they were, never rewritten into another number ("12.5" into
+// "125"), and the refusal says what the field takes. A value stored already that its type would not take
+// is shown as stored and can be shortened.
+TEST_F(GestionIngredients, ValueEditorRefusesWhatTheFieldDoesNotTake)
+{
+    ouvre(3);
+    SaisieVariables *s = SaisieVariables::instance();
+    struct Cas {
+        const char *variable, *avant, *saisie;
+        bool colle;
+        const char *apres;
+        bool refuse;
+    };
+    const Cas cas[] = {
+        {"TAUXPERTE", "12", ".", false, "12", true},
+        {"TAUXPERTE", "12", ",", false, "12", true},
+        {"TAUXPERTE", "12", "-", false, "12", true},
+        {"TAUXPERTE", "12", "a", false, "12", true},
+        {"TAUXPERTE", "12", "5", false, "125", false},
+        {"TAUXPERTE", "", "12.5", true, "", true},
+        {"TAUXPERTE", "", "-5", true, "", true},
+        {"TAUXPERTE", "", "35", true, "35", false},
+        {"TAUXPERTE_DOSE", "4", ".", false, "4", true},
+        {"CALCRU", "1.5", ",", false, "1.5", true},
+        {"CALCRU", "1", ",", false, "1.", false},
+        {"CALCRU", "1", "-", false, "1", true},
+        {"CALCRU", "", "-", false, "-", false},
+        {"CALCRU", "1", "x", false, "1", true},
+        {"CALCRU", "", "1,5", true, "1.5", false},
+        {"CALCRU", "", "1,5,2", true, "", true},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(std::string(c.variable) + " \"" + c.avant + "\" + \"" + c.saisie + "\"");
+        const QString variable = QString::fromLatin1(c.variable);
+        ModifieValeurOption(variable, QString::fromLatin1(c.avant));
+        PrepareSaisieOption(NumeroOption(variable), s, 100, 100);
+        ASSERT_TRUE(s->FrameSaisieNum->isVisibleTo(s));
+        s->SaisieNum->end(false);
+        s->DernierRefus.clear();
+        if (c.colle) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.saisie));
+            s->SaisieNum->paste();
+        } else {
+            for (QChar ch : QString::fromLatin1(c.saisie))
+                tape(s->SaisieNum, ch);
+        }
+        EXPECT_EQ(s->SaisieNum->text(), QString::fromLatin1(c.apres));
+        EXPECT_EQ(ValeurOption(variable), QString::fromLatin1(c.apres));
+        EXPECT_EQ(s->DernierRefus.isEmpty(), !c.refuse) << s->DernierRefus.toStdString();
+        if (c.refuse) {
+            EXPECT_EQ(s->DernierRefus, RefusSaisieNumerique(TypeOptionNumero(NumeroOption(variable))));
+        }
+    }
+
+    // A loss rate of 12.5 stored by the program: shown so, shortened by the cook, never made 125.
+    ModifieValeurOption(QStringLiteral("TAUXPERTE"), QStringLiteral("12.5"));
+    PrepareSaisieOption(NumeroOption(QStringLiteral("TAUXPERTE")), s, 100, 100);
+    EXPECT_EQ(s->SaisieNum->text(), QStringLiteral("12.5"));
+    s->SaisieNum->end(false);
+    QStringList vus;
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent efface(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(s->SaisieNum, &efface);
+        vus << s->SaisieNum->text() + QLatin1Char('=') + ValeurOption(QStringLiteral("TAUXPERTE"));
+    }
+    EXPECT_EQ(vus, (QStringList{QStringLiteral("12.=12."), QStringLiteral("12=12")}));
+    tape(s->SaisieNum, QLatin1Char('.'));
+    EXPECT_EQ(s->SaisieNum->text(), QStringLiteral("12"));
+    EXPECT_TRUE(s->DernierRefus.contains(QStringLiteral("nombre entier")));
+}
+
 TEST_F(GestionIngredients, ValueEditorStoresOneFinalValuePerChange)
 {
     ouvre(3);
@@ -611,8 +708,9 @@ TEST_F(GestionIngredients, ValueEditorStoresOneFinalValuePerChange)
 }
 
 // Opening the editor fills it as the user would: an "O/N" value that is neither "O" nor "N" opens on
-// "Non" and is stored as "N"; a numeric text is shown filtered and stored so; a number in the program's
-// own form, and any unchanged value, is shown as stored, stores nothing and signals nothing.
+// "Non" and is stored as "N"; a decimal comma where the type takes one is written "." and stored so; any
+// other numeric text is shown as stored, whatever its type would take when typed, and, as any unchanged
+// value, stores nothing and signals nothing.
 TEST_F(GestionIngredients, ValueEditorOpensAsTheUserFillsIt)
 {
     ouvre(3);
@@ -626,10 +724,12 @@ TEST_F(GestionIngredients, ValueEditorOpensAsTheUserFillsIt)
         {"APPROX", "x", "Non", "N", true},
         {"APPROX", "N", "Non", "N", false},
         {"APPROX", "O", "Oui", "O", false},
-        {"CALCRU", "1,5x", "1.5", "1.5", true},
+        {"CALCRU", "1,5", "1.5", "1.5", true},
+        {"CALCRU", "1,5x", "1,5x", "1,5x", false},
         {"CALCRU", "12.5", "12.5", "12.5", false},
-        {"TAUXPERTE", "1,5x", "15", "15", true},
+        {"TAUXPERTE", "1,5x", "1,5x", "1,5x", false},
         {"TAUXPERTE", "12.5", "12.5", "12.5", false},
+        {"TAUXPERTE", "12,5", "12,5", "12,5", false},
         {"NOMSING", "Poireau", "Poireau", "Poireau", false},
     };
     for (const Cas &c : cas) {

@@ -200,3 +200,48 @@ TEST_F(Maxi, OuvreAvecLaTailleChoisieMaintenant)
     EXPECT_EQ(f->Combo1->currentText(), QStringLiteral("30"));
     EXPECT_DOUBLE_EQ(taille(), 30);
 }
+
+// A size picked from the list, or typed and confirmed by Enter, gives the keys back to the text; the view
+// left another way than by its return button (the list window shown again, the view closed) opens again
+// at that size, which the box shows.
+TEST_F(Maxi, RouvreALaTailleChoisieEtRendLeClavierAuTexte)
+{
+    const QString cle = QStringLiteral("TAILLE_POLICE_ECRAN_MAXI");
+    ModifieValeurOption(cle, QStringLiteral("20"));
+    frmMaxi *f = frmMaxi::instance();
+    struct Cas {
+        const char *taille;
+        bool tapee;
+        bool fermee;
+    };
+    for (const Cas c : {Cas{"40", false, false}, Cas{"32", true, true}, Cas{"17", true, false}}) {
+        SCOPED_TRACE(c.taille);
+        f->AfficheAgrandi(&source);
+        f->Combo1->setFocus(Qt::MouseFocusReason);
+        if (c.tapee) {
+            f->Combo1->lineEdit()->clear();
+            for (QChar ch : QString::fromLatin1(c.taille)) {
+                QKeyEvent touche(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QCoreApplication::sendEvent(f->Combo1->lineEdit(), &touche);
+            }
+            QKeyEvent entree(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(f->Combo1->lineEdit(), &entree);
+        } else {
+            const int i = f->Combo1->findText(QString::fromLatin1(c.taille));
+            f->Combo1->setCurrentIndex(i);
+            emit f->Combo1->activated(i);
+        }
+        EXPECT_DOUBLE_EQ(taille(), QString::fromLatin1(c.taille).toDouble());
+        EXPECT_EQ(f->focusWidget(), f->TexteRecetteMaxi);
+        // Left without the return button.
+        if (c.fermee)
+            f->close();
+        else
+            f->hide();
+        frmListeRecettes::instance()->show();
+        f->AfficheAgrandi(&source);
+        EXPECT_EQ(f->Combo1->currentText(), QString::fromLatin1(c.taille));
+        EXPECT_DOUBLE_EQ(taille(), QString::fromLatin1(c.taille).toDouble());
+        EXPECT_EQ(ValeurOption(cle), QString::fromLatin1(c.taille));
+    }
+}

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -15,6 +16,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <optional>
 
 bool RedimensionnementEnCours = false;
 
@@ -248,77 +251,141 @@ QRect ZoneEcran(const QWidget *fenetre)
     return ecran ? ecran->availableGeometry() : QRect();
 }
 
-void GardeDansEcran(QWidget *fenetre)
-{
-    if (!fenetre)
-        return;
-    // A child window of an MDI area is kept inside the area's visible part, where it lies.
-    const bool enfant = qobject_cast<QMdiSubWindow *>(fenetre) && !fenetre->isWindow() && fenetre->parentWidget();
-    if (!fenetre->isWindow() && !enfant)
-        return;
-    const QRect zone = enfant ? fenetre->parentWidget()->rect() : ZoneEcran(fenetre);
-    if (zone.isEmpty())
-        return;
-    QRect cadre = fenetre->frameGeometry();
-    // What the frame adds to the window's own size.
-    const int bordsLargeur = cadre.width() - fenetre->width();
-    const int bordsHauteur = cadre.height() - fenetre->height();
-    QSize taille = fenetre->size();
-    if (cadre.width() > zone.width())
-        taille.setWidth(qMax(zone.width() - bordsLargeur, fenetre->minimumWidth()));
-    if (cadre.height() > zone.height())
-        taille.setHeight(qMax(zone.height() - bordsHauteur, fenetre->minimumHeight()));
-    if (taille != fenetre->size()) {
-        fenetre->resize(taille);
-        cadre = fenetre->frameGeometry();
-    }
-    // A window's position is that of its frame.
-    const int x = qMax(zone.left(), qMin(cadre.x(), zone.right() + 1 - cadre.width()));
-    const int y = qMax(zone.top(), qMin(cadre.y(), zone.bottom() + 1 - cadre.height()));
-    if (x != cadre.x() || y != cadre.y())
-        fenetre->move(x, y);
-}
-
 namespace {
 const char *const proprieteCadreVoulu = "CadreVoulu";
 // Where PlaceCadre, then the keeping inside the screen, put the frame.
 const char *const proprieteCadrePlace = "CadrePlace";
 
-// True once the window system has put its frame around a top-level window: the frame then differs from
-// the window's own rectangle. Before that the frame's borders, and so where the title bar will be, are
-// not known.
-bool cadreDonne(const QWidget *fenetre)
+// True for a top-level window the window system gives a frame and a title bar.
+bool encadree(const QWidget *fenetre)
 {
-    return fenetre->frameGeometry() != fenetre->geometry();
+    return fenetre->isWindow() && !(fenetre->windowFlags() & Qt::FramelessWindowHint)
+           && fenetre->windowType() != Qt::Popup && fenetre->windowType() != Qt::ToolTip
+           && fenetre->windowType() != Qt::SplashScreen;
 }
 
-// What the frame adds to the window's own size (none while it is not known).
-QSize bordsCadre(const QWidget *fenetre)
+// The borders the window system puts around a top-level window, read afresh from it; none when the window
+// has no frame. Empty while they cannot be trusted yet: an X window manager gives them once it has framed
+// the mapped window, and the toolkit, asked before that, works them out from the bare window (the whole
+// screen passes for the frame, a border may come out negative, the title bar is missing). `tardif`: the
+// window has been shown a while, so borders without a title bar are a window manager's that draws none.
+std::optional<QMargins> bordsConnus(const QWidget *fenetre, bool tardif)
 {
-    return fenetre->frameGeometry().size() - fenetre->size();
+    if (!encadree(fenetre))
+        return QMargins();
+    QWindow *w = fenetre->windowHandle();
+    if (!w || !w->handle())
+        return std::nullopt;
+    // Without an X window manager (the offscreen platform) there is no frame to wait for.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return w->frameMargins();
+    if (!w->isExposed())
+        return std::nullopt;
+    const QMargins m = w->frameMargins();
+    const QRect ecran = w->screen() ? w->screen()->geometry() : QRect();
+    const int plafond = std::max(16, std::min(ecran.width(), ecran.height()) / 8);
+    const bool possibles = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0
+                           && std::max({m.left(), m.top(), m.right(), m.bottom()}) <= plafond
+                           && fenetre->geometry().marginsAdded(m) != ecran;
+    if (!possibles)
+        return std::nullopt;
+    if (m.top() == 0 && !tardif)
+        return std::nullopt;
+    return m;
 }
 
-// The frame asked by PlaceCadre, at its place and size now that its borders are known, then the window
-// kept inside the screen.
-void appliqueCadreVoulu(QWidget *fenetre)
+// The frame of a window: for a top-level one, its own rectangle and the borders given (as the window
+// system has them now); for a child window of an MDI area, its sub-window's.
+QRect cadreActuel(const QWidget *fenetre, const QMargins &bords)
+{
+    if (fenetre->isWindow())
+        return fenetre->geometry().marginsAdded(bords);
+    return fenetre->frameGeometry();
+}
+
+// The frame brought whole inside the zone: cut to it (as far as the smallest frame the window takes
+// allows), then moved back in where it runs past an edge.
+QRect rameneDansZone(QRect cadre, const QRect &zone, const QSize &mini)
+{
+    if (cadre.width() > zone.width())
+        cadre.setWidth(qMax(zone.width(), mini.width()));
+    if (cadre.height() > zone.height())
+        cadre.setHeight(qMax(zone.height(), mini.height()));
+    cadre.moveTo(qMax(zone.left(), qMin(cadre.x(), zone.right() + 1 - cadre.width())),
+                 qMax(zone.top(), qMin(cadre.y(), zone.bottom() + 1 - cadre.height())));
+    return cadre;
+}
+
+// Gives a top-level window the frame `cadre`, its borders being `bords`: the window's own rectangle is
+// set in one step, so that no placing counts on borders the toolkit kept from before they were known.
+void donneCadre(QWidget *fenetre, const QRect &cadre, const QMargins &bords)
+{
+    QRect interieur = cadre.marginsRemoved(bords);
+    interieur.setSize(interieur.size().expandedTo(QSize(1, 1)));
+    if (interieur != fenetre->geometry())
+        fenetre->setGeometry(interieur);
+}
+
+QSize bordure(const QMargins &bords)
+{
+    return QSize(bords.left() + bords.right(), bords.top() + bords.bottom());
+}
+
+// Keeps a top-level window whole inside the screen, its borders being `bords`.
+void gardeCadreDansEcran(QWidget *fenetre, const QMargins &bords)
+{
+    const QRect zone = ZoneEcran(fenetre);
+    if (zone.isEmpty())
+        return;
+    const QRect cadre = cadreActuel(fenetre, bords);
+    const QRect voulu = rameneDansZone(cadre, zone, fenetre->minimumSize() + bordure(bords));
+    if (voulu != cadre)
+        donneCadre(fenetre, voulu, bords);
+}
+}
+
+void GardeDansEcran(QWidget *fenetre)
+{
+    if (!fenetre)
+        return;
+    if (fenetre->isWindow()) {
+        // Borders not known yet count for none: the window is kept in again once they are.
+        gardeCadreDansEcran(fenetre, bordsConnus(fenetre, true).value_or(QMargins()));
+        return;
+    }
+    // A child window of an MDI area is kept inside the area's visible part, where it lies.
+    if (!qobject_cast<QMdiSubWindow *>(fenetre) || !fenetre->parentWidget())
+        return;
+    const QRect zone = fenetre->parentWidget()->rect();
+    if (zone.isEmpty())
+        return;
+    const QRect cadre = fenetre->frameGeometry();
+    const QRect voulu = rameneDansZone(cadre, zone, fenetre->minimumSize());
+    if (voulu.size() != cadre.size())
+        fenetre->resize(voulu.size());
+    if (voulu.topLeft() != cadre.topLeft())
+        fenetre->move(voulu.topLeft());
+}
+
+namespace {
+// The frame asked by PlaceCadre, given now that the borders are known (`bords`), then the window kept
+// inside the screen; `placee`: the frame is the program's placing, recorded for CadreOuPlace.
+void appliqueCadreVoulu(QWidget *fenetre, const QMargins &bords, bool placee)
 {
     const QRect voulu = fenetre->property(proprieteCadreVoulu).toRect();
-    bool placee = CadreOuPlace(fenetre);
-    if (voulu.isValid() && cadreDonne(fenetre)) {
+    if (voulu.isValid()) {
         placee = true;
         fenetre->setProperty(proprieteCadreVoulu, QVariant());
-        const QSize taille = voulu.size() - bordsCadre(fenetre);
-        if (taille != fenetre->size())
-            fenetre->resize(taille.expandedTo(QSize(1, 1)));
-        if (fenetre->frameGeometry().topLeft() != voulu.topLeft())
-            fenetre->move(voulu.topLeft());
+        const QRect zone = ZoneEcran(fenetre);
+        donneCadre(fenetre, zone.isEmpty() ? voulu : rameneDansZone(voulu, zone, fenetre->minimumSize() + bordure(bords)),
+                   bords);
     }
-    GardeDansEcran(fenetre);
+    gardeCadreDansEcran(fenetre, bords);
     if (placee)
-        fenetre->setProperty(proprieteCadrePlace, fenetre->frameGeometry());
+        fenetre->setProperty(proprieteCadrePlace, cadreActuel(fenetre, bords));
     // Its frame taken off its size, the window's MDI area shrank: the child windows shown with it, kept
     // inside the area as it was at the show, are kept inside it as it is now, once its layout has run.
-    if (voulu.isValid() && !fenetre->property(proprieteCadreVoulu).isValid())
+    if (voulu.isValid())
         QTimer::singleShot(0, fenetre, [fenetre] {
             for (QMdiArea *zone : fenetre->findChildren<QMdiArea *>())
                 for (QMdiSubWindow *sous : zone->subWindowList())
@@ -327,11 +394,21 @@ void appliqueCadreVoulu(QWidget *fenetre)
         });
 }
 
-// Event filter installed on a window: keeps it inside the screen when it is shown, and once more when the
-// window system has given a top-level window its frame, which comes after the show.
+// Event filter installed on a window: keeps it inside the screen each time it is shown. A child window of
+// an MDI area is kept in at the show and once more when the area has laid it out. A top-level window is
+// placed once the window system has framed it, whenever that comes: from the show, the placing is
+// checked again at each move, resize, state change, exposure and activation, and at short intervals,
+// until the frame has stayed whole inside the screen and unchanged over a few checks in a row (or a few
+// seconds have passed; the cook's own moves are then left alone).
 class GardeEcran : public QObject {
 public:
-    explicit GardeEcran(QWidget *fenetre) : QObject(fenetre), m_fenetre(fenetre) {}
+    static constexpr const char *nom = "GardeEcran";
+    explicit GardeEcran(QWidget *fenetre) : QObject(fenetre), m_fenetre(fenetre)
+    {
+        setObjectName(QString::fromLatin1(nom));
+        m_minuterie.setInterval(intervalle);
+        connect(&m_minuterie, &QTimer::timeout, this, [this] { verifie(); });
+    }
 
     bool eventFilter(QObject *objet, QEvent *e) override
     {
@@ -339,30 +416,26 @@ public:
             return false;
         switch (e->type()) {
         case QEvent::Show:
-            m_attendCadre = m_fenetre->isWindow() && !(m_fenetre->windowFlags() & Qt::FramelessWindowHint)
-                            && !cadreDonne(m_fenetre);
-            appliqueCadreVoulu(m_fenetre);
-            QTimer::singleShot(0, m_fenetre, [f = m_fenetre]() {
-                if (f->isVisible())
-                    appliqueCadreVoulu(f);
-            });
-            break;
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::WindowActivate:
-        case QEvent::Paint:
-            // The frame arrives with the window system's placing of the window: its move, its first
-            // painting or its activation.
-            if (m_attendCadre && m_fenetre->isVisible() && cadreDonne(m_fenetre)) {
-                m_attendCadre = false;
+            if (m_fenetre->isWindow()) {
+                commence();
+            } else {
+                GardeDansEcran(m_fenetre);
                 QTimer::singleShot(0, m_fenetre, [f = m_fenetre]() {
                     if (f->isVisible())
-                        appliqueCadreVoulu(f);
+                        GardeDansEcran(f);
                 });
             }
             break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+        case QEvent::WindowActivate:
+        case QEvent::Expose:
+            if (m_minuterie.isActive())
+                prevoit();
+            break;
         case QEvent::Hide:
-            m_attendCadre = false;
+            m_minuterie.stop();
             break;
         default:
             break;
@@ -370,9 +443,64 @@ public:
         return false;
     }
 
+    // Places the window from now on, until its placing settles.
+    void commence()
+    {
+        m_depuis.start();
+        m_stables = 0;
+        m_dernier = QRect();
+        m_placee = CadreOuPlace(m_fenetre) || m_fenetre->property(proprieteCadreVoulu).isValid();
+        m_minuterie.start();
+        verifie();
+    }
+
 private:
+    static constexpr int intervalle = 40;        // ms between two checks while the placing settles
+    static constexpr int verificationsStables = 4;
+    static constexpr qint64 sansTitreApres = 1500; // ms: borders still without a title bar are final
+    static constexpr qint64 limite = 6000;         // ms: the placing is over, settled or not
+
+    // One check once the events of the moment are handled.
+    void prevoit()
+    {
+        if (m_prevu)
+            return;
+        m_prevu = true;
+        QTimer::singleShot(0, this, [this] {
+            m_prevu = false;
+            if (m_minuterie.isActive())
+                verifie();
+        });
+    }
+
+    void verifie()
+    {
+        const qint64 ecoule = m_depuis.elapsed();
+        // Hidden, minimized, maximized or full screen: nothing to keep in (the window system places the
+        // last two).
+        if (!m_fenetre->isVisible() || ecoule > limite
+            || (m_fenetre->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            m_minuterie.stop();
+            return;
+        }
+        const std::optional<QMargins> bords = bordsConnus(m_fenetre, ecoule > sansTitreApres);
+        if (!bords)
+            return;
+        appliqueCadreVoulu(m_fenetre, *bords, m_placee);
+        const QRect cadre = cadreActuel(m_fenetre, *bords);
+        m_stables = cadre == m_dernier && ZoneEcran(m_fenetre).contains(cadre) ? m_stables + 1 : 0;
+        m_dernier = cadre;
+        if (m_stables >= verificationsStables)
+            m_minuterie.stop();
+    }
+
     QWidget *m_fenetre;
-    bool m_attendCadre = false;
+    QTimer m_minuterie;
+    QElapsedTimer m_depuis;
+    QRect m_dernier;
+    int m_stables = 0;
+    bool m_placee = false;
+    bool m_prevu = false;
 };
 
 // Event filter installed on the visible part of an MDI area: each child window it receives is kept inside
@@ -422,16 +550,21 @@ void PlaceCadre(QWidget *fenetre, const QRect &cadre)
 {
     if (!fenetre || !fenetre->isWindow() || !cadre.isValid())
         return;
-    // The position given to a window is its frame's. Its size is its own: the frame's size less the
-    // borders, known once the window system has given them; until then the window takes the whole size,
-    // and the borders come off when they are known (GardeDansEcranAChaqueAffichage).
-    if (!cadreDonne(fenetre))
-        fenetre->setProperty(proprieteCadreVoulu, cadre);
-    fenetre->resize((cadre.size() - bordsCadre(fenetre)).expandedTo(QSize(1, 1)));
+    fenetre->setProperty(proprieteCadreVoulu, cadre);
+    if (fenetre->isVisible()) {
+        if (const std::optional<QMargins> bords = bordsConnus(fenetre, true)) {
+            appliqueCadreVoulu(fenetre, *bords, true);
+            return;
+        }
+    }
+    // Until the borders are known the window takes the frame's place and size itself; they come off once
+    // known, in the placing that follows the show.
+    fenetre->resize(cadre.size());
     fenetre->move(cadre.topLeft());
-    fenetre->setProperty(proprieteCadrePlace, fenetre->frameGeometry());
+    fenetre->setProperty(proprieteCadrePlace, cadreActuel(fenetre, QMargins()));
     if (fenetre->isVisible())
-        appliqueCadreVoulu(fenetre);
+        if (QObject *garde = fenetre->findChild<QObject *>(QString::fromLatin1(GardeEcran::nom), Qt::FindDirectChildrenOnly))
+            static_cast<GardeEcran *>(garde)->commence();
 }
 
 bool CadreOuPlace(const QWidget *fenetre)
@@ -439,7 +572,7 @@ bool CadreOuPlace(const QWidget *fenetre)
     if (!fenetre)
         return false;
     const QVariant place = fenetre->property(proprieteCadrePlace);
-    return place.isValid() && place.toRect() == fenetre->frameGeometry();
+    return place.isValid() && place.toRect() == cadreActuel(fenetre, bordsConnus(fenetre, true).value_or(QMargins()));
 }
 
 void CentreSur(QWidget *fenetre, const QWidget *reference)

@@ -37,17 +37,19 @@ QRect ZoneEcran(const QWidget *fenetre);
 // the window system has given it. A child window of the main window's area (its QMdiSubWindow) is kept
 // the same way inside the area's visible part.
 void GardeDansEcran(QWidget *fenetre);
-// Does GardeDansEcran each time the window is shown: at the show itself, and once more when the window
-// system has placed it (a position it imposes, such as the -geometry option, comes after the show).
+// Does GardeDansEcran each time the window is shown. A top-level window is kept in once the window system
+// has framed it, whenever that comes (a position it imposes, such as the -geometry option, comes after
+// the show too): its placing is checked again at each move, resize, state change and exposure, and at
+// short intervals, until its frame has stayed whole inside the screen and unchanged over a few checks.
 // Call once when the window is built; calling again for the same window changes nothing.
 void GardeDansEcranAChaqueAffichage(QWidget *fenetre);
 // Does GardeDansEcranAChaqueAffichage for every child window the MDI area holds or receives: each is kept
 // inside the area's visible part whenever it is shown. Call once when the area is built.
 void GardeEnfantsDansZone(QMdiArea *zone);
 // Places a top-level window so that its frame, title bar included, lies at `cadre` (pixels of the
-// screen): the frame's place and size, as a window's saved place is read back. The size counts the frame
-// once the window system has given it, at the window's first show when it is not shown yet; then the
-// window is kept whole inside the screen. Used with GardeDansEcranAChaqueAffichage.
+// screen): the frame's place and size, as a window's saved place is read back, cut and moved to lie whole
+// inside the screen's available area. The frame's borders count once the window system has given them
+// (after the show when the window is not shown yet). Used with GardeDansEcranAChaqueAffichage.
 void PlaceCadre(QWidget *fenetre, const QRect &cadre);
 // True while the window's frame is where PlaceCadre, and the keeping inside the screen after it, put it:
 // neither the cook nor the program has moved or resized it since.
