@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QMenu>
 #include <random>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace demarrage_test;
