@@ -38,6 +38,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <functional>
 #include <vector>
 
@@ -286,6 +288,34 @@ void DemarrageProcessus(benchmark::State &state)
     alterne(state, processusJusquALaFenetre);
 }
 
+// The store's files (Recettes/ and the caches in Tmp/) of a folder put out of the page cache: written
+// back first, then their pages dropped (posix_fadvise DONTNEED), as after a reboot for these files alone.
+void horsDuCache(const QString &dossier)
+{
+    for (const QString &sous : {QStringLiteral("/Recettes"), QStringLiteral("/Tmp")}) {
+        const QDir d(dossier + sous);
+        for (const QString &f : d.entryList(QDir::Files)) {
+            const int fd = ::open(QFile::encodeName(d.filePath(f)).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            ::fdatasync(fd);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+    }
+}
+
+// Whole processes as DemarrageProcessus, with both folders' stores out of the page cache before each start.
+void DemarrageProcessusFroid(benchmark::State &state)
+{
+    if (!dossiersPrets(state))
+        return;
+    alterne(state, [](const QString &dossier, double &t) {
+        horsDuCache(dossier);
+        return processusJusquALaFenetre(dossier, t);
+    });
+}
+
 void DemarrageCachesValides(benchmark::State &state) { mesure(state, false); }
 void DemarrageCachesAReconstruire(benchmark::State &state) { mesure(state, true); }
 }
@@ -295,6 +325,7 @@ BENCHMARK(PremierDemarrage)->UseManualTime()->Iterations(3)->Unit(benchmark::kMi
 BENCHMARK(DemarrageCachesValides)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(DemarrageCachesAReconstruire)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(DemarrageProcessus)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(DemarrageProcessusFroid)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -257,13 +257,17 @@ void BM_UnTexteContreLeMagasin(benchmark::State &state)
     AttendFichierSignatures();
     TauxSimilariteMini = 90;
     EcartMotsMaxi = 20;
-    // Texts as the import hands them: copies of stored texts with CR LF line breaks.
+    // Texts as the import hands them: copies of stored texts with CR LF line breaks, half of them near
+    // copies of a stored text (a planted pair's second recipe), half drawn all over the store.
     std::vector<QString> textes;
-    for (size_t k = 0; k < 50 && k < g_paires.size(); ++k) {
+    constexpr size_t kTextes = 400;
+    for (size_t k = 0; k < kTextes; ++k) {
         EntreeRecette e;
         QString t;
         bool perso = false;
-        LitRecette(g_paires[k * g_paires.size() / 50].second, e, t, perso);
+        const int n = k % 2 == 0 && !g_paires.empty() ? g_paires[(k / 2) * g_paires.size() / (kTextes / 2)].second
+                                                      : int(1 + (k / 2) * size_t(NbRecettes) / (kTextes / 2));
+        LitRecette(n, e, t, perso);
         textes.push_back(t.replace(QLatin1Char('#'), QStringLiteral("\r\n")));
     }
     std::vector<double> ms;
@@ -277,6 +281,7 @@ void BM_UnTexteContreLeMagasin(benchmark::State &state)
     TermineRechercheSimilaires();
     QFile::remove(CheminsFichiers.CheminRecettesSimilaires);
     state.counters["mediane_ms"] = mediane(ms);
+    state.counters["p99_ms"] = centile(ms, 0.99);
     state.counters["max_ms"] = *std::max_element(ms.begin(), ms.end());
 }
 

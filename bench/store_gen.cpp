@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <clocale>
@@ -425,6 +426,15 @@ double mediane(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double centile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t rang = size_t(std::ceil(q * double(v.size())));
+    return v[std::clamp<size_t>(rang, 1, v.size()) - 1];
 }
 
 void GardeSortie(const QString &nom, const QString &fichier)

@@ -66,6 +66,8 @@ QString DossierStructureDonnees();
 double lanceCommande(std::vector<std::string> args);
 // Median of a sample of timings (0 for none).
 double mediane(std::vector<double> v);
+// The value under which the fraction q of a sample lies (nearest rank; 0 for none): 0.99 the 99th percentile.
+double centile(std::vector<double> v, double q);
 // The main() of a benchmark program without windows: the application object, numbers written with ".",
 // no message box left waiting for a user, then the benchmarks named on the command line.
 int LanceBancs(int argc, char **argv);

@@ -7,7 +7,7 @@ TableCheminsFichiers CheminsFichiers;
 QString DossierLogiciel;
 
 namespace {
-const std::array<CheminRelatif, 50> kChemins = {{
+const std::array<CheminRelatif, 51> kChemins = {{
     {"CheminListeOptions", "Parametres\\ListeOptions.dat", &TableCheminsFichiers::CheminListeOptions},
     {"CheminInit", "Parametres\\Init.dat", &TableCheminsFichiers::CheminInit},
     {"CheminLogAnalyse", "LogAnalyse.txt", &TableCheminsFichiers::CheminLogAnalyse},
@@ -58,6 +58,7 @@ const std::array<CheminRelatif, 50> kChemins = {{
     {"CheminCommissions2", "Tmp\\Commissions2.tmp", &TableCheminsFichiers::CheminCommissions2},
     {"CheminEditionCommissions", "Tmp\\EditionCommissions.rtf", &TableCheminsFichiers::CheminEditionCommissions},
     {"CheminJournalMagasin", "Tmp\\JournalMagasin.tmp", &TableCheminsFichiers::CheminJournalMagasin},
+    {"CheminTextesEntiers", "Tmp\\TextesEntiers.tmp", &TableCheminsFichiers::CheminTextesEntiers},
 }};
 }
 

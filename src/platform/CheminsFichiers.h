@@ -56,6 +56,9 @@ struct TableCheminsFichiers {
     QString CheminEditionCommissions;
     // The journal of a change that replaces several data files together (present only while one runs).
     QString CheminJournalMagasin;
+    // The identity of Recettes2.dat when all its frames were last seen to read (a start-up need not read
+    // the file again while it keeps that identity).
+    QString CheminTextesEntiers;
 };
 
 // One row of the table: the member and its relative path as the program names it ("Tmp\\Rapport.tmp").

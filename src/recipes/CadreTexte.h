@@ -43,3 +43,44 @@ inline bool EnTeteTexteRecette(const char *d, qint64 n, int &h, qint64 &b)
     }
     return true;
 }
+
+// Follows the frames of a file of framed texts read from its start in consecutive blocks of any size (a
+// copy of the whole file that checks it on the way, each byte read once). A frame's first bytes cut by the
+// end of a block are kept until the next block completes them.
+class SuiviCadresTextes {
+public:
+    explicit SuiviCadresTextes(qint64 longueur) : m_longueur(longueur) {}
+    // The next n bytes of the file. False once a frame does not read or a body runs past the file's end.
+    bool bloc(const char *d, qint64 n)
+    {
+        const qint64 base = m_lus;
+        m_lus += n;
+        while (m_ok && m_prochain < m_lus) {
+            const qint64 voulus = std::min<qint64>(8, m_longueur - m_prochain);
+            const char *tete = d + (m_prochain - base);
+            if (m_prochain < base || m_lus - m_prochain < voulus) {
+                const qint64 de = std::max(m_prochain, base), a = std::min(m_prochain + voulus, m_lus);
+                for (qint64 i = de; i < a; ++i)
+                    m_tete[i - m_prochain] = d[i - base];
+                if (a < m_prochain + voulus)
+                    break;
+                tete = m_tete;
+            }
+            int h;
+            qint64 b;
+            m_ok = EnTeteTexteRecette(tete, voulus, h, b) && m_prochain + h + b <= m_longueur;
+            if (m_ok)
+                m_prochain += h + b;
+        }
+        return m_ok;
+    }
+    // Every byte given and every frame read, the last one ending at the file's end.
+    bool entier() const { return m_ok && m_lus == m_longueur && m_prochain == m_longueur; }
+
+private:
+    qint64 m_longueur;
+    qint64 m_lus = 0;      // bytes given so far
+    qint64 m_prochain = 0; // where the next frame begins
+    char m_tete[8] = {};
+    bool m_ok = true;
+};

@@ -6,10 +6,12 @@
 #include "recipes/CadreTexte.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/FinProgramme.h"
+#include "recipes/LectureSuivie.h"
 #include "recipes/MagasinRecettesInterne.h"
 #include "recipes/Rapport.h"
 #include "shared/GrandesPages.h"
 #include "shared/Tranches.h"
+#include <QFile>
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
@@ -19,6 +21,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <unistd.h>
 #include <vector>
 
 using namespace donnees;
@@ -86,8 +90,9 @@ bool compteLignesEntrees(const FichierBrut &f, std::vector<qint64> &debuts, qint
 // The texts whose frames do not read as their content-index records say (each text a frame whose length
 // and body fill exactly its record's size), as 0-based numbers in endommages. enregs: the n records and the
 // end record, the texts end to end from byte 1 to the end of the file (as checked before). The file is
-// read once, a megabyte at a time, in tranches of records shared among a few threads for a large file,
-// so that the check of every frame costs the start-up about as much as the walk of the file it avoids.
+// read once, in tranches of records shared among a few threads for a large file, each read a megabyte at
+// a time from its first text to its last one's end and no further, into its thread's buffer (LectureSuivie).
+// A block begins at a text's frame, so only a frame cut by a block's end (at most 7 bytes) is read again.
 // False on a read error.
 bool cadresEndommages(const FichierBrut &textes, const std::vector<EnregIndexTexte> &enregs, qint64 n,
                       std::vector<qint64> &endommages)
@@ -102,30 +107,59 @@ bool cadresEndommages(const FichierBrut &textes, const std::vector<EnregIndexTex
     std::atomic<bool> erreur{false};
     RepartitTranches(tranches, tranches == 1 ? 1 : FilsDisponibles(8), [&](int k) {
         const qint64 premier = n * k / tranches, dernier = n * (k + 1) / tranches;
-        std::unique_ptr<char[]> tampon(new char[size_t(kBloc)]);
-        qint64 base = 0, fin = 0; // the bytes [base, fin) of the file are in the buffer
+        // Read no further than the tranche's last text, through the thread's own buffer.
+        LectureSuivie lecture(textes, qint64(enregs[size_t(dernier)].Position) - 1, kBloc);
         for (qint64 i = premier; i < dernier && !erreur.load(std::memory_order_relaxed); ++i) {
             const qint64 p = qint64(enregs[size_t(i)].Position) - 1;
             const qint64 t = qint64(enregs[size_t(i)].Taille);
             const qint64 voulus = std::min<qint64>(8, t);
-            if (p < base || p + voulus > fin) {
-                const qint64 lus = std::min(kBloc, longueur - p);
-                if (textes.litA(p, tampon.get(), lus) != lus) {
-                    erreur = true;
-                    return;
-                }
-                base = p;
-                fin = p + lus;
+            const char *d = lecture.octets(p, voulus);
+            if (!d) {
+                erreur = true;
+                return;
             }
             int h;
             qint64 b;
-            if (!EnTeteTexteRecette(tampon.get() + (p - base), voulus, h, b) || h + b != t)
+            if (!EnTeteTexteRecette(d, voulus, h, b) || h + b != t)
                 trouves[size_t(k)].push_back(i);
         }
     });
     for (const std::vector<qint64> &t : trouves)
         endommages.insert(endommages.end(), t.begin(), t.end());
     return !erreur;
+}
+
+// The identity as Tmp\TextesEntiers.tmp keeps it: one line, device, inode, size and date in nanoseconds.
+QByteArray texteIdentite(const IdentiteFichier &id)
+{
+    return QByteArray::number(quint64(id.dev)) + ' ' + QByteArray::number(quint64(id.ino)) + ' '
+           + QByteArray::number(id.taille) + ' ' + QByteArray::number(id.modifNs) + "\r\n";
+}
+
+// The identity kept on disk; none (existe false) when the record is missing or does not read whole.
+IdentiteFichier identiteRetenue()
+{
+    IdentiteFichier id;
+    QByteArray c;
+    if (!LitFichierEntier(CheminsFichiers.CheminTextesEntiers, c) || c.size() > 128 || !c.endsWith("\r\n"))
+        return id;
+    const QList<QByteArray> champs = c.chopped(2).split(' ');
+    if (champs.size() != 4)
+        return id;
+    bool ok[4];
+    id.dev = dev_t(champs[0].toULongLong(&ok[0]));
+    id.ino = ino_t(champs[1].toULongLong(&ok[1]));
+    id.taille = champs[2].toLongLong(&ok[2]);
+    id.modifNs = champs[3].toLongLong(&ok[3]);
+    id.existe = ok[0] && ok[1] && ok[2] && ok[3];
+    return id;
+}
+
+// Writers of the record: the interface thread and the safety copy's worker.
+std::mutex &verrouTextesEntiers()
+{
+    static std::mutex m;
+    return m;
 }
 
 // The store could not be kept aside: nothing is repaired, the program ends with the files as they are.
@@ -275,8 +309,11 @@ bool IndexRecettesConformes()
     const std::vector<EnregIndexTexte> &copie = g_copieTexte.enregs;
 
     // Every text framed as its record says: one damaged frame in the middle of the file makes the texts
-    // after it unreadable to any walk, and the safety copy that follows the start-up check would carry it
-    // over the good backup.
+    // after it unreadable to any walk. The file is read for it only when it is not the one last seen whole
+    // (by this check, a full walk or the safety copy, whose own read checks the frames again before a
+    // backup is written).
+    if (textesVusEntiers(idTextes))
+        return true;
     std::vector<qint64> endommages;
     FichierBrut textes;
     if (!textes.ouvreLecture(CheminsFichiers.CheminRecettes2) || !cadresEndommages(textes, copie, n, endommages)
@@ -295,8 +332,56 @@ bool IndexRecettesConformes()
         g_copieTexte = {};
         return false;
     }
-    g_textesEntiers = idTextes;
+    NoteTextesEntiers(idTextes);
     return true;
+}
+
+namespace donnees::magasin {
+bool textesVusEntiers(const IdentiteFichier &id)
+{
+    if (!id.existe)
+        return false;
+    if (id == g_textesEntiers)
+        return true;
+    if (!(id == identiteRetenue()))
+        return false;
+    g_textesEntiers = id;
+    return true;
+}
+} // namespace donnees::magasin
+
+bool EcritTextesEntiers(const IdentiteFichier &id)
+{
+    const std::lock_guard<std::mutex> verrou(verrouTextesEntiers());
+    if (!id.existe || IdentiteRecente(id) || !(IdentiteDe(CheminsFichiers.CheminRecettes2) == id))
+        return false;
+    if (identiteRetenue() == id)
+        return true;
+    // A cache: a work file renamed into place, not flushed (a record lost in a crash only makes the next
+    // start read the file again, and one that does not read whole is no record).
+    const QString travail = CheminsFichiers.CheminTextesEntiers + QStringLiteral(".tmp");
+    FichierBrut f;
+    const QByteArray octets = texteIdentite(id);
+    const bool ok = f.cree(travail) && f.ecritA(0, octets) && (f.ferme(), true)
+                    && ::rename(QFile::encodeName(travail).constData(),
+                                QFile::encodeName(CheminsFichiers.CheminTextesEntiers).constData())
+                           == 0;
+    if (!ok)
+        ::unlink(QFile::encodeName(travail).constData());
+    return ok;
+}
+
+void NoteTextesEntiers(const IdentiteFichier &id)
+{
+    g_textesEntiers = id;
+    EcritTextesEntiers(id);
+}
+
+void OublieTextesEntiers()
+{
+    const std::lock_guard<std::mutex> verrou(verrouTextesEntiers());
+    g_textesEntiers = {};
+    ::unlink(QFile::encodeName(CheminsFichiers.CheminTextesEntiers).constData());
 }
 
 bool AccordeTextesEtEntrees(int nbTextes)

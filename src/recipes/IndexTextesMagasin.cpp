@@ -450,7 +450,7 @@ int creeIndexComplet(FichierBrut &textes, const IdentiteFichier &idTextes)
     ecritEnregTexte(fin, double(longueur + 1), double(derniere));
     enregs.append(fin, kEnregTexte);
     installeIndexTexte(enregs, nb, derniere, idTextes);
-    g_textesEntiers = idTextes;
+    NoteTextesEntiers(idTextes);
     return nb;
 }
 } // namespace
@@ -484,12 +484,12 @@ bool TextesLisibles(const QString &chemin, int *nb)
 bool TextesMagasinEntiers()
 {
     const IdentiteFichier id = IdentiteDe(CheminsFichiers.CheminRecettes2);
-    if (id.existe && id == g_textesEntiers)
+    if (textesVusEntiers(id))
         return true;
     if (!TextesLisibles(CheminsFichiers.CheminRecettes2))
         return false;
     if (IdentiteDe(CheminsFichiers.CheminRecettes2) == id)
-        g_textesEntiers = id;
+        NoteTextesEntiers(id);
     return true;
 }
 

@@ -19,6 +19,7 @@
 class TransactionMagasin;
 namespace donnees {
 class EcritureSure;
+struct IdentiteFichier;
 }
 #include <utility>
 #include <vector>
@@ -98,9 +99,18 @@ int CreeIndexRecettes();
 // Whether every text of a file of framed texts reads, frame after frame, from its start to its end (a
 // backup before it is restored); *nb receives how many read. False when the file cannot be read.
 bool TextesLisibles(const QString &chemin, int *nb = nullptr);
-// The same for Recettes\Recettes2.dat, without reading it again when the start-up check or a full rebuild
-// of the content index already saw this very file read whole.
+// The same for Recettes\Recettes2.dat, without reading it again when the start-up check, a full rebuild
+// of the content index or the safety copy already saw this very file read whole.
 bool TextesMagasinEntiers();
+// Recettes\Recettes2.dat with identity id had all its frames read: kept for this run and, in
+// Tmp\TextesEntiers.tmp (written through a work file), for the next ones, so that their start-up need not
+// read the file again while it keeps that identity. Not kept on disk while the file is still recent (its
+// date could then stay the same through another change) or when it no longer has that identity.
+void NoteTextesEntiers(const donnees::IdentiteFichier &id);
+// Only the record on disk, from any thread (the safety copy's worker); true when it was written.
+bool EcritTextesEntiers(const donnees::IdentiteFichier &id);
+// A frame of Recettes\Recettes2.dat was found not to read: nothing is taken as seen whole any more.
+void OublieTextesEntiers();
 // Begins the walk of Recettes2.dat that the next full rebuild of the content index needs on a worker
 // thread, so that it runs while the caller goes on (the start-up: ingredient base, count, title index).
 // CreeIndexRecettes then takes its records when the text file is still the one walked, and walks the file

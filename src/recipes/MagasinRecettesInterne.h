@@ -4,10 +4,12 @@
 #pragma once
 #include "recipes/EntreeRecette.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/MagasinRecettes.h"
 #include <QByteArray>
 #include <QString>
 #include <QtEndian>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace donnees::magasin {
@@ -113,9 +115,17 @@ struct TextesEndommages {
 };
 extern TextesEndommages g_textesEndommages;
 // The text file as it was when all its frames were last seen to read from its start to its end (by the
-// start-up check, a full walk, or a walk of the texts appended to such a file): TextesMagasinEntiers
-// then need not read it again.
+// start-up check, a full walk or the safety copy): the start-up check and TextesMagasinEntiers then need
+// not read it again.
 extern IdentiteFichier g_textesEntiers;
+// True when id is that of the text file last seen whole, in this run or, by Tmp\TextesEntiers.tmp, an earlier one.
+bool textesVusEntiers(const IdentiteFichier &id);
+// Cuts the entries of d[0..fin) (whole entries, the last one possibly cut short by the end of the file)
+// and hands them to the callback, numbered from n + 1, until entry `dernier` is given, the callback says
+// stop or the bytes end; an entry cut short is dropped. Lines end as ParcourtLignes ends them (CR LF, CR
+// or LF; a last line may lack its end); an empty TypePlat reads as "2" (ParcoursMagasin.cpp).
+void decoupeEntrees(const char *d, qint64 fin, int n, int dernier,
+                    const std::function<bool(int n, const EntreeBrute &e)> &rappel);
 // Start-up repairs (DemarrageMagasin.cpp).
 void retireFinTextes(qint64 fin, const QString &message);
 // Reading (LectureMagasin.cpp).

@@ -19,13 +19,9 @@
 using namespace donnees;
 using namespace donnees::magasin;
 
-namespace {
-// Cuts the entries of d[0..fin) (whole entries, the last one possibly cut short by the end of the file)
-// and hands them to the callback, numbered from n + 1, until entry `dernier` is given, the callback says
-// stop or the bytes end; an entry cut short is dropped. Lines end as ParcourtLignes ends them (CR LF, CR
-// or LF; a last line may lack its end). The line ends are found 64 bytes at a time: one mask per block,
-// an LF right after a CR dropped from it, then walked bit by bit, so that the short lines of the entry
-// file cost a few instructions each.
+namespace donnees::magasin {
+// The line ends are found 64 bytes at a time: one mask per block, an LF right after a CR dropped from it,
+// then walked bit by bit, so that the short lines of the entry file cost a few instructions each.
 void decoupeEntrees(const char *d, qint64 fin, int n, int dernier,
                     const std::function<bool(int n, const EntreeBrute &e)> &rappel)
 {
@@ -60,7 +56,7 @@ void decoupeEntrees(const char *d, qint64 fin, int n, int dernier,
         rappel(n + 1, e);
     }
 }
-} // namespace
+} // namespace donnees::magasin
 
 bool ParcourtEntreesBrutes(const std::function<bool(int n, const EntreeBrute &e)> &rappel)
 {

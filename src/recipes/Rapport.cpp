@@ -208,6 +208,8 @@ struct CopieSauvegarde {
     qint64 taille = 0;
     struct timespec temps[2] = {};
     QString copie;
+    IdentiteFichier identite; // of the live file when the copies were decided
+    bool textes = false;      // the copy of Recettes2.dat, whose frames are checked as it is read
 };
 
 // The copies under way on their worker thread. Kept for the whole run (never destroyed), so that a copy
@@ -217,6 +219,10 @@ struct EtatSauvegarde {
     quint64 generation = 0;
     QString echec;               // backup that could not be written (set by the worker, read after the join)
     bool echecASignaler = false; // until the user has been told
+    // Set by the worker, taken after the join: the text file's frames did not all read (the recipe backups
+    // were kept), or they all did in the file of this identity.
+    bool textesEndommages = false;
+    IdentiteFichier textesEntiers;
 };
 
 EtatSauvegarde &etatSauvegarde()
@@ -235,15 +241,47 @@ QString travailSauvegarde(const QString &copie)
     return copie + QStringLiteral(".tmp");
 }
 
+// Copies the text file through memory, a megabyte at a time, following its frames on the way: the read
+// that the copy makes anyway is the check that no damaged text reaches the backup, whatever the file's
+// identity says. False on a read or write error; entiers tells whether every frame read.
+bool copieTextesVerifiee(EcritureSure &e, const FichierBrut &source, qint64 taille, bool &entiers)
+{
+    constexpr qint64 kBloc = qint64(1) << 20;
+    std::unique_ptr<char[]> tampon(new char[size_t(std::clamp<qint64>(taille, 1, kBloc))]);
+    SuiviCadresTextes cadres(taille);
+    for (qint64 p = 0; p < taille;) {
+        const qint64 n = std::min(kBloc, taille - p);
+        if (source.litA(p, tampon.get(), n) != n)
+            return false;
+        if (!cadres.bloc(tampon.get(), n)) {
+            entiers = false;
+            return true;
+        }
+        if (!e.ecrit(tampon.get(), n))
+            return false;
+        p += n;
+    }
+    entiers = cadres.entier();
+    return true;
+}
+
 // Writes every copy into its work file, flushed and given the live file's dates, as a plain file copy
 // does; then all are renamed over their backups together. Empty on success, else the backup that could
-// not be written (every backup then keeps its old content).
-QString ecritSauvegardes(std::vector<CopieSauvegarde> &copies)
+// not be written (every backup then keeps its old content). A text file whose frames do not all read
+// stops it with nothing renamed and textesEndommages set.
+QString ecritSauvegardes(std::vector<CopieSauvegarde> &copies, bool &textesEndommages)
 {
     TransactionMagasin t(QStringLiteral("sauvegarde"));
     for (CopieSauvegarde &c : copies) {
         EcritureSure &e = t.remplace(c.copie, travailSauvegarde(c.copie));
-        if (!e.copie(c.source, 0, c.taille) || !e.prepare())
+        bool entiers = true;
+        if (!(c.textes ? copieTextesVerifiee(e, c.source, c.taille, entiers) : e.copie(c.source, 0, c.taille)))
+            return c.copie;
+        if (!entiers) {
+            textesEndommages = true;
+            return QString();
+        }
+        if (!e.prepare())
             return c.copie;
         c.source.ferme();
         ::utimensat(AT_FDCWD, QFile::encodeName(e.temporaire()).constData(), c.temps, 0);
@@ -258,6 +296,18 @@ void attendFil()
     EtatSauvegarde &etat = etatSauvegarde();
     if (etat.fil.joinable())
         etat.fil.join();
+    if (etat.textesEndommages) {
+        etat.textesEndommages = false;
+        OublieTextesEntiers();
+        EcritRapport(QStringLiteral(" - Textes des recettes endommagés : les sauvegardes des recettes sont gardées"),
+                     false);
+    }
+    if (etat.textesEntiers.existe) {
+        // The worker kept the record on disk; this run's memory of it is the interface thread's.
+        if (IdentiteDe(CheminsFichiers.CheminRecettes2) == etat.textesEntiers)
+            NoteTextesEntiers(etat.textesEntiers);
+        etat.textesEntiers = {};
+    }
 }
 }
 
@@ -324,19 +374,15 @@ void SauvegardeSecurite()
     bool paire = !magasinVide
                  && (copieAFaire(c.CheminRecettes2, c.CheminRecettes2Sauvegarde)
                      || copieAFaire(c.CheminRecettes, c.CheminRecettesSauvegarde));
-    // Nor is a text file whose frames do not all read ever copied over the backup it would spoil.
-    if (paire && !TextesMagasinEntiers()) {
-        EcritRapport(QStringLiteral(" - Textes des recettes endommagés : les sauvegardes des recettes sont gardées"),
-                     false);
-        paire = false;
-    }
+    // Nor is a text file whose frames do not all read ever copied over the backup it would spoil: the
+    // copy's own read checks them (ecritSauvegardes).
     const bool textes = paire, entrees = paire;
     const bool commentaires = FichierExiste(c.CheminCommentaire)
                               && !videSurPlein(c.CheminCommentaire, c.CheminCommentaireSauvegarde)
                               && copieAFaire(c.CheminCommentaire, c.CheminCommentaireSauvegarde);
     AfficheLegendeDemarrage(QStringLiteral("Sauvegarde automatique"));
     std::vector<CopieSauvegarde> copies;
-    const auto prend = [&copies](bool aFaire, const QString &fichier, const QString &copie) {
+    const auto prend = [&copies, &c](bool aFaire, const QString &fichier, const QString &copie) {
         if (!aFaire)
             return;
         CopieSauvegarde cs;
@@ -347,6 +393,9 @@ void SauvegardeSecurite()
         cs.temps[0] = st.st_atim;
         cs.temps[1] = st.st_mtim;
         cs.copie = copie;
+        cs.identite = {true, st.st_dev, st.st_ino, qint64(st.st_size),
+                       qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+        cs.textes = &fichier == &c.CheminRecettes2;
         copies.push_back(std::move(cs));
     };
     prend(textes, c.CheminRecettes2, c.CheminRecettes2Sauvegarde);
@@ -361,10 +410,28 @@ void SauvegardeSecurite()
     const quint64 generation = ++etat.generation;
     etat.fil = std::thread([copies = std::move(copies), generation]() mutable {
         t_filSauvegarde = true;
-        const QString echec = ecritSauvegardes(copies);
+        EtatSauvegarde &e = etatSauvegarde();
+        bool endommages = false;
+        QString echec = ecritSauvegardes(copies, endommages);
+        if (endommages) {
+            // The recipe backups are one pair: both are kept; the others are written without them.
+            e.textesEndommages = true;
+            std::erase_if(copies, [&](const CopieSauvegarde &cs) {
+                return cs.copie == CheminsFichiers.CheminRecettes2Sauvegarde
+                       || cs.copie == CheminsFichiers.CheminRecettesSauvegarde;
+            });
+            bool encore = false;
+            if (!copies.empty())
+                echec = ecritSauvegardes(copies, encore);
+        } else if (echec.isEmpty()) {
+            for (const CopieSauvegarde &cs : copies)
+                if (cs.textes) {
+                    EcritTextesEntiers(cs.identite);
+                    e.textesEntiers = cs.identite;
+                }
+        }
         copies.clear();
         if (!echec.isEmpty()) {
-            EtatSauvegarde &e = etatSauvegarde();
             e.echec = echec;
             e.echecASignaler = true;
         }

@@ -6,6 +6,9 @@
 #include "recipes/Categories.h"
 #include "recipes/Commentaires.h"
 #include "recipes/FichierBrut.h"
+#include "recipes/FichierProjete.h"
+#include "recipes/LectureSuivie.h"
+#include "recipes/MagasinRecettesInterne.h"
 #include "recipes/MagasinRecettes.h"
 #include "recipes/MiseAJourRecette.h"
 #include "recipes/Photos.h"
@@ -13,6 +16,7 @@
 #include "recipes/ReecritureMagasin.h"
 #include "shared/ClsCRC32.h"
 #include "shared/FonctionsChaine.h"
+#include "shared/Tranches.h"
 #include <QHash>
 #include <map>
 #include <cstring>
@@ -25,6 +29,7 @@
 #endif
 
 using namespace donnees;
+using donnees::magasin::decoupeEntrees;
 
 namespace {
 // The characters that separate words in whole-word mode (besides the blank): the ten punctuation
@@ -409,37 +414,45 @@ public:
             m_photos.emplace();
     }
     bool besoinTexte() const { return m_c.texte; }
+    // The conclusion needs the text's bytes (the comment looked up by the text, the replacement in it).
+    bool conclusionAvecTexte() const { return m_c.texte && (m_c.commentees || m_c.remplacer); }
+
+    // Which zones matched, and whether the recipe is a hit by them.
+    struct Zones {
+        bool titre = false, texte = false, categories = false;
+        bool rejet = false;
+    };
 
     void traite(int n, RecetteBrute &r)
     {
-        // Filters.
-        if (m_photos && !ChercheFichierPhoto(decodeChamp(r, 0), *m_photos).trouve)
-            return;
+        Zones z;
+        if (evalue(r, z))
+            conclut(n, r, z, decodeEntree(r));
+    }
+
+    // The filters that only look at the recipe's bytes, and the zones: false when the recipe is neither a
+    // hit nor to be changed. Touches nothing but its arguments, so the scan threads call it side by side.
+    bool evalue(const RecetteBrute &r, Zones &z) const
+    {
         if (m_c.texte) {
             if (!r.texteLu)
-                return;
+                return false;
             if (m_c.personnelles && !r.personnelle)
-                return;
-            if (m_c.commentees) {
-                const QString texte = Codec1252::decode(QByteArray::fromRawData(r.texte, r.longueurTexte));
-                if (LitCommentaire(clsCRC32::CRCdeChaine(texte)).isEmpty())
-                    return;
-            }
+                return false;
         }
         if (m_c.filtreIngredients) {
             const double v = ValeurNombre(decodeChamp(r, 4));
             if (v < m_c.borneBasse || v > m_c.borneHaute)
-                return;
+                return false;
         }
         // Zones: the state is empty (nothing searched), rejected or matched.
         enum class Etat { Vide, Rejet, Trouve } etat = Etat::Vide;
-        bool titreTrouve = false, texteTrouve = false, categoriesTrouvees = false;
         const bool avecTermes = !m_c.texteCherche.isEmpty();
         if (m_c.titre && avecTermes) {
             if (m_termes.cherche(r.champ[0], r.longueur[0]) < 1) {
                 etat = Etat::Rejet;
             } else {
-                titreTrouve = true;
+                z.titre = true;
                 etat = Etat::Trouve;
             }
         }
@@ -453,27 +466,40 @@ public:
             }
         };
         if (m_c.texte && avecTermes && (!m_c.condition_Et || etat != Etat::Rejet))
-            zone(m_termes.cherche(r.texte, r.longueurTexte) >= 1, texteTrouve);
+            zone(m_termes.cherche(r.texte, r.longueurTexte) >= 1, z.texte);
         if (m_c.categories && avecTermes && (!m_c.condition_Et || etat != Etat::Rejet))
             zone(m_termes.cherche(r.champ[2], r.longueur[2]) + m_termes.cherche(r.champ[3], r.longueur[3]) >= 1,
-                 categoriesTrouvees);
+                 z.categories);
+        z.rejet = etat == Etat::Rejet;
         // Every zone that matched is replaced, hit or not: with "Et", a title that matched is replaced
         // and counted even when the text then rejects the recipe, which is not listed.
-        const bool aRemplacer = m_c.remplacer && (titreTrouve || texteTrouve || categoriesTrouvees);
-        if (etat == Etat::Rejet && !aRemplacer)
+        return !z.rejet || aRemplacer(z);
+    }
+
+    // The rest, in recipe order on the calling thread: the photo and comment filters, the dish type, the
+    // replacement and the hit. e: the recipe's entry, decoded.
+    void conclut(int n, const RecetteBrute &r, const Zones &z, EntreeRecette e)
+    {
+        if (m_photos && !ChercheFichierPhoto(e.Titre, *m_photos).trouve)
             return;
-        EntreeRecette e = decodeEntree(r);
+        if (m_c.texte && m_c.commentees) {
+            const QString texte = Codec1252::decode(QByteArray::fromRawData(r.texte, r.longueurTexte));
+            if (LitCommentaire(clsCRC32::CRCdeChaine(texte)).isEmpty())
+                return;
+        }
         // A dish type with no row of the table has no node to go under: never a hit, never changed.
         if (TypePlatValide(e.TypePlat) == 0)
             return;
-        if (aRemplacer)
-            remplace(n, r, e, titreTrouve, texteTrouve, categoriesTrouvees);
-        if (etat == Etat::Rejet)
+        if (aRemplacer(z))
+            remplace(n, r, e, z.titre, z.texte, z.categories);
+        if (z.rejet)
             return;
         m_r.trouvailles.push_back({n, std::move(e)});
     }
 
 private:
+    bool aRemplacer(const Zones &z) const { return m_c.remplacer && (z.titre || z.texte || z.categories); }
+
     void remplace(int n, const RecetteBrute &r, EntreeRecette &e, bool titre, bool texte, bool categories)
     {
         ChangementMots ch;
@@ -579,6 +605,183 @@ bool litParNumero(int n, bool avecTexte, RecetteBrute &r)
     }
     return true;
 }
+
+// What the scan threads keep of a recipe that the zones and the byte filters did not set aside, for the
+// calling thread to conclude in recipe order.
+struct Candidat {
+    int n = 0;
+    bool aRelire = false; // its text does not read at its record: read by number on the calling thread
+    Recherche::Zones zones;
+    EntreeRecette entree;
+    qint64 debutTexte = 0, longueurTexte = 0; // its text among the tranche's bytes, when kept
+    bool personnelle = false, texteLu = false;
+};
+struct TrancheMots {
+    std::vector<Candidat> candidats; // in recipe order
+    std::vector<char> textes;
+};
+
+// The scan of every recipe by tranches of consecutive recipes on several threads (RepartitTranches), in
+// rounds: the threads read and match a round's tranches side by side, then the calling thread concludes
+// their candidates in recipe order, asks for the progress and checks the limit, exactly where the scan of
+// one recipe after another would. The entries are cut from the mapped entry file at the starts the count
+// found; the texts are read at their content-index records, which must lie end to end over the whole
+// file. False when those are not known for the files as they are: the caller scans one recipe after
+// another.
+bool parcourtEnTranches(Recherche &recherche, const CriteresRechercheMots &c, const ProgressionRechercheMots &progression,
+                        ResultatRechercheMots &resultat)
+{
+    const int total = NbRecettes;
+    std::vector<qint64> debuts;
+    if (total <= 0 || !DebutsEntreesConnus(debuts))
+        return false;
+    FichierBrut entrees, textes;
+    if (!entrees.ouvreLecture(CheminsFichiers.CheminRecettes) || entrees.taille() != debuts.back())
+        return false;
+    const bool avecTexte = recherche.besoinTexte();
+    std::vector<EnregIndexTexte> enregs;
+    qint64 tailleTextes = 0;
+    if (avecTexte) {
+        if (!textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
+            return false;
+        tailleTextes = textes.taille();
+        // A copy: the progress callback may let events run that change the store and its caches.
+        enregs = EnregistrementsIndexTexte();
+        if (enregs.size() < size_t(total))
+            return false;
+        double attendue = 1;
+        for (int i = 0; i < total; ++i) {
+            if (!(enregs[size_t(i)].Position == attendue) || !(enregs[size_t(i)].Taille >= 3))
+                return false;
+            attendue += enregs[size_t(i)].Taille;
+        }
+        if (!(attendue <= double(tailleTextes) + 1))
+            return false;
+    }
+    const FichierProjete carte(entrees, debuts.back());
+    if (!carte.donnees())
+        return false;
+    const char *d = carte.donnees();
+    const bool garderTexte = recherche.conclusionAvecTexte();
+
+    constexpr int kRecettesParTranche = 2048;
+    const int fils = FilsDisponibles(8);
+    const int tranchesParTour = 4 * fils;
+    std::vector<TrancheMots> lues(static_cast<size_t>(tranchesParTour));
+    for (int premierTour = 1; premierTour <= total; premierTour += kRecettesParTranche * tranchesParTour) {
+        const int dernierTour = int(std::min<qint64>(total, qint64(premierTour) + qint64(kRecettesParTranche) * tranchesParTour - 1));
+        const int nbTranches = (dernierTour - premierTour) / kRecettesParTranche + 1;
+        const auto bornes = [&](int t, int &premier, int &dernier) {
+            premier = premierTour + t * kRecettesParTranche;
+            dernier = std::min(dernierTour, premier + kRecettesParTranche - 1);
+        };
+        RepartitTranches(nbTranches, fils, [&](int t) {
+            int premier, dernier;
+            bornes(t, premier, dernier);
+            TrancheMots &tranche = lues[size_t(t)];
+            tranche.candidats.clear();
+            tranche.textes.clear();
+            std::optional<LectureSuivie> lecture;
+            if (avecTexte) {
+                const EnregIndexTexte &a = enregs[size_t(premier - 1)], &z = enregs[size_t(dernier - 1)];
+                lecture.emplace(textes, tailleTextes,
+                                LectureSuivie::blocPour(qint64(a.Position) - 1, qint64(z.Position - 1 + z.Taille)));
+            }
+            const qint64 debut = debuts[size_t(premier - 1)];
+            decoupeEntrees(d + debut, debuts[size_t(dernier)] - debut, premier - 1, dernier,
+                           [&](int n, const EntreeBrute &e) {
+                RecetteBrute r;
+                for (int i = 0; i < 6; ++i) {
+                    r.champ[i] = e.champs[i].data();
+                    r.longueur[i] = qint64(e.champs[i].size());
+                }
+                if (avecTexte) {
+                    const qint64 p = qint64(enregs[size_t(n - 1)].Position) - 1;
+                    const qint64 l = qint64(enregs[size_t(n - 1)].Taille);
+                    const char *item = lecture->octets(p, l);
+                    int h = 0;
+                    qint64 b = 0;
+                    if (!(item && EnTeteTexteRecette(item, std::min<qint64>(8, l), h, b) && h + b == l)) {
+                        Candidat a;
+                        a.n = n;
+                        a.aRelire = true;
+                        tranche.candidats.push_back(std::move(a));
+                        return true;
+                    }
+                    const char *corps = item + h;
+                    r.personnelle = b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0;
+                    r.texte = r.personnelle ? corps + 7 : corps;
+                    r.longueurTexte = r.personnelle ? b - 7 : b;
+                    r.texteLu = true;
+                }
+                Candidat k;
+                if (!recherche.evalue(r, k.zones))
+                    return true;
+                k.n = n;
+                k.entree = decodeEntree(r);
+                k.personnelle = r.personnelle;
+                k.texteLu = r.texteLu;
+                if (garderTexte && r.texteLu) {
+                    k.debutTexte = qint64(tranche.textes.size());
+                    k.longueurTexte = r.longueurTexte;
+                    tranche.textes.insert(tranche.textes.end(), r.texte, r.texte + r.longueurTexte);
+                }
+                tranche.candidats.push_back(std::move(k));
+                return true;
+            });
+        });
+        // Concluded in order, on the calling thread.
+        bool partagesOuverts = false;
+        bool fini = false;
+        for (int t = 0; t < nbTranches && !fini; ++t) {
+            int premier, dernier;
+            bornes(t, premier, dernier);
+            TrancheMots &tranche = lues[size_t(t)];
+            size_t k = 0;
+            for (int n = premier; n <= dernier; ++n) {
+                if (int(resultat.trouvailles.size()) >= c.limite) {
+                    resultat.limiteAtteinte = true;
+                    fini = true;
+                    break;
+                }
+                if (progression && ((n - 1) & 255) == 0
+                    && !progression(n, int(double(n) / total * 100), int(resultat.trouvailles.size()))) {
+                    resultat.arrete = true;
+                    fini = true;
+                    break;
+                }
+                if (k >= tranche.candidats.size() || tranche.candidats[k].n != n)
+                    continue;
+                Candidat &a = tranche.candidats[k++];
+                RecetteBrute r;
+                if (a.aRelire) {
+                    // What the block reads cannot tell, the reading by number decides (its readers report a
+                    // damaged store), as the scan of one recipe after another does.
+                    if (!partagesOuverts) {
+                        OuvreIndexTitre();
+                        OuvreFichierTitre();
+                        partagesOuverts = true;
+                    }
+                    if (litParNumero(n, avecTexte, r))
+                        recherche.traite(n, r);
+                    continue;
+                }
+                r.texteLu = a.texteLu;
+                r.personnelle = a.personnelle;
+                r.texte = tranche.textes.data() + a.debutTexte;
+                r.longueurTexte = a.longueurTexte;
+                recherche.conclut(n, r, a.zones, std::move(a.entree));
+            }
+        }
+        if (partagesOuverts) {
+            FermeIndexTitre();
+            FermeFichierTitre();
+        }
+        if (fini)
+            break;
+    }
+    return true;
+}
 } // namespace
 
 bool ParcourtRechercheMots(const CriteresRechercheMots &c, const ProgressionRechercheMots &progression,
@@ -613,6 +816,8 @@ bool ParcourtRechercheMots(const CriteresRechercheMots &c, const ProgressionRech
         return true;
     }
 
+    if (parcourtEnTranches(recherche, c, progression, resultat))
+        return true;
     LecteurSequentiel entrees, textes;
     if (!entrees.ouvre(CheminsFichiers.CheminRecettes))
         return false;

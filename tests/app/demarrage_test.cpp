@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QMenu>
 #include <random>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace demarrage_test;
@@ -756,6 +757,93 @@ TEST_F(Demarrage, TexteAbimeAuMilieuTrouveAvantLaCopieDeSecurite)
     }
     EXPECT_EQ(restaurations, 1);
     EXPECT_EQ(copiesDeCote(dossier, QStringLiteral("Recettes* (avant *).dat")).size(), 2u);
+}
+
+namespace {
+qint64 dateModifDe(const QString &f)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(f).constData(), &st) == 0
+               ? qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec
+               : 0;
+}
+
+bool changeDateModif(const QString &f, qint64 ns)
+{
+    const struct timespec t[2] = {{0, UTIME_OMIT}, {time_t(ns / 1000000000LL), long(ns % 1000000000LL)}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(f).constData(), t, 0) == 0;
+}
+}
+
+// A start reads Recettes2.dat whole only when it is not the file last seen whole, whose identity (inode,
+// size, date to the nanosecond) Tmp\TextesEntiers.tmp keeps. A text damaged after that is still never
+// copied into a backup: with the identity changed, the start-up check finds it; with the identity kept
+// (same size, in place, its date put back), the safety copy's own read finds it, the backups are kept,
+// the record is dropped, and the next start's check finds the damage.
+TEST_F(Demarrage, TexteAbimeJamaisCopieQuelleQueSoitSonIdentite)
+{
+    ASSERT_EQ(demarre(), -1);
+    ASSERT_TRUE(fermeEtOublie());
+    const QString textes = chemin(QStringLiteral("Recettes\\Recettes2.dat"));
+    const QString copie2 = chemin(QStringLiteral("Tmp\\Recettes2 (sauvegarde).dat"));
+    const QString fiche = chemin(QStringLiteral("Tmp\\TextesEntiers.tmp"));
+    const QString rapport = chemin(QStringLiteral("Tmp\\Rapport.tmp"));
+    const QByteArray bons = testsupport::readBytes(textes);
+    int numero = 0;
+    const QByteArray abime = texteAbimeAuMilieu(bons, &numero);
+    // Dates older than the clock's grain, so that a whole view is kept on disk.
+    const qint64 ancienne = dateModifDe(textes) - 3600 * 1000000000LL - 123456789;
+    const struct {
+        const char *nom;
+        bool identiteGardee;
+    } cas[] = {{"identité changée", false}, {"identité gardée, date remise", true}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        // The good store, seen whole by a start: the record names it, and the next start reads nothing.
+        ASSERT_TRUE(testsupport::writeBytes(textes, bons));
+        ASSERT_TRUE(changeDateModif(textes, ancienne));
+        ASSERT_EQ(demarre(), -1);
+        ASSERT_TRUE(fermeEtOublie());
+        ASSERT_EQ(testsupport::readBytes(copie2), bons);
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(textes).constData(), &st), 0);
+        EXPECT_EQ(testsupport::readBytes(fiche), QByteArray::number(quint64(st.st_dev)) + ' '
+                                                     + QByteArray::number(quint64(st.st_ino)) + ' '
+                                                     + QByteArray::number(bons.size()) + ' '
+                                                     + QByteArray::number(ancienne) + "\r\n");
+
+        // Damaged in place, same size; the backups made out of date, so that the safety copy runs.
+        ASSERT_TRUE(testsupport::writeBytes(textes, abime));
+        if (c.identiteGardee)
+            ASSERT_TRUE(changeDateModif(textes, ancienne));
+        ASSERT_TRUE(changeDateModif(copie2, ancienne - 7200 * 1000000000LL));
+        repondeur.vues.clear();
+        const int fin = demarre();
+        EXPECT_EQ(testsupport::readBytes(copie2), bons);
+        if (c.identiteGardee) {
+            // Not read at start-up: the copy's read found it.
+            EXPECT_EQ(fin, -1);
+            EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(testsupport::readBytes(rapport).contains(" - Textes des recettes endommag"));
+            EXPECT_FALSE(QFile::exists(fiche));
+            ASSERT_TRUE(fermeEtOublie());
+            EXPECT_EQ(testsupport::readBytes(copie2), bons);
+            repondeur.vues.clear();
+            demarre();
+        }
+        // The start-up check: the damage found, the good backups put back.
+        const QStringList dits = repondeur.textes();
+        ASSERT_FALSE(dits.isEmpty());
+        EXPECT_EQ(dits[0], QStringLiteral("Erreur lors de la création de l'index : le fichier recette est corrompu !"));
+        EXPECT_EQ(testsupport::readBytes(copie2), bons);
+        simuleArretBrutal();
+        EXPECT_EQ(testsupport::readBytes(textes), bons);
+        for (const QString &f : copiesDeCote(dossier, QStringLiteral("Recettes* (avant *).dat")))
+            ASSERT_TRUE(QFile::remove(chemin(QStringLiteral("Tmp\\") + f)));
+        // The crash's question answered: the next start runs as any.
+        ASSERT_EQ(demarre(), -1);
+        ASSERT_TRUE(fermeEtOublie());
+    }
 }
 
 // The same damage with no good copy anywhere (the backup damaged the same way, or missing), the content

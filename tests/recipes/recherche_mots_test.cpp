@@ -1,8 +1,10 @@
 #include "environnement_recettes.h"
 #include "recipes/RechercheParMots.h"
 #include "recipes/Commentaires.h"
+#include "platform/Codec1252.h"
 #include "shared/ClsCRC32.h"
 #include <QFile>
+#include <climits>
 
 namespace {
 struct CasEquivalence {
@@ -325,4 +327,104 @@ TEST_F(ScanMots, RemplacementQuiDepasseraitLaTailleMaximale)
     const QString message = TexteBilanRemplacement(c, r, bilan);
     EXPECT_TRUE(message.startsWith(QStringLiteral("1 remplacement effectué.\r1 texte n'a pas été modifié")));
     EXPECT_TRUE(message.contains(QStringLiteral("32000 caractères")));
+}
+
+// A store of several tranches of recipes is scanned on threads: the hits come in the same order, the same
+// changes are collected, the progress is asked at the same recipes, and the limit or a stop request ends
+// the scan at the same recipe as the scan of one recipe after another (the one left when the entries'
+// starts are not known).
+TEST_F(ScanMots, TranchesCommeUneRecetteApresLAutre)
+{
+    const int nombre = 5000;
+    QByteArray entrees, textes;
+    const char *mots[] = {"poulet", "chocolat", "poulet chocolat", "salade", "Poulet rôti"};
+    for (int k = 1; k <= nombre; ++k) {
+        const QByteArray titre = Codec1252::encode(QString::fromUtf8(mots[k % 5])) + ' ' + QByteArray::number(k);
+        const QByteArray type = k % 11 == 0 ? "9" : k % 7 == 0 ? "" : QByteArray::number(1 + k % 3);
+        entrees += titre + "\r\n\r\nCat " + QByteArray::number(k % 4) + "\r\n\r\n" + QByteArray::number(k % 20)
+                   + "\r\n" + type + "\r\n";
+        QByteArray corps = "Texte " + QByteArray::number(k) + "#" + Codec1252::encode(QString::fromUtf8(mots[k % 3]));
+        if (k % 13 == 0)
+            corps = "[Perso]" + corps;
+        const QByteArray longueur = QByteArray::number(corps.size());
+        textes += (k % 17 == 0 ? "[" + longueur + "]" : k % 19 == 0 ? "(0" + longueur + ")" : "(" + longueur + ")") + corps;
+    }
+    testsupport::writeBytes(CheminsFichiers.CheminRecettes, entrees);
+    testsupport::writeBytes(CheminsFichiers.CheminRecettes2, textes);
+    ASSERT_TRUE(EnregistreCommentaire(clsCRC32::CRCdeChaine(QStringLiteral("Texte 2602#chocolat")), QStringLiteral("Bon"), false));
+
+    struct Vu {
+        std::vector<std::pair<int, QString>> trouvailles;
+        std::vector<std::pair<int, QString>> changements;
+        std::vector<int> progres;
+        int remplacements = 0;
+        bool limite = false, arrete = false;
+        bool operator==(const Vu &) const = default;
+    };
+    const auto parcourt = [](const CriteresRechercheMots &c, int arret) {
+        Vu v;
+        ResultatRechercheMots r;
+        EXPECT_TRUE(ParcourtRechercheMots(c, [&](int k, int, int) { v.progres.push_back(k); return k < arret; }, r));
+        for (const TrouvailleMots &t : r.trouvailles)
+            v.trouvailles.push_back({t.numero, t.entree.Titre + QLatin1Char('|') + t.entree.TypePlat});
+        for (const ChangementMots &ch : r.changements)
+            v.changements.push_back({ch.numero, ch.entree.Titre + QLatin1Char('|') + ch.texteStocke});
+        v.remplacements = r.nbRemplacements;
+        v.limite = r.limiteAtteinte;
+        v.arrete = r.arrete;
+        return v;
+    };
+    struct Cas {
+        const char *nom;
+        CriteresRechercheMots c;
+        int arret;
+    };
+    std::vector<Cas> cas;
+    CriteresRechercheMots c = criteres("poulet");
+    c.limite = 100000;
+    c.texte = true;
+    cas.push_back({"titre ou texte", c, INT_MAX});
+    c.condition_Et = true;
+    c.texteCherche = QStringLiteral("poulet chocolat");
+    cas.push_back({"titre et texte", c, INT_MAX});
+    c = criteres("chocolat");
+    c.texte = true;
+    c.personnelles = true;
+    c.filtreIngredients = true;
+    c.borneBasse = 3;
+    c.borneHaute = 12;
+    c.limite = 100000;
+    cas.push_back({"personnelles, ingrédients", c, INT_MAX});
+    c = criteres("");
+    c.texte = true;
+    c.commentees = true;
+    c.limite = 100000;
+    cas.push_back({"commentées", c, INT_MAX});
+    c = criteres("poulet");
+    c.texte = true;
+    c.limite = 2500;
+    cas.push_back({"limite au milieu d'une tranche", c, INT_MAX});
+    c.limite = 100000;
+    cas.push_back({"arrêt demandé", c, 4353});
+    c = criteres("Poulet", true);
+    c.texte = true;
+    c.categories = true;
+    c.remplacer = true;
+    c.remplacement = QStringLiteral("Dinde");
+    c.limite = 3000;
+    cas.push_back({"remplacement", c, INT_MAX});
+
+    for (const Cas &k : cas) {
+        SCOPED_TRACE(k.nom);
+        recharge();
+        std::vector<qint64> debuts;
+        ASSERT_TRUE(DebutsEntreesConnus(debuts));
+        const Vu enTranches = parcourt(k.c, k.arret);
+        // The entries' starts forgotten: one recipe after another.
+        OublieCachesMagasin();
+        ASSERT_FALSE(DebutsEntreesConnus(debuts));
+        const Vu seule = parcourt(k.c, k.arret);
+        EXPECT_GT(seule.trouvailles.size() + seule.changements.size(), 0u);
+        EXPECT_TRUE(enTranches == seule) << enTranches.trouvailles.size() << " / " << seule.trouvailles.size();
+    }
 }
