@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QScreen>
 #include <clocale>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -34,6 +36,13 @@ bool ApplicationMijotin::notify(QObject *destinataire, QEvent *evenement)
 bool PrepareProcessusMijotin()
 {
     InstalleFinSurExceptionPerdue();
+    // Under a limit of the address space, every thread would otherwise reserve a heap of its own (64 MB
+    // each): the threads of the bulk walks then exhaust the limit with reservations alone, and the C
+    // library ends the process without a word when a thread cannot register its own data. One heap for
+    // all threads keeps the address space for what is really used.
+    struct rlimit limite {};
+    if (getrlimit(RLIMIT_AS, &limite) == 0 && limite.rlim_cur != RLIM_INFINITY)
+        mallopt(M_ARENA_MAX, 1);
     // The window system reads its events on a thread of its own, and the accessibility bus and the
     // program's own jobs start theirs: threads alive together, each with its stack, as these.
     constexpr int kFilsEssayes = 3;
