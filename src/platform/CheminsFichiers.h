@@ -56,6 +56,9 @@ struct TableCheminsFichiers {
     QString CheminEditionCommissions;
     // The journal of a change that replaces several data files together (present only while one runs).
     QString CheminJournalMagasin;
+    // Present from a restore of the backups until a start has read the store whole: the copies of the store
+    // kept aside before that restore, one path a line.
+    QString CheminRecuperation;
 };
 
 // One row of the table: the member and its relative path as the program names it ("Tmp\\Rapport.tmp").
