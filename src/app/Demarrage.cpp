@@ -459,6 +459,8 @@ IssueDemarrage SequenceDemarrage(const ParametresDemarrage &p)
         }
         ConstruitIndexTitre(false);
     }
+    // The store read whole: a restore of the last start, if any, is over.
+    TermineRecuperation();
 
     // 30. Categories.
     legende(QStringLiteral("Gestion des catégories"));

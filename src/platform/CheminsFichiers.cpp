@@ -36,6 +36,7 @@ const std::array<CheminRelatif, 51> kChemins = {{
     {"CheminRecettes2Sauvegarde", "Tmp\\Recettes2 (sauvegarde).dat", &TableCheminsFichiers::CheminRecettes2Sauvegarde},
     {"CheminRecettesSauvegarde", "Tmp\\Recettes (sauvegarde).dat", &TableCheminsFichiers::CheminRecettesSauvegarde},
     {"CheminCommentaireSauvegarde", "Tmp\\Commentaire (sauvegarde).dat", &TableCheminsFichiers::CheminCommentaireSauvegarde},
+    {"CheminRecuperation", "Tmp\\Recuperation.dat", &TableCheminsFichiers::CheminRecuperation},
     {"CheminModifIngredients", "Tmp\\ModifIngredients.tmp", &TableCheminsFichiers::CheminModifIngredients},
     {"CheminRecettesSimilaires", "Tmp\\Recettes similaires.txt", &TableCheminsFichiers::CheminRecettesSimilaires},
     {"CheminRecettesIdent", "Tmp\\RecettesIdent.tmp", &TableCheminsFichiers::CheminRecettesIdent},

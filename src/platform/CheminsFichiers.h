@@ -59,6 +59,9 @@ struct TableCheminsFichiers {
     // The identity of Recettes2.dat when all its frames were last seen to read (a start-up need not read
     // the file again while it keeps that identity).
     QString CheminTextesEntiers;
+    // Present from a restore of the backups until a start has read the store whole: the copies of the store
+    // kept aside before that restore, one path a line.
+    QString CheminRecuperation;
 };
 
 // One row of the table: the member and its relative path as the program names it ("Tmp\\Rapport.tmp").

@@ -139,6 +139,25 @@ bool ecritPaires(const std::vector<Paire> &paires)
 }
 }
 
+bool CommentairesLisibles(const QString &chemin)
+{
+    QByteArray contenu;
+    if (!LitFichierEntier(chemin, contenu))
+        return false;
+    const QStringList lignes = DecoupeLignes(contenu);
+    if (lignes.size() % 2 != 0)
+        return false;
+    // The lines as pairesDe takes them: a key, then its comment.
+    for (qsizetype i = 0; i < lignes.size(); i += 2) {
+        if (lignes[i].size() != 8)
+            return false;
+        for (const QChar c : lignes[i])
+            if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
+                return false;
+    }
+    return true;
+}
+
 QString CommentaireVersStockage(const QString &texteSaisi)
 {
     QString t = texteSaisi;

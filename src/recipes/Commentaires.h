@@ -24,6 +24,11 @@ bool RecopieFichier(const QString &ancienne, const QString &nouvelle);
 // not exist. False when the file cannot be read.
 bool RecleCommentaires(TransactionMagasin &transaction, const QHash<QString, QString> &cles);
 
+// Whether a comment file reads as whole pairs, each key line a key as the program writes them (8
+// upper-case hexadecimal digits): a line end lost or added in the middle shifts every later pair, keys
+// becoming comments. False when the file cannot be read.
+bool CommentairesLisibles(const QString &chemin);
+
 // The comment window's forms: each line break (CR LF, CR or LF) becomes "*" to be stored, and each "*"
 // becomes CR LF to be shown.
 QString CommentaireVersStockage(const QString &texteSaisi);

@@ -216,6 +216,18 @@ bool ComptabiliseRecettes()
     return lignes % 6 == 0;
 }
 
+bool EntreesLisibles(const QString &chemin, qint64 *nb)
+{
+    FichierBrut f;
+    std::vector<qint64> debuts;
+    qint64 lignes = 0;
+    if (!f.ouvreLecture(chemin) || !compteLignesEntrees(f, debuts, lignes))
+        return false;
+    if (nb)
+        *nb = lignes / 6;
+    return lignes % 6 == 0;
+}
+
 bool DebutsEntreesConnus(std::vector<qint64> &debuts)
 {
     const size_t n = size_t(std::max(NbRecettes, 0));

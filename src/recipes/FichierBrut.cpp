@@ -834,8 +834,12 @@ QString TravailCopieDeCote(const QString &fichier, const QString &dossier)
 namespace {
 // Removes the dated copies of each file in the folder (its name followed by a mention and a date, as
 // ConserveCopiesDeCote names them) but the `gardees` most recent by the date in their names.
-void retireAnciennesCopies(const QStringList &fichiers, const QString &dossier, int gardees)
+void retireAnciennesCopies(const QStringList &fichiers, const QString &dossier, int gardees,
+                           const QStringList &protegees)
 {
+    QStringList nomsProteges;
+    for (const QString &p : protegees)
+        nomsProteges << QFileInfo(p).fileName();
     const QDir d(dossier);
     const QStringList noms = d.entryList(QDir::Files);
     for (const QString &f : fichiers) {
@@ -856,7 +860,7 @@ void retireAnciennesCopies(const QStringList &fichiers, const QString &dossier, 
         std::vector<Copie> trouvees;
         for (const QString &nom : noms) {
             const QRegularExpressionMatch m = motif.match(nom);
-            if (m.hasMatch()) {
+            if (m.hasMatch() && !nomsProteges.contains(nom)) {
                 const QString chemin = QDir::toNativeSeparators(d.filePath(nom));
                 trouvees.push_back({m.captured(1), IdentiteDe(chemin).modifNs, chemin});
             }
@@ -871,7 +875,7 @@ void retireAnciennesCopies(const QStringList &fichiers, const QString &dossier, 
 } // namespace
 
 bool ConserveCopiesDeCote(const QStringList &fichiers, const QString &dossier, const QString &mention,
-                          QStringList &copies, int gardees)
+                          QStringList &copies, int gardees, const QStringList &protegees)
 {
     const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH'h'mm'm'ss"));
     const QDir cible(dossier);
@@ -912,7 +916,7 @@ bool ConserveCopiesDeCote(const QStringList &fichiers, const QString &dossier, c
     // stop at any moment leaves at most `gardees` dated copies of each file, and a copy that could not be
     // written costs no older one.
     if (gardees > 0)
-        retireAnciennesCopies(fichiers, dossier, gardees - 1);
+        retireAnciennesCopies(fichiers, dossier, gardees - 1, protegees);
     for (qsizetype i = 0; i < fichiers.size(); ++i) {
         if (!ecritures[size_t(i)])
             continue;

@@ -209,8 +209,12 @@ void SynchroniseDossier(const QString &dossier);
 // be written: the caller must then not replace the files. Each copy is written whole and flushed under
 // TravailCopieDeCote before any takes its dated name. gardees > 0: of the dated copies of each file in the
 // folder (any mention), only the `gardees` most recent by the dates in their names are kept afterwards.
+// protegees: dated copies (paths) that the limit never removes, nor counts.
 bool ConserveCopiesDeCote(const QStringList &fichiers, const QString &dossier, const QString &mention,
-                          QStringList &copies, int gardees = 0);
+                          QStringList &copies, int gardees = 0, const QStringList &protegees = {});
+// How many dated copies of each file are kept aside in Tmp (the store's, the settings'): the most recent
+// only, so that copies kept at every start of a damaged file never fill the disk.
+constexpr int kCopiesDeCoteGardees = 3;
 // The work file of the copy of `fichier` that ConserveCopiesDeCote keeps in `dossier`: one fixed name per
 // file, so that a copy cut short by a stop is found and removed.
 QString TravailCopieDeCote(const QString &fichier, const QString &dossier);

@@ -192,24 +192,62 @@ qint64 prochainTexteLisible(const FichierBrut &f, qint64 depuis, qint64 longueur
     return -1;
 }
 
+// Where, inside [debut, arret), a text begins whose frame reads and ends exactly at fin: the text that
+// begins at debut then took the start of it with a length that is too long. -1 when there is none (or the
+// stretch is too long to be looked through).
+qint64 cadreFinissantA(const FichierBrut &f, qint64 debut, qint64 arret, qint64 fin)
+{
+    constexpr qint64 kFenetreMax = qint64(4) << 20;
+    if (arret - debut > kFenetreMax || fin - debut > kFenetreMax)
+        return -1;
+    const QByteArray t = f.litExactement(debut, fin - debut);
+    if (t.size() != fin - debut)
+        return -1;
+    for (qint64 q = arret - 1; q > debut; --q) {
+        int h;
+        qint64 b;
+        const qint64 i = q - debut;
+        if ((t[i] == '(' || t[i] == '[') && EnTeteTexteRecette(t.constData() + i, t.size() - i, h, b) && q + h + b == fin)
+            return q;
+    }
+    return -1;
+}
+
 // Where each text begins when the walk of the file stopped at a frame that does not read (enregs, nb: the
 // records of the texts read before it): those texts, then each damaged stretch taken as one text, up to
 // the next place where texts read again. debuts receives every start, then the end of the file;
-// endommages the 0-based numbers of the damaged texts.
+// endommages the 0-based numbers of the texts to be framed again. Where the walk stopped, the frame of the
+// text read last decided: when a frame inside that text reads and ends right where texts read again, the
+// text read last took the start of the next with a length too long, and ends there instead (it is the
+// one to frame again); otherwise the stretch may be the end of the text read last, cut by a length too
+// short: joignables receives its number, for the caller to join it to the text before it when the texts
+// outnumber the entries.
 void decoupeTextesEndommages(const FichierBrut &f, qint64 longueur, const QByteArray &enregs, int nb,
-                             std::vector<qint64> &debuts, std::vector<qint64> &endommages)
+                             std::vector<qint64> &debuts, std::vector<qint64> &endommages,
+                             std::vector<qint64> &joignables)
 {
     debuts.clear();
     endommages.clear();
+    joignables.clear();
     for (int i = 0; i < nb; ++i)
         debuts.push_back(qint64(litEnregTexte(enregs.constData() + qint64(i) * kEnregTexte).Position) - 1);
     qint64 p = nb > 0 ? qint64(litEnregTexte(enregs.constData() + qint64(nb - 1) * kEnregTexte).Position) - 1
                             + qint64(litEnregTexte(enregs.constData() + qint64(nb - 1) * kEnregTexte).Taille)
                       : 0;
     while (p >= 0 && p < longueur) {
-        endommages.push_back(qint64(debuts.size()));
-        debuts.push_back(p);
         const qint64 s = prochainTexteLisible(f, p + 1, longueur);
+        const qint64 q = debuts.empty() ? -1 : cadreFinissantA(f, debuts.back(), p, s < 0 ? longueur : s);
+        if (q >= 0) {
+            const qint64 precedent = qint64(debuts.size()) - 1;
+            if (endommages.empty() || endommages.back() != precedent)
+                endommages.push_back(precedent);
+            debuts.push_back(q);
+        } else {
+            if (!debuts.empty())
+                joignables.push_back(qint64(debuts.size()));
+            endommages.push_back(qint64(debuts.size()));
+            debuts.push_back(p);
+        }
         if (s < 0)
             break;
         qint64 suite = longueur;
@@ -217,6 +255,20 @@ void decoupeTextesEndommages(const FichierBrut &f, qint64 longueur, const QByteA
         p = suite;
     }
     debuts.push_back(longueur);
+}
+
+// Joins text j (a stretch taken as a text of its own) to the text before it, which is to be framed again
+// around both; the numbers of the texts after it follow.
+void joinsAuPrecedent(std::vector<qint64> &debuts, std::vector<qint64> &endommages, qint64 j)
+{
+    debuts.erase(debuts.begin() + j);
+    std::vector<qint64> suite;
+    for (const qint64 e : endommages) {
+        const qint64 n = e >= j ? e - 1 : e;
+        if (suite.empty() || suite.back() != n)
+            suite.push_back(n);
+    }
+    endommages = std::move(suite);
 }
 
 // The frame length h with which "(" & (longueur - h) & ")" is exactly h bytes long, so that a damaged
@@ -431,9 +483,15 @@ int creeIndexComplet(FichierBrut &textes, const IdentiteFichier &idTextes)
             illisible = textes.litA(arret, tete, voulus) == voulus
                         && !(EnTeteTexteRecette(tete, voulus, h, b) && arret + h + b <= longueur);
         }
-        std::vector<qint64> debuts, endommages;
-        if (!illisible)
-            decoupeTextesEndommages(textes, longueur, enregs, nb, debuts, endommages);
+        std::vector<qint64> debuts, endommages, joignables;
+        if (!illisible) {
+            decoupeTextesEndommages(textes, longueur, enregs, nb, debuts, endommages, joignables);
+            // More texts than the entries counted: the stretches that may end the text before them are joined
+            // to it, last first, one per text too many.
+            qint64 surplus = compteConnu() ? qint64(debuts.size()) - 1 - NbRecettes : 0;
+            for (auto j = joignables.rbegin(); surplus > 0 && j != joignables.rend(); ++j, --surplus)
+                joinsAuPrecedent(debuts, endommages, *j);
+        }
         textes.ferme();
         if (illisible) {
             const qint64 fin = finTexte(enregs, NbRecettes);

@@ -54,6 +54,8 @@ constexpr FichierJournalise kFichiersJournalises[] = {
     {&TableCheminsFichiers::CheminRecettes2Sauvegarde, nullptr, false},
     {&TableCheminsFichiers::CheminRecettesSauvegarde, nullptr, false},
     {&TableCheminsFichiers::CheminCommentaireSauvegarde, nullptr, false},
+    // The mark of a restore, written with the files it puts back.
+    {&TableCheminsFichiers::CheminRecuperation, nullptr, false},
 };
 
 QString travailDe(const FichierJournalise &f)
@@ -453,10 +455,11 @@ void retireTravauxLaisses()
         travaux << travailDe(f);
     travaux << CheminsFichiers.CheminIndexTitreRecette + QStringLiteral(".tmp")
             << CheminsFichiers.CheminIndexTxtRecette + QStringLiteral(".tmp");
-    // The copies of the store kept aside in Tmp before a repair or a restore, cut short.
+    // The copies kept aside in Tmp, cut short: the store's before a repair or a restore, the settings' when
+    // they were found damaged.
     const QString dossierCopies = QFileInfo(CheminsFichiers.CheminRecettesSauvegarde).absolutePath();
     for (const QString *f : {&CheminsFichiers.CheminRecettes, &CheminsFichiers.CheminRecettes2,
-                             &CheminsFichiers.CheminCommentaire})
+                             &CheminsFichiers.CheminCommentaire, &CheminsFichiers.CheminInit})
         travaux << TravailCopieDeCote(*f, dossierCopies);
     for (const QString &t : travaux)
         if (QFileInfo::exists(t) && dansSonDossier(t))

@@ -82,6 +82,9 @@ QString LitTexteRecette(qint64 position, double taille, bool &stocke, bool &pers
 // Counts the entries into NbRecettes; false when the file is missing or ends inside an entry
 // (NbRecettes then holds the complete entries).
 bool ComptabiliseRecettes();
+// Whether an entry file reads as ComptabiliseRecettes reads the store's: whole six-line entries (a backup
+// before it is restored); *nb receives the whole entries. False when the file cannot be read.
+bool EntreesLisibles(const QString &chemin, qint64 *nb = nullptr);
 // Where entries 1..NbRecettes start in Recettes.dat (0-based), then where the last of them ends, as the
 // last count or whole rewrite of this very file found them, without reading it. False when the file
 // changed since.

@@ -155,7 +155,7 @@ bool ChargeParametres(int largeurEcran, int hauteurEcran)
         // The damaged file as it is, before the next save writes the settings over it.
         QStringList copies;
         if (ConserveCopiesDeCote({CheminsFichiers.CheminInit}, QFileInfo(CheminsFichiers.CheminRapport).absolutePath(),
-                                 QStringLiteral("endommagé"), copies))
+                                 QStringLiteral("endommagé"), copies, kCopiesDeCoteGardees))
             g_copieEndommages = copies.value(0);
         repriseValeurs(CheminsFichiers.CheminInit);
     }

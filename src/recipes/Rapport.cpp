@@ -3,6 +3,7 @@
 #include "platform/Codec1252.h"
 #include "platform/Dialogues.h"
 #include "recipes/CadreTexte.h"
+#include "recipes/Commentaires.h"
 #include "recipes/EtatLogiciel.h"
 #include "recipes/FichierBrut.h"
 #include "recipes/FinProgramme.h"
@@ -59,13 +60,67 @@ bool remetEnPlace(TransactionMagasin &t, const QString &sauvegarde, const QStrin
     const qint64 n = source.taille();
     return n >= 0 && t.remplace(fichier).copie(source, 0, n);
 }
+
+// True when both files hold the same bytes.
+bool memeContenu(const QString &a, const QString &b)
+{
+    FichierBrut fa, fb;
+    if (!fa.ouvreLecture(a) || !fb.ouvreLecture(b))
+        return false;
+    const qint64 n = fa.taille();
+    if (n < 0 || n != fb.taille())
+        return false;
+    constexpr qint64 kBloc = qint64(1) << 20;
+    for (qint64 p = 0; p < n; p += kBloc) {
+        const qint64 k = std::min(kBloc, n - p);
+        if (fa.litExactement(p, k) != fb.litExactement(p, k))
+            return false;
+    }
+    return true;
 }
 
-// The dated copies of each store file kept in Tmp: the most recent only, so that copies kept at every
-// start of a damaged store never fill the disk.
-constexpr int kCopiesGardees = 3;
+// The copies of the store kept aside before the restore still in progress (the mark of a restore that no
+// start has read whole yet); empty when there is none.
+QStringList copiesAvantRecuperation()
+{
+    QByteArray contenu;
+    if (!LitFichierEntier(CheminsFichiers.CheminRecuperation, contenu))
+        return {};
+    QStringList copies = DecoupeLignes(contenu);
+    copies.removeAll(QString());
+    return copies;
+}
 
-bool ConserveMagasinDeCote(const QString &mention, bool avecCommentaires, QString &phrase)
+// What keeps an entry file, a text file and a comment file (when it exists) from reading as the start-up
+// reads the store's: entries as ComptabiliseRecettes counts them, texts as CreeIndexRecettes walks them, as
+// many of each, comments in whole pairs. Empty when they read; else a French sentence that names the file
+// and the damage. copies: the files are backups, and named as such.
+QString defautFichiers(const QString &entrees, const QString &textes, const QString &commentaires, bool copies)
+{
+    const auto nom = [copies](const QString &f) {
+        return (copies ? QStringLiteral("La copie de sauvegarde ") : QStringLiteral("Le fichier "))
+               + QDir::toNativeSeparators(f)
+               + (copies ? QStringLiteral(" est endommagée : ") : QStringLiteral(" est endommagé : "));
+    };
+    qint64 nbEntrees = 0;
+    if (!EntreesLisibles(entrees, &nbEntrees))
+        return nom(entrees) + QStringLiteral("ses lignes ne forment pas des recettes entières de six lignes.");
+    int nbTextes = 0;
+    if (!TextesLisibles(textes, &nbTextes))
+        return nom(textes) + QStringLiteral("le texte de la recette n° ") + QString::number(nbTextes + 1)
+               + QStringLiteral(" ne se lit pas.");
+    if (nbEntrees != nbTextes)
+        return (copies ? QStringLiteral("Les copies de sauvegarde ") : QStringLiteral("Les fichiers "))
+               + QDir::toNativeSeparators(entrees) + QStringLiteral(" et ") + QDir::toNativeSeparators(textes)
+               + QStringLiteral(" ne vont pas ensemble : le premier compte ") + QString::number(nbEntrees)
+               + QStringLiteral(" recettes, le second ") + QString::number(nbTextes) + QStringLiteral(" textes.");
+    if (FichierExiste(commentaires) && !CommentairesLisibles(commentaires))
+        return nom(commentaires) + QStringLiteral("ses lignes ne forment pas des paires clé et commentaire entières.");
+    return QString();
+}
+}
+
+bool ConserveMagasinDeCote(const QString &mention, bool avecCommentaires, QString &phrase, QStringList *gardees)
 {
     const TableCheminsFichiers &c = CheminsFichiers;
     QStringList fichiers{c.CheminRecettes, c.CheminRecettes2};
@@ -73,18 +128,21 @@ bool ConserveMagasinDeCote(const QString &mention, bool avecCommentaires, QStrin
         fichiers << c.CheminCommentaire;
     const QString dossier = QFileInfo(c.CheminRecettesSauvegarde).absolutePath();
     QStringList copies;
-    if (!ConserveCopiesDeCote(fichiers, dossier, mention, copies, kCopiesGardees)) {
+    // The store as it was before a restore that no start has read whole yet is never removed to make room.
+    if (!ConserveCopiesDeCote(fichiers, dossier, mention, copies, kCopiesDeCoteGardees, copiesAvantRecuperation())) {
         phrase = QStringLiteral("Les fichiers de recettes n'ont pas pu être copiés dans le dossier ")
                  + QDir::toNativeSeparators(dossier)
                  + QStringLiteral(" (disque plein ou droits d'accès insuffisants) : ils n'ont pas été modifiés.");
         return false;
     }
     copies.removeAll(QString());
+    if (gardees)
+        *gardees = copies;
     phrase.clear();
     if (!copies.isEmpty())
         phrase = QStringLiteral("Les fichiers de recettes tels qu'ils étaient sont conservés sous :\r\n")
                  + copies.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nSeules les ")
-                 + QString::number(kCopiesGardees)
+                 + QString::number(kCopiesDeCoteGardees)
                  + QStringLiteral(" copies les plus récentes de chaque fichier sont gardées dans ce dossier : les "
                                   "plus anciennes sont supprimées.");
     return true;
@@ -94,7 +152,14 @@ bool SauvegardeRecettesLisible()
 {
     const TableCheminsFichiers &c = CheminsFichiers;
     return FichierExiste(c.CheminRecettesSauvegarde) && FichierExiste(c.CheminRecettes2Sauvegarde)
-           && TextesLisibles(c.CheminRecettes2Sauvegarde);
+           && defautFichiers(c.CheminRecettesSauvegarde, c.CheminRecettes2Sauvegarde, QString(), true).isEmpty();
+}
+
+void TermineRecuperation()
+{
+    const QString &marque = CheminsFichiers.CheminRecuperation;
+    if (::unlink(QFile::encodeName(marque).constData()) == 0)
+        SynchroniseDossier(QFileInfo(marque).absolutePath());
 }
 
 void RecupereSauvegarde(bool annonce)
@@ -108,41 +173,82 @@ void RecupereSauvegarde(bool annonce)
         ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("O"));
         SauveParametres();
     };
+    // A restore that does not take place: the files stay as they are, the program ends.
+    const auto refuse = [](const QString &texte, int code) {
+        MsgBox(texte + QStringLiteral("\r\n\r\nRelancez le logiciel"), IconeMessage::Critique, BoutonsMessage::Ok);
+        OublieCachesMagasin();
+        TermineProgramme(code);
+    };
+    const QString inchanges = QStringLiteral("Les fichiers de recettes n'ont pas été modifiés.");
     const TableCheminsFichiers &c = CheminsFichiers;
     if (FichierExiste(c.CheminRecettesSauvegarde) && FichierExiste(c.CheminRecettes2Sauvegarde)) {
-        // A backup whose texts do not all read would only put a damaged store in place of this one.
-        if (!TextesLisibles(c.CheminRecettes2Sauvegarde)) {
-            MsgBox(QStringLiteral("La copie de sauvegarde ") + QDir::toNativeSeparators(c.CheminRecettes2Sauvegarde)
-                       + QStringLiteral(" est endommagée : elle n'a pas été remise en place, et les fichiers de "
-                                        "recettes n'ont pas été modifiés.\r\n\r\nRelancez le logiciel"),
-                   IconeMessage::Critique, BoutonsMessage::Ok);
-            OublieCachesMagasin();
-            TermineProgramme(0);
+        // The last start put the backups back and no start has read the store whole since: a second restore
+        // would only go round, each one keeping the store aside again until the copies of the store as it
+        // was before the first are gone. The program stops, naming what does not read and where they are.
+        if (QFileInfo::exists(c.CheminRecuperation)) {
+            const QStringList avant = copiesAvantRecuperation();
+            const QString defaut = defautFichiers(c.CheminRecettes, c.CheminRecettes2, c.CheminCommentaire, false);
+            refuse((defaut.isEmpty() ? QString() : defaut + QStringLiteral("\r\n\r\n"))
+                       + QStringLiteral("La sauvegarde a déjà été remise en place au démarrage précédent : elle ne "
+                                        "l'est pas une seconde fois. ")
+                       + inchanges
+                       + (avant.isEmpty() ? QString()
+                                          : QStringLiteral("\r\n\r\nLes fichiers de recettes tels qu'ils étaient avant "
+                                                           "cette récupération sont conservés sous :\r\n")
+                                                + avant.join(QStringLiteral("\r\n"))),
+                   1);
+        }
+        // Backups are put back only when they read as the start-up will read them, the pair together: a
+        // damaged backup would only put a damaged store in place of this one.
+        const QString defaut = defautFichiers(c.CheminRecettesSauvegarde, c.CheminRecettes2Sauvegarde, QString(), true);
+        if (!defaut.isEmpty())
+            refuse(defaut + QStringLiteral("\r\n\r\nLa sauvegarde n'a pas été remise en place. ") + inchanges, 0);
+        // The comment backup comes back only when it reads too; otherwise the comments stay as they are.
+        const bool sauvegardeCommentaires = FichierExiste(c.CheminCommentaireSauvegarde);
+        const QString defautCommentaires =
+            sauvegardeCommentaires ? defautFichiers(c.CheminRecettesSauvegarde, c.CheminRecettes2Sauvegarde,
+                                                    c.CheminCommentaireSauvegarde, true)
+                                   : QString();
+        const bool commentaires = sauvegardeCommentaires && defautCommentaires.isEmpty();
+        // Backups that hold what the files hold already would change nothing.
+        if (memeContenu(c.CheminRecettesSauvegarde, c.CheminRecettes)
+            && memeContenu(c.CheminRecettes2Sauvegarde, c.CheminRecettes2)
+            && (!commentaires || memeContenu(c.CheminCommentaireSauvegarde, c.CheminCommentaire))) {
+            const QString defautMagasin =
+                defautFichiers(c.CheminRecettes, c.CheminRecettes2, c.CheminCommentaire, false);
+            arretNormal();
+            refuse((defautMagasin.isEmpty() ? QString() : defautMagasin + QStringLiteral("\r\n\r\n"))
+                       + QStringLiteral("La sauvegarde est identique aux fichiers de recettes : elle n'a pas été "
+                                        "remise en place. ")
+                       + inchanges,
+                   0);
         }
         if (annonce)
             MsgBox(QStringLiteral("La copie de sauvegarde va être utilisée."), IconeMessage::Information,
                    BoutonsMessage::Ok);
         // The files the backups replace, damaged or not, are kept first: whatever they hold that the
         // backups lack can still be taken from them.
-        const bool commentaires = FichierExiste(c.CheminCommentaireSauvegarde);
         QString conserves;
-        if (!ConserveMagasinDeCote(QStringLiteral("avant récupération"), commentaires, conserves)) {
-            MsgBox(QStringLiteral("La sauvegarde n'a pas été remise en place.\r\n\r\n") + conserves
-                       + QStringLiteral("\r\n\r\nRelancez le logiciel"),
-                   IconeMessage::Critique, BoutonsMessage::Ok);
-            OublieCachesMagasin();
-            TermineProgramme(0);
-        }
-        const QString suite = conserves.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + conserves;
+        QStringList copies;
+        if (!ConserveMagasinDeCote(QStringLiteral("avant récupération"), commentaires, conserves, &copies))
+            refuse(QStringLiteral("La sauvegarde n'a pas été remise en place.\r\n\r\n") + conserves, 0);
+        const QString suite = (conserves.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + conserves)
+                              + (defautCommentaires.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral("\r\n\r\n") + defautCommentaires
+                                           + QStringLiteral(" Le fichier des commentaires n'a pas été remplacé."));
         OublieCachesMagasin();
         SupprimeFichier(c.CheminIndexTxtRecette);
         SupprimeFichier(c.CheminIndexTitreRecette);
-        // The files come back together, or not at all.
+        // The files come back together, or not at all, with the mark that they did: until a start reads the
+        // store whole, no other restore follows, and the copies just kept stay.
         TransactionMagasin t(QStringLiteral("restauration"));
         bool ok = remetEnPlace(t, c.CheminRecettes2Sauvegarde, c.CheminRecettes2)
                   && remetEnPlace(t, c.CheminRecettesSauvegarde, c.CheminRecettes);
         if (ok && commentaires)
             ok = remetEnPlace(t, c.CheminCommentaireSauvegarde, c.CheminCommentaire);
+        copies.removeAll(QString());
+        t.remplace(c.CheminRecuperation, AssembleLignes(copies));
         ok = ok && t.valide();
         if (ok)
             arretNormal();
@@ -192,13 +298,13 @@ qint64 nombreEntrees(const QString &chemin)
     return lignes / 6;
 }
 
-// The copy is refreshed when it is missing or its date differs from the live file's.
+// The copy is refreshed when it is missing or its size or its date differs from the live file's.
 bool copieAFaire(const QString &fichier, const QString &copie)
 {
     const IdentiteFichier a = IdentiteDe(fichier);
     const IdentiteFichier b = IdentiteDe(copie);
     // Dates compared to the millisecond, the precision every copying tool keeps.
-    return !b.existe || a.modifNs / 1000000 != b.modifNs / 1000000;
+    return !b.existe || a.taille != b.taille || a.modifNs / 1000000 != b.modifNs / 1000000;
 }
 
 // One backup to write: its live file opened when the copies were decided, with the length and the dates
@@ -377,9 +483,14 @@ void SauvegardeSecurite()
     // Nor is a text file whose frames do not all read ever copied over the backup it would spoil: the
     // copy's own read checks them (ecritSauvegardes).
     const bool textes = paire, entrees = paire;
-    const bool commentaires = FichierExiste(c.CheminCommentaire)
-                              && !videSurPlein(c.CheminCommentaire, c.CheminCommentaireSauvegarde)
-                              && copieAFaire(c.CheminCommentaire, c.CheminCommentaireSauvegarde);
+    bool commentaires = FichierExiste(c.CheminCommentaire)
+                        && !videSurPlein(c.CheminCommentaire, c.CheminCommentaireSauvegarde)
+                        && copieAFaire(c.CheminCommentaire, c.CheminCommentaireSauvegarde);
+    // Nor a comment file whose pairs do not read.
+    if (commentaires && !CommentairesLisibles(c.CheminCommentaire)) {
+        EcritRapport(QStringLiteral(" - Commentaires endommagés : leur sauvegarde est gardée"), false);
+        commentaires = false;
+    }
     AfficheLegendeDemarrage(QStringLiteral("Sauvegarde automatique"));
     std::vector<CopieSauvegarde> copies;
     const auto prend = [&copies, &c](bool aFaire, const QString &fichier, const QString &copie) {

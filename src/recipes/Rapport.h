@@ -15,26 +15,34 @@ void EcritRapport(const QString &texte, bool recommence);
 // Keeps the store's files as they are now aside in Tmp, under dated names (ConserveCopiesDeCote), before a
 // repair or a restore changes them: Recettes.dat and Recettes2.dat, and Commentaire.dat with
 // avecCommentaires. phrase receives the French lines that name the copies, for the message that tells of
-// the change. False when a copy could not be written (phrase then says so): nothing may replace the files.
-bool ConserveMagasinDeCote(const QString &mention, bool avecCommentaires, QString &phrase);
+// the change, and *gardees their paths. False when a copy could not be written (phrase then says so):
+// nothing may replace the files. The copies kept before a restore that no start has read whole yet are
+// never removed to make room for new ones.
+bool ConserveMagasinDeCote(const QString &mention, bool avecCommentaires, QString &phrase,
+                           QStringList *gardees = nullptr);
 
 // Restores the recipe files from their backup copies and ends the program. When both recipe backups exist, (annonce:
 // "La copie de sauvegarde va être utilisée.") the files they replace are first kept aside in Tmp
 // (ConserveMagasinDeCote), then they are copied over Recettes.dat and Recettes2.dat (and the comment
-// backup over Commentaire.dat when present), all together through the journal, the backups themselves
-// kept; both index caches are deleted; once the files are all in place DERNIER_ARRET_NORMAL = "O" and the
-// settings saved, then "Sauvegarde récupérée. Relancez le logiciel" and where the replaced files are kept.
+// backup over Commentaire.dat when present and it reads), all together through the journal with the mark
+// of a restore (CheminRecuperation, naming the copies just kept), the backups themselves kept; both index
+// caches are deleted; once the files are all in place DERNIER_ARRET_NORMAL = "O" and the settings saved,
+// then "Sauvegarde récupérée. Relancez le logiciel" and where the replaced files are kept.
 // A restore that fails or is cut short leaves the mark of an unclean stop, so that the next start asks
 // again rather than refreshing the backups from the store they were to replace. Without both backups:
 // "Fichiers sauvegardes des recettes non trouvé", nothing is touched and the stop counts as a normal one.
-// Nothing is restored either when the replaced files could not be kept aside.
-// A backup whose texts do not all read (TextesLisibles) is never put in place: "La copie de sauvegarde
-// <chemin> est endommagée : elle n'a pas été remise en place, et les fichiers de recettes n'ont pas été
-// modifiés." and the program ends, the mark of an unclean stop kept.
+// Nothing is restored, a message saying why and that the recipe files were not changed, when the replaced
+// files could not be kept aside; when the backups do not read as the start-up reads the store (whole
+// entries, framed texts, as many of each: the mark of an unclean stop kept); when they hold what the files
+// hold already; and when the mark of a restore is there: the last start restored and none has read the
+// store whole since, so the message also says what does not read and where the copies of the store as it
+// was before that restore are.
 [[noreturn]] void RecupereSauvegarde(bool annonce);
-// Both recipe backups are there and every text of the text backup reads: RecupereSauvegarde would
-// restore them.
+// Both recipe backups are there and read as the start-up reads the store, the pair together.
 bool SauvegardeRecettesLisible();
+// The store has been read whole since the last restore: its mark is removed, and the copies kept before
+// it become ordinary kept copies.
+void TermineRecuperation();
 
 // After an unclean stop (DernierArretNormal false) asks whether to restore the backups: the question says
 // the backup's date and recipe count against the store's (NbRecettes) and that later changes are lost, and

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <random>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 
 using namespace demarrage_test;
@@ -568,6 +569,40 @@ TEST_F(Demarrage, InitEndommageNEstPasUnPremierDemarrage)
     ASSERT_EQ(demarre(), -1);
     EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(NbRecettes, nombre);
+}
+
+// A settings file found damaged at start after start: only the three most recent damaged files are kept in
+// Tmp, as the store's copies are, and the work file of a keeping cut short goes at the next start.
+TEST_F(Demarrage, InitEndommageCopiesLimiteesAuxPlusRecentes)
+{
+    ASSERT_EQ(demarre(), -1);
+    ASSERT_TRUE(fermeEtOublie());
+    const QString init = chemin(QStringLiteral("Parametres\\Init.dat"));
+    const QString travail = donnees::TravailCopieDeCote(init, dossier + QStringLiteral("/Tmp"));
+    std::vector<QByteArray> abimes;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        std::mt19937 alea(20261214 + i);
+        QByteArray hasard(1024, '\0');
+        for (char &c : hasard)
+            c = char(alea() & 0xFF);
+        abimes.push_back(hasard);
+        ASSERT_TRUE(testsupport::writeBytes(init, abimes.back()));
+        ASSERT_TRUE(testsupport::writeBytes(travail, "coupé"));
+        for (int k = 0; k < 20; ++k)
+            repondeur.prevoitReponse(ReponseMessage::Non);
+        ASSERT_EQ(demarre(), -1) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        ASSERT_TRUE(fermeEtOublie());
+        repondeur.reponses.clear();
+        EXPECT_FALSE(QFile::exists(travail));
+        const QStringList copies = copiesDeCote(dossier, QStringLiteral("Init (*).dat"));
+        EXPECT_EQ(copies.size(), qsizetype(std::min(i + 1, 3))) << copies.join(QStringLiteral(", ")).toStdString();
+        std::set<QByteArray> gardes;
+        for (const QString &c : copies)
+            gardes.insert(testsupport::readBytes(chemin(QStringLiteral("Tmp\\") + c)));
+        for (int k = std::max(0, i - 2); k <= i; ++k)
+            EXPECT_TRUE(gardes.count(abimes[size_t(k)])) << k;
+    }
 }
 
 // A true first start over an old recipe file still asks, and No empties the store; the safety copy of that

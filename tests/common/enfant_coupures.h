@@ -5,6 +5,7 @@
 #include "platform/CheminsFichiers.h"
 #include "recipes/JournalMagasin.h"
 #include "recipes/MagasinRecettes.h"
+#include "recipes/Rapport.h"
 #include <QByteArray>
 #include <QString>
 #include <cstdio>
@@ -59,6 +60,7 @@ inline int RecupereMagasin()
         AccordeTextesEtEntrees(n);
     }
     ConstruitIndexTitre(false);
+    TermineRecuperation();
     return 0;
 }
 

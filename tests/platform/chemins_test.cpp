@@ -12,7 +12,7 @@ TEST(CheminsFichiers, FilledFromFolder)
     EXPECT_EQ(CheminsFichiers.CheminRapport, QStringLiteral("/data/mijotin/Tmp/Rapport.tmp"));
     EXPECT_EQ(CheminsFichiers.CheminQuestionsFrequentes, QStringLiteral("/data/mijotin/Documents/Questions Fréquentes.pdf"));
     EXPECT_EQ(CheminsFichiers.CheminRechercheConservee, QStringLiteral("/data/mijotin/Tmp/RechercheConservee"));
-    EXPECT_EQ(CheminsRelatifs().size(), 51u);
+    EXPECT_EQ(CheminsRelatifs().size(), 52u);
     EXPECT_EQ(CheminsFichiers.CheminJournalMagasin, QStringLiteral("/data/mijotin/Tmp/JournalMagasin.tmp"));
     QSet<QString> seen;
     for (const auto &c : CheminsRelatifs()) {

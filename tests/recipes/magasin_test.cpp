@@ -255,6 +255,8 @@ TEST_F(Magasin, ElementCorrompuRecupereLaSauvegardeOuGardeLesTextes)
                 EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("(3)abc"));
                 QFile::remove(CheminsFichiers.CheminRecettesSauvegarde);
                 QFile::remove(CheminsFichiers.CheminRecettes2Sauvegarde);
+                // The next start reads the store whole: the restore is over.
+                TermineRecuperation();
                 continue;
             }
             int nb = -1;
@@ -277,6 +279,63 @@ TEST_F(Magasin, ElementCorrompuRecupereLaSauvegardeOuGardeLesTextes)
             EXPECT_EQ(CreeIndexRecettes(), 2);
             EXPECT_TRUE(repondeur.vues.empty());
         }
+    }
+}
+
+// A frame whose length digits are wrong, with no backup and no index cache to say where the texts begin:
+// the repair finds where the text ends (the next frame that reads and ends where texts read again, or the
+// count of the entries) instead of leaving bytes of one recipe inside another or a text of its own; every
+// text comes back as it was, and the message names the recipe whose frame was rewritten.
+TEST_F(Magasin, LongueurDeCadreFausseSansIndexRetrouveLesTextes)
+{
+    const int kNombre = 8;
+    std::vector<QByteArray> corps;
+    for (int i = 0; i < kNombre; ++i)
+        corps.push_back("Texte " + QByteArray::number(i + 1) + " " + QByteArray(120 + 7 * i, char('a' + i)));
+    QByteArray bons;
+    std::vector<qsizetype> debuts;
+    for (const QByteArray &c : corps) {
+        debuts.push_back(bons.size());
+        bons += "(" + QByteArray::number(c.size()) + ")" + c;
+    }
+    QByteArray entrees;
+    for (int i = 0; i < kNombre; ++i)
+        entrees += "Titre " + QByteArray::number(i + 1) + "\r\n\r\n\r\n\r\n0\r\n2\r\n";
+    const struct Cas {
+        const char *nom;
+        int texte;   // 0-based
+        int ecart;   // added to the length its frame says, its digits as many
+    } cas[] = {
+        {"premier trop court", 0, -20}, {"premier trop long", 0, 30},  {"milieu trop court", 3, -40},
+        {"milieu trop long", 3, 60},    {"avant-dernier trop long", kNombre - 2, 40},
+        {"dernier trop long", kNombre - 1, 30},
+    };
+    const QDir tmp(QFileInfo(CheminsFichiers.CheminRecettes2Sauvegarde).absolutePath());
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        QByteArray abimes = bons;
+        const QByteArray longueur = QByteArray::number(corps[size_t(c.texte)].size() + c.ecart);
+        ASSERT_EQ(longueur.size(), QByteArray::number(corps[size_t(c.texte)].size()).size());
+        abimes.replace(debuts[size_t(c.texte)] + 1, longueur.size(), longueur);
+        writeBytes(CheminsFichiers.CheminRecettes, entrees);
+        writeBytes(CheminsFichiers.CheminRecettes2, abimes);
+        QFile::remove(CheminsFichiers.CheminIndexTxtRecette);
+        QFile::remove(CheminsFichiers.CheminIndexTitreRecette);
+        repondeur.vues.clear();
+        OublieCachesMagasin();
+        ASSERT_TRUE(ComptabiliseRecettes());
+        const int n = CreeIndexRecettes();
+        EXPECT_EQ(n, kNombre);
+        AccordeTextesEtEntrees(n);
+        ASSERT_TRUE(ConstruitIndexTitre(false));
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), bons);
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), entrees);
+        ASSERT_EQ(repondeur.vues.size(), 1u) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(repondeur.textes()[0].contains(QStringLiteral("\r\nLe texte de la recette n° ")
+                                                   + QString::number(c.texte + 1) + QStringLiteral(" a été remis")))
+            << repondeur.textes()[0].toStdString();
+        for (const QString &f : tmp.entryList({QStringLiteral("Recettes* (avant *")}, QDir::Files))
+            QFile::remove(tmp.filePath(f));
     }
 }
 

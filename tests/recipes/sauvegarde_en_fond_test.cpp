@@ -65,14 +65,26 @@ QByteArray textesEncadres(const QByteArray &b)
     return t;
 }
 
+// The same lines as comments, each after a key, as the comment file holds them (a comment file whose pairs
+// do not read is never copied over its backup).
+QByteArray commentairesEnPaires(const QByteArray &b)
+{
+    QByteArray t;
+    int k = 0;
+    for (const QByteArray &l : b.split('\n'))
+        if (!l.isEmpty())
+            t += QByteArray::number(k++, 16).toUpper().rightJustified(8, '0') + "\r\n" + l + "\n";
+    return t;
+}
+
 // Old backups (state A, dated in the past) and a store that changed since (state B).
 Trio prepareEtats(qsizetype tailleTextes)
 {
     const TableCheminsFichiers &c = CheminsFichiers;
     const Trio a{textesEncadres(motif("A", "textes", tailleTextes)), motif("A", "entrees", 200000),
-                 motif("A", "commentaires", 20000)};
+                 commentairesEnPaires(motif("A", "commentaires", 20000))};
     const Trio b{textesEncadres(motif("B", "textes", tailleTextes + 777)), motif("B", "entrees", 200333),
-                 motif("B", "commentaires", 20555)};
+                 commentairesEnPaires(motif("B", "commentaires", 20555))};
     writeBytes(c.CheminRecettes2Sauvegarde, a.textes);
     writeBytes(c.CheminRecettesSauvegarde, a.entrees);
     writeBytes(c.CheminCommentaireSauvegarde, a.commentaires);
@@ -196,11 +208,11 @@ TEST_F(DossierRecettes, ChangementDuMagasinAttendLesCopies)
 {
     ajoute(entree(QStringLiteral("Première")), QStringLiteral("Texte un"));
     ajoute(entree(QStringLiteral("Deuxième")), QStringLiteral("Texte deux"));
-    ASSERT_TRUE(EnregistreCommentaire(QStringLiteral("CLE1"), QStringLiteral("Bon"), false));
+    ASSERT_TRUE(EnregistreCommentaire(QStringLiteral("0000C1E1"), QStringLiteral("Bon"), false));
     const std::function<void()> changements[] = {
         [] { ajoute(entree(QStringLiteral("Ajoutée")), QStringLiteral("Texte ajouté")); },
         [] { EXPECT_TRUE(SupprimeRecetteMagasin(1, nullptr)); },
-        [] { EXPECT_TRUE(EnregistreCommentaire(QStringLiteral("CLE2"), QStringLiteral("Très bon"), false)); },
+        [] { EXPECT_TRUE(EnregistreCommentaire(QStringLiteral("0000C1E2"), QStringLiteral("Très bon"), false)); },
     };
     for (const auto &change : changements) {
         const Trio avant = lit(false);

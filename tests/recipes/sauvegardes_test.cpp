@@ -70,7 +70,9 @@ TEST_F(Sauvegardes, RapportHorodate)
     EXPECT_TRUE(QFile::exists(CheminsFichiers.CheminRapport));
 }
 
-TEST_F(Sauvegardes, CopiesRafraichiesSeulementQuandLesDatesDifferent)
+// A backup is current when its size and its date are those of its live file: one of the same date but of
+// another size is written again; one of the same size and date is left as it is.
+TEST_F(Sauvegardes, CopiesRafraichiesSeulementQuandTailleOuDateDifferent)
 {
     writeBytes(CheminsFichiers.CheminRecettes, "T\r\n\r\n\r\n\r\n0\r\n1\r\n");
     writeBytes(CheminsFichiers.CheminRecettes2, "(1)x");
@@ -86,14 +88,22 @@ TEST_F(Sauvegardes, CopiesRafraichiesSeulementQuandLesDatesDifferent)
     // The copy carries the live file's date, so an unchanged file is not copied again.
     EXPECT_EQ(QFileInfo(CheminsFichiers.CheminRecettes2Sauvegarde).lastModified(),
               QFileInfo(CheminsFichiers.CheminRecettes2).lastModified());
-    writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, "ancienne copie");
-    QFile f(CheminsFichiers.CheminRecettes2Sauvegarde);
-    f.open(QIODevice::ReadWrite);
-    f.setFileTime(QFileInfo(CheminsFichiers.CheminRecettes2).lastModified(), QFileDevice::FileModificationTime);
-    f.close();
-    SauvegardeSecurite();
-    EXPECT_TRUE(AttendSauvegardeSecurite());
-    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("ancienne copie"));
+    const struct {
+        const char *nom;
+        QByteArray copie;
+        bool rafraichie;
+    } copies[] = {{"taille différente", "(13)ancienne copie", true}, {"même taille", "(1)y", false}};
+    for (const auto &cas : copies) {
+        SCOPED_TRACE(cas.nom);
+        writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, cas.copie);
+        QFile f(CheminsFichiers.CheminRecettes2Sauvegarde);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QFileInfo(CheminsFichiers.CheminRecettes2).lastModified(), QFileDevice::FileModificationTime));
+        f.close();
+        SauvegardeSecurite();
+        EXPECT_TRUE(AttendSauvegardeSecurite());
+        EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), cas.rafraichie ? QByteArray("(1)x") : cas.copie);
+    }
     LegendeDemarrage = nullptr;
 
     // After a crash the question tells the backup's date and recipe count against the store's, and what Yes
@@ -123,7 +133,7 @@ TEST_F(Sauvegardes, CopiesRafraichiesSeulementQuandLesDatesDifferent)
     EXPECT_EQ(repondeur.vues[0].boutons, BoutonsMessage::OuiNon);
     EXPECT_EQ(repondeur.vues[0].icone, IconeMessage::Question);
     EXPECT_EQ(repondeur.vues[0].boutonDefaut, 2);
-    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("ancienne copie"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("(1)y"));
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("(2)xy"));
     NbRecettes = 0;
 }
@@ -194,7 +204,8 @@ TEST_F(Sauvegardes, RestaurationDesCopies)
     // A backup missing: nothing is touched, the program ends.
     writeBytes(CheminsFichiers.CheminRecettes, "live");
     writeBytes(CheminsFichiers.CheminRecettes2, "live2");
-    writeBytes(CheminsFichiers.CheminRecettesSauvegarde, "copie");
+    const QByteArray copie1 = "Copie\r\n\r\n\r\n\r\n0\r\n1\r\n";
+    writeBytes(CheminsFichiers.CheminRecettesSauvegarde, copie1);
     writeBytes(CheminsFichiers.CheminIndexTxtRecette, "index");
     EXPECT_THROW(RecupereSauvegarde(true), FinProgrammeDemandee);
     EXPECT_EQ(repondeur.textes().last(), QStringLiteral("Fichiers sauvegardes des recettes non trouvé"));
@@ -204,7 +215,7 @@ TEST_F(Sauvegardes, RestaurationDesCopies)
 
     // Both backups: moved into place (the comment one too), indexes deleted, two messages.
     writeBytes(CheminsFichiers.CheminRecettes2Sauvegarde, "(6)copie2");
-    writeBytes(CheminsFichiers.CheminCommentaireSauvegarde, "K\r\nc\r\n");
+    writeBytes(CheminsFichiers.CheminCommentaireSauvegarde, "0000000A\r\nc\r\n");
     repondeur.vues.clear();
     DernierArretNormal = false;
     repondeur.prevoitReponse(ReponseMessage::Oui);
@@ -223,20 +234,52 @@ TEST_F(Sauvegardes, RestaurationDesCopies)
                                          + QStringLiteral("\r\nSeules les 3 copies les plus récentes de chaque fichier "
                                                           "sont gardées dans ce dossier : les plus anciennes sont "
                                                           "supprimées."));
-    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), QByteArray("copie"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), copie1);
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("(6)copie2"));
-    EXPECT_EQ(readBytes(CheminsFichiers.CheminCommentaire), QByteArray("K\r\nc\r\n"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminCommentaire), QByteArray("0000000A\r\nc\r\n"));
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminIndexTxtRecette));
     // The backups are copied, not moved: a crash right after the restore still finds them.
-    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), QByteArray("copie"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettesSauvegarde), copie1);
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2Sauvegarde), QByteArray("(6)copie2"));
-    EXPECT_EQ(readBytes(CheminsFichiers.CheminCommentaireSauvegarde), QByteArray("K\r\nc\r\n"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminCommentaireSauvegarde), QByteArray("0000000A\r\nc\r\n"));
     EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminJournalMagasin));
+
+    // No start has read the store whole since: the store found damaged again is not restored a second
+    // time; the message says what does not read and where the store as it was before the restore is kept,
+    // and no copy of it goes to make room for others.
     writeBytes(CheminsFichiers.CheminRecettes, "abîmé");
     writeBytes(CheminsFichiers.CheminRecettes2, "abîmé");
+    repondeur.vues.clear();
     EXPECT_THROW(RecupereSauvegarde(false), FinProgrammeDemandee);
-    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), QByteArray("copie"));
+    ASSERT_EQ(repondeur.vues.size(), 1u);
+    EXPECT_EQ(repondeur.textes()[0],
+              QStringLiteral("Le fichier ") + QDir::toNativeSeparators(CheminsFichiers.CheminRecettes)
+                  + QStringLiteral(" est endommagé : ses lignes ne forment pas des recettes entières de six lignes.\r\n\r\n"
+                                   "La sauvegarde a déjà été remise en place au démarrage précédent : elle ne l'est pas "
+                                   "une seconde fois. Les fichiers de recettes n'ont pas été modifiés.\r\n\r\nLes "
+                                   "fichiers de recettes tels qu'ils étaient avant cette récupération sont conservés "
+                                   "sous :\r\n")
+                  + copie + QStringLiteral("\r\n") + copie2 + QStringLiteral("\r\n\r\nRelancez le logiciel"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), QByteArray("abîmé"));
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("abîmé"));
+    QString phrase;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(ConserveMagasinDeCote(QStringLiteral("avant réparation"), false, phrase));
+    EXPECT_EQ(readBytes(copie), QByteArray("live"));
+    EXPECT_EQ(readBytes(copie2), QByteArray("live2"));
+    // Once a start has read the store whole, a restore may come again.
+    TermineRecuperation();
+    EXPECT_THROW(RecupereSauvegarde(false), FinProgrammeDemandee);
+    EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes), copie1);
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), QByteArray("(6)copie2"));
+    // Backups that hold what the files hold already are not put back.
+    TermineRecuperation();
+    repondeur.vues.clear();
+    EXPECT_THROW(RecupereSauvegarde(false), FinProgrammeDemandee);
+    ASSERT_EQ(repondeur.vues.size(), 1u);
+    EXPECT_TRUE(repondeur.textes()[0].startsWith(QStringLiteral("La sauvegarde est identique aux fichiers de recettes")))
+        << repondeur.textes()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(CheminsFichiers.CheminRecuperation));
 
     // A restore that fails on any of its files leaves every live file as it was.
     for (const QString &cible : {CheminsFichiers.CheminRecettes2, CheminsFichiers.CheminRecettes,
@@ -247,15 +290,16 @@ TEST_F(Sauvegardes, RestaurationDesCopies)
             writeBytes(CheminsFichiers.CheminCommentaire, "vivant3");
             ModifieValeurOption(QStringLiteral("DERNIER_ARRET_NORMAL"), QStringLiteral("N"));
             SauveParametres();
+            TermineRecuperation();
             SimulationPanneEcriture = [&](EtapeEcriture e, const QString &c) { return e == etape && c == cible; };
             EXPECT_THROW(RecupereSauvegarde(false), FinProgrammeDemandee);
             SimulationPanneEcriture = nullptr;
             const bool aucun = readBytes(CheminsFichiers.CheminRecettes) == "vivant"
                                && readBytes(CheminsFichiers.CheminRecettes2) == "vivant2"
                                && readBytes(CheminsFichiers.CheminCommentaire) == "vivant3";
-            const bool tous = readBytes(CheminsFichiers.CheminRecettes) == "copie"
+            const bool tous = readBytes(CheminsFichiers.CheminRecettes) == copie1
                               && readBytes(CheminsFichiers.CheminRecettes2) == "(6)copie2"
-                              && readBytes(CheminsFichiers.CheminCommentaire) == "K\r\nc\r\n";
+                              && readBytes(CheminsFichiers.CheminCommentaire) == "0000000A\r\nc\r\n";
             // A rename refused after the first one is retried: the restore is then whole.
             EXPECT_TRUE(aucun || tous) << int(etape) << " " << cible.toStdString();
             // Only a whole restore counts as a normal stop: otherwise the next start asks again, and never
@@ -305,7 +349,8 @@ TEST_F(Sauvegardes, TextesEndommagesNiCopiesNiRestaures)
     ASSERT_EQ(repondeur.vues.size(), 1u);
     EXPECT_EQ(repondeur.textes()[0], QStringLiteral("La copie de sauvegarde ")
                                          + QDir::toNativeSeparators(CheminsFichiers.CheminRecettes2Sauvegarde)
-                                         + QStringLiteral(" est endommagée : elle n'a pas été remise en place, et les "
+                                         + QStringLiteral(" est endommagée : le texte de la recette n° 2 ne se lit pas."
+                                                          "\r\n\r\nLa sauvegarde n'a pas été remise en place. Les "
                                                           "fichiers de recettes n'ont pas été modifiés.\r\n\r\n"
                                                           "Relancez le logiciel"));
     EXPECT_EQ(readBytes(CheminsFichiers.CheminRecettes2), bons);

@@ -12,7 +12,8 @@
 //   demarrage_coupures travaille <dossier> <graine>
 //       runs, for ever and at random, the start-up's own writes until it is killed: the safety copy of the
 //       store over its backups, the restore of the backups over the store (as after "Oui" to the crash
-//       question), the repair of a store with bytes or a text after its last recipe, and recipes added so
+//       question) and the end of that restore once the next start read the store whole (its mark
+//       removed), the repair of a store with bytes or a text after its last recipe, and recipes added so
 //       that the store and its backups differ. Before each one a line "B <json>" goes into
 //       <dossier>/ops.log, and "E <microseconds>" after it, so the checker knows which one a kill
 //       interrupted and how long each takes.
@@ -90,6 +91,7 @@ int travaille(const QString &dossier, unsigned graine)
     marqueEnMarche();
     if (!recompte())
         return 3;
+    TermineRecuperation();
     enfant_coupures::trace("PRET");
     for (int k = 1;; ++k) {
         const int choix = alea(0, 99);
@@ -118,10 +120,14 @@ int travaille(const QString &dossier, unsigned graine)
             } catch (const FinProgrammeDemandee &) {
             }
             fin();
-            // The restore ends the program: the next start counts the store again, and is running.
+            // The restore ends the program: the next start counts the store again, and is running; the store
+            // read whole, the mark of the restore goes.
             marqueEnMarche();
             if (!recompte())
                 return 3;
+            debut({{"op", "fin-recuperation"}});
+            TermineRecuperation();
+            fin();
         } else {
             // Bytes after the last text (a foreign tail, or a text without its entry), then the start's
             // repair, which cuts them off after keeping the store aside.

@@ -35,7 +35,8 @@ import outils_pilotes  # noqa: E402
 
 
 # The write each kill aims at, in turn; None: a moment anywhere in the child's run.
-CIBLES = ['restauration', 'sauvegarde', 'restauration', 'reparation', 'sauvegarde', 'restauration', 'ajout', None]
+CIBLES = ['restauration', 'sauvegarde', 'restauration', 'reparation', 'sauvegarde', 'restauration', 'ajout',
+          'fin-recuperation', None]
 
 
 def recettes(d):
@@ -85,7 +86,7 @@ def main():
         return r.returncode, r.stdout
 
     compte = {'coupures': 0, 'faux': 0, 'opérations': 0, 'sans écriture en cours': 0}
-    for op in ('ajout', 'sauvegarde', 'restauration', 'reparation'):
+    for op in ('ajout', 'sauvegarde', 'restauration', 'fin-recuperation', 'reparation'):
         compte['pendant ' + op] = 0
     compte.update({'interrompues perdues': 0, 'interrompues faites': 0, 'journaux terminés': 0,
                    'journaux annulés': 0})
@@ -139,6 +140,13 @@ def main():
         enfant.wait()
         compte['coupures'] += 1
 
+        # The mark of a restore names the copies of the store kept before it, which are all there.
+        marque = os.path.join(dossier, 'Tmp', 'Recuperation.dat')
+        manquantes = []
+        if os.path.exists(marque):
+            with open(marque, 'rb') as f:
+                manquantes = [c for c in f.read().decode('cp1252').split('\r\n') if c and not os.path.exists(c)]
+
         # The writes the child completed, and the one it was in.
         faites, en_cours = outils_pilotes.operations(journal)
         for fait in faites:
@@ -164,6 +172,11 @@ def main():
             gardees = glob.glob(os.path.join(dossier, 'Tmp', glob.escape(nom) + ' (avant *).dat'))
             if len(gardees) > 3:
                 erreurs.append('%d copies de %s.dat gardées' % (len(gardees), nom))
+        if manquantes:
+            erreurs.append('copies nommées par la marque de récupération absentes : %s' % manquantes)
+        # The recovery read the store whole: the restore, if any, is over.
+        if os.path.exists(marque):
+            erreurs.append('marque de récupération restée après un démarrage')
         if seul is not None:
             erreurs.append("l'enfant s'est arrêté de lui-même (%d)" % seul)
         if code != 0:
