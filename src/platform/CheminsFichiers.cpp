@@ -7,7 +7,7 @@ TableCheminsFichiers CheminsFichiers;
 QString DossierLogiciel;
 
 namespace {
-const std::array<CheminRelatif, 51> kChemins = {{
+const std::array<CheminRelatif, 52> kChemins = {{
     {"CheminListeOptions", "Parametres\\ListeOptions.dat", &TableCheminsFichiers::CheminListeOptions},
     {"CheminInit", "Parametres\\Init.dat", &TableCheminsFichiers::CheminInit},
     {"CheminLogAnalyse", "LogAnalyse.txt", &TableCheminsFichiers::CheminLogAnalyse},
