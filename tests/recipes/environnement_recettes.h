@@ -94,6 +94,8 @@ protected:
         const int n = CreeIndexRecettes();
         AccordeTextesEtEntrees(n);
         ASSERT_TRUE(ConstruitIndexTitre(false));
+        // The store read whole: a restore of the last run is over.
+        TermineRecuperation();
     }
 
     static std::vector<Recette> toutes()
