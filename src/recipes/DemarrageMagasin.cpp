@@ -179,7 +179,7 @@ namespace donnees::magasin {
 void retireFinTextes(qint64 fin, const QString &message)
 {
     QString conserves;
-    if (!ConserveMagasinDeCote(QStringLiteral("avant réparation"), false, conserves))
+    if (!ConserveMagasinDeCote(QStringLiteral("avant réparation"), false, conserves, nullptr, true))
         arretSansReparer(message, conserves);
     MsgBox(message + (conserves.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + conserves),
            IconeMessage::Exclamation, BoutonsMessage::Ok);
@@ -409,7 +409,7 @@ bool AccordeTextesEtEntrees(int nbTextes)
             + QStringLiteral(" à ") + QString::number(nbTextes) + QStringLiteral(".\r\n")
             + QStringLiteral("La raison est que les dernières recettes ont été mal enregistrées.");
         QString conserves;
-        if (!ConserveMagasinDeCote(QStringLiteral("avant réparation"), false, conserves))
+        if (!ConserveMagasinDeCote(QStringLiteral("avant réparation"), false, conserves, nullptr, true))
             arretSansReparer(message, conserves);
         MsgBox(message + (conserves.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + conserves),
                IconeMessage::Exclamation, BoutonsMessage::Ok);

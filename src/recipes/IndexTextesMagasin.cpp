@@ -353,7 +353,7 @@ int reprendTextesEndommages(const std::vector<qint64> &debuts, const std::vector
     // rather than going round.
     static bool enCours = false;
     QString conserves;
-    if (enCours || !ConserveMagasinDeCote(QStringLiteral("avant réparation"), false, conserves)) {
+    if (enCours || !ConserveMagasinDeCote(QStringLiteral("avant réparation"), false, conserves, nullptr, true)) {
         MsgBox(message + QStringLiteral("\r\n\r\n") + conserves + QStringLiteral("\r\n\r\nMijotin va s'arrêter."),
                IconeMessage::Critique, BoutonsMessage::Ok);
         TermineProgramme(1);

@@ -120,12 +120,15 @@ QString defautFichiers(const QString &entrees, const QString &textes, const QStr
 }
 }
 
-bool ConserveMagasinDeCote(const QString &mention, bool avecCommentaires, QString &phrase, QStringList *gardees)
+bool ConserveMagasinDeCote(const QString &mention, bool avecCommentaires, QString &phrase, QStringList *gardees,
+                           bool avecSauvegardes)
 {
     const TableCheminsFichiers &c = CheminsFichiers;
     QStringList fichiers{c.CheminRecettes, c.CheminRecettes2};
     if (avecCommentaires)
         fichiers << c.CheminCommentaire;
+    if (avecSauvegardes)
+        fichiers << c.CheminRecettesSauvegarde << c.CheminRecettes2Sauvegarde;
     const QString dossier = QFileInfo(c.CheminRecettesSauvegarde).absolutePath();
     QStringList copies;
     // The store as it was before a restore that no start has read whole yet is never removed to make room.

@@ -17,9 +17,11 @@ void EcritRapport(const QString &texte, bool recommence);
 // avecCommentaires. phrase receives the French lines that name the copies, for the message that tells of
 // the change, and *gardees their paths. False when a copy could not be written (phrase then says so):
 // nothing may replace the files. The copies kept before a restore that no start has read whole yet are
-// never removed to make room for new ones.
+// never removed to make room for new ones. avecSauvegardes: the recipe files' backups are kept aside too,
+// for a repair: the next safety copy replaces them with the repaired store, and they may hold the only
+// whole copy of a text the repair could not read.
 bool ConserveMagasinDeCote(const QString &mention, bool avecCommentaires, QString &phrase,
-                           QStringList *gardees = nullptr);
+                           QStringList *gardees = nullptr, bool avecSauvegardes = false);
 
 // Restores the recipe files from their backup copies and ends the program. When both recipe backups exist, (annonce:
 // "La copie de sauvegarde va être utilisée.") the files they replace are first kept aside in Tmp

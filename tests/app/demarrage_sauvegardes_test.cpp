@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 using namespace demarrage_test;
@@ -152,13 +154,22 @@ TEST_P(SauvegardesAbimees, QuatreDemarrages)
         ASSERT_TRUE(fermeEtOublie());
     else
         simuleArretBrutal();
+    // What the store really holds: read before the damage, since a line end damaged in a file of lines
+    // joins two lines and the reader then pairs the fields after it wrongly (a recipe that never was).
+    const auto [recettesIntactes, notesIntactes] = lisibles();
     for (const Fichier f : c.abimes) {
         const QString chemin = this->chemin(QString::fromLatin1(kChemins[f]));
         ASSERT_TRUE(testsupport::writeBytes(chemin, abime(testsupport::readBytes(chemin), f == Textes || f == SauvegardeTextes)));
     }
-    const auto [recettes, notes] = lisibles();
-    ASSERT_GT(recettes.size(), 10u);
-    ASSERT_GE(notes.size(), 3u);
+    // The recipes and comments of the store that can still be read somewhere once the files are damaged.
+    const auto [recettesAbimees, notesAbimees] = lisibles();
+    std::set<QString> recettes, notes;
+    std::set_intersection(recettesIntactes.begin(), recettesIntactes.end(), recettesAbimees.begin(), recettesAbimees.end(),
+                          std::inserter(recettes, recettes.begin()));
+    std::set_intersection(notesIntactes.begin(), notesIntactes.end(), notesAbimees.begin(), notesAbimees.end(),
+                          std::inserter(notes, notes.begin()));
+    ASSERT_GT(recettesIntactes.size(), 10u);
+    ASSERT_GE(notesIntactes.size(), 3u);
 
     int restaurations = 0;
     std::vector<QByteArray> avantRestauration; // the live files before the restore, once there was one

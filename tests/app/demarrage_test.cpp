@@ -683,9 +683,18 @@ TEST_F(Demarrage, MagasinAbimeMisDeCoteAvantToutChangement)
         EXPECT_TRUE(repondeur.textes()[0].startsWith(QString::fromUtf8(c.message)))
             << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
 
-        // The damaged pair as it was, in Tmp, named in the last box.
-        const QStringList copies = copiesDeCote(dossier, QStringLiteral("Recettes* (avant *).dat"));
+        // The damaged pair as it was, in Tmp, named in the last box. A repair keeps the backups as they were
+        // too, since the next safety copy replaces them; a restore puts them in place.
+        QStringList copies = copiesDeCote(dossier, QStringLiteral("Recettes* (avant *).dat"));
+        const QStringList copiesSauvegardes = copies.filter(QStringLiteral("(sauvegarde) ("));
+        for (const QString &s : copiesSauvegardes)
+            copies.removeAll(s);
         ASSERT_EQ(copies.size(), 2) << copies.join(QStringLiteral(", ")).toStdString();
+        ASSERT_EQ(copiesSauvegardes.size(), c.restaure ? 0 : 2) << copiesSauvegardes.join(QStringLiteral(", ")).toStdString();
+        if (!c.restaure) {
+            EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Tmp\\") + copiesSauvegardes[0])), sauvegarde);
+            EXPECT_EQ(testsupport::readBytes(chemin(QStringLiteral("Tmp\\") + copiesSauvegardes[1])), sauvegarde2);
+        }
         const QString copieEntrees = chemin(QStringLiteral("Tmp\\") + copies[0]);
         const QString copieTextes = chemin(QStringLiteral("Tmp\\") + copies[1]);
         EXPECT_TRUE(copies[1].startsWith(QStringLiteral("Recettes2 (")));
