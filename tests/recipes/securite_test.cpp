@@ -156,16 +156,24 @@ TEST_F(Securite, UnMagasinDesaccordeEstMisDeCotePuisRemisEnAccord)
         repondeur.vues.clear();
         recharge();
         ASSERT_EQ(repondeur.vues.size(), 1u) << repondeur.textes().join(" | ").toStdString();
-        const QStringList copies = tmp.entryList({QStringLiteral("Recettes* (avant réparation *).dat")}, QDir::Files, QDir::Name);
+        QStringList copies = tmp.entryList({QStringLiteral("Recettes* (avant réparation *).dat")}, QDir::Files, QDir::Name);
+        // The backups there are kept as they were too: the next safety copy replaces them.
+        const QStringList copiesSauvegardes = copies.filter(QStringLiteral("(sauvegarde) ("));
+        for (const QString &f : copiesSauvegardes)
+            copies.removeAll(f);
         ASSERT_EQ(copies.size(), 2);
+        EXPECT_EQ(copiesSauvegardes.size(), c.sauvegardes ? 2 : 1);
         EXPECT_EQ(readBytes(tmp.filePath(copies[0])), entrees);
         EXPECT_EQ(readBytes(tmp.filePath(copies[1])), c.textes);
         EXPECT_EQ(repondeur.textes()[0].section(QStringLiteral("\r\n"), 0, 0), QString::fromUtf8(c.message));
-        EXPECT_TRUE(repondeur.textes()[0].endsWith(QStringLiteral("conservés sous :\r\n") + tmp.filePath(copies[0])
-                                                   + QStringLiteral("\r\n") + tmp.filePath(copies[1])
-                                                   + QStringLiteral("\r\nSeules les 3 copies les plus récentes de "
-                                                                    "chaque fichier sont gardées dans ce dossier : les "
-                                                                    "plus anciennes sont supprimées.")))
+        EXPECT_TRUE(repondeur.textes()[0].contains(QStringLiteral("conservés sous :\r\n") + tmp.filePath(copies[0])
+                                                   + QStringLiteral("\r\n") + tmp.filePath(copies[1]) + QStringLiteral("\r\n")))
+            << repondeur.textes()[0].toStdString();
+        for (const QString &f : copiesSauvegardes)
+            EXPECT_TRUE(repondeur.textes()[0].contains(tmp.filePath(f))) << f.toStdString();
+        EXPECT_TRUE(repondeur.textes()[0].endsWith(QStringLiteral("\r\nSeules les 3 copies les plus récentes de "
+                                                                  "chaque fichier sont gardées dans ce dossier : les "
+                                                                  "plus anciennes sont supprimées.")))
             << repondeur.textes()[0].toStdString();
         EXPECT_EQ(NbRecettes, c.restantes);
         EXPECT_EQ(CreeIndexRecettes(), c.restantes);
