@@ -6,7 +6,6 @@
 #include "recipes/Categories.h"
 #include "recipes/Commentaires.h"
 #include "recipes/FichierBrut.h"
-#include "recipes/FichierProjete.h"
 #include "recipes/LectureSuivie.h"
 #include "recipes/MagasinRecettesInterne.h"
 #include "recipes/MagasinRecettes.h"
@@ -620,6 +619,7 @@ struct Candidat {
 struct TrancheMots {
     std::vector<Candidat> candidats; // in recipe order
     std::vector<char> textes;
+    std::vector<char> entrees; // the entries being cut
 };
 
 // What a scan in tranches works in, kept from one scan to the next: copies of the store's indexes and the
@@ -708,13 +708,11 @@ bool parcourtEnTranches(Recherche &recherche, const CriteresRechercheMots &c, co
         if (!(attendue <= double(tailleTextes) + 1))
             return false;
     }
-    const FichierProjete carte(entrees, debuts.back());
-    if (!carte.donnees())
-        return false;
-    const char *d = carte.donnees();
     const bool garderTexte = recherche.conclusionAvecTexte();
 
     constexpr int kRecettesParTranche = 2048;
+    // The texts are read in blocks small enough to stay in the core's cache between the copy and the search.
+    constexpr qint64 kBlocTextes = qint64(128) << 10;
     const int fils = FilsDisponibles(8);
     const int enAvance = 4 * fils;
     const int nbTranches = int((qint64(total) + kRecettesParTranche - 1) / kRecettesParTranche);
@@ -735,11 +733,9 @@ bool parcourtEnTranches(Recherche &recherche, const CriteresRechercheMots &c, co
         if (avecTexte) {
             const EnregIndexTexte &a = enregs[size_t(premier - 1)], &z = enregs[size_t(dernier - 1)];
             lecture.emplace(textes, tailleTextes,
-                            LectureSuivie::blocPour(qint64(a.Position) - 1, qint64(z.Position - 1 + z.Taille)));
+                            std::min(kBlocTextes, LectureSuivie::blocPour(qint64(a.Position) - 1, qint64(z.Position - 1 + z.Taille))));
         }
-        const qint64 debut = debuts[size_t(premier - 1)];
-        decoupeEntrees(d + debut, debuts[size_t(dernier)] - debut, premier - 1, dernier,
-                       [&](int n, const EntreeBrute &e) {
+        const auto parEntree = [&](int n, const EntreeBrute &e) {
             RecetteBrute r;
             for (int i = 0; i < 6; ++i) {
                 r.champ[i] = e.champs[i].data();
@@ -778,7 +774,26 @@ bool parcourtEnTranches(Recherche &recherche, const CriteresRechercheMots &c, co
             }
             tranche.candidats.push_back(std::move(k));
             return true;
-        });
+        };
+        // The entries read a few hundred at a time into the slot's buffer: a mapping of the file would
+        // fault its pages in again at every scan, at a higher cost than the copy.
+        constexpr int kEntreesParLecture = 256;
+        for (int a = premier; a <= dernier; a += kEntreesParLecture) {
+            const int b = std::min(dernier, a + kEntreesParLecture - 1);
+            const qint64 debut = debuts[size_t(a - 1)], longueur = debuts[size_t(b)] - debut;
+            tranche.entrees.resize(size_t(longueur));
+            if (entrees.litA(debut, tranche.entrees.data(), longueur) == longueur) {
+                decoupeEntrees(tranche.entrees.data(), longueur, a - 1, b, parEntree);
+                continue;
+            }
+            // Unread: each entry is read by number on the calling thread, whose readers report the error.
+            for (int n = a; n <= b; ++n) {
+                Candidat x;
+                x.n = n;
+                x.aRelire = true;
+                tranche.candidats.push_back(std::move(x));
+            }
+        }
     };
     // Concluded in order, on the calling thread.
     const auto rend = [&](int t) {
