@@ -633,7 +633,12 @@ struct MemoireScan {
 };
 class Reserves {
 public:
-    Reserves() : m_m(prise().exchange(nullptr)) { m_propre = !m_m; if (m_propre) m_m = new MemoireScan; }
+    Reserves() : m_m(prise().exchange(nullptr))
+    {
+        m_propre = !m_m;
+        if (m_propre)
+            m_m = new MemoireScan;
+    }
     ~Reserves()
     {
         if (m_propre)
@@ -672,10 +677,9 @@ void reserveTrouvailles(std::vector<TrouvailleMots> &t, size_t candidats, int vu
 // The scan of every recipe by tranches of consecutive recipes on several threads (RepartitTranchesEnOrdre):
 // the threads read and match tranches side by side while the calling thread concludes the candidates of
 // those read, in recipe order, asks for the progress and checks the limit, exactly where the scan of one
-// recipe after another would. The entries are cut from the mapped entry file at the starts the count
-// found; the texts are read at their content-index records, which must lie end to end over the whole
-// file. False when those are not known for the files as they are: the caller scans one recipe after
-// another.
+// recipe after another would. The entries are read and cut at the starts the count found; the texts are
+// read at their content-index records, which must lie end to end over the whole file. False when those are
+// not known for the files as they are: the caller scans one recipe after another.
 bool parcourtEnTranches(Recherche &recherche, const CriteresRechercheMots &c, const ProgressionRechercheMots &progression,
                         ResultatRechercheMots &resultat)
 {
