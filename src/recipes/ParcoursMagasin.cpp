@@ -246,115 +246,120 @@ bool ParcourtRecettesPersonnellesBrutes(
     const auto debutEntree = [&](int n) {
         return size_t(n - 1) < positions.size() ? positions[size_t(n - 1)] - 1 : qint64(-1);
     };
-    // The store is read in rounds of consecutive recipes. In each, threads read tranches of the text file
-    // in blocks (every text's frame and mark is looked at, and a copy in blocks costs less than touching
-    // each text through a mapping) and copy the personal texts with their entries; then the calling
-    // thread hands them over in order. A round bounds the memory the copies take. The blocks are small
-    // enough to stay in the core's cache between the copy and the look at the texts' frames.
+    // The store is read in tranches of consecutive recipes: threads read the text file in blocks (every
+    // text's frame and mark is looked at, and a copy in blocks costs less than touching each text through a
+    // mapping) and copy the personal texts with their entries, while the calling thread hands the tranches
+    // read over in order. The tranches read ahead of the one handed over bound the memory the copies take.
+    // The blocks are small enough to stay in the core's cache between the copy and the look at the texts'
+    // frames.
     constexpr qint64 kBlocTextes = qint64(128) << 10;
     constexpr int kRecettesParTranche = 2048;
-    constexpr int kTranchesParTour = 32;
+    constexpr int kEnAvance = 32;
     const int fils = FilsDisponibles(8);
-    std::vector<TrancheLue> lues(static_cast<size_t>(kTranchesParTour));
-    for (int premierTour = 1; premierTour <= total; premierTour += kRecettesParTranche * kTranchesParTour) {
-        const int dernierTour = int(std::min<qint64>(total, qint64(premierTour) + kRecettesParTranche * kTranchesParTour - 1));
-        const int nbTranches = (dernierTour - premierTour) / kRecettesParTranche + 1;
-        const auto bornes = [&](int t, int &premier, int &dernier) {
-            premier = premierTour + t * kRecettesParTranche;
-            dernier = std::min(dernierTour, premier + kRecettesParTranche - 1);
-        };
-        RepartitTranches(nbTranches, fils, [&](int t) {
-            int premier, dernier;
-            bornes(t, premier, dernier);
-            TrancheLue &tranche = lues[size_t(t)];
-            tranche.octets.clear();
-            tranche.recettes.clear();
-            const size_t z = size_t(dernier - 1);
-            const qint64 finTextes = z < enregs.size() ? debutTexte(dernier) + qint64(enregs[z].Taille) : 0;
-            LectureSuivie lectureTextes(textes, std::max<qint64>(tailleTextes, 0),
-                                        std::min(kBlocTextes, LectureSuivie::blocPour(debutTexte(premier), finTextes)));
-            std::optional<LectureSuivie> lectureEntrees;
-            for (int n = premier; n <= dernier; ++n) {
-                const qint64 p = debutTexte(n);
-                const qint64 taille = size_t(n - 1) < enregs.size() ? qint64(enregs[size_t(n - 1)].Taille) : 0;
-                const char *item = p >= 0 && taille >= 3 ? lectureTextes.octets(p, taille) : nullptr;
-                int h = 0;
-                qint64 b = 0;
-                RecetteLue r;
-                r.n = n;
-                if (!(item && EnTeteTexteRecette(item, std::min<qint64>(8, taille), h, b) && h + b == taille)) {
-                    // What the large reads cannot tell, the single read decides, in order.
-                    r.etat = RecetteLue::ARelire;
-                    tranche.recettes.push_back(r);
-                    continue;
-                }
-                std::string_view corps(item + h, size_t(b));
-                if (!corps.starts_with("[Perso]"))
-                    continue;
-                corps.remove_prefix(7);
-                const qint64 debut = debutEntree(n);
-                if (!lectureEntrees) {
-                    const qint64 fin = dernier < int(positions.size()) ? debutEntree(dernier + 1) : tailleEntrees;
-                    lectureEntrees.emplace(entrees, tailleEntrees, LectureSuivie::blocPour(debut, fin + (qint64(4) << 10)));
+    const int nbTranches = int((qint64(total) + kRecettesParTranche - 1) / kRecettesParTranche);
+    const auto bornes = [&](int t, int &premier, int &dernier) {
+        premier = 1 + t * kRecettesParTranche;
+        dernier = int(std::min<qint64>(total, qint64(premier) + kRecettesParTranche - 1));
+    };
+    std::vector<TrancheLue> lues(static_cast<size_t>(std::min(kEnAvance, nbTranches)));
+    const auto lit = [&](int t) {
+        int premier, dernier;
+        bornes(t, premier, dernier);
+        TrancheLue &tranche = lues[size_t(t % kEnAvance)];
+        tranche.octets.clear();
+        tranche.recettes.clear();
+        const size_t z = size_t(dernier - 1);
+        const qint64 finTextes = z < enregs.size() ? debutTexte(dernier) + qint64(enregs[z].Taille) : 0;
+        LectureSuivie lectureTextes(textes, std::max<qint64>(tailleTextes, 0),
+                                    std::min(kBlocTextes, LectureSuivie::blocPour(debutTexte(premier), finTextes)));
+        std::optional<LectureSuivie> lectureEntrees;
+        for (int n = premier; n <= dernier; ++n) {
+            const qint64 p = debutTexte(n);
+            const qint64 taille = size_t(n - 1) < enregs.size() ? qint64(enregs[size_t(n - 1)].Taille) : 0;
+            const char *item = p >= 0 && taille >= 3 ? lectureTextes.octets(p, taille) : nullptr;
+            int h = 0;
+            qint64 b = 0;
+            RecetteLue r;
+            r.n = n;
+            if (!(item && EnTeteTexteRecette(item, std::min<qint64>(8, taille), h, b) && h + b == taille)) {
+                // What the large reads cannot tell, the single read decides, in order.
+                r.etat = RecetteLue::ARelire;
+                tranche.recettes.push_back(r);
+                continue;
+            }
+            std::string_view corps(item + h, size_t(b));
+            if (!corps.starts_with("[Perso]"))
+                continue;
+            corps.remove_prefix(7);
+            const qint64 debut = debutEntree(n);
+            if (!lectureEntrees) {
+                const qint64 fin = dernier < int(positions.size()) ? debutEntree(dernier + 1) : tailleEntrees;
+                lectureEntrees.emplace(entrees, tailleEntrees, LectureSuivie::blocPour(debut, fin + (qint64(4) << 10)));
+            }
+            EntreeBrute entree;
+            if (!coupeEntree(*lectureEntrees, tailleEntrees, debut, n, entree)) {
+                r.etat = RecetteLue::EntreeIllisible;
+                tranche.recettes.push_back(r);
+                return;
+            }
+            r.debut = qint64(tranche.octets.size());
+            for (int k = 0; k < 7; ++k) {
+                const std::string_view v = k < 6 ? entree.champs[k] : corps;
+                r.longueurs[k] = qint64(v.size());
+                tranche.octets.insert(tranche.octets.end(), v.begin(), v.end());
+            }
+            tranche.recettes.push_back(r);
+        }
+    };
+    // Handed over in order, on the calling thread.
+    std::optional<LectureSuivie> lectureEntrees;
+    QByteArray secours;
+    bool lisible = true;
+    const auto rend = [&](int t) {
+        int premier, dernier;
+        bornes(t, premier, dernier);
+        const TrancheLue &tranche = lues[size_t(t % kEnAvance)];
+        size_t k = 0;
+        for (int n = premier; n <= dernier; ++n) {
+            if (k < tranche.recettes.size() && tranche.recettes[k].n == n) {
+                const RecetteLue &r = tranche.recettes[k++];
+                if (r.etat == RecetteLue::EntreeIllisible) {
+                    lisible = false;
+                    return false;
                 }
                 EntreeBrute entree;
-                if (!coupeEntree(*lectureEntrees, tailleEntrees, debut, n, entree)) {
-                    r.etat = RecetteLue::EntreeIllisible;
-                    tranche.recettes.push_back(r);
-                    return;
-                }
-                r.debut = qint64(tranche.octets.size());
-                for (int k = 0; k < 7; ++k) {
-                    const std::string_view v = k < 6 ? entree.champs[k] : corps;
-                    r.longueurs[k] = qint64(v.size());
-                    tranche.octets.insert(tranche.octets.end(), v.begin(), v.end());
-                }
-                tranche.recettes.push_back(r);
-            }
-        });
-        // Handed over in order, on the calling thread.
-        std::optional<LectureSuivie> lectureEntrees;
-        QByteArray secours;
-        for (int t = 0; t < nbTranches; ++t) {
-            int premier, dernier;
-            bornes(t, premier, dernier);
-            const TrancheLue &tranche = lues[size_t(t)];
-            size_t k = 0;
-            for (int n = premier; n <= dernier; ++n) {
-                if (k < tranche.recettes.size() && tranche.recettes[k].n == n) {
-                    const RecetteLue &r = tranche.recettes[k++];
-                    if (r.etat == RecetteLue::EntreeIllisible)
-                        return false;
-                    EntreeBrute entree;
-                    std::string_view corps;
-                    bool personnelle = true;
-                    if (r.etat == RecetteLue::Personnelle) {
-                        const char *o = tranche.octets.data() + r.debut;
-                        for (int c = 0; c < 7; ++c) {
-                            (c < 6 ? entree.champs[c] : corps) = std::string_view(o, size_t(r.longueurs[c]));
-                            o += r.longueurs[c];
-                        }
-                    } else {
-                        // It ends the program on an unreadable text, as every reader of the texts does.
-                        const EnregIndexTexte e = size_t(n - 1) < enregs.size() ? enregs[size_t(n - 1)] : EnregIndexTexte{};
-                        bool stocke;
-                        const QString texte = litTexte(qint64(e.Position), e.Taille, stocke, personnelle, idTextes);
-                        if (personnelle) {
-                            secours = Codec1252::encode(texte);
-                            corps = std::string_view(secours.constData(), size_t(secours.size()));
-                            if (!lectureEntrees)
-                                lectureEntrees.emplace(entrees, tailleEntrees, qint64(64) << 10);
-                            if (!coupeEntree(*lectureEntrees, tailleEntrees, debutEntree(n), n, entree))
-                                return false;
+                std::string_view corps;
+                bool personnelle = true;
+                if (r.etat == RecetteLue::Personnelle) {
+                    const char *o = tranche.octets.data() + r.debut;
+                    for (int c = 0; c < 7; ++c) {
+                        (c < 6 ? entree.champs[c] : corps) = std::string_view(o, size_t(r.longueurs[c]));
+                        o += r.longueurs[c];
+                    }
+                } else {
+                    // It ends the program on an unreadable text, as every reader of the texts does.
+                    const EnregIndexTexte e = size_t(n - 1) < enregs.size() ? enregs[size_t(n - 1)] : EnregIndexTexte{};
+                    bool stocke;
+                    const QString texte = litTexte(qint64(e.Position), e.Taille, stocke, personnelle, idTextes);
+                    if (personnelle) {
+                        secours = Codec1252::encode(texte);
+                        corps = std::string_view(secours.constData(), size_t(secours.size()));
+                        if (!lectureEntrees)
+                            lectureEntrees.emplace(entrees, tailleEntrees, qint64(64) << 10);
+                        if (!coupeEntree(*lectureEntrees, tailleEntrees, debutEntree(n), n, entree)) {
+                            lisible = false;
+                            return false;
                         }
                     }
-                    if (personnelle && !rappel(n, entree, corps))
-                        return true;
                 }
-                if (vu)
-                    vu(n);
+                if (personnelle && !rappel(n, entree, corps))
+                    return false;
             }
+            if (vu)
+                vu(n);
         }
-    }
-    return true;
+        return true;
+    };
+    RepartitTranchesEnOrdre(nbTranches, fils, kEnAvance, lit, rend);
+    return lisible;
 }

@@ -6,7 +6,6 @@
 #include "recipes/Categories.h"
 #include "recipes/Commentaires.h"
 #include "recipes/FichierBrut.h"
-#include "recipes/FichierProjete.h"
 #include "recipes/LectureSuivie.h"
 #include "recipes/MagasinRecettesInterne.h"
 #include "recipes/MagasinRecettes.h"
@@ -21,6 +20,7 @@
 #include <map>
 #include <cstring>
 #include <optional>
+#include <atomic>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -619,34 +619,88 @@ struct Candidat {
 struct TrancheMots {
     std::vector<Candidat> candidats; // in recipe order
     std::vector<char> textes;
+    std::vector<char> entrees; // the entries being cut
 };
 
-// The scan of every recipe by tranches of consecutive recipes on several threads (RepartitTranches), in
-// rounds: the threads read and match a round's tranches side by side, then the calling thread concludes
-// their candidates in recipe order, asks for the progress and checks the limit, exactly where the scan of
-// one recipe after another would. The entries are cut from the mapped entry file at the starts the count
-// found; the texts are read at their content-index records, which must lie end to end over the whole
-// file. False when those are not known for the files as they are: the caller scans one recipe after
-// another.
+// What a scan in tranches works in, kept from one scan to the next: copies of the store's indexes and the
+// candidates of the tranches read ahead, several megabytes for a large store, whose first writes into fresh
+// memory would cost more than the copies themselves. A scan started while another one holds them (from its
+// progress callback) takes its own.
+struct MemoireScan {
+    std::vector<qint64> debuts;
+    std::vector<EnregIndexTexte> enregs;
+    std::vector<TrancheMots> lues;
+};
+class Reserves {
+public:
+    Reserves() : m_m(prise().exchange(nullptr))
+    {
+        m_propre = !m_m;
+        if (m_propre)
+            m_m = new MemoireScan;
+    }
+    ~Reserves()
+    {
+        if (m_propre)
+            delete m_m;
+        else
+            prise().store(m_m);
+    }
+    Reserves(const Reserves &) = delete;
+    Reserves &operator=(const Reserves &) = delete;
+    MemoireScan *operator->() const { return m_m; }
+
+private:
+    static std::atomic<MemoireScan *> &prise()
+    {
+        static MemoireScan gardee;
+        static std::atomic<MemoireScan *> libre{&gardee};
+        return libre;
+    }
+    MemoireScan *m_m;
+    bool m_propre = false;
+};
+
+// Room for the hits of the next tranche (at most `candidats` more), sized for the hits the rest of the store
+// will give at the rate of the recipes scanned so far (`vues` of `total`), so that the list is not moved to
+// a new block at each doubling: first writes into fresh memory cost more than the scan of a tranche.
+void reserveTrouvailles(std::vector<TrouvailleMots> &t, size_t candidats, int vues, int total, int limite)
+{
+    const size_t voulu = t.size() + candidats;
+    if (voulu <= t.capacity())
+        return;
+    const size_t plafond = size_t(std::max(std::min(total, limite), 0));
+    const size_t estime = size_t(double(voulu) * total / std::max(vues, 1) * 1.125) + 64;
+    t.reserve(std::max(voulu, std::min(std::max(estime, 2 * t.capacity()), plafond)));
+}
+
+// The scan of every recipe by tranches of consecutive recipes on several threads (RepartitTranchesEnOrdre):
+// the threads read and match tranches side by side while the calling thread concludes the candidates of
+// those read, in recipe order, asks for the progress and checks the limit, exactly where the scan of one
+// recipe after another would. The entries are read and cut at the starts the count found; the texts are
+// read at their content-index records, which must lie end to end over the whole file. False when those are
+// not known for the files as they are: the caller scans one recipe after another.
 bool parcourtEnTranches(Recherche &recherche, const CriteresRechercheMots &c, const ProgressionRechercheMots &progression,
                         ResultatRechercheMots &resultat)
 {
     const int total = NbRecettes;
-    std::vector<qint64> debuts;
+    Reserves reserves;
+    std::vector<qint64> &debuts = reserves->debuts;
     if (total <= 0 || !DebutsEntreesConnus(debuts))
         return false;
     FichierBrut entrees, textes;
     if (!entrees.ouvreLecture(CheminsFichiers.CheminRecettes) || entrees.taille() != debuts.back())
         return false;
     const bool avecTexte = recherche.besoinTexte();
-    std::vector<EnregIndexTexte> enregs;
+    std::vector<EnregIndexTexte> &enregs = reserves->enregs;
     qint64 tailleTextes = 0;
     if (avecTexte) {
         if (!textes.ouvreLecture(CheminsFichiers.CheminRecettes2))
             return false;
         tailleTextes = textes.taille();
         // A copy: the progress callback may let events run that change the store and its caches.
-        enregs = EnregistrementsIndexTexte();
+        const std::vector<EnregIndexTexte> &index = EnregistrementsIndexTexte();
+        enregs.assign(index.begin(), index.end());
         if (enregs.size() < size_t(total))
             return false;
         double attendue = 1;
@@ -658,127 +712,138 @@ bool parcourtEnTranches(Recherche &recherche, const CriteresRechercheMots &c, co
         if (!(attendue <= double(tailleTextes) + 1))
             return false;
     }
-    const FichierProjete carte(entrees, debuts.back());
-    if (!carte.donnees())
-        return false;
-    const char *d = carte.donnees();
     const bool garderTexte = recherche.conclusionAvecTexte();
 
     constexpr int kRecettesParTranche = 2048;
+    // The texts are read in blocks small enough to stay in the core's cache between the copy and the search.
+    constexpr qint64 kBlocTextes = qint64(128) << 10;
     const int fils = FilsDisponibles(8);
-    const int tranchesParTour = 4 * fils;
-    std::vector<TrancheMots> lues(static_cast<size_t>(tranchesParTour));
-    for (int premierTour = 1; premierTour <= total; premierTour += kRecettesParTranche * tranchesParTour) {
-        const int dernierTour = int(std::min<qint64>(total, qint64(premierTour) + qint64(kRecettesParTranche) * tranchesParTour - 1));
-        const int nbTranches = (dernierTour - premierTour) / kRecettesParTranche + 1;
-        const auto bornes = [&](int t, int &premier, int &dernier) {
-            premier = premierTour + t * kRecettesParTranche;
-            dernier = std::min(dernierTour, premier + kRecettesParTranche - 1);
-        };
-        RepartitTranches(nbTranches, fils, [&](int t) {
-            int premier, dernier;
-            bornes(t, premier, dernier);
-            TrancheMots &tranche = lues[size_t(t)];
-            tranche.candidats.clear();
-            tranche.textes.clear();
-            std::optional<LectureSuivie> lecture;
+    const int enAvance = 4 * fils;
+    const int nbTranches = int((qint64(total) + kRecettesParTranche - 1) / kRecettesParTranche);
+    const auto bornes = [&](int t, int &premier, int &dernier) {
+        premier = 1 + t * kRecettesParTranche;
+        dernier = int(std::min<qint64>(total, qint64(premier) + kRecettesParTranche - 1));
+    };
+    std::vector<TrancheMots> &lues = reserves->lues;
+    lues.resize(static_cast<size_t>(std::min(enAvance, nbTranches)));
+    bool partagesOuverts = false;
+    const auto lit = [&](int t) {
+        int premier, dernier;
+        bornes(t, premier, dernier);
+        TrancheMots &tranche = lues[size_t(t % enAvance)];
+        tranche.candidats.clear();
+        tranche.textes.clear();
+        std::optional<LectureSuivie> lecture;
+        if (avecTexte) {
+            const EnregIndexTexte &a = enregs[size_t(premier - 1)], &z = enregs[size_t(dernier - 1)];
+            lecture.emplace(textes, tailleTextes,
+                            std::min(kBlocTextes, LectureSuivie::blocPour(qint64(a.Position) - 1, qint64(z.Position - 1 + z.Taille))));
+        }
+        const auto parEntree = [&](int n, const EntreeBrute &e) {
+            RecetteBrute r;
+            for (int i = 0; i < 6; ++i) {
+                r.champ[i] = e.champs[i].data();
+                r.longueur[i] = qint64(e.champs[i].size());
+            }
             if (avecTexte) {
-                const EnregIndexTexte &a = enregs[size_t(premier - 1)], &z = enregs[size_t(dernier - 1)];
-                lecture.emplace(textes, tailleTextes,
-                                LectureSuivie::blocPour(qint64(a.Position) - 1, qint64(z.Position - 1 + z.Taille)));
-            }
-            const qint64 debut = debuts[size_t(premier - 1)];
-            decoupeEntrees(d + debut, debuts[size_t(dernier)] - debut, premier - 1, dernier,
-                           [&](int n, const EntreeBrute &e) {
-                RecetteBrute r;
-                for (int i = 0; i < 6; ++i) {
-                    r.champ[i] = e.champs[i].data();
-                    r.longueur[i] = qint64(e.champs[i].size());
-                }
-                if (avecTexte) {
-                    const qint64 p = qint64(enregs[size_t(n - 1)].Position) - 1;
-                    const qint64 l = qint64(enregs[size_t(n - 1)].Taille);
-                    const char *item = lecture->octets(p, l);
-                    int h = 0;
-                    qint64 b = 0;
-                    if (!(item && EnTeteTexteRecette(item, std::min<qint64>(8, l), h, b) && h + b == l)) {
-                        Candidat a;
-                        a.n = n;
-                        a.aRelire = true;
-                        tranche.candidats.push_back(std::move(a));
-                        return true;
-                    }
-                    const char *corps = item + h;
-                    r.personnelle = b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0;
-                    r.texte = r.personnelle ? corps + 7 : corps;
-                    r.longueurTexte = r.personnelle ? b - 7 : b;
-                    r.texteLu = true;
-                }
-                Candidat k;
-                if (!recherche.evalue(r, k.zones))
+                const qint64 p = qint64(enregs[size_t(n - 1)].Position) - 1;
+                const qint64 l = qint64(enregs[size_t(n - 1)].Taille);
+                const char *item = lecture->octets(p, l);
+                int h = 0;
+                qint64 b = 0;
+                if (!(item && EnTeteTexteRecette(item, std::min<qint64>(8, l), h, b) && h + b == l)) {
+                    Candidat a;
+                    a.n = n;
+                    a.aRelire = true;
+                    tranche.candidats.push_back(std::move(a));
                     return true;
-                k.n = n;
-                k.entree = decodeEntree(r);
-                k.personnelle = r.personnelle;
-                k.texteLu = r.texteLu;
-                if (garderTexte && r.texteLu) {
-                    k.debutTexte = qint64(tranche.textes.size());
-                    k.longueurTexte = r.longueurTexte;
-                    tranche.textes.insert(tranche.textes.end(), r.texte, r.texte + r.longueurTexte);
                 }
-                tranche.candidats.push_back(std::move(k));
+                const char *corps = item + h;
+                r.personnelle = b >= 7 && std::memcmp(corps, "[Perso]", 7) == 0;
+                r.texte = r.personnelle ? corps + 7 : corps;
+                r.longueurTexte = r.personnelle ? b - 7 : b;
+                r.texteLu = true;
+            }
+            Candidat k;
+            if (!recherche.evalue(r, k.zones))
                 return true;
-            });
-        });
-        // Concluded in order, on the calling thread.
-        bool partagesOuverts = false;
-        bool fini = false;
-        for (int t = 0; t < nbTranches && !fini; ++t) {
-            int premier, dernier;
-            bornes(t, premier, dernier);
-            TrancheMots &tranche = lues[size_t(t)];
-            size_t k = 0;
-            for (int n = premier; n <= dernier; ++n) {
-                if (int(resultat.trouvailles.size()) >= c.limite) {
-                    resultat.limiteAtteinte = true;
-                    fini = true;
-                    break;
-                }
-                if (progression && ((n - 1) & 255) == 0
-                    && !progression(n, int(double(n) / total * 100), int(resultat.trouvailles.size()))) {
-                    resultat.arrete = true;
-                    fini = true;
-                    break;
-                }
-                if (k >= tranche.candidats.size() || tranche.candidats[k].n != n)
-                    continue;
-                Candidat &a = tranche.candidats[k++];
-                RecetteBrute r;
-                if (a.aRelire) {
-                    // What the block reads cannot tell, the reading by number decides (its readers report a
-                    // damaged store), as the scan of one recipe after another does.
-                    if (!partagesOuverts) {
-                        OuvreIndexTitre();
-                        OuvreFichierTitre();
-                        partagesOuverts = true;
-                    }
-                    if (litParNumero(n, avecTexte, r))
-                        recherche.traite(n, r);
-                    continue;
-                }
-                r.texteLu = a.texteLu;
-                r.personnelle = a.personnelle;
-                r.texte = tranche.textes.data() + a.debutTexte;
-                r.longueurTexte = a.longueurTexte;
-                recherche.conclut(n, r, a.zones, std::move(a.entree));
+            k.n = n;
+            k.entree = decodeEntree(r);
+            k.personnelle = r.personnelle;
+            k.texteLu = r.texteLu;
+            if (garderTexte && r.texteLu) {
+                k.debutTexte = qint64(tranche.textes.size());
+                k.longueurTexte = r.longueurTexte;
+                tranche.textes.insert(tranche.textes.end(), r.texte, r.texte + r.longueurTexte);
+            }
+            tranche.candidats.push_back(std::move(k));
+            return true;
+        };
+        // The entries read a few hundred at a time into the slot's buffer: a mapping of the file would
+        // fault its pages in again at every scan, at a higher cost than the copy.
+        constexpr int kEntreesParLecture = 256;
+        for (int a = premier; a <= dernier; a += kEntreesParLecture) {
+            const int b = std::min(dernier, a + kEntreesParLecture - 1);
+            const qint64 debut = debuts[size_t(a - 1)], longueur = debuts[size_t(b)] - debut;
+            tranche.entrees.resize(size_t(longueur));
+            if (entrees.litA(debut, tranche.entrees.data(), longueur) == longueur) {
+                decoupeEntrees(tranche.entrees.data(), longueur, a - 1, b, parEntree);
+                continue;
+            }
+            // Unread: each entry is read by number on the calling thread, whose readers report the error.
+            for (int n = a; n <= b; ++n) {
+                Candidat x;
+                x.n = n;
+                x.aRelire = true;
+                tranche.candidats.push_back(std::move(x));
             }
         }
-        if (partagesOuverts) {
-            FermeIndexTitre();
-            FermeFichierTitre();
+    };
+    // Concluded in order, on the calling thread.
+    const auto rend = [&](int t) {
+        int premier, dernier;
+        bornes(t, premier, dernier);
+        TrancheMots &tranche = lues[size_t(t % enAvance)];
+        reserveTrouvailles(resultat.trouvailles, tranche.candidats.size(), dernier, total, c.limite);
+        size_t k = 0;
+        for (int n = premier; n <= dernier; ++n) {
+            if (int(resultat.trouvailles.size()) >= c.limite) {
+                resultat.limiteAtteinte = true;
+                return false;
+            }
+            if (progression && ((n - 1) & 255) == 0
+                && !progression(n, int(double(n) / total * 100), int(resultat.trouvailles.size()))) {
+                resultat.arrete = true;
+                return false;
+            }
+            if (k >= tranche.candidats.size() || tranche.candidats[k].n != n)
+                continue;
+            Candidat &a = tranche.candidats[k++];
+            RecetteBrute r;
+            if (a.aRelire) {
+                // What the block reads cannot tell, the reading by number decides (its readers report a
+                // damaged store), as the scan of one recipe after another does.
+                if (!partagesOuverts) {
+                    OuvreIndexTitre();
+                    OuvreFichierTitre();
+                    partagesOuverts = true;
+                }
+                if (litParNumero(n, avecTexte, r))
+                    recherche.traite(n, r);
+                continue;
+            }
+            r.texteLu = a.texteLu;
+            r.personnelle = a.personnelle;
+            r.texte = tranche.textes.data() + a.debutTexte;
+            r.longueurTexte = a.longueurTexte;
+            recherche.conclut(n, r, a.zones, std::move(a.entree));
         }
-        if (fini)
-            break;
+        return true;
+    };
+    RepartitTranchesEnOrdre(nbTranches, fils, enAvance, lit, rend);
+    if (partagesOuverts) {
+        FermeIndexTitre();
+        FermeFichierTitre();
     }
     return true;
 }

@@ -14,6 +14,18 @@
 // one at least, do all the tranches.
 void RepartitTranches(int tranches, int nbFils, const std::function<void(int tranche)> &travail);
 
+// Runs lit(t) for every t from 0 to tranches - 1 on nbFils threads, the calling one among them, and rend(t)
+// on the calling thread for each t in order, as soon as lit(t) is done: the calling thread hands a tranche's
+// results over while the other threads read the next ones, and reads some itself while the tranche it waits
+// for is still being read. No tranche starts more than enAvance tranches ahead of the last one handed over,
+// so a caller keeps the results in enAvance slots (tranche t in slot t % enAvance) and its memory bounded.
+// rend returns false to stop: no tranche starts after that, and the routine returns once those started have
+// ended. An exception from lit or rend stops it the same way and is thrown again on the calling thread once
+// every thread has ended; no tranche is handed over after it. Returns false when rend stopped it. When the
+// system gives fewer threads than asked, the threads it gave, the calling one at least, do all the tranches.
+bool RepartitTranchesEnOrdre(int tranches, int nbFils, int enAvance, const std::function<void(int tranche)> &lit,
+                             const std::function<bool(int tranche)> &rend);
+
 // The threads a bulk job takes: one per core this process may run on, less `laisses` cores left to
 // other work of the job going on meanwhile (the calling thread's), from 1 to maxi.
 int FilsDisponibles(int maxi = 8, int laisses = 0);
