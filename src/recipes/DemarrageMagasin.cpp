@@ -317,32 +317,42 @@ bool IndexRecettesConformes()
     if (!g_debuts.valide || !(g_debuts.fichier == idEntrees) || g_debuts.debuts.size() < size_t(n))
         return false;
     // Each record against the one the start would write: its count and its characters, not the padding.
-    // One pass over the file, read a block at a time, the copy kept for the run made on the way.
-    constexpr qint64 kRecordsParBloc = 1 << 16;
+    // The records are cut into tranches shared among a few threads for a large store, each read a block
+    // at a time, the copy kept for the run made on the way.
+    constexpr qint64 kRecordsParBloc = 1 << 12;
     FichierBrut fichierIndex;
     if (!fichierIndex.ouvreLecture(CheminsFichiers.CheminIndexTitreRecette) || fichierIndex.taille() != n * kEnregTitre)
         return false;
     std::vector<qint64> positions;
     ReserveGrandesPages(positions, size_t(n));
     positions.resize(size_t(n));
-    {
-        std::unique_ptr<char[]> bloc(new char[size_t(kRecordsParBloc * kEnregTitre)]);
-        for (qint64 premier = 0; premier < n; premier += kRecordsParBloc) {
-            const qint64 k = std::min(kRecordsParBloc, n - premier);
-            if (fichierIndex.litA(premier * kEnregTitre, bloc.get(), k * kEnregTitre) != k * kEnregTitre)
-                return false;
+    const int tranches = int(std::clamp<qint64>(n / (qint64(1) << 15), 1, 64));
+    std::atomic<bool> differe{false};
+    RepartitTranches(tranches, tranches == 1 ? 1 : FilsDisponibles(8), [&](int t) {
+        const qint64 debut = n * t / tranches, fin = n * (t + 1) / tranches;
+        std::unique_ptr<char[]> bloc(new char[size_t(std::min(kRecordsParBloc, fin - debut) * kEnregTitre)]);
+        for (qint64 premier = debut; premier < fin && !differe.load(std::memory_order_relaxed); premier += kRecordsParBloc) {
+            const qint64 k = std::min(kRecordsParBloc, fin - premier);
+            if (fichierIndex.litA(premier * kEnregTitre, bloc.get(), k * kEnregTitre) != k * kEnregTitre) {
+                differe = true;
+                return;
+            }
             for (qint64 j = 0; j < k; ++j) {
                 const qint64 position = g_debuts.debuts[size_t(premier + j)] + 1;
                 char attendu[24];
                 attendu[0] = ' ';
                 const size_t chiffres = size_t(std::to_chars(attendu + 1, attendu + sizeof attendu, position).ptr - attendu);
                 const char *r = bloc.get() + j * kEnregTitre;
-                if (qFromLittleEndian<quint16>(r) != chiffres || std::memcmp(r + 2, attendu, chiffres) != 0)
-                    return false;
+                if (qFromLittleEndian<quint16>(r) != chiffres || std::memcmp(r + 2, attendu, chiffres) != 0) {
+                    differe = true;
+                    return;
+                }
                 positions[size_t(premier + j)] = position;
             }
         }
-    }
+    });
+    if (differe)
+        return false;
     g_copieTitre.valide = true;
     g_copieTitre.donnees = idEntrees;
     g_copieTitre.positions = std::move(positions);
