@@ -38,7 +38,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <functional>
 #include <vector>
@@ -54,10 +56,21 @@ struct Dossiers {
     bool valides = false;
 };
 
+// The copy is dated an hour back, as a store last changed in an earlier session: a file changed within
+// the last seconds is never taken as seen whole (a later write could keep its date), so a copy dated now
+// would make every start of the run read the whole text file, which a user's start never does.
 bool copieFichier(const QString &source, const QString &cible)
 {
     QFile::remove(cible);
-    return !QFile::exists(source) || QFile::copy(source, cible);
+    if (!QFile::exists(source))
+        return true;
+    if (!QFile::copy(source, cible))
+        return false;
+    struct timespec t[2];
+    ::clock_gettime(CLOCK_REALTIME, &t[0]);
+    t[0].tv_sec -= 3600;
+    t[1] = t[0];
+    return ::utimensat(AT_FDCWD, QFile::encodeName(cible).constData(), t, 0) == 0;
 }
 
 Dossiers &dossiers()

@@ -22,6 +22,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -34,12 +36,58 @@ IdentiteFichier g_textesEntiers;
 }
 
 namespace {
-// Counts the lines of the entry file as ParcourtLignes cuts them (CR LF, lone CR or lone LF; a last line
-// without its end still counts) and notes where every sixth one begins, that is each entry's start. The
-// file is read 256 KB at a time (a buffer that stays in the processor's cache and costs a new process
-// few page faults), and the line ends are found 64 bytes at a time from one CR mask and one LF
-// mask per block (an LF right after a CR dropped), so that the entry file's short lines cost a few
-// instructions each.
+// The entry file's line ends in the bytes [a, b) of a tranche, as ParcourtLignes cuts lines (CR LF, lone
+// CR or lone LF), read a block at a time through the tranche's buffer of kBlocLignes + 1 bytes. The line
+// ends are found 64 bytes at a time from one CR mask and one LF mask per block (an LF right after a CR
+// dropped), so that the entry file's short lines cost a few instructions each. With surFin, it is called
+// with the position that follows each line end (the next line's start: past the LF of a CR LF, which may
+// lie just past the tranche) in order; without it the ends are only counted. False on a read error.
+constexpr qint64 kBlocLignes = qint64(128) << 10; // a multiple of 64: the masks' blocks follow one another
+
+template <class SurFin>
+bool finsDeLignes(const FichierBrut &f, qint64 a, qint64 b, qint64 taille, char *tampon, qint64 &fins,
+                  SurFin &&surFin)
+{
+    fins = 0;
+    quint64 crAvant = 0; // 1 when the byte before the block is a CR
+    if (a > 0) {
+        char avant;
+        if (f.litA(a - 1, &avant, 1) != 1)
+            return false;
+        crAvant = avant == '\r';
+    }
+    for (qint64 base = a; base < b; base += kBlocLignes) {
+        const qint64 n = std::min(kBlocLignes, b - base);
+        // One byte more than the block when the file goes on: a CR at its end may be followed by an LF.
+        const qint64 lus = std::min(n + 1, taille - base);
+        if (f.litA(base, tampon, lus) != lus)
+            return false;
+        for (qint64 o = 0; o < n; o += 64) {
+            quint64 cr, lf;
+            MasquesOctets64(tampon + o, std::min<qint64>(64, n - o), '\r', '\n', cr, lf);
+            quint64 m = cr | (lf & ~((cr << 1) | crAvant));
+            crAvant = cr >> 63;
+            if constexpr (std::is_same_v<std::decay_t<SurFin>, std::nullptr_t>) {
+                fins += std::popcount(m);
+            } else {
+                while (m) {
+                    const qint64 j = o + std::countr_zero(m);
+                    m &= m - 1;
+                    ++fins;
+                    surFin(base + (tampon[j] == '\r' && j + 1 < lus && tampon[j + 1] == '\n' ? j + 2 : j + 1));
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Counts the lines of the entry file (a last line without its end still counts) and notes where every
+// sixth one begins, that is each entry's start. The file is cut into tranches shared among a few threads
+// for a large file: a first pass counts each tranche's line ends, which tells each tranche the number of
+// the first line it holds; a second pass notes the entry starts, each tranche into its own part of the
+// table. Each tranche reads through a buffer of its own, kept for both passes, that stays in the
+// processor's cache.
 bool compteLignesEntrees(const FichierBrut &f, std::vector<qint64> &debuts, qint64 &lignes)
 {
     debuts.clear();
@@ -49,42 +97,58 @@ bool compteLignesEntrees(const FichierBrut &f, std::vector<qint64> &debuts, qint
         return false;
     if (taille == 0)
         return true;
-    constexpr qint64 kBloc = qint64(256) << 10; // a multiple of 64: the masks' blocks follow one another
-    std::unique_ptr<char[]> tampon(new char[size_t(kBloc) + 1]);
-    ReserveGrandesPages(debuts, size_t(taille / 128) + 16);
-    debuts.push_back(0);
-    quint64 crAvant = 0; // 1 when the byte before the block is a CR
-    int ligneDansEntree = 0;
-    char dernier = 0;
-    for (qint64 base = 0; base < taille; base += kBloc) {
-        const qint64 n = std::min(kBloc, taille - base);
-        // One byte more than the block when the file goes on: a CR at its end may be followed by an LF.
-        const qint64 lus = std::min(kBloc + 1, taille - base);
-        if (f.litA(base, tampon.get(), lus) != lus)
-            return false;
-        const char *d = tampon.get();
-        for (qint64 b = 0; b < n; b += 64) {
-            quint64 cr, lf;
-            MasquesOctets64(d + b, std::min<qint64>(64, n - b), '\r', '\n', cr, lf);
-            quint64 m = cr | (lf & ~((cr << 1) | crAvant));
-            crAvant = cr >> 63;
-            while (m) {
-                const qint64 j = b + std::countr_zero(m);
-                m &= m - 1;
-                ++lignes;
-                if (++ligneDansEntree == 6) {
-                    ligneDansEntree = 0;
-                    const qint64 suivant = d[j] == '\r' && j + 1 < lus && d[j + 1] == '\n' ? j + 2 : j + 1;
-                    if (base + suivant < taille)
-                        debuts.push_back(base + suivant);
-                }
-            }
-        }
-        dernier = d[n - 1];
+    char dernier;
+    if (f.litA(taille - 1, &dernier, 1) != 1)
+        return false;
+    // Tranches of whole blocks, 4 MB at least, 64 at most.
+    const qint64 parTranche = std::max<qint64>(qint64(4) << 20, (taille / 64 + kBlocLignes - 1) / kBlocLignes * kBlocLignes);
+    const int tranches = int((taille + parTranche - 1) / parTranche);
+    const int fils = tranches == 1 ? 1 : FilsDisponibles(8);
+    std::vector<std::unique_ptr<char[]>> tampons;
+    tampons.resize(size_t(tranches));
+    std::vector<qint64> fins(size_t(tranches), 0);
+    std::atomic<bool> erreur{false};
+    const auto bornes = [&](int k) { return std::pair(qint64(k) * parTranche, std::min(taille, qint64(k + 1) * parTranche)); };
+    RepartitTranches(tranches, fils, [&](int k) {
+        tampons[size_t(k)].reset(new char[size_t(kBlocLignes) + 1]);
+        const auto [a, b] = bornes(k);
+        if (!finsDeLignes(f, a, b, taille, tampons[size_t(k)].get(), fins[size_t(k)], nullptr))
+            erreur = true;
+    });
+    if (erreur)
+        return false;
+    // Lines ended before each tranche.
+    std::vector<qint64> avant(size_t(tranches), 0);
+    qint64 total = 0;
+    for (int k = 0; k < tranches; ++k) {
+        avant[size_t(k)] = total;
+        total += fins[size_t(k)];
     }
-    if (dernier != '\r' && dernier != '\n')
-        ++lignes;
-    return true;
+    const bool finDeLigne = dernier == '\r' || dernier == '\n';
+    lignes = total + (finDeLigne ? 0 : 1);
+    // Each entry begins after a sixth line end, but none begins at the file's end.
+    const qint64 entrees = 1 + total / 6 - (finDeLigne && total % 6 == 0 ? 1 : 0);
+    ReserveGrandesPages(debuts, size_t(entrees));
+    debuts.resize(size_t(entrees));
+    debuts[0] = 0;
+    RepartitTranches(tranches, fils, [&](int k) {
+        const auto [a, b] = bornes(k);
+        qint64 ligne = avant[size_t(k)];
+        int dansEntree = int(ligne % 6);
+        qint64 vues;
+        const bool lu = finsDeLignes(f, a, b, taille, tampons[size_t(k)].get(), vues, [&](qint64 suivant) {
+            ++ligne;
+            if (++dansEntree == 6) {
+                dansEntree = 0;
+                if (suivant < taille && ligne / 6 < entrees)
+                    debuts[size_t(ligne / 6)] = suivant;
+            }
+        });
+        // A file that changed between the passes does not give its count.
+        if (!lu || vues != fins[size_t(k)])
+            erreur = true;
+    });
+    return !erreur;
 }
 
 // The texts whose frames do not read as their content-index records say (each text a frame whose length
@@ -253,32 +317,42 @@ bool IndexRecettesConformes()
     if (!g_debuts.valide || !(g_debuts.fichier == idEntrees) || g_debuts.debuts.size() < size_t(n))
         return false;
     // Each record against the one the start would write: its count and its characters, not the padding.
-    // One pass over the file, read a block at a time, the copy kept for the run made on the way.
-    constexpr qint64 kRecordsParBloc = 1 << 16;
+    // The records are cut into tranches shared among a few threads for a large store, each read a block
+    // at a time, the copy kept for the run made on the way.
+    constexpr qint64 kRecordsParBloc = 1 << 12;
     FichierBrut fichierIndex;
     if (!fichierIndex.ouvreLecture(CheminsFichiers.CheminIndexTitreRecette) || fichierIndex.taille() != n * kEnregTitre)
         return false;
     std::vector<qint64> positions;
     ReserveGrandesPages(positions, size_t(n));
     positions.resize(size_t(n));
-    {
-        std::unique_ptr<char[]> bloc(new char[size_t(kRecordsParBloc * kEnregTitre)]);
-        for (qint64 premier = 0; premier < n; premier += kRecordsParBloc) {
-            const qint64 k = std::min(kRecordsParBloc, n - premier);
-            if (fichierIndex.litA(premier * kEnregTitre, bloc.get(), k * kEnregTitre) != k * kEnregTitre)
-                return false;
+    const int tranches = int(std::clamp<qint64>(n / (qint64(1) << 15), 1, 64));
+    std::atomic<bool> differe{false};
+    RepartitTranches(tranches, tranches == 1 ? 1 : FilsDisponibles(8), [&](int t) {
+        const qint64 debut = n * t / tranches, fin = n * (t + 1) / tranches;
+        std::unique_ptr<char[]> bloc(new char[size_t(std::min(kRecordsParBloc, fin - debut) * kEnregTitre)]);
+        for (qint64 premier = debut; premier < fin && !differe.load(std::memory_order_relaxed); premier += kRecordsParBloc) {
+            const qint64 k = std::min(kRecordsParBloc, fin - premier);
+            if (fichierIndex.litA(premier * kEnregTitre, bloc.get(), k * kEnregTitre) != k * kEnregTitre) {
+                differe = true;
+                return;
+            }
             for (qint64 j = 0; j < k; ++j) {
                 const qint64 position = g_debuts.debuts[size_t(premier + j)] + 1;
                 char attendu[24];
                 attendu[0] = ' ';
                 const size_t chiffres = size_t(std::to_chars(attendu + 1, attendu + sizeof attendu, position).ptr - attendu);
                 const char *r = bloc.get() + j * kEnregTitre;
-                if (qFromLittleEndian<quint16>(r) != chiffres || std::memcmp(r + 2, attendu, chiffres) != 0)
-                    return false;
+                if (qFromLittleEndian<quint16>(r) != chiffres || std::memcmp(r + 2, attendu, chiffres) != 0) {
+                    differe = true;
+                    return;
+                }
                 positions[size_t(premier + j)] = position;
             }
         }
-    }
+    });
+    if (differe)
+        return false;
     g_copieTitre.valide = true;
     g_copieTitre.donnees = idEntrees;
     g_copieTitre.positions = std::move(positions);

@@ -957,3 +957,100 @@ TEST_F(Demarrage, TexteAbimeSansCopieIntacteGardeLesTextes)
         ASSERT_TRUE(fermeEtOublie());
     }
 }
+
+namespace {
+// The six-line entries of an entry file written with CR LF, each with its line ends.
+QList<QByteArray> entreesDe(const QByteArray &fichier)
+{
+    QList<QByteArray> entrees;
+    qsizetype debut = 0, p = 0;
+    for (int lignes = 0; (p = fichier.indexOf("\r\n", p)) >= 0;) {
+        p += 2;
+        if (++lignes % 6 == 0) {
+            entrees.append(fichier.mid(debut, p - debut));
+            debut = p;
+        }
+    }
+    return entrees;
+}
+}
+
+// Every start counts the entry file again, whatever it kept from the last one: an entry file changed
+// behind the program's back, with its size, its date and its inode kept or not, gives its own count and
+// entry starts, the title index made again for them, and each recipe its own title.
+TEST_F(Demarrage, FichierDesEntreesChangeRecompte)
+{
+    ASSERT_EQ(demarre(), -1);
+    ASSERT_TRUE(fermeEtOublie());
+    const QString entrees = chemin(QStringLiteral("Recettes\\Recettes.dat"));
+    const QByteArray bonnes = testsupport::readBytes(entrees);
+    const QList<QByteArray> liste = entreesDe(bonnes);
+    ASSERT_GE(liste.size(), 3);
+    ASSERT_EQ(liste.join(), bonnes);
+    ASSERT_NE(liste[0].size(), liste[1].size());
+    const qint64 date = dateModifDe(entrees) - 3600 * 1000000000LL;
+    // The first two entries swapped: the same size, other entry starts.
+    QList<QByteArray> echangees = liste;
+    echangees.swapItemsAt(0, 1);
+    // The first title longer: another size.
+    QList<QByteArray> allongees = liste;
+    allongees[0].insert(allongees[0].indexOf("\r\n"), " bis");
+    const struct {
+        const char *nom;
+        QList<QByteArray> contenu;
+        bool remplace; // a new file renamed over the old one (another inode)
+        bool dateRemise;
+    } cas[] = {{"même taille, date remise", echangees, false, true},
+               {"autre taille", allongees, false, false},
+               {"fichier remplacé, même taille et date", echangees, true, true},
+               {"contenu d'origine, date remise", liste, false, true}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.nom);
+        // A start on the store as it is: its caches are valid and its date is old.
+        ASSERT_TRUE(testsupport::writeBytes(entrees, bonnes));
+        ASSERT_TRUE(changeDateModif(entrees, date));
+        ASSERT_EQ(demarre(), -1);
+        ASSERT_TRUE(fermeEtOublie());
+        struct stat avant;
+        ASSERT_EQ(::stat(QFile::encodeName(entrees).constData(), &avant), 0);
+
+        if (c.remplace) {
+            ASSERT_TRUE(testsupport::writeBytes(entrees + QStringLiteral(".neuf"), c.contenu.join()));
+            ASSERT_TRUE(QFile::remove(entrees));
+            ASSERT_TRUE(QFile::rename(entrees + QStringLiteral(".neuf"), entrees));
+        } else {
+            ASSERT_TRUE(testsupport::writeBytes(entrees, c.contenu.join()));
+        }
+        if (c.dateRemise)
+            ASSERT_TRUE(changeDateModif(entrees, date));
+        struct stat apres;
+        ASSERT_EQ(::stat(QFile::encodeName(entrees).constData(), &apres), 0);
+        EXPECT_EQ(apres.st_ino == avant.st_ino, !c.remplace);
+
+        repondeur.vues.clear();
+        ASSERT_EQ(demarre(), -1);
+        EXPECT_TRUE(repondeur.vues.empty()) << repondeur.textes().join(QStringLiteral(" | ")).toStdString();
+        ASSERT_EQ(NbRecettes, liste.size());
+        // The title index names each entry's start in the file as it is now: a length, then " " and the
+        // position counted from 1.
+        const QByteArray titres = testsupport::readBytes(chemin(QStringLiteral("Tmp\\IndexTitreRecette.tmp")));
+        ASSERT_EQ(titres.size(), liste.size() * 20);
+        qint64 debut = 0;
+        for (qsizetype i = 0; i < c.contenu.size(); ++i) {
+            const QByteArray attendu = ' ' + QByteArray::number(debut + 1);
+            EXPECT_EQ(titres.mid(i * 20 + 2, attendu.size()), attendu) << i;
+            EXPECT_EQ(int(quint8(titres[i * 20])) | int(quint8(titres[i * 20 + 1])) << 8, int(attendu.size())) << i;
+            debut += c.contenu[i].size();
+        }
+        for (const int n : {1, 2, 3, int(liste.size())}) {
+            SCOPED_TRACE(n);
+            EntreeRecette e;
+            QString texte;
+            bool perso = false;
+            ASSERT_TRUE(LitRecette(n, e, texte, perso));
+            const QByteArray &brute = c.contenu[n - 1];
+            EXPECT_EQ(e.Titre, Codec1252::decode(brute.left(brute.indexOf("\r\n"))));
+        }
+        ASSERT_TRUE(fermeEtOublie());
+    }
+}

@@ -71,16 +71,16 @@ TEST(LectureSuivie, DonneLesOctetsDuFichierQuelQueSoitLeDecoupage)
 class Comptage : public DossierRecettes {};
 
 // The count and the entries' starts it keeps, against the walk of the lines, on files that mix every line
-// end, with and without a last line end, and whose 4 MB blocks end inside a CR LF, after a lone CR, before
-// a lone LF.
+// end, with and without a last line end, and whose 128 KB blocks and 4 MB tranches (one, two or three of
+// them, each counted apart) end inside a CR LF, after a lone CR, before a lone LF.
 TEST_F(Comptage, CommeLeParcoursDesLignes)
 {
     const qint64 bloc = qint64(4) << 20;
     std::mt19937 g(6);
-    for (int cas = 0; cas < 10; ++cas) {
+    for (int cas = 0; cas < 15; ++cas) {
         SCOPED_TRACE(cas);
         QByteArray b;
-        const qint64 cible = cas < 5 ? 2000 + cas : bloc + 300;
+        const qint64 cible = cas < 5 ? 2000 + cas : cas < 10 ? bloc + 300 : 2 * bloc + 300;
         while (b.size() < cible) {
             b += QByteArray(qsizetype(g() % 30), 'x');
             switch (g() % 4) {
@@ -92,8 +92,11 @@ TEST_F(Comptage, CommeLeParcoursDesLignes)
         }
         if (cas >= 5) {
             const char *bords[] = {"\r\n", "\rx", "x\n", "\n\r", "\r\r"};
-            b[bloc - 1] = bords[cas - 5][0];
-            b[bloc] = bords[cas - 5][1];
+            for (const qint64 bord : {qint64(128) << 10, bloc, 2 * bloc})
+                if (bord < b.size()) {
+                    b[bord - 1] = bords[cas % 5][0];
+                    b[bord] = bords[cas % 5][1];
+                }
         }
         if (cas % 2)
             b += "fin sans saut";
