@@ -412,13 +412,15 @@ bool prendIndexAvance(const IdentiteFichier &id, QByteArray &enregs, int &nb, qi
 }
 
 // Replaces the content index with these records (the end record included) of nb texts, the last of size
-// derniere, for the text file idTextes; the copy in memory and what the index covers follow. False when
+// derniere, for the text file idTextes; the copy in memory and what the index covers follow. prete: the
+// records' work file, already written and flushed, renamed into place (nullptr: written now). False when
 // the file could not be written (after the message).
-bool installeIndexTexte(const QByteArray &enregs, int nb, qint64 derniere, const IdentiteFichier &idTextes)
+bool installeIndexTexte(const QByteArray &enregs, int nb, qint64 derniere, const IdentiteFichier &idTextes,
+                        EcritureSure *prete = nullptr)
 {
     const QString &cheminIndex = CheminsFichiers.CheminIndexTxtRecette;
     oublieEtatIndex();
-    if (!RemplaceContenuFichier(cheminIndex, enregs)) {
+    if (!(prete ? prete->valide() : RemplaceContenuFichier(cheminIndex, enregs))) {
         g_copieTexte = {};
         SignaleEchecEcriture(cheminIndex);
         return false;
@@ -431,6 +433,21 @@ bool installeIndexTexte(const QByteArray &enregs, int nb, qint64 derniere, const
     g_etatIndex.nb = nb;
     g_etatIndex.tailleDerniere = derniere;
     return true;
+}
+
+// The content index's records for texts starting at debuts (0-based, then the end of the last), the end
+// record included; derniere receives the size of the last text.
+QByteArray enregsIndexTexte(const std::vector<qint64> &debuts, qint64 &derniere)
+{
+    const size_t nb = debuts.size() - 1;
+    QByteArray enregs((qint64(nb) + 1) * kEnregTexte, Qt::Uninitialized);
+    derniere = 0;
+    for (size_t i = 0; i < nb; ++i) {
+        derniere = debuts[i + 1] - debuts[i];
+        ecritEnregTexte(enregs.data() + qint64(i) * kEnregTexte, double(debuts[i] + 1), double(derniere));
+    }
+    ecritEnregTexte(enregs.data() + qint64(nb) * kEnregTexte, double(debuts.back() + 1), double(derniere));
+    return enregs;
 }
 
 // True when the last count walked the entry file as it is now, and found NbRecettes whole entries.
@@ -642,32 +659,69 @@ int CreeIndexRecettes()
 
 void InstalleIndexRecettes(const std::vector<qint64> *debutsEntrees, const std::vector<qint64> *debutsTextes)
 {
-    if (debutsTextes) {
+    IndexRecettesAVenir index(debutsEntrees, debutsTextes);
+    index.installe();
+}
+
+IndexRecettesAVenir::IndexRecettesAVenir(const std::vector<qint64> *debutsEntrees,
+                                         const std::vector<qint64> *debutsTextes)
+    : m_entrees(debutsEntrees), m_textes(debutsTextes)
+{
+}
+
+IndexRecettesAVenir::~IndexRecettesAVenir() = default;
+
+void IndexRecettesAVenir::prepare()
+{
+    if (m_entrees && !m_entrees->empty()) {
+        m_titre = std::make_unique<EcritureSure>(CheminsFichiers.CheminIndexTitreRecette);
+        remplitIndexTitre(*m_titre, *m_entrees, m_entrees->size() - 1);
+        m_titrePret = m_titre->prepare();
+    }
+    if (m_textes && !m_textes->empty()) {
+        m_enregsTextes = enregsIndexTexte(*m_textes, m_derniere);
+        m_contenu = std::make_unique<EcritureSure>(CheminsFichiers.CheminIndexTxtRecette);
+        m_contenuPret = m_contenu->ecrit(m_enregsTextes) && m_contenu->prepare();
+    }
+}
+
+void IndexRecettesAVenir::installe()
+{
+    if (m_textes) {
         const IdentiteFichier idTextes = IdentiteDe(CheminsFichiers.CheminRecettes2);
         // Anything but the texts named (bytes after the last one): the file itself decides.
-        if (debutsTextes->empty() || idTextes.taille != debutsTextes->back()) {
+        if (m_textes->empty() || idTextes.taille != m_textes->back()) {
+            m_contenu.reset();
             CreeIndexRecettes();
         } else {
-            const size_t nb = debutsTextes->size() - 1;
-            QByteArray enregs((qint64(nb) + 1) * kEnregTexte, Qt::Uninitialized);
-            qint64 derniere = 0;
-            for (size_t i = 0; i < nb; ++i) {
-                derniere = (*debutsTextes)[i + 1] - (*debutsTextes)[i];
-                ecritEnregTexte(enregs.data() + qint64(i) * kEnregTexte, double((*debutsTextes)[i] + 1), double(derniere));
+            if (!m_contenuPret) {
+                m_contenu.reset();
+                m_enregsTextes = enregsIndexTexte(*m_textes, m_derniere);
             }
-            ecritEnregTexte(enregs.data() + qint64(nb) * kEnregTexte, double(idTextes.taille + 1), double(derniere));
-            installeIndexTexte(enregs, int(nb), derniere, idTextes);
+            installeIndexTexte(m_enregsTextes, int(m_textes->size() - 1), m_derniere, idTextes, m_contenu.get());
         }
+        m_contenu.reset();
+        m_enregsTextes = QByteArray();
     }
-    if (debutsEntrees) {
+    if (m_entrees) {
         const IdentiteFichier idEntrees = IdentiteDe(CheminsFichiers.CheminRecettes);
         // Bytes after the last whole entry (a cut line) make records of their own: the full walk finds them.
-        if (debutsEntrees->empty() || idEntrees.taille != debutsEntrees->back()) {
+        if (m_entrees->empty() || idEntrees.taille != m_entrees->back()) {
+            m_titre.reset();
             ConstruitIndexTitre(false);
+        } else if (m_titrePret) {
+            if (!m_titre->valide()) {
+                SignaleEchecEcriture(CheminsFichiers.CheminIndexTitreRecette);
+                return;
+            }
+            copieIndexTitre(*m_entrees, m_entrees->size() - 1, idEntrees);
+            retientDebutsEntrees(*m_entrees, idEntrees);
         } else {
-            ecritIndexTitre(*debutsEntrees, debutsEntrees->size() - 1, idEntrees);
-            retientDebutsEntrees(*debutsEntrees, idEntrees);
+            m_titre.reset();
+            ecritIndexTitre(*m_entrees, m_entrees->size() - 1, idEntrees);
+            retientDebutsEntrees(*m_entrees, idEntrees);
         }
+        m_titre.reset();
     }
 }
 

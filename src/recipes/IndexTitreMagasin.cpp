@@ -1,6 +1,6 @@
 // The title index Tmp\IndexTitreRecette.tmp: its 20-byte records, its rebuild from the entry file, the
-// records added for appended entries, the shift after an entry changed size, and the index of a rewrite
-// prepared beside it.
+// records added for appended entries, the shift after an entry changed size, and the records of a
+// rewrite's index written from the positions it knows.
 #include "recipes/MagasinRecettes.h"
 #include "platform/CheminsFichiers.h"
 #include "platform/Codec1252.h"
@@ -36,6 +36,9 @@ QByteArray enregTitre(qint64 position1)
     return r;
 }
 
+} // namespace
+
+namespace donnees::magasin {
 // The records of the title index for the first nb entry starts (0-based), into its work file.
 void remplitIndexTitre(EcritureSure &e, const std::vector<qint64> &debuts, size_t nb)
 {
@@ -60,9 +63,6 @@ void copieIndexTitre(const std::vector<qint64> &debuts, size_t nb, const Identit
         g_copieTitre.positions[i] = debuts[i] + 1;
     rafraichitPartages();
 }
-} // namespace
-
-namespace donnees::magasin {
 // The position a title-index record spells; 0 when the record is not a counted number.
 qint64 valeurEnregTitre(const char *r)
 {
@@ -190,34 +190,4 @@ bool DecaleIndexTitre(int n, qint64 delta, bool supprime)
     chargeCopieTitre(index, IdentiteDe(CheminsFichiers.CheminRecettes));
     rafraichitPartages();
     return true;
-}
-
-IndexTitreAVenir::IndexTitreAVenir(std::vector<qint64> debutsEntrees) : m_debuts(std::move(debutsEntrees)) {}
-
-IndexTitreAVenir::~IndexTitreAVenir() = default;
-
-void IndexTitreAVenir::prepare()
-{
-    if (m_debuts.empty())
-        return;
-    m_ecriture = std::make_unique<EcritureSure>(CheminsFichiers.CheminIndexTitreRecette);
-    remplitIndexTitre(*m_ecriture, m_debuts, m_debuts.size() - 1);
-    m_pret = m_ecriture->prepare();
-}
-
-void IndexTitreAVenir::installe()
-{
-    const IdentiteFichier idEntrees = IdentiteDe(CheminsFichiers.CheminRecettes);
-    // Anything but the entries named (a cut line after them), or no work file ready: the full way.
-    if (!m_pret || idEntrees.taille != m_debuts.back()) {
-        m_ecriture.reset();
-        InstalleIndexRecettes(&m_debuts, nullptr);
-        return;
-    }
-    if (!m_ecriture->valide()) {
-        SignaleEchecEcriture(CheminsFichiers.CheminIndexTitreRecette);
-        return;
-    }
-    copieIndexTitre(m_debuts, m_debuts.size() - 1, idEntrees);
-    retientDebutsEntrees(m_debuts, idEntrees);
 }

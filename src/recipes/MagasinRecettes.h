@@ -9,6 +9,7 @@
 #pragma once
 #include "recipes/CadreTexte.h"
 #include "recipes/EntreeRecette.h"
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -126,24 +127,29 @@ void PrepareIndexRecettes();
 // the files. A null pointer leaves that index alone; a file holding bytes past the named end is indexed
 // by the full rebuild.
 void InstalleIndexRecettes(const std::vector<qint64> *debutsEntrees, const std::vector<qint64> *debutsTextes);
-// The title index of a rewrite of the entry file, made while the rewrite's own files are flushed:
-// prepare() writes its work file and flushes it to disk (it may run on another thread), installe(), once
-// the new entry file is in place, renames it over the index, as InstalleIndexRecettes(&debutsEntrees,
-// nullptr) would have written it. Destroyed without installe(), the work file is removed.
-class IndexTitreAVenir {
+// The indexes of a rewrite of the whole store, made while the rewrite's own files are written and flushed:
+// prepare() writes their work files and flushes them to disk (it may run on another thread); installe(),
+// once the new store files are in place, renames them over the indexes, as
+// InstalleIndexRecettes(debutsEntrees, debutsTextes) would have written them. Destroyed without installe(),
+// the work files are removed. The vectors named must outlive the object.
+class IndexRecettesAVenir {
 public:
-    // debutsEntrees: 0-based start of each entry of the new file, then the end of the last.
-    explicit IndexTitreAVenir(std::vector<qint64> debutsEntrees);
-    ~IndexTitreAVenir();
-    IndexTitreAVenir(const IndexTitreAVenir &) = delete;
-    IndexTitreAVenir &operator=(const IndexTitreAVenir &) = delete;
+    // debutsEntrees, debutsTextes: 0-based start of each entry (text) of the new file, then the end of the
+    // last; a null pointer leaves that index alone.
+    IndexRecettesAVenir(const std::vector<qint64> *debutsEntrees, const std::vector<qint64> *debutsTextes);
+    ~IndexRecettesAVenir();
+    IndexRecettesAVenir(const IndexRecettesAVenir &) = delete;
+    IndexRecettesAVenir &operator=(const IndexRecettesAVenir &) = delete;
     void prepare();
     void installe();
 
 private:
-    std::vector<qint64> m_debuts;
-    std::unique_ptr<donnees::EcritureSure> m_ecriture;
-    bool m_pret = false;
+    const std::vector<qint64> *m_entrees;
+    const std::vector<qint64> *m_textes;
+    std::unique_ptr<donnees::EcritureSure> m_titre, m_contenu;
+    QByteArray m_enregsTextes;
+    qint64 m_derniere = 0;
+    bool m_titrePret = false, m_contenuPret = false;
 };
 // Record n of the content index ({0, 0} when it cannot be read).
 EnregIndexTexte LitEnregIndexTexte(int n);

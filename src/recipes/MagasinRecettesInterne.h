@@ -98,6 +98,10 @@ inline EnregIndexTexte litEnregTexte(const char *d)
 // Title index (IndexTitreMagasin.cpp).
 qint64 valeurEnregTitre(const char *r);
 bool ecritIndexTitre(const std::vector<qint64> &debuts, size_t nb, const IdentiteFichier &idSource);
+// The records of the title index for the first nb entry starts (0-based), into its work file.
+void remplitIndexTitre(EcritureSure &e, const std::vector<qint64> &debuts, size_t nb);
+// The copy in memory of the title index just written, describing the entry file idSource.
+void copieIndexTitre(const std::vector<qint64> &debuts, size_t nb, const IdentiteFichier &idSource);
 bool ajouteEnregsTitre(const IdentiteFichier &entrees, const std::vector<qint64> &positions);
 void retientDebutsEntrees(const std::vector<qint64> &debutsAvecFin, const IdentiteFichier &id);
 // Content index (IndexTextesMagasin.cpp).

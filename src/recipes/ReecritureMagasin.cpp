@@ -198,6 +198,17 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
 }
 
 namespace {
+// A thread waited for before the objects it works on go, whichever way the caller leaves.
+struct FilAttendu {
+    std::thread fil;
+    ~FilAttendu() { attend(); }
+    void attend()
+    {
+        if (fil.joinable())
+            fil.join();
+    }
+};
+
 // Bytes copied from one source file, neighbouring ranges gathered into one copy.
 class CopieGroupee {
 public:
@@ -474,6 +485,17 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     }
     nouveauxEntrees.push_back(position1);
     nouveauxTextes.push_back(position2);
+    // The indexes of the new files are known from here: they are written and flushed on a thread of their
+    // own while the store's files are finished and flushed. A simulated write failure (tests) sees the
+    // steps one after the other, so the indexes are then made first.
+    IndexRecettesAVenir index(ecritEntrees ? &nouveauxEntrees : nullptr, ecritTextes ? &nouveauxTextes : nullptr);
+    FilAttendu preparation;
+    if (ok && (ecritEntrees || ecritTextes)) {
+        if (SimulationPanneEcriture)
+            index.prepare();
+        else
+            preparation.fil = LanceFil([&index] { index.prepare(); });
+    }
     // Whatever follows the last whole entry (a cut line) stays where it was.
     c1.copie(debutsEntrees.back(), entrees.taille());
     ok = ok && c1.termine() && c2.termine();
@@ -492,20 +514,8 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
                 return m;
             return m >= 1 && size_t(m) < nouveauNumero.size() ? nouveauNumero[size_t(m)] : 0;
         }, travail.videCommissions);
-    // The title index of the new entries is written and flushed meanwhile, on a thread of its own. A
-    // simulated write failure (tests) sees the steps one after the other, so the index is then made first.
-    std::optional<IndexTitreAVenir> indexTitre;
-    std::thread preparation;
-    if (ecritEntrees) {
-        indexTitre.emplace(nouveauxEntrees);
-        if (SimulationPanneEcriture)
-            indexTitre->prepare();
-        else
-            preparation = LanceFil([&indexTitre] { indexTitre->prepare(); });
-    }
     const bool fait = transaction.estVide() || transaction.valide();
-    if (preparation.joinable())
-        preparation.join();
+    preparation.attend();
     if (!fait) {
         SignaleEchecEcriture(transaction.cheminEchec());
         return IssueReecriture::Echec;
@@ -520,8 +530,6 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     RelacheEnArrierePlan(std::move(projections), std::move(sources));
     RecetteSauveeAvant = true;
     // The indexes are caches the start-up rebuilds after an interrupted change: written after the files.
-    if (indexTitre)
-        indexTitre->installe();
-    InstalleIndexRecettes(nullptr, ecritTextes ? &nouveauxTextes : nullptr);
+    index.installe();
     return IssueReecriture::Faite;
 }

@@ -80,15 +80,28 @@ protected:
                     EXPECT_FALSE(f.endsWith(QLatin1String(".tmp")) && f.startsWith(QLatin1String("Recettes"))) << f.toStdString();
             recharge();
         }
-        // A write of the store's work files refused: the job fails with a message, nothing changes.
-        SimulationPanneEcriture = [](EtapeEcriture e, const QString &c) {
-            return e == EtapeEcriture::Ecriture && c.contains(QLatin1String("Recettes"));
-        };
-        const size_t boites = repondeur.vues.size();
-        job({});
-        SimulationPanneEcriture = nullptr;
-        EXPECT_EQ(fichiers(), depart);
-        EXPECT_GT(repondeur.vues.size(), boites);
+        // A step of the store's work files refused (a write, the flush, the first rename, the last two
+        // once the indexes of the new files are written): the job fails with a message, nothing changes,
+        // the indexes included, and no work file is left, the indexes' neither.
+        const QByteArray indexTitre = readBytes(CheminsFichiers.CheminIndexTitreRecette);
+        const QByteArray indexTextes = readBytes(CheminsFichiers.CheminIndexTxtRecette);
+        for (const EtapeEcriture etape : {EtapeEcriture::Ecriture, EtapeEcriture::Synchronisation, EtapeEcriture::Renommage}) {
+            SCOPED_TRACE(int(etape));
+            SimulationPanneEcriture = [etape](EtapeEcriture e, const QString &c) {
+                return e == etape && c.contains(QLatin1String("Recettes"));
+            };
+            const size_t boites = repondeur.vues.size();
+            job({});
+            SimulationPanneEcriture = nullptr;
+            EXPECT_EQ(fichiers(), depart);
+            EXPECT_GT(repondeur.vues.size(), boites);
+            EXPECT_TRUE(readBytes(CheminsFichiers.CheminIndexTitreRecette) == indexTitre);
+            EXPECT_TRUE(readBytes(CheminsFichiers.CheminIndexTxtRecette) == indexTextes);
+            for (const char *d : {"Recettes", "Tmp"})
+                for (const QString &f : QDir(dossier.path() + QLatin1Char('/') + QLatin1String(d)).entryList(QDir::Files))
+                    EXPECT_FALSE(f.endsWith(QLatin1String(".tmp.tmp")) || f.endsWith(QLatin1String(".dat.tmp"))) << f.toStdString();
+            recharge();
+        }
     }
 };
 
