@@ -290,6 +290,7 @@ private:
     void eliminations();
     void nomsComposes();
     bool memeFamille(const OccurrenceIngredient &premiere, const OccurrenceIngredient &suivante) const;
+    bool dansGroupe(const EnregIngredient &e, const EnregIngredient &g) const;
     void quantites();
     QChar quantiteApresSeparateur(const OccurrenceIngredient &o, int s, int fin, int finLigne) const;
     void listeIngredientsTrouves();
@@ -433,11 +434,42 @@ bool estTeteDeCompose(const QString &mot)
         for (const char *m : {"crème", "crèmes", "pâte", "pâtes", "lait", "laits", "beurre", "beurres", "huile",
                               "huiles", "farine", "farines", "sirop", "sirops", "jus", "sucre", "sucres", "confiture",
                               "confitures", "gelée", "gelées", "fécule", "fécules", "flocon", "flocons", "sauce",
-                              "sauces", "noix", "liqueur", "liqueurs", "galette", "galettes", "eau", "eaux"})
+                              "sauces", "noix", "liqueur", "liqueurs", "galette", "galettes", "eau", "eaux",
+                              "chapelure", "chapelures",
+                              // Parts of a plant: the part, not the food ("feuilles de patate douce").
+                              "feuille", "feuilles", "fane", "fanes", "fleur", "fleurs", "tige", "tiges",
+                              "pousse", "pousses"})
             t.insert(QString::fromUtf8(m));
         return t;
     }();
     return tetes.contains(Minuscules(mot));
+}
+
+// Words that make another food of the food named right after them, without "de" ("sauce huître",
+// "sirop érable"): the head is never an adjective of the food.
+bool estTeteAccolee(const QString &mot)
+{
+    static const QSet<QString> tetes = [] {
+        QSet<QString> t;
+        for (const char *m : {"sauce", "sauces", "sirop", "sirops", "liqueur", "liqueurs"})
+            t.insert(QString::fromUtf8(m));
+        return t;
+    }();
+    return tetes.contains(Minuscules(mot));
+}
+
+// Words after "en" that give a food's cut or packing, not another food ("fromage en tranches").
+bool estForme(const QString &mot)
+{
+    static const QSet<QString> mots = [] {
+        QSet<QString> m;
+        for (const char *f : {"tranche", "tranches", "morceau", "morceaux", "cube", "cubes", "dés", "lamelles",
+                              "copeaux", "poudre", "boîte", "boîtes", "conserve", "bocal", "sachet", "rondelles",
+                              "bâtonnets", "lanières", "quartiers", "bloc", "vrac", "portions", "filets", "petits"})
+            m.insert(QString::fromUtf8(f));
+        return m;
+    }();
+    return mots.contains(Minuscules(mot));
 }
 
 // Words after "de" that say where a food comes from or what it is for, not what it is made of
@@ -456,23 +488,29 @@ bool estQualificatif(const QString &mot)
     return mots.contains(Minuscules(mot));
 }
 
-// The word after " de " or " d'" at the 0-based index of the reference text, and its index; "" when
-// the text there does not go on that way.
-QString motApresDe(const QString &ref, qsizetype i, qsizetype &debut)
+// The word after one of the linking words (each with its blanks, " de ", " d'") at the 0-based index of
+// the reference text, and its index; "" when the text there does not go on that way.
+QString motApres(const QString &ref, qsizetype i, std::initializer_list<QStringView> liaisons, qsizetype &debut)
 {
-    qsizetype j;
-    if (ref.mid(i, 4).compare(QLatin1String(" de "), Qt::CaseInsensitive) == 0)
-        j = i + 4;
-    else if (ref.mid(i, 3).compare(QLatin1String(" d'"), Qt::CaseInsensitive) == 0 ||
-             ref.mid(i, 3).compare(QStringLiteral(" d\u2019"), Qt::CaseInsensitive) == 0)
-        j = i + 3;
-    else
+    qsizetype j = -1;
+    for (QStringView l : liaisons)
+        if (QStringView(ref).mid(i, l.size()).compare(l, Qt::CaseInsensitive) == 0) {
+            j = i + l.size();
+            break;
+        }
+    if (j < 0)
         return QString();
     qsizetype f = j;
     while (f < ref.size() && (ref[f].isLetter() || ref[f] == QLatin1Char('-')))
         ++f;
     debut = j;
     return ref.mid(j, f - j);
+}
+
+// The word after " de " or " d'".
+QString motApresDe(const QString &ref, qsizetype i, qsizetype &debut)
+{
+    return motApres(ref, i, {u" de ", u" d'", u" d\u2019"}, debut);
 }
 
 // A food named by what it is made of, that the base lacks (no longer name matched): none of the foods
@@ -487,10 +525,17 @@ bool Analyseur::memeFamille(const OccurrenceIngredient &premiere, const Occurren
         return true;
     const EnregIngredient &g = enreg(suivante.enregistrementTrouve);
     const EnregIngredient &e = enreg(premiere.enregistrement);
+    return dansGroupe(e, g);
+}
+
+// Whether the record belongs to the group (or is the group), through its chain of groups. A group's
+// chain starts at the group itself, so that a top-level group has one too.
+bool Analyseur::dansGroupe(const EnregIngredient &e, const EnregIngredient &g) const
+{
     if (!g.ESTGROUPE || e.GROUPE <= 0)
         return false;
     ListeAuto chaine;
-    GroupeLePlusEleve(e.ESTGROUPE ? e.SOUSGROUPE : e.GROUPE, &chaine);
+    GroupeLePlusEleve(e.GROUPE, &chaine);
     for (int c = 0; c < chaine.NbElementsListe(); ++c)
         if (chaine.RenvoieElement(c).toInt() == entier16(g.GROUPE))
             return true;
@@ -513,12 +558,33 @@ void Analyseur::nomsComposes()
         if (!x.garde())
             continue;
         qsizetype debut = 0;
-        const QString mot = motApresDe(ref, x.position - 1 + x.longueur, debut);
-        if (mot.isEmpty())
+        const qsizetype fin = x.position - 1 + x.longueur;
+        const QString mot = motApresDe(ref, fin, debut);
+        // A group without a default food, followed by what makes it one food ("fromage en grains",
+        // "viande d'orignal", "fruit à pain"), names a food of the group the base lacks: neither the
+        // group nor a food named in its complement counts.
+        if (mot.isEmpty()) {
+            const QString complement =
+                x.groupeSansDefaut > 0 ? motApres(ref, fin, {u" à ", u" au ", u" aux ", u" en "}, debut) : QString();
+            if (!complement.isEmpty() && !estQualificatif(complement) && !estForme(complement)) {
+                aOter.push_back(k);
+                if (OccurrenceIngredient *suivante = touteEnPosition(debut))
+                    aOter.push_back(size_t(suivante - o.data()));
+            }
             continue;
+        }
         OccurrenceIngredient *suivante = touteEnPosition(debut);
         if (suivante != nullptr && memeFamille(x, *suivante))
             continue; // "carbonnades de bœuf": the group of the food before names it again
+        if (suivante != nullptr && x.groupeSansDefaut > 0 &&
+            dansGroupe(enreg(suivante->enregistrement), enreg(x.enregistrement))) {
+            aOter.push_back(k); // "viande de bœuf": the food after names a member of the group
+            continue;
+        }
+        if (suivante == nullptr && x.groupeSansDefaut > 0 && !estQualificatif(mot)) {
+            aOter.push_back(k); // "fromage de Herve"
+            continue;
+        }
         if (suivante != nullptr) {
             aOter.push_back(k);
             aOter.push_back(size_t(suivante - o.data()));
@@ -538,13 +604,16 @@ void Analyseur::nomsComposes()
         else if (avant.endsWith(QLatin1String(" d'"), Qt::CaseInsensitive) ||
                  avant.endsWith(QStringLiteral(" d\u2019"), Qt::CaseInsensitive))
             finTete = avant.size() - 3;
+        else if (avant.endsWith(QLatin1Char(' ')))
+            finTete = avant.size() - 1;
         else
             continue;
+        const bool accole = finTete == avant.size() - 1;
         qsizetype debutTete = finTete;
         while (debutTete > 0 && avant[debutTete - 1].isLetter())
             --debutTete;
         const QString tete = avant.mid(debutTete, finTete - debutTete).toString();
-        if (!estTeteDeCompose(tete))
+        if (accole ? !estTeteAccolee(tete) : !estTeteDeCompose(tete))
             continue;
         bool dose = false;
         ListeAuto doses;
