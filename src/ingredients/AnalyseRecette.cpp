@@ -60,8 +60,15 @@ struct IndexNoms {
     const InstantaneIngredients *instantane = nullptr;
     std::vector<std::u16string> aiguilles;
     std::vector<int> idSing, idPlur; // per record (record n at n - 1); -1 = not searched
+    std::vector<int> cibles;         // per name: the food it stands for, -2 for more than one
     std::unordered_map<std::u16string_view, std::vector<int>> parCle;
-    std::vector<std::vector<int>> occurrences; // per name: 0-based positions of its leading blank
+    // Tolerant match of a first word typed with one letter too many, too few or wrong ("ognons",
+    // "farrine", "parmezan"): every first word without accents, and with one letter removed, gives the
+    // first words it comes from.
+    std::unordered_map<std::u16string, std::vector<std::u16string_view>> clesProches;
+    // Per name: 0-based positions of its leading blank, and the length found in the text (that of the
+    // name, or of the word typed otherwise and the rest of the name).
+    std::vector<std::vector<std::pair<int, int>>> occurrences;
     std::vector<int> touches;
 
     void construit(const InstantaneIngredients &inst)
@@ -69,6 +76,7 @@ struct IndexNoms {
         instantane = &inst;
         generation = inst.generation;
         aiguilles.clear();
+        cibles.clear();
         parCle.clear();
         const int n = inst.nombre();
         idSing.assign(size_t(n), -1);
@@ -87,16 +95,143 @@ struct IndexNoms {
         };
         for (int k = 1; k <= n; ++k) {
             const EnregIngredient &e = inst.enregs[size_t(k - 1)];
+            // The food each name stands for, -2 when it stands for more than one.
+            const int cible = e.ESTSYNO ? e.RATTACHE : k;
+            for (const int i : {id(e.NOMSINGRECH), id(e.NOMPLURRECH)}) {
+                if (i < 0)
+                    continue;
+                if (size_t(i) >= cibles.size())
+                    cibles.resize(size_t(i) + 1, -1);
+                cibles[size_t(i)] = cibles[size_t(i)] == -1 || cibles[size_t(i)] == cible ? cible : -2;
+            }
             idSing[size_t(k - 1)] = id(e.NOMSINGRECH);
             idPlur[size_t(k - 1)] = id(e.NOMPLURRECH);
         }
+        clesProches.clear();
         for (int i = 0; i < int(aiguilles.size()); ++i) {
             const std::u16string &a = aiguilles[size_t(i)];
             const size_t fin = a.find(u' ', 1); // always found: the name ends with a blank
-            parCle[std::u16string_view(a).substr(1, fin - 1)].push_back(i);
+            const std::u16string_view cle = std::u16string_view(a).substr(1, fin - 1);
+            std::vector<int> &ids = parCle[cle];
+            if (ids.empty() && cle.size() >= kLongueurTolerante) {
+                const std::u16string plie = sansAccents(cle);
+                clesProches[plie].push_back(cle);
+                for (size_t k = 0; k < plie.size(); ++k)
+                    clesProches[std::u16string(plie).erase(k, 1)].push_back(cle);
+            }
+            ids.push_back(i);
         }
         occurrences.assign(aiguilles.size(), {});
         touches.clear();
+    }
+
+    // Words shorter than this are never matched tolerantly: too many short words are a letter away
+    // from a food.
+    static constexpr size_t kLongueurTolerante = 5;
+
+    // Upper-case letters without their accents.
+    static std::u16string sansAccents(std::u16string_view mot)
+    {
+        std::u16string r(mot);
+        for (char16_t &c : r) {
+            switch (c) {
+            case u'À': case u'Â': case u'Ä': c = u'A'; break;
+            case u'Ç': c = u'C'; break;
+            case u'É': case u'È': case u'Ê': case u'Ë': c = u'E'; break;
+            case u'Î': case u'Ï': c = u'I'; break;
+            case u'Ô': case u'Ö': c = u'O'; break;
+            case u'Ù': case u'Û': case u'Ü': c = u'U'; break;
+            default: break;
+            }
+        }
+        return r;
+    }
+
+    // Whether the word (without accents) is the first word of a name typed with one slip: a doubled
+    // letter written once or a single one twice ("beure", "farrine"), a consonant dropped
+    // ("champignos"), or a letter that sounds the same ("parmezan"). The first and last letters stay,
+    // and no vowel is dropped, which keeps off other words a letter away ("cardons", "beurrer",
+    // "livre", "pulpe").
+    static bool fauteDeFrappe(std::u16string_view mot, std::u16string_view cle)
+    {
+        if (mot.front() != cle.front() || mot.back() != cle.back())
+            return false;
+        // The longer word with one letter more: that letter doubles its neighbour, or (when
+        // consonneAdmise) is a consonant.
+        const auto unDeMoins = [](std::u16string_view court, std::u16string_view long_, bool consonneAdmise) {
+            size_t i = 0;
+            while (i < court.size() && court[i] == long_[i])
+                ++i;
+            if (court.substr(i) != long_.substr(i + 1))
+                return false;
+            const char16_t c = long_[i];
+            if ((i > 0 && long_[i - 1] == c) || (i + 1 < long_.size() && long_[i + 1] == c))
+                return true;
+            return consonneAdmise && std::u16string_view(u"AEIOUY").find(c) == std::u16string_view::npos;
+        };
+        if (mot.size() == cle.size() + 1)
+            return unDeMoins(cle, mot, false);
+        if (mot.size() + 1 == cle.size())
+            return unDeMoins(mot, cle, true);
+        if (mot.size() != cle.size())
+            return false;
+        int differences = 0;
+        for (size_t i = 0; i < mot.size(); ++i) {
+            if (mot[i] == cle[i])
+                continue;
+            const char16_t a = std::min(mot[i], cle[i]), b = std::max(mot[i], cle[i]);
+            if (++differences > 1 || !((a == u'S' && b == u'Z') || (a == u'C' && b == u'K')))
+                return false;
+        }
+        return differences == 1;
+    }
+
+    // The first words of the base a word of the text may be a typing slip of (see fauteDeFrappe). A
+    // word that only differs by its accents is left to the spellings without accents the base holds,
+    // which leave out those that are other French words.
+    std::vector<std::u16string_view> clesProchesDe(std::u16string_view mot) const
+    {
+        std::vector<std::u16string_view> cles;
+        if (mot.size() < kLongueurTolerante)
+            return cles;
+        for (char16_t c : mot)
+            if (!QChar(c).isLetter())
+                return cles;
+        const std::u16string plie = sansAccents(mot);
+        const auto essaie = [&](const std::u16string &forme) {
+            const auto it = clesProches.find(forme);
+            if (it == clesProches.end())
+                return;
+            for (std::u16string_view cle : it->second)
+                if (std::find(cles.begin(), cles.end(), cle) == cles.end() && fauteDeFrappe(plie, sansAccents(cle)))
+                    cles.push_back(cle);
+        };
+        essaie(plie);
+        for (size_t k = 0; k < plie.size(); ++k)
+            essaie(std::u16string(plie).erase(k, 1));
+        return cles;
+    }
+
+    // Whether a typing slip may stand at the blank at index b of the text: after a number, after "de"
+    // or "d'", or at the start of a line or of a segment (two blanks: punctuation or a line break).
+    static bool lieuTolerant(const char16_t *u, qsizetype b)
+    {
+        if (b == 0 || u[b - 1] == u' ')
+            return true;
+        qsizetype d = b;
+        while (d > 0 && u[d - 1] != u' ')
+            --d;
+        const std::u16string_view mot(u + d, size_t(b - d));
+        if (mot == u"DE" || mot == u"D")
+            return true;
+        return std::any_of(mot.begin(), mot.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    }
+
+    void ajoute(int id, qsizetype b, qsizetype longueur)
+    {
+        if (occurrences[size_t(id)].empty())
+            touches.push_back(id);
+        occurrences[size_t(id)].emplace_back(int(b), int(longueur));
     }
 
     // Every occurrence of every name in the upper-cased prepared text. A name begins and ends at a blank
@@ -116,18 +251,40 @@ struct IndexNoms {
             qsizetype e = b + 1;
             while (e < n && u[e] != u' ')
                 ++e;
-            const auto it = parCle.find(std::u16string_view(u + b + 1, size_t(e - b - 1)));
+            const std::u16string_view mot(u + b + 1, size_t(e - b - 1));
+            auto it = parCle.find(mot);
             if (it != parCle.end()) {
                 for (int id : it->second) {
                     const std::u16string &a = aiguilles[size_t(id)];
                     if (b + qsizetype(a.size()) <= n &&
                         std::memcmp(u + b, a.data(), a.size() * sizeof(char16_t)) == 0 && v[b] != u'-' &&
-                        v[b + qsizetype(a.size()) - 1] != u'-') {
-                        if (occurrences[size_t(id)].empty())
-                            touches.push_back(id);
-                        occurrences[size_t(id)].push_back(int(b));
+                        v[b + qsizetype(a.size()) - 1] != u'-')
+                        ajoute(id, b, qsizetype(a.size()));
+                }
+            } else if (v[b] != u'-' && (e == n || v[e] != u'-') && lieuTolerant(u, b)) {
+                // The longest names whose first word the word may be a slip of, and whose rest follows
+                // the word as the base writes it; counted only when they all name one food.
+                std::vector<int> ids;
+                size_t plusLong = 0;
+                for (std::u16string_view cle : clesProchesDe(mot)) {
+                    for (int id : parCle.at(cle)) {
+                        const std::u16string_view reste = std::u16string_view(aiguilles[size_t(id)]).substr(cle.size() + 1);
+                        if (e + qsizetype(reste.size()) > n ||
+                            std::memcmp(u + e, reste.data(), reste.size() * sizeof(char16_t)) != 0 ||
+                            v[e + qsizetype(reste.size()) - 1] == u'-' || reste.size() < plusLong)
+                            continue;
+                        if (reste.size() > plusLong)
+                            ids.clear();
+                        plusLong = reste.size();
+                        ids.push_back(id);
                     }
                 }
+                const bool unSeul = !ids.empty() && std::all_of(ids.begin(), ids.end(), [&](int id) {
+                    return cibles[size_t(id)] >= 0 && cibles[size_t(id)] == cibles[size_t(ids.front())];
+                });
+                if (unSeul)
+                    for (int id : ids)
+                        ajoute(id, b, e - b + qsizetype(plusLong));
             }
             b = e - 1;
         }
@@ -135,15 +292,17 @@ struct IndexNoms {
 
     // InStr of the name in the prepared text from position t on, plus 1 (the position of the name in
     // Mid(prepared, t)); 0 when absent.
-    int cherche(int id, int t) const
+    // longueur receives the length of the name in the text.
+    int cherche(int id, int t, int &longueur) const
     {
         if (id < 0)
             return 0;
-        const std::vector<int> &o = occurrences[size_t(id)];
-        const auto it = std::lower_bound(o.begin(), o.end(), t - 1);
+        const std::vector<std::pair<int, int>> &o = occurrences[size_t(id)];
+        const auto it = std::lower_bound(o.begin(), o.end(), std::pair<int, int>(t - 1, 0));
         if (it == o.end())
             return 0;
-        return *it + 3 - t;
+        longueur = it->second - 2;
+        return it->first + 3 - t;
     }
 };
 
@@ -360,12 +519,12 @@ void Analyseur::chercheIngredients(int premier, int dernier)
             continue;
         const int idS = index_.idSing[size_t(n - 1)];
         const int idP = index_.idPlur[size_t(n - 1)];
-        const int longS = int(e.NOMSINGRECH.size()), longP = int(e.NOMPLURRECH.size());
+        int longS = 0, longP = 0;
         int t = 1;
         int ps = 1, pp = 1;
         while (ps + pp >= 1 && int(occ.size()) < kOccurrencesMax) {
-            ps = index_.cherche(idS, t);
-            pp = index_.cherche(idP, t);
+            ps = index_.cherche(idS, t, longS);
+            pp = index_.cherche(idP, t, longP);
             int trouve, longueur;
             if (ps > 0 && pp > 0) {
                 if (ps == pp) {
