@@ -757,6 +757,12 @@ void Analyseur::nomsComposes()
         if (!x.garde())
             continue;
         const QStringView avant = QStringView(ref).left(x.position - 1);
+        // A food named after "en" gives the shape of what comes before it ("en rosettes", "en
+        // julienne"), not an ingredient.
+        if (avant.endsWith(QLatin1String(" en ")) && avant.size() > 4 && avant[avant.size() - 5].isLetter()) {
+            aOter.push_back(k);
+            continue;
+        }
         qsizetype finTete;
         if (avant.endsWith(QLatin1String(" de "), Qt::CaseInsensitive))
             finTete = avant.size() - 4;
