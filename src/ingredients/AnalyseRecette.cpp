@@ -881,7 +881,8 @@ QChar Analyseur::quantiteApresSeparateur(const OccurrenceIngredient &o, int s, i
     while (j < finLigne && ref[j] == QLatin1Char(' '))
         ++j;
     if (j >= finLigne || !(ref[j].isDigit() || ref[j].unicode() == 0xBD || ref[j].unicode() == 0xBC ||
-                           ref[j].unicode() == 0xBE || (ref[j].unicode() >= 0x2153 && ref[j].unicode() <= 0x215E)))
+                           ref[j].unicode() == 0xBE || (ref[j].unicode() >= 0x2153 && ref[j].unicode() <= 0x215E) ||
+                           CommenceParNombreEnMots(ref.mid(j, finLigne - j))))
         return QChar();
     for (qsizetype k = j; k < finLigne; ++k)
         if (ref[k] == QLatin1Char(',') || ref[k] == QLatin1Char(':') || ref[k] == QLatin1Char(';'))

@@ -796,3 +796,17 @@ TEST(QualiteAnalyse, RegionalNamesAndPartsOfFoods) {
         {"1 sachet de pousses d'épinards", "Pousse d'épinard = 1 sachet"},
     });
 }
+
+// A quantity written in words after the name and a colon or a comma, Belgian and Swiss tens and
+// hyphenated fractions included.
+TEST(QualiteAnalyse, NumbersInWordsAfterTheName) {
+    verifieLignes({
+        {"Lait : septante-cinq centilitres", "Lait = 75 cl"},
+        {"Lait, nonante centilitres", "Lait = 90 cl"},
+        {"Farine : deux cents grammes", "Farine de blé = 200 g"},
+        {"Beurre : vingt-cinq grammes", "Beurre = 25 g"},
+        {"Trois-quarts de tasse de sucre", "Sucre en poudre = 0.75 tasse"},
+        {"deux-tiers de tasse de lait", "Lait = 0.667 tasse"},
+        {"septante grammes de beurre", "Beurre = 70 g"},
+    });
+}
