@@ -62,10 +62,18 @@ struct IndexNoms {
     std::vector<int> idSing, idPlur; // per record (record n at n - 1); -1 = not searched
     std::vector<int> cibles;         // per name: the food it stands for, -2 for more than one
     std::unordered_map<std::u16string_view, std::vector<int>> parCle;
-    // Tolerant match of a first word typed with one letter too many, too few or wrong ("ognons",
-    // "farrine", "parmezan"): every first word without accents, and with one letter removed, gives the
-    // first words it comes from.
-    std::unordered_map<std::u16string, std::vector<std::u16string_view>> clesProches;
+    // Tolerant match of a first word typed with one slip ("farrine", "parmezan"): the first words
+    // without their accents, by first letter, last letter and length (a slip keeps the first two).
+    struct ClePliee {
+        std::u16string pliee;
+        std::u16string_view cle;
+    };
+    std::vector<ClePliee> clesPliees;
+    std::unordered_map<quint64, std::vector<int>> clesParForme;
+    static quint64 forme(char16_t premiere, char16_t derniere, size_t longueur)
+    {
+        return (quint64(premiere) << 48) | (quint64(derniere) << 32) | quint64(longueur);
+    }
     // Per name: 0-based positions of its leading blank, and the length found in the text (that of the
     // name, or of the word typed otherwise and the rest of the name).
     std::vector<std::vector<std::pair<int, int>>> occurrences;
@@ -107,17 +115,17 @@ struct IndexNoms {
             idSing[size_t(k - 1)] = id(e.NOMSINGRECH);
             idPlur[size_t(k - 1)] = id(e.NOMPLURRECH);
         }
-        clesProches.clear();
+        clesPliees.clear();
+        clesParForme.clear();
         for (int i = 0; i < int(aiguilles.size()); ++i) {
             const std::u16string &a = aiguilles[size_t(i)];
             const size_t fin = a.find(u' ', 1); // always found: the name ends with a blank
             const std::u16string_view cle = std::u16string_view(a).substr(1, fin - 1);
             std::vector<int> &ids = parCle[cle];
             if (ids.empty() && cle.size() >= kLongueurTolerante) {
-                const std::u16string plie = sansAccents(cle);
-                clesProches[plie].push_back(cle);
-                for (size_t k = 0; k < plie.size(); ++k)
-                    clesProches[std::u16string(plie).erase(k, 1)].push_back(cle);
+                std::u16string pliee = sansAccents(cle);
+                clesParForme[forme(pliee.front(), pliee.back(), pliee.size())].push_back(int(clesPliees.size()));
+                clesPliees.push_back({std::move(pliee), cle});
             }
             ids.push_back(i);
         }
@@ -198,17 +206,16 @@ struct IndexNoms {
             if (!QChar(c).isLetter())
                 return cles;
         const std::u16string plie = sansAccents(mot);
-        const auto essaie = [&](const std::u16string &forme) {
-            const auto it = clesProches.find(forme);
-            if (it == clesProches.end())
-                return;
-            for (std::u16string_view cle : it->second)
-                if (std::find(cles.begin(), cles.end(), cle) == cles.end() && fauteDeFrappe(plie, sansAccents(cle)))
-                    cles.push_back(cle);
-        };
-        essaie(plie);
-        for (size_t k = 0; k < plie.size(); ++k)
-            essaie(std::u16string(plie).erase(k, 1));
+        for (size_t longueur = plie.size() - 1; longueur <= plie.size() + 1; ++longueur) {
+            const auto it = clesParForme.find(forme(plie.front(), plie.back(), longueur));
+            if (it == clesParForme.end())
+                continue;
+            for (int k : it->second) {
+                const ClePliee &c = clesPliees[size_t(k)];
+                if (c.pliee != plie && fauteDeFrappe(plie, c.pliee))
+                    cles.push_back(c.cle);
+            }
+        }
         return cles;
     }
 
