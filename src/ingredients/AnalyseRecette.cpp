@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,12 +65,16 @@ struct IndexNoms {
     std::unordered_map<std::u16string_view, std::vector<int>> parCle;
     // Tolerant match of a first word typed with one slip ("farrine", "parmezan"): the first words
     // without their accents, by first letter, last letter and length (a slip keeps the first two).
+    // Each entry: (form, start of the folded word in plis, the first word as the base writes it),
+    // sorted by form; built once with the index, without an allocation per word.
     struct ClePliee {
-        std::u16string pliee;
+        quint64 forme;
+        size_t debut;
         std::u16string_view cle;
+        bool operator<(const ClePliee &a) const { return forme < a.forme; }
     };
     std::vector<ClePliee> clesPliees;
-    std::unordered_map<quint64, std::vector<int>> clesParForme;
+    std::u16string plis;
     static quint64 forme(char16_t premiere, char16_t derniere, size_t longueur)
     {
         return (quint64(premiere) << 48) | (quint64(derniere) << 32) | quint64(longueur);
@@ -116,19 +121,21 @@ struct IndexNoms {
             idPlur[size_t(k - 1)] = id(e.NOMPLURRECH);
         }
         clesPliees.clear();
-        clesParForme.clear();
+        plis.clear();
         for (int i = 0; i < int(aiguilles.size()); ++i) {
             const std::u16string &a = aiguilles[size_t(i)];
             const size_t fin = a.find(u' ', 1); // always found: the name ends with a blank
             const std::u16string_view cle = std::u16string_view(a).substr(1, fin - 1);
             std::vector<int> &ids = parCle[cle];
             if (ids.empty() && cle.size() >= kLongueurTolerante) {
-                std::u16string pliee = sansAccents(cle);
-                clesParForme[forme(pliee.front(), pliee.back(), pliee.size())].push_back(int(clesPliees.size()));
-                clesPliees.push_back({std::move(pliee), cle});
+                const size_t debut = plis.size();
+                plis.append(cle);
+                plieAccents(plis.data() + debut, cle.size());
+                clesPliees.push_back({forme(plis[debut], plis.back(), cle.size()), debut, cle});
             }
             ids.push_back(i);
         }
+        std::sort(clesPliees.begin(), clesPliees.end());
         occurrences.assign(aiguilles.size(), {});
         touches.clear();
     }
@@ -141,7 +148,12 @@ struct IndexNoms {
     static std::u16string sansAccents(std::u16string_view mot)
     {
         std::u16string r(mot);
-        for (char16_t &c : r) {
+        plieAccents(r.data(), r.size());
+        return r;
+    }
+    static void plieAccents(char16_t *debut, size_t n)
+    {
+        for (char16_t &c : std::span<char16_t>(debut, n)) {
             switch (c) {
             case u'À': case u'Â': case u'Ä': c = u'A'; break;
             case u'Ç': c = u'C'; break;
@@ -152,7 +164,6 @@ struct IndexNoms {
             default: break;
             }
         }
-        return r;
     }
 
     // Whether the word (without accents) is the first word of a name typed with one slip: a doubled
@@ -207,13 +218,12 @@ struct IndexNoms {
                 return cles;
         const std::u16string plie = sansAccents(mot);
         for (size_t longueur = plie.size() - 1; longueur <= plie.size() + 1; ++longueur) {
-            const auto it = clesParForme.find(forme(plie.front(), plie.back(), longueur));
-            if (it == clesParForme.end())
-                continue;
-            for (int k : it->second) {
-                const ClePliee &c = clesPliees[size_t(k)];
-                if (c.pliee != plie && fauteDeFrappe(plie, c.pliee))
-                    cles.push_back(c.cle);
+            const auto [de, a] =
+                std::equal_range(clesPliees.begin(), clesPliees.end(), ClePliee{forme(plie.front(), plie.back(), longueur), 0, {}});
+            for (auto it = de; it != a; ++it) {
+                const std::u16string_view pliee(plis.data() + it->debut, it->cle.size());
+                if (pliee != plie && fauteDeFrappe(plie, pliee))
+                    cles.push_back(it->cle);
             }
         }
         return cles;
