@@ -531,6 +531,15 @@ void FusionneQuantites(QString &phrase, MarquesQuantite &marques)
     journal(QStringLiteral("   Structure après fusion QTE : ") + phrase);
 }
 
+bool CommenceParNombreEnMots(const QString &texte)
+{
+    const QStringList parties = texte.section(QLatin1Char(' '), 0, 0).split(QLatin1Char('-'));
+    return std::all_of(parties.begin(), parties.end(), [](const QString &m) { return valeurMotNombre(m) > 0; }) ||
+           (parties.size() == 2 && valeurMotNombre(parties[0]) > 0 &&
+            (parties[1].compare(QLatin1String("quarts"), Qt::CaseInsensitive) == 0 ||
+             parties[1].compare(QLatin1String("tiers"), Qt::CaseInsensitive) == 0));
+}
+
 bool CalculeQuantite(const QString &phraseDonnee, int numIngredient, double &quantiteSortie, QString &uniteSortie,
                      QString &nomDoseSortie, double &quantite2Sortie, QString &unite2Sortie, double &tauxPerte,
                      double &calories, double &lipides, double &proteines, double &glucides)

@@ -10,6 +10,8 @@
 // when no phrase structure matched, or when the calculation could not be evaluated (a division by zero,
 // a result that is not a finite number, an operand that is not a number): then no output is touched.
 // tauxPerte and the four dietetic values are replaced by those of a dose that carries its own values.
+// Whether the text begins with a number written in words ("septante-cinq centilitres", "Trois-quarts").
+bool CommenceParNombreEnMots(const QString &texte);
 bool CalculeQuantite(const QString &phrase, int numIngredient, double &quantite, QString &unite, QString &nomDose,
                      double &quantite2, QString &unite2, double &tauxPerte, double &calories, double &lipides,
                      double &proteines, double &glucides);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,8 +61,27 @@ struct IndexNoms {
     const InstantaneIngredients *instantane = nullptr;
     std::vector<std::u16string> aiguilles;
     std::vector<int> idSing, idPlur; // per record (record n at n - 1); -1 = not searched
+    std::vector<int> cibles;         // per name: the food it stands for, -2 for more than one
     std::unordered_map<std::u16string_view, std::vector<int>> parCle;
-    std::vector<std::vector<int>> occurrences; // per name: 0-based positions of its leading blank
+    // Tolerant match of a first word typed with one slip ("farrine", "parmezan"): the first words
+    // without their accents, by first letter, last letter and length (a slip keeps the first two).
+    // Each entry: (form, start of the folded word in plis, the first word as the base writes it),
+    // sorted by form; built once with the index, without an allocation per word.
+    struct ClePliee {
+        quint64 forme;
+        size_t debut;
+        std::u16string_view cle;
+        bool operator<(const ClePliee &a) const { return forme < a.forme; }
+    };
+    std::vector<ClePliee> clesPliees;
+    std::u16string plis;
+    static quint64 forme(char16_t premiere, char16_t derniere, size_t longueur)
+    {
+        return (quint64(premiere) << 48) | (quint64(derniere) << 32) | quint64(longueur);
+    }
+    // Per name: 0-based positions of its leading blank, and the length found in the text (that of the
+    // name, or of the word typed otherwise and the rest of the name).
+    std::vector<std::vector<std::pair<int, int>>> occurrences;
     std::vector<int> touches;
 
     void construit(const InstantaneIngredients &inst)
@@ -69,6 +89,7 @@ struct IndexNoms {
         instantane = &inst;
         generation = inst.generation;
         aiguilles.clear();
+        cibles.clear();
         parCle.clear();
         const int n = inst.nombre();
         idSing.assign(size_t(n), -1);
@@ -87,16 +108,147 @@ struct IndexNoms {
         };
         for (int k = 1; k <= n; ++k) {
             const EnregIngredient &e = inst.enregs[size_t(k - 1)];
+            // The food each name stands for, -2 when it stands for more than one.
+            const int cible = e.ESTSYNO ? e.RATTACHE : k;
+            for (const int i : {id(e.NOMSINGRECH), id(e.NOMPLURRECH)}) {
+                if (i < 0)
+                    continue;
+                if (size_t(i) >= cibles.size())
+                    cibles.resize(size_t(i) + 1, -1);
+                cibles[size_t(i)] = cibles[size_t(i)] == -1 || cibles[size_t(i)] == cible ? cible : -2;
+            }
             idSing[size_t(k - 1)] = id(e.NOMSINGRECH);
             idPlur[size_t(k - 1)] = id(e.NOMPLURRECH);
         }
+        clesPliees.clear();
+        plis.clear();
         for (int i = 0; i < int(aiguilles.size()); ++i) {
             const std::u16string &a = aiguilles[size_t(i)];
             const size_t fin = a.find(u' ', 1); // always found: the name ends with a blank
-            parCle[std::u16string_view(a).substr(1, fin - 1)].push_back(i);
+            const std::u16string_view cle = std::u16string_view(a).substr(1, fin - 1);
+            std::vector<int> &ids = parCle[cle];
+            if (ids.empty() && cle.size() >= kLongueurTolerante) {
+                const size_t debut = plis.size();
+                plis.append(cle);
+                plieAccents(plis.data() + debut, cle.size());
+                clesPliees.push_back({forme(plis[debut], plis.back(), cle.size()), debut, cle});
+            }
+            ids.push_back(i);
         }
+        std::sort(clesPliees.begin(), clesPliees.end());
         occurrences.assign(aiguilles.size(), {});
         touches.clear();
+    }
+
+    // Words shorter than this are never matched tolerantly: too many short words are a letter away
+    // from a food.
+    static constexpr size_t kLongueurTolerante = 5;
+
+    // Upper-case letters without their accents.
+    static std::u16string sansAccents(std::u16string_view mot)
+    {
+        std::u16string r(mot);
+        plieAccents(r.data(), r.size());
+        return r;
+    }
+    static void plieAccents(char16_t *debut, size_t n)
+    {
+        for (char16_t &c : std::span<char16_t>(debut, n)) {
+            switch (c) {
+            case u'À': case u'Â': case u'Ä': c = u'A'; break;
+            case u'Ç': c = u'C'; break;
+            case u'É': case u'È': case u'Ê': case u'Ë': c = u'E'; break;
+            case u'Î': case u'Ï': c = u'I'; break;
+            case u'Ô': case u'Ö': c = u'O'; break;
+            case u'Ù': case u'Û': case u'Ü': c = u'U'; break;
+            default: break;
+            }
+        }
+    }
+
+    // Whether the word (without accents) is the first word of a name typed with one slip: a doubled
+    // letter written once or a single one twice ("beure", "farrine"), a consonant dropped
+    // ("champignos"), or a letter that sounds the same ("parmezan"). The first and last letters stay,
+    // and no vowel is dropped, which keeps off other words a letter away ("cardons", "beurrer",
+    // "livre", "pulpe").
+    static bool fauteDeFrappe(std::u16string_view mot, std::u16string_view cle)
+    {
+        if (mot.front() != cle.front() || mot.back() != cle.back())
+            return false;
+        // The longer word with one letter more: that letter doubles its neighbour, or (when
+        // consonneAdmise) is a consonant.
+        const auto unDeMoins = [](std::u16string_view court, std::u16string_view long_, bool consonneAdmise) {
+            size_t i = 0;
+            while (i < court.size() && court[i] == long_[i])
+                ++i;
+            if (court.substr(i) != long_.substr(i + 1))
+                return false;
+            const char16_t c = long_[i];
+            if ((i > 0 && long_[i - 1] == c) || (i + 1 < long_.size() && long_[i + 1] == c))
+                return true;
+            return consonneAdmise && std::u16string_view(u"AEIOUY").find(c) == std::u16string_view::npos;
+        };
+        if (mot.size() == cle.size() + 1)
+            return unDeMoins(cle, mot, false);
+        if (mot.size() + 1 == cle.size())
+            return unDeMoins(mot, cle, true);
+        if (mot.size() != cle.size())
+            return false;
+        int differences = 0;
+        for (size_t i = 0; i < mot.size(); ++i) {
+            if (mot[i] == cle[i])
+                continue;
+            const char16_t a = std::min(mot[i], cle[i]), b = std::max(mot[i], cle[i]);
+            if (++differences > 1 || !((a == u'S' && b == u'Z') || (a == u'C' && b == u'K')))
+                return false;
+        }
+        return differences == 1;
+    }
+
+    // The first words of the base a word of the text may be a typing slip of (see fauteDeFrappe). A
+    // word that only differs by its accents is left to the spellings without accents the base holds,
+    // which leave out those that are other French words.
+    std::vector<std::u16string_view> clesProchesDe(std::u16string_view mot) const
+    {
+        std::vector<std::u16string_view> cles;
+        if (mot.size() < kLongueurTolerante)
+            return cles;
+        for (char16_t c : mot)
+            if (!QChar(c).isLetter())
+                return cles;
+        const std::u16string plie = sansAccents(mot);
+        for (size_t longueur = plie.size() - 1; longueur <= plie.size() + 1; ++longueur) {
+            const auto [de, a] =
+                std::equal_range(clesPliees.begin(), clesPliees.end(), ClePliee{forme(plie.front(), plie.back(), longueur), 0, {}});
+            for (auto it = de; it != a; ++it) {
+                const std::u16string_view pliee(plis.data() + it->debut, it->cle.size());
+                if (pliee != plie && fauteDeFrappe(plie, pliee))
+                    cles.push_back(it->cle);
+            }
+        }
+        return cles;
+    }
+
+    // Whether a typing slip may stand at the blank at index b of the text: after a number, after "de"
+    // or "d'", or at the start of a line or of a segment (two blanks: punctuation or a line break).
+    static bool lieuTolerant(const char16_t *u, qsizetype b)
+    {
+        if (b == 0 || u[b - 1] == u' ')
+            return true;
+        qsizetype d = b;
+        while (d > 0 && u[d - 1] != u' ')
+            --d;
+        const std::u16string_view mot(u + d, size_t(b - d));
+        if (mot == u"DE" || mot == u"D")
+            return true;
+        return std::any_of(mot.begin(), mot.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    }
+
+    void ajoute(int id, qsizetype b, qsizetype longueur)
+    {
+        if (occurrences[size_t(id)].empty())
+            touches.push_back(id);
+        occurrences[size_t(id)].emplace_back(int(b), int(longueur));
     }
 
     // Every occurrence of every name in the upper-cased prepared text. A name begins and ends at a blank
@@ -116,18 +268,40 @@ struct IndexNoms {
             qsizetype e = b + 1;
             while (e < n && u[e] != u' ')
                 ++e;
-            const auto it = parCle.find(std::u16string_view(u + b + 1, size_t(e - b - 1)));
+            const std::u16string_view mot(u + b + 1, size_t(e - b - 1));
+            auto it = parCle.find(mot);
             if (it != parCle.end()) {
                 for (int id : it->second) {
                     const std::u16string &a = aiguilles[size_t(id)];
                     if (b + qsizetype(a.size()) <= n &&
                         std::memcmp(u + b, a.data(), a.size() * sizeof(char16_t)) == 0 && v[b] != u'-' &&
-                        v[b + qsizetype(a.size()) - 1] != u'-') {
-                        if (occurrences[size_t(id)].empty())
-                            touches.push_back(id);
-                        occurrences[size_t(id)].push_back(int(b));
+                        v[b + qsizetype(a.size()) - 1] != u'-')
+                        ajoute(id, b, qsizetype(a.size()));
+                }
+            } else if (v[b] != u'-' && (e == n || v[e] != u'-') && lieuTolerant(u, b)) {
+                // The longest names whose first word the word may be a slip of, and whose rest follows
+                // the word as the base writes it; counted only when they all name one food.
+                std::vector<int> ids;
+                size_t plusLong = 0;
+                for (std::u16string_view cle : clesProchesDe(mot)) {
+                    for (int id : parCle.at(cle)) {
+                        const std::u16string_view reste = std::u16string_view(aiguilles[size_t(id)]).substr(cle.size() + 1);
+                        if (e + qsizetype(reste.size()) > n ||
+                            std::memcmp(u + e, reste.data(), reste.size() * sizeof(char16_t)) != 0 ||
+                            v[e + qsizetype(reste.size()) - 1] == u'-' || reste.size() < plusLong)
+                            continue;
+                        if (reste.size() > plusLong)
+                            ids.clear();
+                        plusLong = reste.size();
+                        ids.push_back(id);
                     }
                 }
+                const bool unSeul = !ids.empty() && std::all_of(ids.begin(), ids.end(), [&](int id) {
+                    return cibles[size_t(id)] >= 0 && cibles[size_t(id)] == cibles[size_t(ids.front())];
+                });
+                if (unSeul)
+                    for (int id : ids)
+                        ajoute(id, b, e - b + qsizetype(plusLong));
             }
             b = e - 1;
         }
@@ -135,15 +309,17 @@ struct IndexNoms {
 
     // InStr of the name in the prepared text from position t on, plus 1 (the position of the name in
     // Mid(prepared, t)); 0 when absent.
-    int cherche(int id, int t) const
+    // longueur receives the length of the name in the text.
+    int cherche(int id, int t, int &longueur) const
     {
         if (id < 0)
             return 0;
-        const std::vector<int> &o = occurrences[size_t(id)];
-        const auto it = std::lower_bound(o.begin(), o.end(), t - 1);
+        const std::vector<std::pair<int, int>> &o = occurrences[size_t(id)];
+        const auto it = std::lower_bound(o.begin(), o.end(), std::pair<int, int>(t - 1, 0));
         if (it == o.end())
             return 0;
-        return *it + 3 - t;
+        longueur = it->second - 2;
+        return it->first + 3 - t;
     }
 };
 
@@ -290,6 +466,7 @@ private:
     void eliminations();
     void nomsComposes();
     bool memeFamille(const OccurrenceIngredient &premiere, const OccurrenceIngredient &suivante) const;
+    bool dansGroupe(const EnregIngredient &e, const EnregIngredient &g) const;
     void quantites();
     QChar quantiteApresSeparateur(const OccurrenceIngredient &o, int s, int fin, int finLigne) const;
     void listeIngredientsTrouves();
@@ -359,12 +536,12 @@ void Analyseur::chercheIngredients(int premier, int dernier)
             continue;
         const int idS = index_.idSing[size_t(n - 1)];
         const int idP = index_.idPlur[size_t(n - 1)];
-        const int longS = int(e.NOMSINGRECH.size()), longP = int(e.NOMPLURRECH.size());
+        int longS = 0, longP = 0;
         int t = 1;
         int ps = 1, pp = 1;
         while (ps + pp >= 1 && int(occ.size()) < kOccurrencesMax) {
-            ps = index_.cherche(idS, t);
-            pp = index_.cherche(idP, t);
+            ps = index_.cherche(idS, t, longS);
+            pp = index_.cherche(idP, t, longP);
             int trouve, longueur;
             if (ps > 0 && pp > 0) {
                 if (ps == pp) {
@@ -433,11 +610,42 @@ bool estTeteDeCompose(const QString &mot)
         for (const char *m : {"crème", "crèmes", "pâte", "pâtes", "lait", "laits", "beurre", "beurres", "huile",
                               "huiles", "farine", "farines", "sirop", "sirops", "jus", "sucre", "sucres", "confiture",
                               "confitures", "gelée", "gelées", "fécule", "fécules", "flocon", "flocons", "sauce",
-                              "sauces", "noix", "liqueur", "liqueurs", "galette", "galettes", "eau", "eaux"})
+                              "sauces", "noix", "liqueur", "liqueurs", "galette", "galettes", "eau", "eaux",
+                              "chapelure", "chapelures",
+                              // Parts of a plant: the part, not the food ("feuilles de patate douce").
+                              "feuille", "feuilles", "fane", "fanes", "fleur", "fleurs", "tige", "tiges",
+                              "pousse", "pousses"})
             t.insert(QString::fromUtf8(m));
         return t;
     }();
     return tetes.contains(Minuscules(mot));
+}
+
+// Words that make another food of the food named right after them, without "de" ("sauce huître",
+// "sirop érable"): the head is never an adjective of the food.
+bool estTeteAccolee(const QString &mot)
+{
+    static const QSet<QString> tetes = [] {
+        QSet<QString> t;
+        for (const char *m : {"sauce", "sauces", "sirop", "sirops", "liqueur", "liqueurs"})
+            t.insert(QString::fromUtf8(m));
+        return t;
+    }();
+    return tetes.contains(Minuscules(mot));
+}
+
+// Words after "en" that give a food's cut or packing, not another food ("fromage en tranches").
+bool estForme(const QString &mot)
+{
+    static const QSet<QString> mots = [] {
+        QSet<QString> m;
+        for (const char *f : {"tranche", "tranches", "morceau", "morceaux", "cube", "cubes", "dés", "lamelles",
+                              "copeaux", "poudre", "boîte", "boîtes", "conserve", "bocal", "sachet", "rondelles",
+                              "bâtonnets", "lanières", "quartiers", "bloc", "vrac", "portions", "filets", "petits"})
+            m.insert(QString::fromUtf8(f));
+        return m;
+    }();
+    return mots.contains(Minuscules(mot));
 }
 
 // Words after "de" that say where a food comes from or what it is for, not what it is made of
@@ -456,23 +664,29 @@ bool estQualificatif(const QString &mot)
     return mots.contains(Minuscules(mot));
 }
 
-// The word after " de " or " d'" at the 0-based index of the reference text, and its index; "" when
-// the text there does not go on that way.
-QString motApresDe(const QString &ref, qsizetype i, qsizetype &debut)
+// The word after one of the linking words (each with its blanks, " de ", " d'") at the 0-based index of
+// the reference text, and its index; "" when the text there does not go on that way.
+QString motApres(const QString &ref, qsizetype i, std::initializer_list<QStringView> liaisons, qsizetype &debut)
 {
-    qsizetype j;
-    if (ref.mid(i, 4).compare(QLatin1String(" de "), Qt::CaseInsensitive) == 0)
-        j = i + 4;
-    else if (ref.mid(i, 3).compare(QLatin1String(" d'"), Qt::CaseInsensitive) == 0 ||
-             ref.mid(i, 3).compare(QStringLiteral(" d\u2019"), Qt::CaseInsensitive) == 0)
-        j = i + 3;
-    else
+    qsizetype j = -1;
+    for (QStringView l : liaisons)
+        if (QStringView(ref).mid(i, l.size()).compare(l, Qt::CaseInsensitive) == 0) {
+            j = i + l.size();
+            break;
+        }
+    if (j < 0)
         return QString();
     qsizetype f = j;
     while (f < ref.size() && (ref[f].isLetter() || ref[f] == QLatin1Char('-')))
         ++f;
     debut = j;
     return ref.mid(j, f - j);
+}
+
+// The word after " de " or " d'".
+QString motApresDe(const QString &ref, qsizetype i, qsizetype &debut)
+{
+    return motApres(ref, i, {u" de ", u" d'", u" d\u2019"}, debut);
 }
 
 // A food named by what it is made of, that the base lacks (no longer name matched): none of the foods
@@ -487,10 +701,17 @@ bool Analyseur::memeFamille(const OccurrenceIngredient &premiere, const Occurren
         return true;
     const EnregIngredient &g = enreg(suivante.enregistrementTrouve);
     const EnregIngredient &e = enreg(premiere.enregistrement);
+    return dansGroupe(e, g);
+}
+
+// Whether the record belongs to the group (or is the group), through its chain of groups. A group's
+// chain starts at the group itself, so that a top-level group has one too.
+bool Analyseur::dansGroupe(const EnregIngredient &e, const EnregIngredient &g) const
+{
     if (!g.ESTGROUPE || e.GROUPE <= 0)
         return false;
     ListeAuto chaine;
-    GroupeLePlusEleve(e.ESTGROUPE ? e.SOUSGROUPE : e.GROUPE, &chaine);
+    GroupeLePlusEleve(e.GROUPE, &chaine);
     for (int c = 0; c < chaine.NbElementsListe(); ++c)
         if (chaine.RenvoieElement(c).toInt() == entier16(g.GROUPE))
             return true;
@@ -513,12 +734,33 @@ void Analyseur::nomsComposes()
         if (!x.garde())
             continue;
         qsizetype debut = 0;
-        const QString mot = motApresDe(ref, x.position - 1 + x.longueur, debut);
-        if (mot.isEmpty())
+        const qsizetype fin = x.position - 1 + x.longueur;
+        const QString mot = motApresDe(ref, fin, debut);
+        // A group without a default food, followed by what makes it one food ("fromage en grains",
+        // "viande d'orignal", "fruit à pain"), names a food of the group the base lacks: neither the
+        // group nor a food named in its complement counts.
+        if (mot.isEmpty()) {
+            const QString complement =
+                x.groupeSansDefaut > 0 ? motApres(ref, fin, {u" à ", u" au ", u" aux ", u" en "}, debut) : QString();
+            if (!complement.isEmpty() && !estQualificatif(complement) && !estForme(complement)) {
+                aOter.push_back(k);
+                if (OccurrenceIngredient *suivante = touteEnPosition(debut))
+                    aOter.push_back(size_t(suivante - o.data()));
+            }
             continue;
+        }
         OccurrenceIngredient *suivante = touteEnPosition(debut);
         if (suivante != nullptr && memeFamille(x, *suivante))
             continue; // "carbonnades de bœuf": the group of the food before names it again
+        if (suivante != nullptr && x.groupeSansDefaut > 0 &&
+            dansGroupe(enreg(suivante->enregistrement), enreg(x.enregistrement))) {
+            aOter.push_back(k); // "viande de bœuf": the food after names a member of the group
+            continue;
+        }
+        if (suivante == nullptr && x.groupeSansDefaut > 0 && !estQualificatif(mot)) {
+            aOter.push_back(k); // "fromage de Herve"
+            continue;
+        }
         if (suivante != nullptr) {
             aOter.push_back(k);
             aOter.push_back(size_t(suivante - o.data()));
@@ -532,19 +774,28 @@ void Analyseur::nomsComposes()
         if (!x.garde())
             continue;
         const QStringView avant = QStringView(ref).left(x.position - 1);
+        // A food named after "en" gives the shape of what comes before it ("en rosettes", "en
+        // julienne"), not an ingredient.
+        if (avant.endsWith(QLatin1String(" en ")) && avant.size() > 4 && avant[avant.size() - 5].isLetter()) {
+            aOter.push_back(k);
+            continue;
+        }
         qsizetype finTete;
         if (avant.endsWith(QLatin1String(" de "), Qt::CaseInsensitive))
             finTete = avant.size() - 4;
         else if (avant.endsWith(QLatin1String(" d'"), Qt::CaseInsensitive) ||
                  avant.endsWith(QStringLiteral(" d\u2019"), Qt::CaseInsensitive))
             finTete = avant.size() - 3;
+        else if (avant.endsWith(QLatin1Char(' ')))
+            finTete = avant.size() - 1;
         else
             continue;
+        const bool accole = finTete == avant.size() - 1;
         qsizetype debutTete = finTete;
         while (debutTete > 0 && avant[debutTete - 1].isLetter())
             --debutTete;
         const QString tete = avant.mid(debutTete, finTete - debutTete).toString();
-        if (!estTeteDeCompose(tete))
+        if (accole ? !estTeteAccolee(tete) : !estTeteDeCompose(tete))
             continue;
         bool dose = false;
         ListeAuto doses;
@@ -647,7 +898,8 @@ QChar Analyseur::quantiteApresSeparateur(const OccurrenceIngredient &o, int s, i
     while (j < finLigne && ref[j] == QLatin1Char(' '))
         ++j;
     if (j >= finLigne || !(ref[j].isDigit() || ref[j].unicode() == 0xBD || ref[j].unicode() == 0xBC ||
-                           ref[j].unicode() == 0xBE || (ref[j].unicode() >= 0x2153 && ref[j].unicode() <= 0x215E)))
+                           ref[j].unicode() == 0xBE || (ref[j].unicode() >= 0x2153 && ref[j].unicode() <= 0x215E) ||
+                           CommenceParNombreEnMots(ref.mid(j, finLigne - j))))
         return QChar();
     for (qsizetype k = j; k < finLigne; ++k)
         if (ref[k] == QLatin1Char(',') || ref[k] == QLatin1Char(':') || ref[k] == QLatin1Char(';'))

@@ -680,11 +680,11 @@ TEST(QualiteAnalyse, FirstIndependentSet) {
     const ScoreJeu s =
         mesureJeuIndependant(lot, QStringLiteral(MIJOTIN_FIXTURES "/ingredients/qualite/lignes_independantes_1.tsv"));
     EXPECT_GE(s.lignes, 300);
-    EXPECT_GE(s.ingredients, 322);
-    EXPECT_GE(s.quantites, 287);
-    EXPECT_GE(s.unites, 286);
-    EXPECT_GE(s.exactes, 317);
-    EXPECT_LE(s.mauvaisAliment, 4);
+    EXPECT_GE(s.ingredients, 331);
+    EXPECT_GE(s.quantites, 292);
+    EXPECT_GE(s.unites, 291);
+    EXPECT_GE(s.exactes, 326);
+    EXPECT_LE(s.mauvaisAliment, 0);
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
 }
 
@@ -702,4 +702,111 @@ TEST(QualiteAnalyse, IndependentSetOfAFile) {
     const ScoreJeu s = mesureJeuIndependant(lot, chemin);
     EXPECT_GT(s.lignes, 0);
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
+}
+
+namespace {
+
+// Each line analysed alone must give exactly the foods and quantities expected ("" : no food at all).
+void verifieLignes(const std::initializer_list<std::pair<const char *, const char *>> &lignes) {
+    DossierProgramme d;
+    dossierdonnees::installe(d);
+    RepondeurScripte boites;
+    LotAnalyse lot;
+    for (const auto &[ligne, attendus] : lignes) {
+        Cas c;
+        c.ligne = QString::fromUtf8(ligne);
+        c.attendus = litAttendus(QString::fromUtf8(attendus));
+        const QVector<Obtenu> obtenus = analyseLigne(lot, c.ligne);
+        EXPECT_TRUE(conforme(c, obtenus)) << ligne << " : " << decrit(obtenus).toStdString();
+    }
+    EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
+}
+
+}  // namespace
+
+// A name that holds another food's name is that food only when nothing longer matches; a food the base
+// lacks gives no ingredient at all, never the food named inside it.
+TEST(QualiteAnalyse, NamesHoldingAnotherFoodGiveNoWrongFood) {
+    verifieLignes({
+        // A group followed by what makes it one food the base lacks.
+        {"300 g de fromage en grains", ""},
+        {"Fromage en grains : 200 g", ""},
+        {"250 g de fromage de Herve", ""},
+        {"2 lb de viande d'orignal", ""},
+        {"1 fruit à pain", ""},
+        // ... but its cut, or a member of the group after it, keep the food.
+        {"500 g de viande de bœuf en morceaux", "Bœuf à braiser"},
+        {"1 kg de viande de porc", "Échine de porc"},
+        {"100 g de fromage de chèvre", "Fromage de chèvre = 100 g"},
+        // A head that makes another food, with or without "de".
+        {"1 c. à soupe de sauce huître", ""},
+        {"Sauce huîtres, 2 c. à soupe", ""},
+        {"1 tasse de chapelure de biscuits Graham", ""},
+        // Parts of a plant that the base lacks are not the plant.
+        {"500 g de feuilles de patate douce", ""},
+        {"4 fleurs de courgette", ""},
+        // A food named after "en" is a shape.
+        {"100 g de tête de moine en rosettes", ""},
+        {"150 g de comté en rosettes", "Comté = 150 g"},
+        // Foods the base lacks whose name holds another food's.
+        {"2 bananes plantains bien mûres", ""},
+        {"1 banane plantain", ""},
+        {"1 botte d'oseille de Guinée", ""},
+        {"2 tasses de fèves au lard", ""},
+        {"1 rouleau de pâte feuilletée pur beurre", "Pâte feuilletée = 1 rouleau"},
+        {"250 g de pâte sablée pur beurre", "Pâte sablée = 250 g"},
+    });
+}
+
+// A food's first word typed with one slip is that food when nothing matches as written and the slip
+// stands for one food only; words a letter away from a food that are other words stay apart.
+TEST(QualiteAnalyse, TypingSlipsInFoodNames) {
+    verifieLignes({
+        {"2 courgete", "Courgette = 2 u"},
+        {"3 courgettes", "Courgette = 3 u"},
+        {"200gr de farrine", "Farine de blé = 200 g"},
+        {"Farrine : 250 g", "Farine de blé = 250 g"},
+        {"50 g de beure", "Beurre = 50 g"},
+        {"2 echalottes", "Échalote = 2 u"},
+        {"champignos de paris 250g", "Champignon de Paris = 250 g"},
+        {"250 g de champigons de Paris", "Champignon de Paris = 250 g"},
+        {"50 g de parmezan", "Parmesan = 50 g"},
+        {"2 ognons", "Oignon = 2 u"},
+        // Other words a letter away from a food.
+        {"1 kg de cardons", ""},
+        {"1 livre de fraises", "Fraise = 1 livre"},
+        {"1 c. à soupe de pulpe de tamarin", ""},
+        {"Beurrer 6 petits moules", ""},
+    });
+}
+
+// Regional names of foods the base holds, and parts of a food written otherwise.
+TEST(QualiteAnalyse, RegionalNamesAndPartsOfFoods) {
+    verifieLignes({
+        {"1 tasse de fèves germées", "Pousse de soja = 1 tasse"},
+        {"200 g de fève germée", "Pousse de soja = 200 g"},
+        {"500 g de mil", "Millet = 500 g"},
+        {"1 chou-chou", "Chayote = 1 u"},
+        {"2 chouchous", "Chayote = 2 u"},
+        {"100 g de sucre de canne", "Sucre roux = 100 g"},
+        {"1 l de sirop de sucre de canne", "Sirop de sucre de canne = 1 l"},
+        {"Yaourt grec, 2 cs", "Yaourt à la grecque = 2 c. à soupe"},
+        {"2 yaourts grecs", "Yaourt à la grecque = 2 u"},
+        {"6 hauts de cuisse de poulet", "Haut de cuisse de poulet = 6 u"},
+        {"1 sachet de pousses d'épinards", "Pousse d'épinard = 1 sachet"},
+    });
+}
+
+// A quantity written in words after the name and a colon or a comma, Belgian and Swiss tens and
+// hyphenated fractions included.
+TEST(QualiteAnalyse, NumbersInWordsAfterTheName) {
+    verifieLignes({
+        {"Lait : septante-cinq centilitres", "Lait = 75 cl"},
+        {"Lait, nonante centilitres", "Lait = 90 cl"},
+        {"Farine : deux cents grammes", "Farine de blé = 200 g"},
+        {"Beurre : vingt-cinq grammes", "Beurre = 25 g"},
+        {"Trois-quarts de tasse de sucre", "Sucre en poudre = 0.75 tasse"},
+        {"deux-tiers de tasse de lait", "Lait = 0.667 tasse"},
+        {"septante grammes de beurre", "Beurre = 70 g"},
+    });
 }
