@@ -539,30 +539,6 @@ bool EcritureSure::ecritEnParallele(const std::vector<Morceau> &morceaux, int nb
     // What came before is handed to the disk now; each tranche then hands over its own bytes.
     lanceEcritureDisque(true);
     const qint64 base = m_position;
-    // Many small pieces (recipes in a new order) are written straight from where they lie, by vectored
-    // writes on this thread, each lot handed to the disk once written: each byte is copied once, by the
-    // system, from the pieces into the file's pages. The system writes into one file one writer at a
-    // time, so more threads would only wait on one another; gathering the pieces into blocks first would
-    // copy every byte twice.
-    if (aRassembler(morceaux.size(), total)) {
-        m_ok = false;
-        qint64 fait = 0;
-        for (size_t j = 0; j < morceaux.size();) {
-            size_t k = j;
-            qint64 n = 0;
-            while (k < morceaux.size() && n < kLancement)
-                n += morceaux[k++].second;
-            if (!ecritVectorise(m_fichier.descripteur(), morceaux.data() + j, k - j, 0, n, base + fait))
-                return false;
-            m_fichier.lanceSynchronisation(base + fait, n);
-            fait += n;
-            j = k;
-        }
-        m_position += total;
-        m_lance = m_position;
-        m_ok = true;
-        return true;
-    }
     std::atomic<qint64> ecrits{0};
     std::atomic<bool> echec{false};
     // The blocks the threads gather small pieces into, each taken by one tranche at a time.

@@ -151,12 +151,10 @@ public:
     // Copies bytes [debut, debut + n) of an open file to the end of the work file.
     bool copie(const FichierBrut &source, qint64 debut, qint64 n);
     // Writes the pieces one after the other at the end of the work file, as ecritSansCopie would for each
-    // in turn, then hands them to the disk. Many small pieces are written straight from where they lie by
-    // vectored writes on the calling thread (each byte copied once, into the file's pages); larger ones on
-    // up to nbFils threads: the new bytes are cut into tranches of a few MB, each written at its known
-    // place by one thread, from a block of its own (small pieces gathered) or from the pieces themselves.
-    // The pieces need to stay valid only during the call. False (the work file is then abandoned as after
-    // any failed write) unless every byte was written.
+    // in turn, on up to nbFils threads: the new bytes are cut into tranches of a few MB, each written at
+    // its known place by one thread, from a block of its own (small pieces gathered) or from the pieces
+    // themselves, then handed to the disk. The pieces need to stay valid only during the call. False (the
+    // work file is then abandoned as after any failed write) unless every byte was written.
     // source, carte: a file mapped in memory at carte (its first tailleCarte bytes); large pieces lying in
     // the mapping are then read from the file, so that the mapping's pages are never touched for them.
     bool ecritEnParallele(const std::vector<std::pair<const char *, qint64>> &morceaux, int nbFils,
