@@ -256,15 +256,11 @@ bool ParcourtRecettesPersonnellesBrutes(
     constexpr int kRecettesParTranche = 2048;
     constexpr int kEnAvance = 32;
     const int fils = FilsDisponibles(8);
-    const int nbTranches = int((qint64(total) + kRecettesParTranche - 1) / kRecettesParTranche);
-    const auto bornes = [&](int t, int &premier, int &dernier) {
-        premier = 1 + t * kRecettesParTranche;
-        dernier = int(std::min<qint64>(total, qint64(premier) + kRecettesParTranche - 1));
-    };
+    const TranchesDeRecettes decoupe{total, kRecettesParTranche};
+    const int nbTranches = decoupe.nombre();
     std::vector<TrancheLue> lues(static_cast<size_t>(std::min(kEnAvance, nbTranches)));
     const auto lit = [&](int t) {
-        int premier, dernier;
-        bornes(t, premier, dernier);
+        const int premier = decoupe.premier(t), dernier = decoupe.dernier(t);
         TrancheLue &tranche = lues[size_t(t % kEnAvance)];
         tranche.octets.clear();
         tranche.recettes.clear();
@@ -316,8 +312,7 @@ bool ParcourtRecettesPersonnellesBrutes(
     QByteArray secours;
     bool lisible = true;
     const auto rend = [&](int t) {
-        int premier, dernier;
-        bornes(t, premier, dernier);
+        const int premier = decoupe.premier(t), dernier = decoupe.dernier(t);
         const TrancheLue &tranche = lues[size_t(t % kEnAvance)];
         size_t k = 0;
         for (int n = premier; n <= dernier; ++n) {

@@ -719,17 +719,13 @@ bool parcourtEnTranches(Recherche &recherche, const CriteresRechercheMots &c, co
     constexpr qint64 kBlocTextes = qint64(128) << 10;
     const int fils = FilsDisponibles(8);
     const int enAvance = 4 * fils;
-    const int nbTranches = int((qint64(total) + kRecettesParTranche - 1) / kRecettesParTranche);
-    const auto bornes = [&](int t, int &premier, int &dernier) {
-        premier = 1 + t * kRecettesParTranche;
-        dernier = int(std::min<qint64>(total, qint64(premier) + kRecettesParTranche - 1));
-    };
+    const TranchesDeRecettes decoupe{total, kRecettesParTranche};
+    const int nbTranches = decoupe.nombre();
     std::vector<TrancheMots> &lues = reserves->lues;
     lues.resize(static_cast<size_t>(std::min(enAvance, nbTranches)));
     bool partagesOuverts = false;
     const auto lit = [&](int t) {
-        int premier, dernier;
-        bornes(t, premier, dernier);
+        const int premier = decoupe.premier(t), dernier = decoupe.dernier(t);
         TrancheMots &tranche = lues[size_t(t % enAvance)];
         tranche.candidats.clear();
         tranche.textes.clear();
@@ -801,8 +797,7 @@ bool parcourtEnTranches(Recherche &recherche, const CriteresRechercheMots &c, co
     };
     // Concluded in order, on the calling thread.
     const auto rend = [&](int t) {
-        int premier, dernier;
-        bornes(t, premier, dernier);
+        const int premier = decoupe.premier(t), dernier = decoupe.dernier(t);
         TrancheMots &tranche = lues[size_t(t % enAvance)];
         reserveTrouvailles(resultat.trouvailles, tranche.candidats.size(), dernier, total, c.limite);
         size_t k = 0;

@@ -1,5 +1,7 @@
 // Bulk jobs cut into tranches of consecutive items, shared out among a few threads.
 #pragma once
+#include <QtGlobal>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <system_error>
@@ -25,6 +27,15 @@ void RepartitTranches(int tranches, int nbFils, const std::function<void(int tra
 // system gives fewer threads than asked, the threads it gave, the calling one at least, do all the tranches.
 bool RepartitTranchesEnOrdre(int tranches, int nbFils, int enAvance, const std::function<void(int tranche)> &lit,
                              const std::function<bool(int tranche)> &rend);
+
+// Recipes 1 to total cut into tranches of parTranche consecutive numbers, the last one shorter.
+struct TranchesDeRecettes {
+    int total;
+    int parTranche;
+    int nombre() const { return int((qint64(total) + parTranche - 1) / parTranche); }
+    int premier(int t) const { return 1 + t * parTranche; }
+    int dernier(int t) const { return int(std::min<qint64>(total, qint64(premier(t)) + parTranche - 1)); }
+};
 
 // The threads a bulk job takes: one per core this process may run on, less `laisses` cores left to
 // other work of the job going on meanwhile (the calling thread's), from 1 to maxi.
