@@ -601,23 +601,26 @@ void Analyseur::chercheIngredients(int premier, int dernier)
     }
 }
 
+// A set of lower-case words written in the source as UTF-8.
+QSet<QString> ensembleMots(std::initializer_list<const char *> mots)
+{
+    QSet<QString> ensemble;
+    for (const char *m : mots)
+        ensemble.insert(QString::fromUtf8(m));
+    return ensemble;
+}
+
 // Words that make, before "de" and what it is made of, another food than the food they name alone or
 // than that of which it is made: "crème de pistache", "lait d'avoine", "jus de tomate", "pâte de coing".
 bool estTeteDeCompose(const QString &mot)
 {
-    static const QSet<QString> tetes = [] {
-        QSet<QString> t;
-        for (const char *m : {"crème", "crèmes", "pâte", "pâtes", "lait", "laits", "beurre", "beurres", "huile",
-                              "huiles", "farine", "farines", "sirop", "sirops", "jus", "sucre", "sucres", "confiture",
-                              "confitures", "gelée", "gelées", "fécule", "fécules", "flocon", "flocons", "sauce",
-                              "sauces", "noix", "liqueur", "liqueurs", "galette", "galettes", "eau", "eaux",
-                              "chapelure", "chapelures",
-                              // Parts of a plant: the part, not the food ("feuilles de patate douce").
-                              "feuille", "feuilles", "fane", "fanes", "fleur", "fleurs", "tige", "tiges",
-                              "pousse", "pousses"})
-            t.insert(QString::fromUtf8(m));
-        return t;
-    }();
+    static const QSet<QString> tetes =
+        ensembleMots({"crème", "crèmes", "pâte", "pâtes", "lait", "laits", "beurre", "beurres", "huile", "huiles",
+                      "farine", "farines", "sirop", "sirops", "jus", "sucre", "sucres", "confiture", "confitures",
+                      "gelée", "gelées", "fécule", "fécules", "flocon", "flocons", "sauce", "sauces", "noix", "liqueur",
+                      "liqueurs", "galette", "galettes", "eau", "eaux", "chapelure", "chapelures",
+                      // Parts of a plant: the part, not the food ("feuilles de patate douce").
+                      "feuille", "feuilles", "fane", "fanes", "fleur", "fleurs", "tige", "tiges", "pousse", "pousses"});
     return tetes.contains(Minuscules(mot));
 }
 
@@ -625,26 +628,17 @@ bool estTeteDeCompose(const QString &mot)
 // "sirop érable"): the head is never an adjective of the food.
 bool estTeteAccolee(const QString &mot)
 {
-    static const QSet<QString> tetes = [] {
-        QSet<QString> t;
-        for (const char *m : {"sauce", "sauces", "sirop", "sirops", "liqueur", "liqueurs"})
-            t.insert(QString::fromUtf8(m));
-        return t;
-    }();
+    static const QSet<QString> tetes = ensembleMots({"sauce", "sauces", "sirop", "sirops", "liqueur", "liqueurs"});
     return tetes.contains(Minuscules(mot));
 }
 
 // Words after "en" that give a food's cut or packing, not another food ("fromage en tranches").
 bool estForme(const QString &mot)
 {
-    static const QSet<QString> mots = [] {
-        QSet<QString> m;
-        for (const char *f : {"tranche", "tranches", "morceau", "morceaux", "cube", "cubes", "dés", "lamelles",
-                              "copeaux", "poudre", "boîte", "boîtes", "conserve", "bocal", "sachet", "rondelles",
-                              "bâtonnets", "lanières", "quartiers", "bloc", "vrac", "portions", "filets", "petits"})
-            m.insert(QString::fromUtf8(f));
-        return m;
-    }();
+    static const QSet<QString> mots =
+        ensembleMots({"tranche",   "tranches", "morceau",   "morceaux", "cube",     "cubes",    "dés",    "lamelles",
+                      "copeaux",   "poudre",   "boîte",     "boîtes",   "conserve", "bocal",    "sachet", "rondelles",
+                      "bâtonnets", "lanières", "quartiers", "bloc",     "vrac",     "portions", "filets", "petits"});
     return mots.contains(Minuscules(mot));
 }
 
@@ -652,15 +646,11 @@ bool estForme(const QString &mot)
 // ("huile de friture", "beurre de baratte", "farine de froment", "lait de vache").
 bool estQualificatif(const QString &mot)
 {
-    static const QSet<QString> mots = [] {
-        QSet<QString> m;
-        for (const char *q : {"table", "cuisson", "friture", "ménage", "baratte", "qualité", "saison", "campagne",
-                              "pays", "ferme", "choix", "votre", "vos", "ton", "tes", "son", "sa", "ses", "la", "le",
-                              "les", "l", "un", "une", "bonne", "très", "première", "premier", "type", "vache",
-                              "froment", "gruau", "source", "robinet", "base", "garniture", "préférence", "secours"})
-            m.insert(QString::fromUtf8(q));
-        return m;
-    }();
+    static const QSet<QString> mots = ensembleMots(
+        {"table",   "cuisson", "friture", "ménage",  "baratte", "qualité",   "saison",     "campagne", "pays", "ferme",
+         "choix",   "votre",   "vos",     "ton",     "tes",     "son",       "sa",         "ses",      "la",   "le",
+         "les",     "l",       "un",      "une",     "bonne",   "très",      "première",   "premier",  "type", "vache",
+         "froment", "gruau",   "source",  "robinet", "base",    "garniture", "préférence", "secours"});
     return mots.contains(Minuscules(mot));
 }
 
