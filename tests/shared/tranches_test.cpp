@@ -148,8 +148,9 @@ TEST(Tranches, EnOrdreCommeUneApresLAutre)
         ASSERT_EQ(int(ordre.size()), derniere);
         for (int t = 0; t < derniere; ++t)
             EXPECT_EQ(ordre[size_t(t)], t);
-        if (k.erreurLue >= 0)
+        if (k.erreurLue >= 0) {
             EXPECT_LT(derniere, k.erreurLue + 1);
+        }
         EXPECT_EQ(complet, k.arret < 0 && k.erreurLue < 0 && k.erreurRendue < 0);
         EXPECT_TRUE(surAppelant);
         EXPECT_TRUE(casesJustes);
@@ -157,10 +158,12 @@ TEST(Tranches, EnOrdreCommeUneApresLAutre)
         // Each tranche read once at most, every one when nothing stopped it, none far past the stop.
         for (int t = 0; t < k.tranches; ++t) {
             EXPECT_LE(lues[size_t(t)].load(), 1) << t;
-            if (complet)
+            if (complet) {
                 EXPECT_EQ(lues[size_t(t)].load(), 1) << t;
-            if (t >= fin + k.enAvance)
+            }
+            if (t >= fin + k.enAvance) {
                 EXPECT_EQ(lues[size_t(t)].load(), 0) << t;
+            }
         }
     }
 }
