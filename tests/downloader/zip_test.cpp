@@ -1090,3 +1090,106 @@ TEST_F(Zip, WhatStandsAtAnEntrysNameIsReplacedOrKept)
         EXPECT_TRUE(QDir(dossier).entryList({QStringLiteral(".cueillon-*")}, QDir::Files | QDir::Hidden).isEmpty());
     }
 }
+
+// Files of one folder are written one after the other by the same worker, which keeps what one file
+// learnt for the next (the folder, the last date, whether the last name existed): every mix of names
+// that exist, are new or are folders, and of dates that change and come back, gives each file its own
+// outcome and date. A folder entry after failed files shows its box after their messages.
+TEST_F(Zip, FilesOfOneFolderInTurnEachGetTheirOwnOutcomeAndDate)
+{
+    const quint16 jour1 = ((2019 - 1980) << 9) | (2 << 5) | 3, jour2 = ((2022 - 1980) << 9) | (11 << 5) | 28;
+    const quint16 heure1 = (8 << 11) | (15 << 5) | 10, heure2 = (23 << 11) | (59 << 5) | 29;
+    struct Cas {
+        const char *nom;
+        const char *present; // "", "fichier", "dossier"
+        quint16 date, heure;
+    };
+    const std::vector<Cas> cas = {
+        {"a", "fichier", jour1, heure1}, {"b", "", jour1, heure1},  {"c", "dossier", jour1, heure1},
+        {"d", "fichier", jour2, heure1}, {"e", "", jour1, heure1},  {"g", "", jour2, heure2},
+        {"h", "fichier", 0, 0},          {"i", "fichier", jour1, heure2}, {"j", "dossier", jour2, heure2},
+        {"k", "", jour2, heure2},
+    };
+    const QString cible = chemin("cible");
+    std::vector<EntreeTest> entrees;
+    for (const Cas &c : cas) {
+        const QString nom = cible + "/f/" + c.nom;
+        if (QByteArray(c.present) == "fichier")
+            testsupport::writeBytes(nom, "ancien " + QByteArray(c.nom));
+        else if (QByteArray(c.present) == "dossier")
+            testsupport::writeBytes(nom + "/dedans", "garde");
+        EntreeTest e{QByteArray("f/") + c.nom, "nouveau " + QByteArray(c.nom).repeated(100)};
+        e.date = c.date;
+        e.heure = c.heure;
+        entrees.push_back(e);
+    }
+    EntreeTest faux{"f/crc-faux", "contenu"};
+    faux.crc = 1234;
+    entrees.push_back(faux);
+    entrees.push_back({"bloque/x/", "", 0});
+    testsupport::writeBytes(cible + "/bloque", "un fichier barre le dossier");
+    const QDateTime avant = QDateTime::currentDateTime().addSecs(-5);
+
+    RepondeurScripte r;
+    EXPECT_EQ(deballe(ecritArchive("suite.zip", construitZip(entrees)), cible), UnPackEntreeEnEchec);
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString nom = cible + "/f/" + c.nom;
+        if (QByteArray(c.present) == "dossier") {
+            EXPECT_TRUE(QFileInfo(nom).isDir());
+            EXPECT_EQ(testsupport::readBytes(nom + "/dedans"), QByteArray("garde"));
+            continue;
+        }
+        EXPECT_EQ(testsupport::readBytes(nom), "nouveau " + QByteArray(c.nom).repeated(100));
+        if (c.date == 0)
+            EXPECT_GE(QFileInfo(nom).lastModified(), avant);
+        else
+            EXPECT_EQ(QFileInfo(nom).lastModified(), DateHeureDOS(c.date, c.heure));
+    }
+    EXPECT_FALSE(QFileInfo::exists(cible + "/f/crc-faux"));
+    EXPECT_TRUE(QDir(cible + "/f").entryList({QStringLiteral(".cueillon-*")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(r.textes(), (QStringList{"error writing file", "error writing file", "CRC calculation failed",
+                                       "Error While Attempting to Create Directories on Destination Drive."}));
+}
+
+// Entries of every size around the 64 KB through which the archive is read, stored or compressed, some
+// with an extra field larger than the room read after a header, unpack as Python's zipfile reads them.
+TEST_F(Zip, EntriesAroundTheReadingWindowUnpackLikePython)
+{
+    if (!programmeDisponible(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    const char *const script = R"(
+import random, sys, zipfile
+r = random.Random(9)
+mots = [b'farine', b'beurre', b'sucre', b'cuire']
+with zipfile.ZipFile(sys.argv[1], 'w') as zf:
+    n = 0
+    for taille in [0, 1, 999, 65000, 65535, 65536, 65537, 70000, 131072, 131073, 300000]:
+        for methode in (zipfile.ZIP_STORED, zipfile.ZIP_DEFLATED):
+            for extra in (0, 3000, 60000):
+                for texte in (False, True):
+                    n += 1
+                    info = zipfile.ZipInfo('s%d/%03d-%d.bin' % (n % 3, n, taille), date_time=(2020, 1, 2, 3, 4, 6))
+                    info.compress_type = methode
+                    if extra:
+                        info.extra = b'\xfe\xca' + extra.to_bytes(2, 'little') + r.randbytes(extra)
+                    donnees = (b' '.join(r.choice(mots) for _ in range(taille // 5 + 1))[:taille] if texte
+                               else r.randbytes(taille))
+                    zf.writestr(info, donnees)
+                    zf.writestr('s%d/%03d-petit.txt' % (n % 3, n), r.randbytes(r.randint(0, 700)))
+    zf.extractall(sys.argv[2])
+)";
+    const QString archive = chemin("fenetre.zip");
+    ASSERT_EQ(lance(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), archive,
+                                                chemin("python")},
+                    tmp.path()),
+              0);
+    RepondeurScripte r;
+    EXPECT_EQ(deballe(archive, chemin("nous")), UnPackTermine);
+    EXPECT_TRUE(r.vues.empty());
+    const QMap<QString, QByteArray> attendu = arbre(chemin("python")), obtenu = arbre(chemin("nous"));
+    EXPECT_GT(attendu.size(), 250);
+    EXPECT_EQ(obtenu.keys(), attendu.keys());
+    for (auto it = attendu.cbegin(); it != attendu.cend(); ++it)
+        EXPECT_TRUE(obtenu.value(it.key()) == it.value()) << qPrintable(it.key());
+}

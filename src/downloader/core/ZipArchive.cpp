@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QThread>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 constexpr quint32 SIGNATURE_LOCALE = 0x04034b50;
@@ -37,6 +39,9 @@ constexpr qint64 TAILLE_FIN_ZIP64 = 56;
 constexpr qint64 TAILLE_FIN = 22;
 constexpr qint64 TAILLE_CENTRALE = 46;
 constexpr qint64 TAILLE_LOCALE = 30;
+// Room read after a local header for its name and extra field, when the window is read ahead: most
+// entries' fit, and a longer one is read again where it stands.
+constexpr qint64 MARGE_NOMS = 1024;
 // Stored data are read, decrypted and written in pieces of this size.
 constexpr size_t TRANCHE_COPIE = size_t(256) << 10;
 
@@ -126,6 +131,69 @@ bool signatureA(QFile &f, qint64 pos, quint32 signature)
     char s[4];
     return litA(f, pos, s, 4) && lit32(s) == signature;
 }
+
+// The archive read by position through a window of 64 KB: the headers and data of small entries that
+// follow one another come in one read, with no seek; each reader keeps its own window, so that several
+// threads read the same archive side by side.
+class LectureArchive {
+public:
+    // The window holds any header with its names or its extra field (each at most 65,535 bytes).
+    static constexpr qint64 FENETRE = qint64(64) << 10;
+
+    LectureArchive(int fd, qint64 taille) : m_fd(fd), m_taille(taille) {}
+    // The n bytes at pos (n at most FENETRE), from the window; when it does not hold them, the window is
+    // read again from pos on, as far as horizon when that is further (within FENETRE), so that what the
+    // caller reads next is already there. nullptr when the archive does not hold them all.
+    const char *donne(qint64 pos, qint64 n, qint64 horizon)
+    {
+        if (pos < 0 || n < 0 || n > FENETRE || pos > m_taille - n)
+            return nullptr;
+        if (pos >= m_debut && pos + n <= m_fin)
+            return m_fenetre.get() + (pos - m_debut);
+        if (!m_fenetre)
+            m_fenetre.reset(new char[FENETRE]);
+        const qint64 longueur = qMin(qMin(FENETRE, m_taille - pos), qMax(n, horizon - pos));
+        m_debut = m_fin = 0;
+        if (!litFichier(pos, m_fenetre.get(), longueur))
+            return nullptr;
+        m_debut = pos;
+        m_fin = pos + longueur;
+        return m_fenetre.get();
+    }
+    // Copies the n bytes at pos to dest: from the window, or straight from the file when they would fill
+    // it. False when the archive does not hold them all.
+    bool lit(qint64 pos, char *dest, qint64 n, qint64 horizon)
+    {
+        if (n >= FENETRE && !(pos >= m_debut && pos + n <= m_fin))
+            return pos >= 0 && pos <= m_taille - n && litFichier(pos, dest, n);
+        const char *p = donne(pos, n, horizon);
+        if (p && n > 0)
+            std::memcpy(dest, p, size_t(n));
+        return p != nullptr;
+    }
+
+private:
+    bool litFichier(qint64 pos, char *dest, qint64 n)
+    {
+        while (n > 0) {
+            const ssize_t lus = ::pread(m_fd, dest, size_t(n), off_t(pos));
+            if (lus < 0 && errno == EINTR)
+                continue;
+            if (lus <= 0)
+                return false;
+            dest += lus;
+            pos += lus;
+            n -= lus;
+        }
+        return true;
+    }
+
+    const int m_fd;
+    const qint64 m_taille;
+    std::unique_ptr<char[]> m_fenetre;
+    qint64 m_debut = 0;
+    qint64 m_fin = 0;
+};
 
 // True when an extra field holds a ZIP64 block: the entry's real sizes or offset stand there.
 bool extraZip64(const char *extra, qint64 taille)
@@ -445,17 +513,22 @@ void Cls_Zip::Get_Contents(const QString &ZipName, int &Erreur)
     }
     // A ZIP64 block may also stand in the local headers alone (packers that do not know the sizes in
     // advance): each is looked at, so that nothing is written from such an archive.
-    QByteArray extra;
-    for (const EntreeZip &e : entrees) {
-        char local[TAILLE_LOCALE];
-        if (!litA(f, e.LocalHeaderOffset, local, TAILLE_LOCALE) || lit32(local) != SIGNATURE_LOCALE)
+    // The window is read whole when the next entry's header lies within it, so that the headers of small
+    // entries come many at a time; a large entry's header is read alone.
+    LectureArchive lecture(f.handle(), taille);
+    for (size_t k = 0; k < entrees.size(); ++k) {
+        const qint64 pos = entrees[k].LocalHeaderOffset;
+        qint64 horizon = pos + TAILLE_LOCALE + MARGE_NOMS;
+        if (k + 1 < entrees.size() && entrees[k + 1].LocalHeaderOffset > pos
+            && entrees[k + 1].LocalHeaderOffset + TAILLE_LOCALE + MARGE_NOMS <= pos + LectureArchive::FENETRE)
+            horizon = pos + LectureArchive::FENETRE;
+        const char *local = lecture.donne(pos, TAILLE_LOCALE, horizon);
+        if (!local || lit32(local) != SIGNATURE_LOCALE)
             continue;  // the unpacking tells of this entry
+        const bool tailleZip64 = lit32(local + 18) == 0xFFFFFFFF || lit32(local + 22) == 0xFFFFFFFF;
         const qint64 longueurExtra = lit16(local + 28);
-        extra.resize(longueurExtra);
-        const bool extraLu = litA(f, qint64(e.LocalHeaderOffset) + TAILLE_LOCALE + lit16(local + 26), extra.data(),
-                                  longueurExtra);
-        if (lit32(local + 18) == 0xFFFFFFFF || lit32(local + 22) == 0xFFFFFFFF
-            || (extraLu && extraZip64(extra.constData(), longueurExtra))) {
+        const char *extra = lecture.donne(pos + TAILLE_LOCALE + lit16(local + 26), longueurExtra, horizon);
+        if (tailleZip64 || (extra && extraZip64(extra, longueurExtra))) {
             refuse(raisonZip64());
             return;
         }
@@ -505,28 +578,32 @@ QString nomMethodeRapport(int methode, const QString &nom)
 // Unpacks one entry whose data begin at debutDonnees (encryption header included), decrypting with
 // the password's bytes when given. The archive's data and the output both pass through fixed
 // buffers: the memory used does not depend on the entry's sizes.
-BilanEntree deballeEntree(QFile &f, const EntreeZip &z, qint64 debutDonnees, const QByteArray *motDePasse,
-                          const QString &dossier, DecodeurInflate &decodeur, std::unique_ptr<unsigned char[]> &tamponCopie,
-                          bool dossiersPrets = false)
+// The folders are made by the caller. Horizon: how far the archive may be read ahead (see LectureArchive).
+BilanEntree deballeEntree(LectureArchive &lecture, qint64 horizon, const EntreeZip &z, qint64 debutDonnees,
+                          const QByteArray *motDePasse, const QString &dossier, DecodeurInflate &decodeur,
+                          std::unique_ptr<unsigned char[]> &tamponCopie, SuiteEcritures &suite)
 {
     BilanEntree b;
     qint64 reste = z.CompressedSize;
-    bool lectureBonne = f.seek(debutDonnees);
+    qint64 position = debutDonnees;
+    bool lectureBonne = true;
     Cls_Encrypt cles;
-    if (motDePasse && lectureBonne) {
+    if (motDePasse) {
         unsigned char enTete[Cls_Encrypt::TailleEnTete];
-        lectureBonne = f.read(reinterpret_cast<char *>(enTete), Cls_Encrypt::TailleEnTete) == Cls_Encrypt::TailleEnTete;
+        lectureBonne = lecture.lit(position, reinterpret_cast<char *>(enTete), Cls_Encrypt::TailleEnTete, horizon);
         cles.ZipPrepareKey(enTete, *motDePasse);
+        position += Cls_Encrypt::TailleEnTete;
         reste -= Cls_Encrypt::TailleEnTete;
     }
     const DecodeurInflate::Source lit = [&](unsigned char *o, size_t n) -> size_t {
         const qint64 voulu = qMin(qint64(n), reste);
         if (voulu <= 0 || !lectureBonne)
             return 0;
-        if (f.read(reinterpret_cast<char *>(o), voulu) != voulu) {
+        if (!lecture.lit(position, reinterpret_cast<char *>(o), voulu, horizon)) {
             lectureBonne = false;
             return 0;
         }
+        position += voulu;
         reste -= voulu;
         if (motDePasse)
             cles.ZipDecryptArray(o, voulu);
@@ -534,7 +611,7 @@ BilanEntree deballeEntree(QFile &f, const EntreeZip &z, qint64 debutDonnees, con
     };
 
     FichierArchiveEnCours sortie;
-    if (sortie.ouvre(z.FileName, dossier, dossiersPrets) != 0) {
+    if (sortie.ouvre(z.FileName, dossier, true, &suite) != 0) {
         b.echecEcriture(sortie.raison());
         return b;
     }
@@ -588,10 +665,10 @@ BilanEntree deballeEntree(QFile &f, const EntreeZip &z, qint64 debutDonnees, con
 // Where an entry's data begin, after its local header; -1 when the header is not there or the sizes do not
 // fit in the archive (the entry then fails with "Error in zipfile"). The sizes are checked against the
 // archive itself before anything is read or kept.
-qint64 debutDonneesEntree(QFile &f, qint64 taille, const EntreeZip &z)
+qint64 debutDonneesEntree(LectureArchive &lecture, qint64 taille, const EntreeZip &z, qint64 horizon)
 {
-    char local[TAILLE_LOCALE];
-    if (!litA(f, z.LocalHeaderOffset, local, TAILLE_LOCALE) || lit32(local) != SIGNATURE_LOCALE)
+    const char *local = lecture.donne(z.LocalHeaderOffset, TAILLE_LOCALE, horizon);
+    if (!local || lit32(local) != SIGNATURE_LOCALE)
         return -1;
     const qint64 debut = qint64(z.LocalHeaderOffset) + TAILLE_LOCALE + lit16(local + 26) + lit16(local + 28);
     const bool chiffre = z.Flags & 1;
@@ -601,10 +678,26 @@ qint64 debutDonneesEntree(QFile &f, qint64 taille, const EntreeZip &z)
     return debut;
 }
 
+// How far an entry's reading may run ahead: over its own header and data, and on over the entries of its
+// group that follow it in the archive, so that small entries come many to a read; a large entry's header
+// alone, its data being read straight where they go.
+qint64 horizonLecture(const EntreeZip &z, const EntreeZip &dernierDuGroupe)
+{
+    const auto fin = [](const EntreeZip &e) {
+        return qint64(e.LocalHeaderOffset) + TAILLE_LOCALE + MARGE_NOMS + qint64(e.CompressedSize);
+    };
+    const qint64 debut = z.LocalHeaderOffset;
+    if (fin(z) - debut > LectureArchive::FENETRE)
+        return debut + TAILLE_LOCALE + MARGE_NOMS;
+    return dernierDuGroupe.LocalHeaderOffset > z.LocalHeaderOffset ? qMax(fin(z), fin(dernierDuGroupe)) : fin(z);
+}
+
 // Unpacks the entries that need no password on worker threads, each with its own reading of the archive,
 // its own decoder and its own buffers: the memory stays bounded by the number of workers, not by the
-// entries. The results are taken back in the order the entries were given, so that the messages and the
-// report read as if the entries had been unpacked one after the other.
+// entries. The entries are handed over in groups of one folder, so that a worker makes its files in one
+// folder while the others work in theirs (the kernel makes the changes of one folder one at a time), and
+// one hand-over serves many small files. The results are taken back in the order the entries were given,
+// so that the messages and the report read as if the entries had been unpacked one after the other.
 class AtelierDeballage {
 public:
     AtelierDeballage(const QString &archive, const QString &dossier, int ouvriers)
@@ -624,24 +717,33 @@ public:
     AtelierDeballage(const AtelierDeballage &) = delete;
     AtelierDeballage &operator=(const AtelierDeballage &) = delete;
 
+    // Adds the entry, whose folder is `repertoire`, to the group being formed; the group goes to the
+    // workers once full, at the next entry of another folder, or when a result is waited for.
     // False when no worker could be started (threads refused): the caller then unpacks the entry itself.
-    bool confie(const EntreeZip &z)
+    bool confie(const EntreeZip &z, const QString &repertoire)
     {
         if (!demarre())
             return false;
-        {
-            std::lock_guard<std::mutex> verrou(m_mutex);
-            m_taches.push_back(std::make_unique<Tache>(Tache{&z, {}, false}));
-            m_aFaire.push_back(m_taches.back().get());
+        if (m_groupe && (repertoire != m_repertoireGroupe || m_groupe->z.size() >= GROUPE_ENTREES
+                         || m_octetsGroupe >= GROUPE_OCTETS))
+            remet();
+        if (!m_groupe) {
+            m_groupe = std::make_unique<Tache>();
+            m_repertoireGroupe = repertoire;
+            m_octetsGroupe = 0;
         }
-        m_travail.notify_one();
+        m_groupe->z.push_back(&z);
+        m_octetsGroupe += z.UncompressedSize;
         return true;
     }
     qsizetype enCours() const { return qsizetype(m_taches.size()); }
     qsizetype limite() const { return qsizetype(m_ouvriers.size()) * 4; }
-    // The oldest entry's result; with attendre, waits for it. False when it is not (yet) there.
+    // The oldest entry's result; with attendre, waits for it (handing over the group being formed when
+    // nothing else is left). False when it is not (yet) there.
     bool plusAncienne(BilanEntree &bilan, const EntreeZip *&z, bool attendre)
     {
+        if (attendre && m_taches.empty() && m_groupe)
+            remet();
         std::unique_lock<std::mutex> verrou(m_mutex);
         if (m_taches.empty())
             return false;
@@ -650,18 +752,35 @@ public:
             m_termine.wait(verrou, [t] { return t->faite; });
         if (!t->faite)
             return false;
-        bilan = std::move(t->bilan);
-        z = t->z;
-        m_taches.pop_front();
+        bilan = std::move(t->bilans[t->rendus]);
+        z = t->z[t->rendus];
+        if (++t->rendus == t->z.size())
+            m_taches.pop_front();
         return true;
     }
 
 private:
+    // A group of entries of one folder, in their order, and their results.
     struct Tache {
-        const EntreeZip *z;
-        BilanEntree bilan;
-        bool faite;
+        std::vector<const EntreeZip *> z;
+        std::vector<BilanEntree> bilans;
+        size_t rendus = 0; // results already taken back
+        bool faite = false;
     };
+    // A group holds at most this many entries, or this many bytes once unpacked (the entry that passes
+    // the limit included): large files are still shared out among the workers.
+    static constexpr size_t GROUPE_ENTREES = 128;
+    static constexpr quint64 GROUPE_OCTETS = quint64(1) << 20;
+
+    void remet()
+    {
+        {
+            std::lock_guard<std::mutex> verrou(m_mutex);
+            m_taches.push_back(std::move(m_groupe));
+            m_aFaire.push_back(m_taches.back().get());
+        }
+        m_travail.notify_one();
+    }
 
     bool demarre()
     {
@@ -682,9 +801,11 @@ private:
         QFile f(m_archive);
         const bool ouvert = f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         const qint64 taille = ouvert ? f.size() : 0;
+        LectureArchive lecture(ouvert ? f.handle() : -1, taille);
         DecodeurInflate decodeur;
         decodeur.afficheErreurTable(false);
         std::unique_ptr<unsigned char[]> tamponCopie;
+        SuiteEcritures suite;
         for (;;) {
             Tache *t = nullptr;
             {
@@ -695,16 +816,19 @@ private:
                 t = m_aFaire.front();
                 m_aFaire.pop_front();
             }
-            BilanEntree b;
-            const qint64 debut = ouvert ? debutDonneesEntree(f, taille, *t->z) : -1;
-            if (debut >= 0) {
-                b = deballeEntree(f, *t->z, debut, nullptr, m_dossier, decodeur, tamponCopie, true);
-            } else {
-                b.echec(QStringLiteral("Error in zipfile"), raisonArchiveEndommagee());
+            std::vector<BilanEntree> bilans(t->z.size());
+            for (size_t i = 0; i < t->z.size(); ++i) {
+                const EntreeZip &z = *t->z[i];
+                const qint64 horizon = horizonLecture(z, *t->z.back());
+                const qint64 debut = ouvert ? debutDonneesEntree(lecture, taille, z, horizon) : -1;
+                if (debut >= 0)
+                    bilans[i] = deballeEntree(lecture, horizon, z, debut, nullptr, m_dossier, decodeur, tamponCopie, suite);
+                else
+                    bilans[i].echec(QStringLiteral("Error in zipfile"), raisonArchiveEndommagee());
             }
             {
                 std::lock_guard<std::mutex> verrou(m_mutex);
-                t->bilan = std::move(b);
+                t->bilans = std::move(bilans);
                 t->faite = true;
             }
             m_termine.notify_all();
@@ -718,9 +842,13 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_travail;
     std::condition_variable m_termine;
-    std::deque<std::unique_ptr<Tache>> m_taches; // every entry given and not yet taken back, oldest first
+    std::deque<std::unique_ptr<Tache>> m_taches; // every group handed over and not wholly taken back, oldest first
     std::deque<Tache *> m_aFaire;                // those no worker has started
     bool m_fin = false;
+    // The group being formed (this thread's alone until handed over).
+    std::unique_ptr<Tache> m_groupe;
+    QString m_repertoireGroupe;
+    quint64 m_octetsGroupe = 0;
 };
 }
 
@@ -745,6 +873,8 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
         return;
     }
     const qint64 taille = f.size();
+    LectureArchive lecture(f.handle(), taille);
+    SuiteEcritures suite;
 
     QString dossier = ToPath;
     if (!dossier.endsWith(QLatin1Char('\\')) && !dossier.endsWith(QLatin1Char('/')))
@@ -812,10 +942,14 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
             continue;
         }
         if (IsDir(i + 1)) {
-            resultatsAtelier(true);
+            // Made without waiting for the entries before it: only a failure, whose box comes after their
+            // messages, waits for them.
             const QString rep = dossier + z.FileName;
-            if (!CreeDossiers(rep))
-                echec(UnPackEntreeEnEchec);
+            if (!CreeDossiers(rep, nullptr, true)) {
+                resultatsAtelier(true);
+                if (!CreeDossiers(rep))
+                    echec(UnPackEntreeEnEchec);
+            }
             // A folder the archive names stays, even when a file that failed made it first.
             dossiersARetirer.removeIf([&rep](const QString &d) { return rep.startsWith(d + QLatin1Char('/')) || rep == d; });
             continue;
@@ -825,8 +959,8 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
         const bool methodeConnue = z.Method == 0 || z.Method == 8 || z.Method == 9;
         // The folders of the file are made here, on this thread, where a failure can be shown; those made
         // for a file that then fails are removed at the end.
+        const QString repertoire = DossierDuChemin(dossier + z.FileName);
         const auto dossiersFaits = [&] {
-            const QString repertoire = DossierDuChemin(dossier + z.FileName);
             if (dossiersPresents.contains(repertoire))
                 return true;
             QStringList faits;
@@ -846,7 +980,7 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
         if (!chiffre && methodeConnue) {
             if (!dossiersFaits())
                 continue;
-            if (atelier.confie(z)) {
+            if (atelier.confie(z, repertoire)) {
                 // A few entries ahead of the workers at most: the oldest is waited for past that.
                 BilanEntree plusAncien;
                 const EntreeZip *sienne = nullptr;
@@ -857,7 +991,8 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
             }
         }
         resultatsAtelier(true);
-        const qint64 debutDonnees = debutDonneesEntree(f, taille, z);
+        const qint64 horizon = horizonLecture(z, z);
+        const qint64 debutDonnees = debutDonneesEntree(lecture, taille, z, horizon);
         if (debutDonnees < 0) {
             endommagee();
             continue;
@@ -888,7 +1023,7 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
                 }
             }
             unsigned char enTete[Cls_Encrypt::TailleEnTete];
-            if (!litA(f, debutDonnees, reinterpret_cast<char *>(enTete), Cls_Encrypt::TailleEnTete)) {
+            if (!lecture.lit(debutDonnees, reinterpret_cast<char *>(enTete), Cls_Encrypt::TailleEnTete, horizon)) {
                 endommagee();
                 continue;
             }
@@ -919,7 +1054,7 @@ void Cls_Zip::UnPack(const QList<bool> &ZippedFile, const QString &ToPath, int &
         BilanEntree bilan;
         for (qsizetype essai = 0;; ++essai) {
             const QByteArray *cle = chiffre ? &formesMotDePasse[formes[essai]] : nullptr;
-            bilan = deballeEntree(f, z, debutDonnees, cle, dossier, m_decodeur, tamponCopie, true);
+            bilan = deballeEntree(lecture, horizon, z, debutDonnees, cle, dossier, m_decodeur, tamponCopie, suite);
             if (bilan.bon && chiffre)
                 formePreferee = formes[essai];
             if (bilan.bon || bilan.ecritureEchouee || !chiffre || essai + 1 >= formes.size())

@@ -52,23 +52,82 @@ bool ouvrePourDates(QFile &f)
 // then removed: a plain rename over an existing file makes ext4 write the new data out at once, which
 // for thousands of small files costs more than the unpacking itself. Where the swap is not available,
 // rename() replaces the file in one step too. A folder is never replaced.
-bool remplace(const QByteArray &travail, const QByteArray &cible)
+// Both names are relative to the folder's descriptor rep. Existait: whether the last destination existed;
+// the swap is tried first when it did, so that a folder being refilled costs no failed call per file.
+// It tells afterwards whether this one did.
+bool remplace(int rep, const char *travail, const char *cible, bool &existait)
 {
     const auto renomme = [&](unsigned drapeaux) {
-        return syscall(SYS_renameat2, AT_FDCWD, travail.constData(), AT_FDCWD, cible.constData(), drapeaux) == 0;
+        return syscall(SYS_renameat2, rep, travail, rep, cible, drapeaux) == 0;
     };
-    // Most often nothing stands there yet: one call.
+    const auto echange = [&] {
+        if (::unlinkat(rep, travail, 0) == 0)
+            return true;
+        // The destination was a folder (or the old file cannot be removed): everything back as it was.
+        const int erreur = errno;
+        renomme(RENAME_EXCHANGE);
+        errno = erreur;
+        return false;
+    };
+    if (existait) {
+        if (renomme(RENAME_EXCHANGE))
+            return echange();
+        if (errno != ENOENT)
+            return ::renameat(rep, travail, rep, cible) == 0;
+        existait = false;
+    }
     if (renomme(RENAME_NOREPLACE))
         return true;
     if (errno == EEXIST && renomme(RENAME_EXCHANGE)) {
-        if (::unlink(travail.constData()) == 0)
-            return true;
-        // The destination was a folder (or the old file cannot be removed): everything back as it was.
-        renomme(RENAME_EXCHANGE);
-        return false;
+        existait = true;
+        return echange();
     }
-    return std::rename(travail.constData(), cible.constData()) == 0;
+    return ::renameat(rep, travail, rep, cible) == 0;
 }
+}
+
+SuiteEcritures::~SuiteEcritures()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int SuiteEcritures::dossier(const QByteArray &Rep)
+{
+    if (m_fd >= 0 && Rep == m_rep)
+        return m_fd;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = ::open(Rep.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    m_rep = m_fd >= 0 ? Rep : QByteArray();
+    return m_fd;
+}
+
+bool SuiteEcritures::dateDOS(int DateDOS, int HeureDOS, struct timespec &Date)
+{
+    const quint32 cle = (quint32(DateDOS & 0xFFFF) << 16) | quint32(HeureDOS & 0xFFFF);
+    if (cle != m_cleDate) {
+        const QDateTime d = DateHeureDOS(DateDOS, HeureDOS);
+        m_cleDate = cle;
+        m_dateValide = d.isValid();
+        m_dateMs = m_dateValide ? d.toMSecsSinceEpoch() : 0;
+    }
+    if (m_dateValide) {
+        Date.tv_sec = time_t(m_dateMs / 1000);
+        Date.tv_nsec = long((m_dateMs % 1000) * 1000000);
+    }
+    return m_dateValide;
+}
+
+quint64 SuiteEcritures::numeroTravail()
+{
+    // One draw per suite: the shared generator is locked at each draw, which threads writing side by
+    // side would wait on. The names still differ from one suite to the next, and O_EXCL settles a clash.
+    if (!m_baseTiree) {
+        m_base = QRandomGenerator::global()->generate64();
+        m_baseTiree = true;
+    }
+    return m_base++;
 }
 
 QString SeparateurChemin() { return QStringLiteral("/"); }
@@ -195,10 +254,12 @@ bool NomTropLong(const QString &NomFichier, const QString &Dossier)
 
 FichierArchiveEnCours::~FichierArchiveEnCours() { abandonne(); }
 
-int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossier, bool DossiersPrets)
+int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossier, bool DossiersPrets,
+                                 SuiteEcritures *Suite)
 {
     abandonne();
     m_raison.clear();
+    m_suite = Suite ? Suite : &m_suitePropre;
     if (!CheminArchiveSur(NomFichier)) {
         m_raison = QStringLiteral("nom refusé");
         return 1;
@@ -214,7 +275,15 @@ int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossi
     }
     // A fresh name in the destination folder, so that the final rename replaces the file in one step.
     // The descriptor is used as it is: one system call per write, and the times set on it at the end.
-    m_repSysteme = QFile::encodeName(rep);
+    // The names are taken relative to the folder held open by the suite; through the whole path when
+    // it cannot be opened.
+    const QByteArray repSysteme = QFile::encodeName(rep);
+    m_rep = m_suite->dossier(repSysteme);
+    m_nomCible = QFile::encodeName(m_cible.mid(rep.size()));
+    if (m_rep < 0) {
+        m_rep = AT_FDCWD;
+        m_nomCible.prepend(repSysteme);
+    }
     if (ouvreSousNomDeTravail())
         return 0;
     m_raison = TexteErreurSysteme(errno);
@@ -225,17 +294,20 @@ int FichierArchiveEnCours::ouvre(const QString &NomFichier, const QString &Dossi
 
 bool FichierArchiveEnCours::ouvreSousNomDeTravail()
 {
+    // Beside the destination's name: the folder's path when the names are whole.
+    const qsizetype repertoire = m_nomCible.lastIndexOf('/') + 1;
     for (int essai = 0; essai < 8; ++essai) {
         char nom[TAILLE_NOM_TRAVAIL + 1];
         std::snprintf(nom, sizeof nom, ".cueillon-%016llx.part",
-                      static_cast<unsigned long long>(QRandomGenerator::global()->generate64()));
-        const QByteArray chemin = m_repSysteme + nom;
-        m_fd = ::open(chemin.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
-            m_temporaire = chemin;
+                      static_cast<unsigned long long>(m_suite->numeroTravail()));
+        m_temporaire = m_nomCible.left(repertoire) + nom;
+        m_fd = ::openat(m_rep, m_temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
             return true;
-        }
-        if (errno != EEXIST)
+        const int erreur = errno;
+        m_temporaire.clear();
+        errno = erreur;
+        if (erreur != EEXIST)
             return false;
     }
     return false;
@@ -265,21 +337,14 @@ int FichierArchiveEnCours::termine(int DateDOS, int HeureDOS)
         m_raison = QStringLiteral("fichier non ouvert");
         return 1;
     }
-    if (DateDOS != 0 || HeureDOS != 0) {
-        // Last access now, last write at the entry's date: one call for both. A date the file system
-        // cannot take leaves the file's own times, as before.
-        const QDateTime d = DateHeureDOS(DateDOS, HeureDOS);
-        if (d.isValid()) {
-            const qint64 ms = d.toMSecsSinceEpoch();
-            struct timespec dates[2];
-            dates[0].tv_sec = 0;
-            dates[0].tv_nsec = UTIME_NOW;
-            dates[1].tv_sec = time_t(ms / 1000);
-            dates[1].tv_nsec = long((ms % 1000) * 1000000);
-            futimens(m_fd, dates);
-        }
+    // Last access now, last write at the entry's date: one call for both. A date the file system
+    // cannot take leaves the file's own times, as before.
+    struct timespec dates[2];
+    if ((DateDOS != 0 || HeureDOS != 0) && m_suite->dateDOS(DateDOS, HeureDOS, dates[1])) {
+        dates[0].tv_sec = 0;
+        dates[0].tv_nsec = UTIME_NOW;
+        futimens(m_fd, dates);
     }
-    const QByteArray cible = QFile::encodeName(m_cible);
     const int fd = m_fd;
     m_fd = -1;
     // close() reports a delayed writing error (a full disk on a network file system): the file is then
@@ -289,7 +354,7 @@ int FichierArchiveEnCours::termine(int DateDOS, int HeureDOS)
         abandonne();
         return 1;
     }
-    if (!remplace(m_temporaire, cible)) {
+    if (!remplace(m_rep, m_temporaire.constData(), m_nomCible.constData(), m_suite->cibleExistait)) {
         m_raison = TexteErreurSysteme(errno);
         abandonne();
         return 1;
@@ -306,7 +371,7 @@ void FichierArchiveEnCours::abandonne()
         m_fd = -1;
     }
     if (!m_temporaire.isEmpty()) {
-        ::unlink(m_temporaire.constData());
+        ::unlinkat(m_rep, m_temporaire.constData(), 0);
         m_temporaire.clear();
     }
     // The folders made for a file that is not put in place go with it.

@@ -50,6 +50,37 @@ bool NomTropLong(const QString &NomFichier, const LimitesNoms &Limites);
 int EcritFichierArchive(const QString &NomFichier, const QString &Dossier, const QByteArray &Donnees, int DateDOS,
                         int HeureDOS);
 
+// What files written one after the other keep from one to the next: the folder they go into, held open
+// so that each file is made, renamed and removed relative to it instead of through its whole path; the
+// last DOS date converted (converting a local time reads the time zone's file each time); a base for the
+// work files' names; and whether the last destination already existed, so that the rename that fits is
+// tried first. One per thread: it is not shared.
+class SuiteEcritures {
+public:
+    SuiteEcritures() = default;
+    ~SuiteEcritures();
+    SuiteEcritures(const SuiteEcritures &) = delete;
+    SuiteEcritures &operator=(const SuiteEcritures &) = delete;
+
+    // The descriptor of the folder (with its final separator, in the file system's encoding), opened when
+    // it is not the one already held; -1 when it cannot be opened.
+    int dossier(const QByteArray &Rep);
+    // The DOS date and time as seconds and nanoseconds since the epoch; false when they form no date.
+    bool dateDOS(int DateDOS, int HeureDOS, struct timespec &Date);
+    // A number for the next work file's name, different for each file of the suite.
+    quint64 numeroTravail();
+    bool cibleExistait = false;
+
+private:
+    QByteArray m_rep;
+    int m_fd = -1;
+    quint32 m_cleDate = 0xFFFFFFFFu; // never a DOS date and time: both fit in 16 bits
+    bool m_dateValide = false;
+    qint64 m_dateMs = 0;
+    quint64 m_base = 0;
+    bool m_baseTiree = false;
+};
+
 // The same writing, fed piece by piece: the data go to a temporary file in the destination folder,
 // which replaces the destination only when termine() is called; abandonne() (or destruction) removes it.
 class FichierArchiveEnCours {
@@ -63,7 +94,10 @@ public:
     // left of those made for it. The folders made are removed again when the file is abandoned.
     // With DossiersPrets the caller has made the folders: none is made or removed here, and no box is
     // shown, so that the file can be written on a worker thread.
-    int ouvre(const QString &NomFichier, const QString &Dossier, bool DossiersPrets = false);
+    // Suite: what the files written before this one on the same thread left (see SuiteEcritures); it must
+    // outlive this file's writing.
+    int ouvre(const QString &NomFichier, const QString &Dossier, bool DossiersPrets = false,
+              SuiteEcritures *Suite = nullptr);
     bool ecrit(const char *Octets, qint64 Taille);
     // Puts the file in place with the DOS date and time (when either is not 0); 0 on success.
     int termine(int DateDOS, int HeureDOS);
@@ -75,9 +109,12 @@ public:
 
 private:
     bool ouvreSousNomDeTravail();
+    SuiteEcritures m_suitePropre; // used when the caller gives none
+    SuiteEcritures *m_suite = &m_suitePropre;
     int m_fd = -1;           // the temporary file, written without buffering of its own
-    QByteArray m_temporaire; // its name in the file system's encoding, empty when there is none
-    QByteArray m_repSysteme; // its folder, with its final separator
+    int m_rep = -1;          // the folder's descriptor (the suite's), or AT_FDCWD when the paths are whole
+    QByteArray m_temporaire; // its name relative to m_rep in the file system's encoding, empty when there is none
+    QByteArray m_nomCible;   // the destination's name relative to m_rep
     QString m_cible;
     QStringList m_dossiersCrees;
     QString m_raison;
