@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <exception>
 #include <string>
 #include <thread>
 #include <utility>
@@ -126,23 +127,21 @@ struct CleDistincte {
 // a few large pages.
 class OctetsCles {
 public:
-    // A copy of the n bytes at cle, kept as long as this.
-    const uchar *garde(const uchar *cle, size_t n)
+    // Room for up to n bytes of a key, written there by the caller, then kept by garde(longueur) as long
+    // as this.
+    uchar *reserve(size_t n)
     {
         if (m_blocs.empty() || m_libre + n > m_blocs.back().size()) {
             m_bloc = m_blocs.empty() ? kPremierBloc : std::min(2 * m_bloc, kDernierBloc);
             m_blocs.emplace_back(std::max(m_bloc, n));
             m_libre = 0;
         }
-        uchar *copie = m_blocs.back().data() + m_libre;
-        if (n > 0)
-            std::memcpy(copie, cle, n);
-        m_libre += n;
-        return copie;
+        return m_blocs.back().data() + m_libre;
     }
 
+    void garde(size_t longueur) { m_libre += longueur; }
 private:
-    static constexpr size_t kPremierBloc = size_t(256) << 10, kDernierBloc = size_t(8) << 20;
+    static constexpr size_t kPremierBloc = size_t(64) << 10, kDernierBloc = size_t(8) << 20;
     std::vector<VecteurGrandesPages<uchar>> m_blocs;
     size_t m_bloc = 0, m_libre = 0;
 };
@@ -311,21 +310,28 @@ bool OrdreTriTitres(std::vector<int> &ordre)
     // needs tens of megabytes of them, and new memory written 4 KB page by 4 KB page, one fault each, cost
     // more than all the rest of the work.
     const size_t nb = size_t(std::max(NbRecettes, 0));
-    OctetsCles octets;
-    VecteurGrandesPages<CleDistincte> cles;
-    TableHachage alveoles;
-    std::vector<int> cleDe; // recipe n - 1 -> its key
-    ReserveGrandesPages(cleDe, nb);
-    std::vector<uchar> tampon(256); // the key of one title
-    if (!ParcourtEntreesBrutes([&](int, const EntreeBrute &e) {
+    // Each title's key is worked out in tranches on several threads, each tranche keeping its keys' bytes
+    // in blocks of its own; the keys are then numbered on this thread, in recipe order, each distinct key
+    // once, by its hash already known: the numbers are those a walk of one thread gives.
+    struct CleRecette {
+        const uchar *octets;
+        quint32 longueur;
+        quint64 h;
+    };
+    VecteurGrandesPages<CleRecette> clesRecettes(nb);
+    const int tranches = int(std::min<size_t>(std::max<size_t>(nb / 1024, 1), 64));
+    std::vector<OctetsCles> octetsTranches(static_cast<size_t>(tranches));
+    std::vector<size_t> vues(static_cast<size_t>(tranches), 0);
+    if (!ParcourtEntreesBrutesParTranches(tranches, FilsDisponibles(8), [&](int t, int n, const EntreeBrute &e) {
+            if (n < 1 || size_t(n) > nb)
+                return false;
             std::string_view titre = e.Titre();
             while (!titre.empty() && titre.back() == ' ')
                 titre.remove_suffix(1);
             while (!titre.empty() && titre.front() == ' ')
                 titre.remove_prefix(1);
-            if (tampon.size() < 2 * titre.size())
-                tampon.resize(2 * titre.size());
-            uchar *const cle = tampon.data();
+            // At most two rank bytes per title byte, written straight into the tranche's blocks.
+            uchar *const cle = octetsTranches[size_t(t)].reserve(2 * titre.size());
             uchar *p = cle;
             for (const char x : titre) {
                 const uchar b = uchar(x);
@@ -334,24 +340,36 @@ bool OrdreTriTitres(std::vector<int> &ordre)
                 p += table.longueurs[b];
             }
             const size_t longueur = size_t(p - cle);
-            const quint64 h =
-                std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char *>(cle), longueur));
-            size_t alveole = 0;
-            int k = alveoles.cherche(h, alveole, [&](int i) {
-                const CleDistincte &d = cles[size_t(i)];
-                return d.longueur == longueur && std::memcmp(d.octets, cle, longueur) == 0;
-            });
-            if (k < 0) {
-                k = int(cles.size());
-                cles.push_back({octets.garde(cle, longueur), quint32(longueur)});
-                alveoles.ajoute(alveole, h, k);
-            }
-            cleDe.push_back(k);
+            octetsTranches[size_t(t)].garde(longueur);
+            clesRecettes[size_t(n - 1)] = {cle, quint32(longueur),
+                std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char *>(cle), longueur))};
+            ++vues[size_t(t)];
             return true;
-        })
-        || cleDe.size() != nb)
+        }))
+        return false;
+    size_t toutesVues = 0;
+    for (const size_t v : vues)
+        toutesVues += v;
+    if (toutesVues != nb)
         return false;
     const VecteurGrandesPages<CleTriee> rangees = trieCles(cles);
+    VecteurGrandesPages<CleDistincte> cles;
+    TableHachage alveoles;
+    std::vector<int> cleDe; // recipe n - 1 -> its key
+    ReserveGrandesPages(cleDe, nb);
+    for (const CleRecette &c : clesRecettes) {
+        size_t alveole = 0;
+        int k = alveoles.cherche(c.h, alveole, [&](int i) {
+            const CleDistincte &d = cles[size_t(i)];
+            return d.longueur == c.longueur && std::memcmp(d.octets, c.octets, c.longueur) == 0;
+        });
+        if (k < 0) {
+            k = int(cles.size());
+            cles.push_back({c.octets, c.longueur});
+            alveoles.ajoute(alveole, c.h, k);
+        }
+        cleDe.push_back(k);
+    }
 
     // Recipes counted out by the rank of their key, in store order within one key.
     std::vector<int> debutRang, rangDe;
@@ -377,14 +395,50 @@ ResultatTri TrieMagasin(const ProgressionEntretien &progression)
 {
     ResultatTri r;
     ReecritureComplete travail;
-    if (!OrdreTriTitres(travail.ordre)) {
-        SignaleEchecEcriture(CheminsFichiers.CheminRecettes);
-        return r;
-    }
-    for (size_t k = 0; k < travail.ordre.size(); ++k)
-        if (travail.ordre[k] != int(k) + 1)
-            ++r.deplacees;
-    if (r.deplacees == 0) {
+    // The order is worked out on a thread of its own while the rewrite finds the store's bounds and maps
+    // its entries, which do not depend on it; the rewrite waits for it before anything is written.
+    std::vector<int> ordre;
+    bool ordreLu = false;
+    std::exception_ptr erreur;
+    std::thread fil = LanceFil([&] {
+        try {
+            ordreLu = OrdreTriTitres(ordre);
+        } catch (...) {
+            erreur = std::current_exception();
+        }
+    });
+    struct Attente {
+        std::thread &fil;
+        ~Attente() { attend(); }
+        void attend()
+        {
+            if (fil.joinable())
+                fil.join();
+        }
+    } attente{fil};
+    bool rienNeBouge = false;
+    travail.ordreAVenir = [&](std::vector<int> &o) {
+        attente.attend();
+        if (erreur)
+            std::rethrow_exception(erreur);
+        if (!ordreLu) {
+            SignaleEchecEcriture(CheminsFichiers.CheminRecettes);
+            return IssueReecriture::Echec;
+        }
+        for (size_t k = 0; k < ordre.size(); ++k)
+            if (ordre[k] != int(k) + 1)
+                ++r.deplacees;
+        if (r.deplacees == 0) {
+            rienNeBouge = true;
+            return IssueReecriture::Arretee;
+        }
+        o = std::move(ordre);
+        return IssueReecriture::Faite;
+    };
+    travail.progression = progression;
+    travail.videCommissions = true;
+    r.issue = ReecritMagasin(travail, QStringLiteral("tri"));
+    if (rienNeBouge) {
         // Nothing moves: the store keeps its bytes; the shopping list goes all the same.
         TransactionMagasin transaction(QStringLiteral("tri"));
         RenumeroteListesRecettes(transaction, [](int m) { return m; }, true);
@@ -392,6 +446,7 @@ ResultatTri TrieMagasin(const ProgressionEntretien &progression)
             SignaleEchecEcriture(transaction.cheminEchec());
             return r;
         }
+        r.issue = IssueReecriture::Echec;
         if (progression)
             progression(NbRecettes, NbRecettes);
         RecetteSauveeAvant = true;
@@ -400,9 +455,6 @@ ResultatTri TrieMagasin(const ProgressionEntretien &progression)
         r.issue = IssueReecriture::Faite;
         return r;
     }
-    travail.progression = progression;
-    travail.videCommissions = true;
-    r.issue = ReecritMagasin(travail, QStringLiteral("tri"));
     if (r.issue != IssueReecriture::Faite)
         r.deplacees = 0;
     return r;
