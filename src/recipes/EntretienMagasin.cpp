@@ -25,8 +25,8 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <set>
 #include <exception>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -138,8 +138,8 @@ public:
         }
         return m_blocs.back().data() + m_libre;
     }
-
     void garde(size_t longueur) { m_libre += longueur; }
+
 private:
     static constexpr size_t kPremierBloc = size_t(64) << 10, kDernierBloc = size_t(8) << 20;
     std::vector<VecteurGrandesPages<uchar>> m_blocs;
@@ -352,7 +352,6 @@ bool OrdreTriTitres(std::vector<int> &ordre)
         toutesVues += v;
     if (toutesVues != nb)
         return false;
-    const VecteurGrandesPages<CleTriee> rangees = trieCles(cles);
     VecteurGrandesPages<CleDistincte> cles;
     TableHachage alveoles;
     std::vector<int> cleDe; // recipe n - 1 -> its key
@@ -370,6 +369,7 @@ bool OrdreTriTitres(std::vector<int> &ordre)
         }
         cleDe.push_back(k);
     }
+    const VecteurGrandesPages<CleTriee> rangees = trieCles(cles);
 
     // Recipes counted out by the rank of their key, in store order within one key.
     std::vector<int> debutRang, rangDe;
@@ -394,7 +394,6 @@ bool OrdreTriTitres(std::vector<int> &ordre)
 ResultatTri TrieMagasin(const ProgressionEntretien &progression)
 {
     ResultatTri r;
-    ReecritureComplete travail;
     // The order is worked out on a thread of its own while the rewrite finds the store's bounds and maps
     // its entries, which do not depend on it; the rewrite waits for it before anything is written.
     std::vector<int> ordre;
@@ -417,6 +416,7 @@ ResultatTri TrieMagasin(const ProgressionEntretien &progression)
         }
     } attente{fil};
     bool rienNeBouge = false;
+    ReecritureComplete travail;
     travail.ordreAVenir = [&](std::vector<int> &o) {
         attente.attend();
         if (erreur)
@@ -442,11 +442,11 @@ ResultatTri TrieMagasin(const ProgressionEntretien &progression)
         // Nothing moves: the store keeps its bytes; the shopping list goes all the same.
         TransactionMagasin transaction(QStringLiteral("tri"));
         RenumeroteListesRecettes(transaction, [](int m) { return m; }, true);
+        r.issue = IssueReecriture::Echec;
         if (!transaction.estVide() && !transaction.valide()) {
             SignaleEchecEcriture(transaction.cheminEchec());
             return r;
         }
-        r.issue = IssueReecriture::Echec;
         if (progression)
             progression(NbRecettes, NbRecettes);
         RecetteSauveeAvant = true;

@@ -12,9 +12,9 @@
 #include "shared/FonctionsFichier.h"
 #include "shared/Tranches.h"
 #include <QDir>
-#include <algorithm>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -676,27 +676,24 @@ IndexRecettesAVenir::~IndexRecettesAVenir() = default;
 
 void IndexRecettesAVenir::prepare()
 {
-    if (m_entrees && !m_entrees->empty()) {
     // Both work files written before either is flushed: the second flush then finds its bytes already on
     // their way to the disk with the first.
+    if (m_entrees && !m_entrees->empty()) {
         m_titre = std::make_unique<EcritureSure>(CheminsFichiers.CheminIndexTitreRecette);
         remplitIndexTitre(*m_titre, *m_entrees, m_entrees->size() - 1);
     }
-    if (m_textes && !m_textes->empty()) {
     bool contenuEcrit = false;
+    if (m_textes && !m_textes->empty()) {
         m_enregsTextes = enregsIndexTexte(*m_textes, m_derniere);
         m_contenu = std::make_unique<EcritureSure>(CheminsFichiers.CheminIndexTxtRecette);
         contenuEcrit = m_contenu->ecrit(m_enregsTextes);
     }
-}
     m_titrePret = m_titre && m_titre->prepare();
     m_contenuPret = contenuEcrit && m_contenu->prepare();
+}
 
 void IndexRecettesAVenir::installe()
 {
-    if (m_textes) {
-        const IdentiteFichier idTextes = IdentiteDe(CheminsFichiers.CheminRecettes2);
-        // Anything but the texts named (bytes after the last one): the file itself decides.
     // The work files already flushed are renamed into place one after the other, and their folders
     // flushed once for both renames.
     QStringList aSynchroniser;
@@ -712,6 +709,9 @@ void IndexRecettesAVenir::installe()
         for (const QString &d : aSynchroniser)
             SynchroniseDossier(d);
     };
+    if (m_textes) {
+        const IdentiteFichier idTextes = IdentiteDe(CheminsFichiers.CheminRecettes2);
+        // Anything but the texts named (bytes after the last one): the file itself decides.
         if (m_textes->empty() || idTextes.taille != m_textes->back()) {
             m_contenu.reset();
             CreeIndexRecettes();
@@ -749,12 +749,12 @@ void IndexRecettesAVenir::installe()
         }
         m_titre.reset();
     }
+    synchronise();
 }
 
 bool ParcourtTextesRecettes(const QString &chemin, const std::function<void(qint64 position, qint64 taille)> &rappel)
 {
     FichierBrut f;
-    synchronise();
     if (!f.ouvreLecture(chemin))
         return false;
     const qint64 longueur = f.taille();

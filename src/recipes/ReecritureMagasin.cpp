@@ -326,7 +326,6 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     std::vector<qint64> debutsEntrees, debutsTextes;
     if (!bornesMagasin(entrees, textes, debutsEntrees, debutsTextes))
         return IssueReecriture::Echec;
-
     // An order still being worked out is a new order all the same.
     const bool nouvelOrdre = !travail.ordre.empty() || travail.ordreAVenir;
     // A file that keeps its place and is only copied stays as it is: it is not rewritten at all.
@@ -344,8 +343,6 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     FichierProjete p2 = ecritTextes ? FichierProjete(textes, textes.taille(), lecture) : FichierProjete();
     const uchar *carte1 = reinterpret_cast<const uchar *>(p1.donnees());
     const uchar *carte2 = reinterpret_cast<const uchar *>(p2.donnees());
-    TransactionMagasin transaction(operation);
-    EcritureSure *e1 = ecritEntrees ? &transaction.remplace(CheminsFichiers.CheminRecettes) : nullptr;
     // A new order with nothing rewritten (the sort) takes its pieces from all over both files. All the
     // entries are copied first and their pages let go of before the texts are copied, so that the job
     // holds one file's pages at a time, never the whole store.
@@ -381,7 +378,8 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
             nouveauNumero[size_t(n)] = int(k) + 1;
         }
     }
-
+    TransactionMagasin transaction(operation);
+    EcritureSure *e1 = ecritEntrees ? &transaction.remplace(CheminsFichiers.CheminRecettes) : nullptr;
     EcritureSure *e2 = ecritTextes ? &transaction.remplace(CheminsFichiers.CheminRecettes2) : nullptr;
     CopieGroupee c1(e1, entrees, carte1, lecture1 ? &*lecture1 : nullptr), c2(e2, textes, carte2);
     QHash<QString, QString> cles;
