@@ -32,6 +32,7 @@
 #include <utility>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,27 +124,44 @@ struct CleDistincte {
     quint32 longueur;
 };
 
-// The bytes of the distinct keys, in blocks that never move, each twice as large as the one before up to
-// a few large pages.
+// The bytes of keys, in blocks that never move, each asked of the kernel on its own (on large pages where
+// it has them) and given back to it whole at the end: blocks of a few hundred kilobytes from the threads'
+// heaps would stay with the process once freed, beside the store the sort maps next.
 class OctetsCles {
 public:
+    OctetsCles() = default;
+    OctetsCles(const OctetsCles &) = delete;
+    OctetsCles &operator=(const OctetsCles &) = delete;
+    OctetsCles(OctetsCles &&o) noexcept : m_blocs(std::move(o.m_blocs)), m_libre(o.m_libre), m_taille(o.m_taille)
+    {
+        o.m_blocs.clear();
+    }
+    ~OctetsCles()
+    {
+        for (const auto &[bloc, taille] : m_blocs)
+            ::munmap(bloc, taille);
+    }
     // Room for up to n bytes of a key, written there by the caller, then kept by garde(longueur) as long
     // as this.
     uchar *reserve(size_t n)
     {
-        if (m_blocs.empty() || m_libre + n > m_blocs.back().size()) {
-            m_bloc = m_blocs.empty() ? kPremierBloc : std::min(2 * m_bloc, kDernierBloc);
-            m_blocs.emplace_back(std::max(m_bloc, n));
+        if (m_blocs.empty() || m_libre + n > m_taille) {
+            const size_t taille = (std::max(n, kGrandePage) + kGrandePage - 1) & ~(kGrandePage - 1);
+            void *p = ::mmap(nullptr, taille, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            ::madvise(p, taille, MADV_HUGEPAGE);
+            m_blocs.emplace_back(static_cast<uchar *>(p), taille);
             m_libre = 0;
+            m_taille = taille;
         }
-        return m_blocs.back().data() + m_libre;
+        return m_blocs.back().first + m_libre;
     }
     void garde(size_t longueur) { m_libre += longueur; }
 
 private:
-    static constexpr size_t kPremierBloc = size_t(64) << 10, kDernierBloc = size_t(8) << 20;
-    std::vector<VecteurGrandesPages<uchar>> m_blocs;
-    size_t m_bloc = 0, m_libre = 0;
+    std::vector<std::pair<uchar *, size_t>> m_blocs;
+    size_t m_libre = 0, m_taille = 0;
 };
 
 // Sixteen rank bytes of a key (zeros past its end), most significant first, beside the key, sorted as
@@ -319,7 +337,7 @@ bool OrdreTriTitres(std::vector<int> &ordre)
         quint64 h;
     };
     VecteurGrandesPages<CleRecette> clesRecettes(nb);
-    const int tranches = int(std::min<size_t>(std::max<size_t>(nb / 1024, 1), 64));
+    const int tranches = int(std::min<size_t>(std::max<size_t>(nb / 1024, 1), 16));
     std::vector<OctetsCles> octetsTranches(static_cast<size_t>(tranches));
     std::vector<size_t> vues(static_cast<size_t>(tranches), 0);
     if (!ParcourtEntreesBrutesParTranches(tranches, FilsDisponibles(8), [&](int t, int n, const EntreeBrute &e) {

@@ -529,17 +529,18 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         return IssueReecriture::Echec;
     }
     RecetteSauveeAvant = true;
-    // The indexes are caches the start-up rebuilds after an interrupted change: written after the files.
-    index.installe();
-    // The replaced files are let go of without waiting for their pages to be freed, once the indexes are
-    // in place: the last close of a replaced file frees its blocks, which the folder flushes of the
-    // indexes would otherwise wait for.
+    // The replaced files' mappings are let go of without waiting for their pages to be freed; their
+    // descriptors only once the indexes are in place: the last close of a replaced file frees its blocks,
+    // which the folder flushes of the indexes would otherwise wait for.
     std::vector<FichierProjete> projections;
     projections.push_back(std::move(p1));
     projections.push_back(std::move(p2));
+    RelacheEnArrierePlan(std::move(projections), {});
+    // The indexes are caches the start-up rebuilds after an interrupted change: written after the files.
+    index.installe();
     std::vector<FichierBrut> sources;
     sources.push_back(std::move(entrees));
     sources.push_back(std::move(textes));
-    RelacheEnArrierePlan(std::move(projections), std::move(sources));
+    RelacheEnArrierePlan({}, std::move(sources));
     return IssueReecriture::Faite;
 }
