@@ -329,8 +329,7 @@ bool OrdreTriTitres(std::vector<int> &ordre)
     // more than all the rest of the work.
     const size_t nb = size_t(std::max(NbRecettes, 0));
     // Each title's key is worked out in tranches on several threads, each tranche keeping its keys' bytes
-    // in blocks of its own; the keys are then numbered on this thread, in recipe order, each distinct key
-    // once, by its hash already known: the numbers are those a walk of one thread gives.
+    // in blocks of its own, with its hash, by which the distinct keys are then found.
     struct CleRecette {
         const uchar *octets;
         quint32 longueur;
@@ -370,23 +369,47 @@ bool OrdreTriTitres(std::vector<int> &ordre)
         toutesVues += v;
     if (toutesVues != nb)
         return false;
-    VecteurGrandesPages<CleDistincte> cles;
-    TableHachage alveoles;
-    std::vector<int> cleDe; // recipe n - 1 -> its key
-    ReserveGrandesPages(cleDe, nb);
-    for (const CleRecette &c : clesRecettes) {
-        size_t alveole = 0;
-        int k = alveoles.cherche(c.h, alveole, [&](int i) {
-            const CleDistincte &d = cles[size_t(i)];
-            return d.longueur == c.longueur && std::memcmp(d.octets, c.octets, c.longueur) == 0;
-        });
-        if (k < 0) {
-            k = int(cles.size());
-            cles.push_back({c.octets, c.longueur});
-            alveoles.ajoute(alveole, c.h, k);
+    // The distinct keys found by as many threads as parts, each part holding the keys whose hash's top bits
+    // name it, numbered in recipe order within their part; the parts' keys then follow one another. Only
+    // the distinct keys' order counts below, and a key's place among other keys does not depend on its
+    // number.
+    constexpr int kBitsParts = 4, kParts = 1 << kBitsParts;
+    const auto partDe = [](quint64 h) { return int(h >> (64 - kBitsParts)); };
+    std::vector<VecteurGrandesPages<CleDistincte>> clesParts(kParts);
+    std::vector<int> cleDe(nb); // recipe n - 1 -> its key, first within its part
+    RepartitTranches(kParts, FilsDisponibles(8), [&](int part) {
+        VecteurGrandesPages<CleDistincte> &cles = clesParts[size_t(part)];
+        TableHachage alveoles;
+        for (size_t n = 0; n < nb; ++n) {
+            const CleRecette &c = clesRecettes[n];
+            if (partDe(c.h) != part)
+                continue;
+            size_t alveole = 0;
+            int k = alveoles.cherche(c.h, alveole, [&](int i) {
+                const CleDistincte &d = cles[size_t(i)];
+                return d.longueur == c.longueur && std::memcmp(d.octets, c.octets, c.longueur) == 0;
+            });
+            if (k < 0) {
+                k = int(cles.size());
+                cles.push_back({c.octets, c.longueur});
+                alveoles.ajoute(alveole, c.h, k);
+            }
+            cleDe[n] = k;
         }
-        cleDe.push_back(k);
+    });
+    std::array<int, kParts> premiere{};
+    size_t distinctes = 0;
+    for (int p = 0; p < kParts; ++p) {
+        premiere[size_t(p)] = int(distinctes);
+        distinctes += clesParts[size_t(p)].size();
     }
+    VecteurGrandesPages<CleDistincte> cles;
+    cles.reserve(distinctes);
+    for (const auto &part : clesParts)
+        cles.insert(cles.end(), part.begin(), part.end());
+    clesParts = {};
+    for (size_t n = 0; n < nb; ++n)
+        cleDe[n] += premiere[size_t(partDe(clesRecettes[n].h))];
     const VecteurGrandesPages<CleTriee> rangees = trieCles(cles);
 
     // Recipes counted out by the rank of their key, in store order within one key.
