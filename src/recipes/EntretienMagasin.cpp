@@ -440,22 +440,14 @@ ResultatTri TrieMagasin(const ProgressionEntretien &progression)
     std::vector<int> ordre;
     bool ordreLu = false;
     std::exception_ptr erreur;
-    std::thread fil = LanceFil([&] {
+    FilAttendu attente;
+    attente.fil = LanceFil([&] {
         try {
             ordreLu = OrdreTriTitres(ordre);
         } catch (...) {
             erreur = std::current_exception();
         }
     });
-    struct Attente {
-        std::thread &fil;
-        ~Attente() { attend(); }
-        void attend()
-        {
-            if (fil.joinable())
-                fil.join();
-        }
-    } attente{fil};
     bool rienNeBouge = false;
     ReecritureComplete travail;
     travail.ordreAVenir = [&](std::vector<int> &o) {

@@ -198,17 +198,6 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
 }
 
 namespace {
-// A thread waited for before the objects it works on go, whichever way the caller leaves.
-struct FilAttendu {
-    std::thread fil;
-    ~FilAttendu() { attend(); }
-    void attend()
-    {
-        if (fil.joinable())
-            fil.join();
-    }
-};
-
 // Bytes copied from one source file, neighbouring ranges gathered into one copy.
 class CopieGroupee {
 public:
