@@ -226,9 +226,43 @@ void departageCles(CleTriee *debut, CleTriee *fin, size_t d)
     departageSuites(longues, fin, d + 16);
 }
 
+// Byte k (0: least significant) of a record's 128-bit head.
+uchar octetTete(const CleTriee &t, int k)
+{
+    return uchar(t.mots[k < 8 ? 1 : 0] >> (8 * (k & 7)));
+}
+
+// The m records at x put in order of their heads' bytes 0 to octets - 1 (all sharing the bytes above) by a
+// stable radix sort through tmp (room for m records), the result left at x.
+void trieTetes(CleTriee *x, CleTriee *tmp, size_t m, int octets)
+{
+    std::vector<std::array<size_t, 256>> comptes(static_cast<size_t>(octets));
+    for (auto &c : comptes)
+        c.fill(0);
+    for (size_t i = 0; i < m; ++i)
+        for (int k = 0; k < octets; ++k)
+            ++comptes[size_t(k)][octetTete(x[i], k)];
+    CleTriee *de = x, *vers = tmp;
+    for (int k = 0; k < octets; ++k) {
+        std::array<size_t, 256> &c = comptes[size_t(k)];
+        // A byte that every key shares leaves the order as it is.
+        if (std::find(c.begin(), c.end(), m) != c.end())
+            continue;
+        size_t somme = 0;
+        for (size_t &y : c)
+            somme += std::exchange(y, somme);
+        for (size_t i = 0; i < m; ++i)
+            vers[c[octetTete(de[i], k)]++] = de[i];
+        std::swap(de, vers);
+    }
+    if (de != x)
+        std::copy(de, de + m, x);
+}
+
 // The distinct keys in order: their first sixteen bytes by a radix sort on contiguous records (a
 // collection of nearly all distinct titles has as many keys as recipes), then the keys that share them by
-// their next sixteen, and so on.
+// their next sixteen, and so on. The records are first dealt out by their first byte, each share then
+// sorted on its own by several threads: the same stable sort, cut where no record crosses.
 VecteurGrandesPages<CleTriee> trieCles(const VecteurGrandesPages<CleDistincte> &cles)
 {
     const size_t n = cles.size();
@@ -241,28 +275,23 @@ VecteurGrandesPages<CleTriee> trieCles(const VecteurGrandesPages<CleDistincte> &
         a[k].cle = int(k);
         chargeMots(a[k], 0);
     }
-    // Byte k (0: least significant) of the 128-bit head, all sixteen counted in one pass.
-    const auto octet = [](const CleTriee &t, int k) { return uchar(t.mots[k < 8 ? 1 : 0] >> (8 * (k & 7))); };
-    std::vector<std::array<size_t, 256>> comptes(16);
-    for (auto &x : comptes)
-        x.fill(0);
+    std::array<size_t, 257> debuts{};
     for (const CleTriee &t : a)
-        for (int k = 0; k < 16; ++k)
-            ++comptes[size_t(k)][octet(t, k)];
-    for (int k = 0; k < 16; ++k) {
-        std::array<size_t, 256> &x = comptes[size_t(k)];
-        // A byte that every key shares leaves the order as it is.
-        if (std::find(x.begin(), x.end(), n) != x.end())
-            continue;
-        size_t somme = 0;
-        for (size_t &y : x)
-            somme += std::exchange(y, somme);
-        for (const CleTriee &t : a)
-            b[x[octet(t, k)]++] = t;
-        a.swap(b);
-    }
-    departageSuites(a.data(), a.data() + n, 16);
-    return a;
+        ++debuts[size_t(octetTete(t, 15)) + 1];
+    for (size_t x = 1; x < debuts.size(); ++x)
+        debuts[x] += debuts[x - 1];
+    std::array<size_t, 256> places{};
+    std::copy(debuts.begin(), debuts.end() - 1, places.begin());
+    for (const CleTriee &t : a)
+        b[places[octetTete(t, 15)]++] = t;
+    RepartitTranches(256, FilsDisponibles(8), [&](int x) {
+        const size_t d = debuts[size_t(x)], m = debuts[size_t(x) + 1] - d;
+        if (m < 2)
+            return;
+        trieTetes(b.data() + d, a.data() + d, m, 15);
+        departageSuites(b.data() + d, b.data() + d + m, 16);
+    });
+    return b;
 }
 
 // Open addressing with linear probing over a power of two of slots, at most half full. A slot holds the
