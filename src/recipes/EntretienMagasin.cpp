@@ -25,12 +25,14 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <set>
 #include <string>
 #include <thread>
 #include <utility>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,29 +124,44 @@ struct CleDistincte {
     quint32 longueur;
 };
 
-// The bytes of the distinct keys, in blocks that never move, each twice as large as the one before up to
-// a few large pages.
+// The bytes of keys, in blocks that never move, each asked of the kernel on its own (on large pages where
+// it has them) and given back to it whole at the end: blocks of a few hundred kilobytes from the threads'
+// heaps would stay with the process once freed, beside the store the sort maps next.
 class OctetsCles {
 public:
-    // A copy of the n bytes at cle, kept as long as this.
-    const uchar *garde(const uchar *cle, size_t n)
+    OctetsCles() = default;
+    OctetsCles(const OctetsCles &) = delete;
+    OctetsCles &operator=(const OctetsCles &) = delete;
+    OctetsCles(OctetsCles &&o) noexcept : m_blocs(std::move(o.m_blocs)), m_libre(o.m_libre), m_taille(o.m_taille)
     {
-        if (m_blocs.empty() || m_libre + n > m_blocs.back().size()) {
-            m_bloc = m_blocs.empty() ? kPremierBloc : std::min(2 * m_bloc, kDernierBloc);
-            m_blocs.emplace_back(std::max(m_bloc, n));
-            m_libre = 0;
-        }
-        uchar *copie = m_blocs.back().data() + m_libre;
-        if (n > 0)
-            std::memcpy(copie, cle, n);
-        m_libre += n;
-        return copie;
+        o.m_blocs.clear();
     }
+    ~OctetsCles()
+    {
+        for (const auto &[bloc, taille] : m_blocs)
+            ::munmap(bloc, taille);
+    }
+    // Room for up to n bytes of a key, written there by the caller, then kept by garde(longueur) as long
+    // as this.
+    uchar *reserve(size_t n)
+    {
+        if (m_blocs.empty() || m_libre + n > m_taille) {
+            const size_t taille = (std::max(n, kGrandePage) + kGrandePage - 1) & ~(kGrandePage - 1);
+            void *p = ::mmap(nullptr, taille, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            ::madvise(p, taille, MADV_HUGEPAGE);
+            m_blocs.emplace_back(static_cast<uchar *>(p), taille);
+            m_libre = 0;
+            m_taille = taille;
+        }
+        return m_blocs.back().first + m_libre;
+    }
+    void garde(size_t longueur) { m_libre += longueur; }
 
 private:
-    static constexpr size_t kPremierBloc = size_t(256) << 10, kDernierBloc = size_t(8) << 20;
-    std::vector<VecteurGrandesPages<uchar>> m_blocs;
-    size_t m_bloc = 0, m_libre = 0;
+    std::vector<std::pair<uchar *, size_t>> m_blocs;
+    size_t m_libre = 0, m_taille = 0;
 };
 
 // Sixteen rank bytes of a key (zeros past its end), most significant first, beside the key, sorted as
@@ -209,9 +226,43 @@ void departageCles(CleTriee *debut, CleTriee *fin, size_t d)
     departageSuites(longues, fin, d + 16);
 }
 
+// Byte k (0: least significant) of a record's 128-bit head.
+uchar octetTete(const CleTriee &t, int k)
+{
+    return uchar(t.mots[k < 8 ? 1 : 0] >> (8 * (k & 7)));
+}
+
+// The m records at x put in order of their heads' bytes 0 to octets - 1 (all sharing the bytes above) by a
+// stable radix sort through tmp (room for m records), the result left at x.
+void trieTetes(CleTriee *x, CleTriee *tmp, size_t m, int octets)
+{
+    std::vector<std::array<size_t, 256>> comptes(static_cast<size_t>(octets));
+    for (auto &c : comptes)
+        c.fill(0);
+    for (size_t i = 0; i < m; ++i)
+        for (int k = 0; k < octets; ++k)
+            ++comptes[size_t(k)][octetTete(x[i], k)];
+    CleTriee *de = x, *vers = tmp;
+    for (int k = 0; k < octets; ++k) {
+        std::array<size_t, 256> &c = comptes[size_t(k)];
+        // A byte that every key shares leaves the order as it is.
+        if (std::find(c.begin(), c.end(), m) != c.end())
+            continue;
+        size_t somme = 0;
+        for (size_t &y : c)
+            somme += std::exchange(y, somme);
+        for (size_t i = 0; i < m; ++i)
+            vers[c[octetTete(de[i], k)]++] = de[i];
+        std::swap(de, vers);
+    }
+    if (de != x)
+        std::copy(de, de + m, x);
+}
+
 // The distinct keys in order: their first sixteen bytes by a radix sort on contiguous records (a
 // collection of nearly all distinct titles has as many keys as recipes), then the keys that share them by
-// their next sixteen, and so on.
+// their next sixteen, and so on. The records are first dealt out by their first byte, each share then
+// sorted on its own by several threads: the same stable sort, cut where no record crosses.
 VecteurGrandesPages<CleTriee> trieCles(const VecteurGrandesPages<CleDistincte> &cles)
 {
     const size_t n = cles.size();
@@ -224,28 +275,23 @@ VecteurGrandesPages<CleTriee> trieCles(const VecteurGrandesPages<CleDistincte> &
         a[k].cle = int(k);
         chargeMots(a[k], 0);
     }
-    // Byte k (0: least significant) of the 128-bit head, all sixteen counted in one pass.
-    const auto octet = [](const CleTriee &t, int k) { return uchar(t.mots[k < 8 ? 1 : 0] >> (8 * (k & 7))); };
-    std::vector<std::array<size_t, 256>> comptes(16);
-    for (auto &x : comptes)
-        x.fill(0);
+    std::array<size_t, 257> debuts{};
     for (const CleTriee &t : a)
-        for (int k = 0; k < 16; ++k)
-            ++comptes[size_t(k)][octet(t, k)];
-    for (int k = 0; k < 16; ++k) {
-        std::array<size_t, 256> &x = comptes[size_t(k)];
-        // A byte that every key shares leaves the order as it is.
-        if (std::find(x.begin(), x.end(), n) != x.end())
-            continue;
-        size_t somme = 0;
-        for (size_t &y : x)
-            somme += std::exchange(y, somme);
-        for (const CleTriee &t : a)
-            b[x[octet(t, k)]++] = t;
-        a.swap(b);
-    }
-    departageSuites(a.data(), a.data() + n, 16);
-    return a;
+        ++debuts[size_t(octetTete(t, 15)) + 1];
+    for (size_t x = 1; x < debuts.size(); ++x)
+        debuts[x] += debuts[x - 1];
+    std::array<size_t, 256> places{};
+    std::copy(debuts.begin(), debuts.end() - 1, places.begin());
+    for (const CleTriee &t : a)
+        b[places[octetTete(t, 15)]++] = t;
+    RepartitTranches(256, FilsDisponibles(8), [&](int x) {
+        const size_t d = debuts[size_t(x)], m = debuts[size_t(x) + 1] - d;
+        if (m < 2)
+            return;
+        trieTetes(b.data() + d, a.data() + d, m, 15);
+        departageSuites(b.data() + d, b.data() + d + m, 16);
+    });
+    return b;
 }
 
 // Open addressing with linear probing over a power of two of slots, at most half full. A slot holds the
@@ -311,21 +357,27 @@ bool OrdreTriTitres(std::vector<int> &ordre)
     // needs tens of megabytes of them, and new memory written 4 KB page by 4 KB page, one fault each, cost
     // more than all the rest of the work.
     const size_t nb = size_t(std::max(NbRecettes, 0));
-    OctetsCles octets;
-    VecteurGrandesPages<CleDistincte> cles;
-    TableHachage alveoles;
-    std::vector<int> cleDe; // recipe n - 1 -> its key
-    ReserveGrandesPages(cleDe, nb);
-    std::vector<uchar> tampon(256); // the key of one title
-    if (!ParcourtEntreesBrutes([&](int, const EntreeBrute &e) {
+    // Each title's key is worked out in tranches on several threads, each tranche keeping its keys' bytes
+    // in blocks of its own, with its hash, by which the distinct keys are then found.
+    struct CleRecette {
+        const uchar *octets;
+        quint32 longueur;
+        quint64 h;
+    };
+    VecteurGrandesPages<CleRecette> clesRecettes(nb);
+    const int tranches = int(std::min<size_t>(std::max<size_t>(nb / 1024, 1), 16));
+    std::vector<OctetsCles> octetsTranches(static_cast<size_t>(tranches));
+    std::vector<size_t> vues(static_cast<size_t>(tranches), 0);
+    if (!ParcourtEntreesBrutesParTranches(tranches, FilsDisponibles(8), [&](int t, int n, const EntreeBrute &e) {
+            if (n < 1 || size_t(n) > nb)
+                return false;
             std::string_view titre = e.Titre();
             while (!titre.empty() && titre.back() == ' ')
                 titre.remove_suffix(1);
             while (!titre.empty() && titre.front() == ' ')
                 titre.remove_prefix(1);
-            if (tampon.size() < 2 * titre.size())
-                tampon.resize(2 * titre.size());
-            uchar *const cle = tampon.data();
+            // At most two rank bytes per title byte, written straight into the tranche's blocks.
+            uchar *const cle = octetsTranches[size_t(t)].reserve(2 * titre.size());
             uchar *p = cle;
             for (const char x : titre) {
                 const uchar b = uchar(x);
@@ -334,23 +386,59 @@ bool OrdreTriTitres(std::vector<int> &ordre)
                 p += table.longueurs[b];
             }
             const size_t longueur = size_t(p - cle);
-            const quint64 h =
-                std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char *>(cle), longueur));
+            octetsTranches[size_t(t)].garde(longueur);
+            clesRecettes[size_t(n - 1)] = {cle, quint32(longueur),
+                std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char *>(cle), longueur))};
+            ++vues[size_t(t)];
+            return true;
+        }))
+        return false;
+    size_t toutesVues = 0;
+    for (const size_t v : vues)
+        toutesVues += v;
+    if (toutesVues != nb)
+        return false;
+    // The distinct keys found by as many threads as parts, each part holding the keys whose hash's top bits
+    // name it, numbered in recipe order within their part; the parts' keys then follow one another. Only
+    // the distinct keys' order counts below, and a key's place among other keys does not depend on its
+    // number.
+    constexpr int kBitsParts = 4, kParts = 1 << kBitsParts;
+    const auto partDe = [](quint64 h) { return int(h >> (64 - kBitsParts)); };
+    std::vector<VecteurGrandesPages<CleDistincte>> clesParts(kParts);
+    std::vector<int> cleDe(nb); // recipe n - 1 -> its key, first within its part
+    RepartitTranches(kParts, FilsDisponibles(8), [&](int part) {
+        VecteurGrandesPages<CleDistincte> &cles = clesParts[size_t(part)];
+        TableHachage alveoles;
+        for (size_t n = 0; n < nb; ++n) {
+            const CleRecette &c = clesRecettes[n];
+            if (partDe(c.h) != part)
+                continue;
             size_t alveole = 0;
-            int k = alveoles.cherche(h, alveole, [&](int i) {
+            int k = alveoles.cherche(c.h, alveole, [&](int i) {
                 const CleDistincte &d = cles[size_t(i)];
-                return d.longueur == longueur && std::memcmp(d.octets, cle, longueur) == 0;
+                return d.longueur == c.longueur && std::memcmp(d.octets, c.octets, c.longueur) == 0;
             });
             if (k < 0) {
                 k = int(cles.size());
-                cles.push_back({octets.garde(cle, longueur), quint32(longueur)});
-                alveoles.ajoute(alveole, h, k);
+                cles.push_back({c.octets, c.longueur});
+                alveoles.ajoute(alveole, c.h, k);
             }
-            cleDe.push_back(k);
-            return true;
-        })
-        || cleDe.size() != nb)
-        return false;
+            cleDe[n] = k;
+        }
+    });
+    std::array<int, kParts> premiere{};
+    size_t distinctes = 0;
+    for (int p = 0; p < kParts; ++p) {
+        premiere[size_t(p)] = int(distinctes);
+        distinctes += clesParts[size_t(p)].size();
+    }
+    VecteurGrandesPages<CleDistincte> cles;
+    cles.reserve(distinctes);
+    for (const auto &part : clesParts)
+        cles.insert(cles.end(), part.begin(), part.end());
+    clesParts = {};
+    for (size_t n = 0; n < nb; ++n)
+        cleDe[n] += premiere[size_t(partDe(clesRecettes[n].h))];
     const VecteurGrandesPages<CleTriee> rangees = trieCles(cles);
 
     // Recipes counted out by the rank of their key, in store order within one key.
@@ -376,18 +464,47 @@ bool OrdreTriTitres(std::vector<int> &ordre)
 ResultatTri TrieMagasin(const ProgressionEntretien &progression)
 {
     ResultatTri r;
+    // The order is worked out on a thread of its own while the rewrite finds the store's bounds and maps
+    // its entries, which do not depend on it; the rewrite waits for it before anything is written.
+    std::vector<int> ordre;
+    bool ordreLu = false;
+    std::exception_ptr erreur;
+    FilAttendu attente;
+    attente.fil = LanceFil([&] {
+        try {
+            ordreLu = OrdreTriTitres(ordre);
+        } catch (...) {
+            erreur = std::current_exception();
+        }
+    });
+    bool rienNeBouge = false;
     ReecritureComplete travail;
-    if (!OrdreTriTitres(travail.ordre)) {
-        SignaleEchecEcriture(CheminsFichiers.CheminRecettes);
-        return r;
-    }
-    for (size_t k = 0; k < travail.ordre.size(); ++k)
-        if (travail.ordre[k] != int(k) + 1)
-            ++r.deplacees;
-    if (r.deplacees == 0) {
+    travail.ordreAVenir = [&](std::vector<int> &o) {
+        attente.attend();
+        if (erreur)
+            std::rethrow_exception(erreur);
+        if (!ordreLu) {
+            SignaleEchecEcriture(CheminsFichiers.CheminRecettes);
+            return IssueReecriture::Echec;
+        }
+        for (size_t k = 0; k < ordre.size(); ++k)
+            if (ordre[k] != int(k) + 1)
+                ++r.deplacees;
+        if (r.deplacees == 0) {
+            rienNeBouge = true;
+            return IssueReecriture::Arretee;
+        }
+        o = std::move(ordre);
+        return IssueReecriture::Faite;
+    };
+    travail.progression = progression;
+    travail.videCommissions = true;
+    r.issue = ReecritMagasin(travail, QStringLiteral("tri"));
+    if (rienNeBouge) {
         // Nothing moves: the store keeps its bytes; the shopping list goes all the same.
         TransactionMagasin transaction(QStringLiteral("tri"));
         RenumeroteListesRecettes(transaction, [](int m) { return m; }, true);
+        r.issue = IssueReecriture::Echec;
         if (!transaction.estVide() && !transaction.valide()) {
             SignaleEchecEcriture(transaction.cheminEchec());
             return r;
@@ -400,9 +517,6 @@ ResultatTri TrieMagasin(const ProgressionEntretien &progression)
         r.issue = IssueReecriture::Faite;
         return r;
     }
-    travail.progression = progression;
-    travail.videCommissions = true;
-    r.issue = ReecritMagasin(travail, QStringLiteral("tri"));
     if (r.issue != IssueReecriture::Faite)
         r.deplacees = 0;
     return r;

@@ -612,7 +612,7 @@ bool EcritureSure::prepare()
     return true;
 }
 
-bool EcritureSure::valide()
+bool EcritureSure::valide(bool dossierSynchronise)
 {
     if (!prepare())
         return false;
@@ -626,7 +626,8 @@ bool EcritureSure::valide()
         return false;
     }
     // Make the rename itself durable.
-    SynchroniseDossier(QFileInfo(m_cible).absolutePath());
+    if (dossierSynchronise)
+        SynchroniseDossier(QFileInfo(m_cible).absolutePath());
     m_fini = true;
     return true;
 }

@@ -167,8 +167,10 @@ public:
     // Flush and sync the work file without renaming it yet (so that two files can be replaced one right
     // after the other). False (work file removed) on any failure.
     bool prepare();
-    // Flush, sync, rename. False (target untouched, work file removed) on any failure.
-    bool valide();
+    // Flush, sync, rename, then flush the folder so that the rename is durable (unless dossierSynchronise
+    // is false: the caller then flushes the folder itself, once for several renames). False (target
+    // untouched, work file removed) on any failure.
+    bool valide(bool dossierSynchronise = true);
     void abandonne();
     // After prepare(): hands the complete work file over to the caller, who renames it (several files
     // replaced together); this object no longer removes it. Returns the work file's path.

@@ -12,6 +12,8 @@
 #include "shared/FonctionsFichier.h"
 #include "shared/Tranches.h"
 #include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <thread>
 #include <utility>
@@ -413,14 +415,15 @@ bool prendIndexAvance(const IdentiteFichier &id, QByteArray &enregs, int &nb, qi
 
 // Replaces the content index with these records (the end record included) of nb texts, the last of size
 // derniere, for the text file idTextes; the copy in memory and what the index covers follow. prete: the
-// records' work file, already written and flushed, renamed into place (nullptr: written now). False when
-// the file could not be written (after the message).
+// records' work file, already written and flushed, renamed into place (nullptr: written now), its folder
+// flushed by the caller when dossierSynchronise is false. False when the file could not be written (after
+// the message).
 bool installeIndexTexte(const QByteArray &enregs, int nb, qint64 derniere, const IdentiteFichier &idTextes,
-                        EcritureSure *prete = nullptr)
+                        EcritureSure *prete = nullptr, bool dossierSynchronise = true)
 {
     const QString &cheminIndex = CheminsFichiers.CheminIndexTxtRecette;
     oublieEtatIndex();
-    if (!(prete ? prete->valide() : RemplaceContenuFichier(cheminIndex, enregs))) {
+    if (!(prete ? prete->valide(dossierSynchronise) : RemplaceContenuFichier(cheminIndex, enregs))) {
         g_copieTexte = {};
         SignaleEchecEcriture(cheminIndex);
         return false;
@@ -673,20 +676,39 @@ IndexRecettesAVenir::~IndexRecettesAVenir() = default;
 
 void IndexRecettesAVenir::prepare()
 {
+    // Both work files written before either is flushed: the second flush then finds its bytes already on
+    // their way to the disk with the first.
     if (m_entrees && !m_entrees->empty()) {
         m_titre = std::make_unique<EcritureSure>(CheminsFichiers.CheminIndexTitreRecette);
         remplitIndexTitre(*m_titre, *m_entrees, m_entrees->size() - 1);
-        m_titrePret = m_titre->prepare();
     }
+    bool contenuEcrit = false;
     if (m_textes && !m_textes->empty()) {
         m_enregsTextes = enregsIndexTexte(*m_textes, m_derniere);
         m_contenu = std::make_unique<EcritureSure>(CheminsFichiers.CheminIndexTxtRecette);
-        m_contenuPret = m_contenu->ecrit(m_enregsTextes) && m_contenu->prepare();
+        contenuEcrit = m_contenu->ecrit(m_enregsTextes);
     }
+    m_titrePret = m_titre && m_titre->prepare();
+    m_contenuPret = contenuEcrit && m_contenu->prepare();
 }
 
 void IndexRecettesAVenir::installe()
 {
+    // The work files already flushed are renamed into place one after the other, and their folders
+    // flushed once for both renames.
+    QStringList aSynchroniser;
+    const auto renomme = [&aSynchroniser](EcritureSure &e) {
+        if (!e.valide(false))
+            return false;
+        const QString dossier = QFileInfo(e.cible()).absolutePath();
+        if (!aSynchroniser.contains(dossier))
+            aSynchroniser << dossier;
+        return true;
+    };
+    const auto synchronise = [&aSynchroniser] {
+        for (const QString &d : aSynchroniser)
+            SynchroniseDossier(d);
+    };
     if (m_textes) {
         const IdentiteFichier idTextes = IdentiteDe(CheminsFichiers.CheminRecettes2);
         // Anything but the texts named (bytes after the last one): the file itself decides.
@@ -698,7 +720,10 @@ void IndexRecettesAVenir::installe()
                 m_contenu.reset();
                 m_enregsTextes = enregsIndexTexte(*m_textes, m_derniere);
             }
-            installeIndexTexte(m_enregsTextes, int(m_textes->size() - 1), m_derniere, idTextes, m_contenu.get());
+            if (installeIndexTexte(m_enregsTextes, int(m_textes->size() - 1), m_derniere, idTextes, m_contenu.get(),
+                                   false)
+                && m_contenu)
+                aSynchroniser << QFileInfo(m_contenu->cible()).absolutePath();
         }
         m_contenu.reset();
         m_enregsTextes = QByteArray();
@@ -710,7 +735,8 @@ void IndexRecettesAVenir::installe()
             m_titre.reset();
             ConstruitIndexTitre(false);
         } else if (m_titrePret) {
-            if (!m_titre->valide()) {
+            if (!renomme(*m_titre)) {
+                synchronise();
                 SignaleEchecEcriture(CheminsFichiers.CheminIndexTitreRecette);
                 return;
             }
@@ -723,6 +749,7 @@ void IndexRecettesAVenir::installe()
         }
         m_titre.reset();
     }
+    synchronise();
 }
 
 bool ParcourtTextesRecettes(const QString &chemin, const std::function<void(qint64 position, qint64 taille)> &rappel)

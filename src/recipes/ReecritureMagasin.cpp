@@ -198,17 +198,6 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
 }
 
 namespace {
-// A thread waited for before the objects it works on go, whichever way the caller leaves.
-struct FilAttendu {
-    std::thread fil;
-    ~FilAttendu() { attend(); }
-    void attend()
-    {
-        if (fil.joinable())
-            fil.join();
-    }
-};
-
 // Bytes copied from one source file, neighbouring ranges gathered into one copy.
 class CopieGroupee {
 public:
@@ -322,39 +311,20 @@ private:
 
 IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString &operation)
 {
-    const int total = travail.ordre.empty() ? NbRecettes : int(travail.ordre.size());
-    // The order must name each recipe once: a recipe can neither be lost nor doubled.
-    std::vector<int> nouveauNumero;
-    ReserveGrandesPages(nouveauNumero, size_t(NbRecettes) + 1);
-    nouveauNumero.resize(size_t(NbRecettes) + 1, 0);
-    if (!travail.ordre.empty()) {
-        if (travail.ordre.size() != size_t(NbRecettes)) {
-            magasinIllisible();
-            return IssueReecriture::Echec;
-        }
-        for (size_t k = 0; k < travail.ordre.size(); ++k) {
-            const int n = travail.ordre[k];
-            if (n < 1 || n > NbRecettes || nouveauNumero[size_t(n)] != 0) {
-                magasinIllisible();
-                return IssueReecriture::Echec;
-            }
-            nouveauNumero[size_t(n)] = int(k) + 1;
-        }
-    }
-
     FichierBrut entrees, textes;
     std::vector<qint64> debutsEntrees, debutsTextes;
     if (!bornesMagasin(entrees, textes, debutsEntrees, debutsTextes))
         return IssueReecriture::Echec;
-
+    // An order still being worked out is a new order all the same.
+    const bool nouvelOrdre = !travail.ordre.empty() || travail.ordreAVenir;
     // A file that keeps its place and is only copied stays as it is: it is not rewritten at all.
-    const bool ecritEntrees = !(travail.copieEntrees && travail.ordre.empty());
-    const bool ecritTextes = !(travail.copieTextes && travail.ordre.empty());
+    const bool ecritEntrees = !(travail.copieEntrees && !nouvelOrdre);
+    const bool ecritTextes = !(travail.copieTextes && !nouvelOrdre);
     // Both sources mapped (before the work files, which write from the mappings, so they outlive them):
     // the many small ranges of a new order go to the disk without any copy in between.
-    const auto lecture = travail.ordre.empty() ? FichierProjete::Lecture::Suivie : FichierProjete::Lecture::Dispersee;
+    const auto lecture = !nouvelOrdre ? FichierProjete::Lecture::Suivie : FichierProjete::Lecture::Dispersee;
     // The entries of a store rewritten in its own order are read in blocks, from start to end.
-    const bool entreesSuivies = ecritEntrees && travail.ordre.empty();
+    const bool entreesSuivies = ecritEntrees && !nouvelOrdre;
     FichierProjete p1 = ecritEntrees && !entreesSuivies ? FichierProjete(entrees, entrees.taille(), lecture) : FichierProjete();
     std::optional<LectureSuivie> lecture1;
     if (entreesSuivies)
@@ -362,6 +332,41 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     FichierProjete p2 = ecritTextes ? FichierProjete(textes, textes.taille(), lecture) : FichierProjete();
     const uchar *carte1 = reinterpret_cast<const uchar *>(p1.donnees());
     const uchar *carte2 = reinterpret_cast<const uchar *>(p2.donnees());
+    // A new order with nothing rewritten (the sort) takes its pieces from all over both files. All the
+    // entries are copied first and their pages let go of before the texts are copied, so that the job
+    // holds one file's pages at a time, never the whole store.
+    const bool entreesDabord = nouvelOrdre && !travail.change && !travail.recadre && ecritEntrees && ecritTextes;
+    // A file read all over has all its pages mapped at once when its copy starts (the entries' let go of
+    // before the texts'): page by page, the faults cost more than the copy.
+    if (entreesDabord)
+        p1.peuple();
+
+    std::vector<int> ordreRecu;
+    if (travail.ordreAVenir) {
+        const IssueReecriture issue = travail.ordreAVenir(ordreRecu);
+        if (issue != IssueReecriture::Faite)
+            return issue;
+    }
+    const std::vector<int> &ordre = travail.ordreAVenir ? ordreRecu : travail.ordre;
+    const int total = ordre.empty() ? NbRecettes : int(ordre.size());
+    // The order must name each recipe once: a recipe can neither be lost nor doubled.
+    std::vector<int> nouveauNumero;
+    ReserveGrandesPages(nouveauNumero, size_t(NbRecettes) + 1);
+    nouveauNumero.resize(size_t(NbRecettes) + 1, 0);
+    if (nouvelOrdre) {
+        if (ordre.size() != size_t(NbRecettes)) {
+            magasinIllisible();
+            return IssueReecriture::Echec;
+        }
+        for (size_t k = 0; k < ordre.size(); ++k) {
+            const int n = ordre[k];
+            if (n < 1 || n > NbRecettes || nouveauNumero[size_t(n)] != 0) {
+                magasinIllisible();
+                return IssueReecriture::Echec;
+            }
+            nouveauNumero[size_t(n)] = int(k) + 1;
+        }
+    }
     TransactionMagasin transaction(operation);
     EcritureSure *e1 = ecritEntrees ? &transaction.remplace(CheminsFichiers.CheminRecettes) : nullptr;
     EcritureSure *e2 = ecritTextes ? &transaction.remplace(CheminsFichiers.CheminRecettes2) : nullptr;
@@ -388,25 +393,17 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
             position1 += 2;
         }
     };
-    // A new order with nothing rewritten (the sort) takes its pieces from all over both files. All the
-    // entries are copied first and their pages let go of before the texts are copied, so that the job
-    // holds one file's pages at a time, never the whole store.
-    const bool entreesDabord = !travail.ordre.empty() && !travail.change && !travail.recadre && e1 && e2;
     // Where nothing is written anew, the places of all the pieces in the new files are known before any
     // is written: they are noted, then written by several threads.
-    // A file read all over has all its pages mapped at once when its copy starts (the entries' let go of
-    // before the texts'): page by page, the faults cost more than the copy.
-    if (entreesDabord) {
-        p1.peuple();
+    if (entreesDabord)
         c1.differe(size_t(total) + 2);
-    }
     if (!travail.change)
         c2.differe(size_t(total) + 1);
     for (int k = 1; entreesDabord && ok && k <= total; ++k) {
         if (travail.arret && travail.arret())
             return IssueReecriture::Arretee;
         nouveauxEntrees.push_back(position1);
-        copieEntree(size_t(travail.ordre[size_t(k - 1)] - 1), k);
+        copieEntree(size_t(ordre[size_t(k - 1)] - 1), k);
     }
     if (entreesDabord) {
         ok = ok && c1.termine() && e1->lanceSynchronisation();
@@ -417,7 +414,7 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
     for (int k = 1; ok && k <= total; ++k) {
         if (travail.arret && travail.arret())
             return IssueReecriture::Arretee;
-        const int n = travail.ordre.empty() ? k : travail.ordre[size_t(k - 1)];
+        const int n = ordre.empty() ? k : ordre[size_t(k - 1)];
         const size_t i = size_t(n - 1);
         if (!entreesDabord)
             nouveauxEntrees.push_back(position1);
@@ -508,9 +505,9 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         return IssueReecriture::Arretee;
     if (!travail.textesInchanges)
         RecleCommentaires(transaction, cles);
-    if (!travail.ordre.empty() || travail.videCommissions)
-        RenumeroteListesRecettes(transaction, [&nouveauNumero, &travail](int m) {
-            if (travail.ordre.empty())
+    if (nouvelOrdre || travail.videCommissions)
+        RenumeroteListesRecettes(transaction, [&nouveauNumero, &ordre](int m) {
+            if (ordre.empty())
                 return m;
             return m >= 1 && size_t(m) < nouveauNumero.size() ? nouveauNumero[size_t(m)] : 0;
         }, travail.videCommissions);
@@ -520,16 +517,19 @@ IssueReecriture ReecritMagasin(const ReecritureComplete &travail, const QString 
         SignaleEchecEcriture(transaction.cheminEchec());
         return IssueReecriture::Echec;
     }
-    // The replaced files are let go of without waiting for their pages to be freed.
+    RecetteSauveeAvant = true;
+    // The replaced files' mappings are let go of without waiting for their pages to be freed; their
+    // descriptors only once the indexes are in place: the last close of a replaced file frees its blocks,
+    // which the folder flushes of the indexes would otherwise wait for.
     std::vector<FichierProjete> projections;
     projections.push_back(std::move(p1));
     projections.push_back(std::move(p2));
+    RelacheEnArrierePlan(std::move(projections), {});
+    // The indexes are caches the start-up rebuilds after an interrupted change: written after the files.
+    index.installe();
     std::vector<FichierBrut> sources;
     sources.push_back(std::move(entrees));
     sources.push_back(std::move(textes));
-    RelacheEnArrierePlan(std::move(projections), std::move(sources));
-    RecetteSauveeAvant = true;
-    // The indexes are caches the start-up rebuilds after an interrupted change: written after the files.
-    index.installe();
+    RelacheEnArrierePlan({}, std::move(sources));
     return IssueReecriture::Faite;
 }

@@ -36,8 +36,14 @@ bool ReecritMagasin(const std::map<int, ModificationRecette> &modifications, con
 // `change` (when set) is asked for each of them with its old number: true and m filled = the recipe is
 // written anew from m; false = its entry and text are copied byte for byte. Runs of recipes that keep
 // their bytes and their neighbours are copied as one block.
+enum class IssueReecriture { Faite, Arretee, Echec };
 struct ReecritureComplete {
     std::vector<int> ordre;
+    // The order, when it is still being worked out while the store's bounds are found and its entries
+    // mapped (the sort): asked once, before anything is written, it fills its argument, taken in place of
+    // `ordre`. Faite: the job goes on; Arretee: there is nothing to do, the job stops with nothing
+    // changed; Echec: no order could be had (the user was told), the job fails with nothing changed.
+    std::function<IssueReecriture(std::vector<int> &ordre)> ordreAVenir;
     std::function<bool(int ancien, ModificationRecette &m)> change;
     // True when `change` never alters a text's words (only entries or the "[Perso]" marker): comment keys stay.
     bool textesInchanges = false;
@@ -60,7 +66,6 @@ struct ReecritureComplete {
     // are replaced with the store, all or nothing. False cancels the job (Arretee, nothing changed).
     std::function<bool(TransactionMagasin &)> complements;
 };
-enum class IssueReecriture { Faite, Arretee, Echec };
 // Work files written whole and checked (one entry and one text per recipe, every write done), then all
 // files replaced together through the journal; the favourites follow their recipes; both indexes written
 // once from the new positions. Arretee and Echec leave every file as it was (Echec after telling the user).

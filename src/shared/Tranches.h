@@ -57,3 +57,17 @@ std::thread LanceFil(F &&travail)
         return std::thread();
     }
 }
+
+// A thread waited for before the objects it works on go, whichever way the caller leaves.
+struct FilAttendu {
+    std::thread fil;
+    FilAttendu() = default;
+    FilAttendu(const FilAttendu &) = delete;
+    FilAttendu &operator=(const FilAttendu &) = delete;
+    ~FilAttendu() { attend(); }
+    void attend()
+    {
+        if (fil.joinable())
+            fil.join();
+    }
+};
