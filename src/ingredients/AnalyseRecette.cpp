@@ -467,6 +467,7 @@ private:
     void nomsComposes();
     bool memeFamille(const OccurrenceIngredient &premiere, const OccurrenceIngredient &suivante) const;
     bool dansGroupe(const EnregIngredient &e, const EnregIngredient &g) const;
+    bool estDoseDe(const QString &mot, int enregistrement) const;
     void quantites();
     QChar quantiteApresSeparateur(const OccurrenceIngredient &o, int s, int fin, int finLigne) const;
     void listeIngredientsTrouves();
@@ -642,6 +643,27 @@ bool estForme(const QString &mot)
     return mots.contains(Minuscules(mot));
 }
 
+// The categories of condiments and of herbs and spices in the shipped list: they are sold and used
+// dried or concentrated as the same food ("origan séché", "fond de veau déshydraté", "bouillon
+// concentré").
+constexpr int kCategorieCondiments = 12;
+constexpr int kCategorieEpices = 13;
+
+// Words right after a food that make another food of it, whose values are not the fresh food's: dried,
+// candied or concentrated ("crevettes séchées", "oignons confits", "tomate concentrée"). Compared
+// without accents, as lines are often typed ("sechees"). The forms the base holds are longer names
+// and win before this is asked.
+bool estAppretQuiChange(const QString &mot)
+{
+    if (mot.isEmpty())
+        return false;
+    static const QSet<QString> mots = ensembleMots(
+        {"seche", "sechee", "seches", "sechees", "deshydrate", "deshydratee", "deshydrates", "deshydratees",
+         "lyophilise", "lyophilisee", "lyophilises", "lyophilisees", "confit", "confite", "confits", "confites",
+         "concentre", "concentree", "concentres", "concentrees"});
+    return mots.contains(SansAccents(mot, true));
+}
+
 // Words after "de" that say where a food comes from or what it is for, not what it is made of
 // ("huile de friture", "beurre de baratte", "farine de froment", "lait de vache").
 bool estQualificatif(const QString &mot)
@@ -708,6 +730,21 @@ bool Analyseur::dansGroupe(const EnregIngredient &e, const EnregIngredient &g) c
     return false;
 }
 
+// Whether the word is the singular or plural name of one of the record's doses ("jus" of a lemon,
+// "feuilles" of bay).
+bool Analyseur::estDoseDe(const QString &mot, int enregistrement) const
+{
+    ListeAuto doses;
+    ListeDosesIngredient(enregistrement, doses, false);
+    const QString m = Minuscules(mot);
+    for (int i = 0; i < doses.NbElementsListe(); ++i) {
+        const EnregIngredient d = LitIngredient(doses.RenvoieElement(i).trimmed().toInt());
+        if (m == Minuscules(d.NOMSING) || m == Minuscules(d.NOMPLUR))
+            return true;
+    }
+    return false;
+}
+
 void Analyseur::nomsComposes()
 {
     auto &o = r_.occurrences;
@@ -719,6 +756,7 @@ void Analyseur::nomsComposes()
         return nullptr;
     };
     std::vector<size_t> aOter;
+    qsizetype debutApres = 0;
     for (size_t k = 0; k < o.size(); ++k) {
         const OccurrenceIngredient &x = o[k];
         if (!x.garde())
@@ -770,7 +808,8 @@ void Analyseur::nomsComposes()
             aOter.push_back(k);
             continue;
         }
-        qsizetype finTete;
+        // The word before the food, with "de" or "d'" between them or not.
+        qsizetype finTete = -1;
         if (avant.endsWith(QLatin1String(" de "), Qt::CaseInsensitive))
             finTete = avant.size() - 4;
         else if (avant.endsWith(QLatin1String(" d'"), Qt::CaseInsensitive) ||
@@ -778,23 +817,23 @@ void Analyseur::nomsComposes()
             finTete = avant.size() - 3;
         else if (avant.endsWith(QLatin1Char(' ')))
             finTete = avant.size() - 1;
-        else
-            continue;
-        const bool accole = finTete == avant.size() - 1;
-        qsizetype debutTete = finTete;
+        const bool accole = finTete >= 0 && finTete == avant.size() - 1;
+        qsizetype debutTete = std::max<qsizetype>(finTete, 0);
         while (debutTete > 0 && avant[debutTete - 1].isLetter())
             --debutTete;
-        const QString tete = avant.mid(debutTete, finTete - debutTete).toString();
-        if (accole ? !estTeteAccolee(tete) : !estTeteDeCompose(tete))
+        const QString tete = finTete < 0 ? QString() : avant.mid(debutTete, finTete - debutTete).toString();
+        // Dried or candied after a dose of the food says how the dose is kept ("feuilles de laurier
+        // séchées"); after the food itself, it makes another food, condiments, herbs and spices aside.
+        if (estAppretQuiChange(motApres(ref, x.position - 1 + x.longueur, {u" "}, debutApres))) {
+            const int categorie = int(std::lround(enreg(x.enregistrement).CAT));
+            if (categorie != kCategorieEpices && categorie != kCategorieCondiments &&
+                (accole || tete.isEmpty() || !estDoseDe(tete, x.enregistrement)))
+                aOter.push_back(k);
             continue;
-        bool dose = false;
-        ListeAuto doses;
-        ListeDosesIngredient(x.enregistrement, doses, false);
-        for (int i = 0; i < doses.NbElementsListe() && !dose; ++i) {
-            const EnregIngredient d = LitIngredient(doses.RenvoieElement(i).trimmed().toInt());
-            dose = Minuscules(tete) == Minuscules(d.NOMSING) || Minuscules(tete) == Minuscules(d.NOMPLUR);
         }
-        if (!dose)
+        if (tete.isEmpty() || (accole ? !estTeteAccolee(tete) : !estTeteDeCompose(tete)))
+            continue;
+        if (!estDoseDe(tete, x.enregistrement))
             aOter.push_back(k);
     }
     for (size_t k : aOter)

@@ -810,3 +810,69 @@ TEST(QualiteAnalyse, NumbersInWordsAfterTheName) {
         {"septante grammes de beurre", "Beurre = 70 g"},
     });
 }
+
+// A food's name followed by what makes it another food the base lacks gives no food: a drying or
+// preserving that changes its values ("crevettes séchées"), a second noun or a place ("pomme cannelle",
+// "poivre de la Jamaïque", "piment végétarien"); the forms the base holds keep their food.
+TEST(QualiteAnalyse, QualifiersThatMakeAnotherFoodGiveNoWrongFood) {
+    verifieLignes({
+        {"1 poignée de crevettes séchées", ""},
+        {"100 g de crevette séchée", ""},
+        {"Crevettes séchées : 50 g", ""},
+        {"2 c. à soupe d'oignon déshydraté", ""},
+        {"30 g de champignons lyophilisés", ""},
+        {"3 figues sechees", "Figue sèche = 3 u"},
+        {"100 g de tomates séchées", "Tomate séchée = 100 g"},
+        {"20 g de cèpes séchés", "Cèpe séché = 20 g"},
+        {"1 c. à café de thym séché", "Thym = 1 c. à café"},
+        {"1 c. à café d'origan séché", "Origan = 1 c. à café"},
+        {"3 feuilles de laurier séchées", "Laurier = 3 feuille"},
+        {"1 sachet de levure de boulanger déshydratée", "Levure de boulanger = 1 sachet"},
+        {"1 écorce d'orange séchée", "Écorce d'orange = 1 u"},
+        {"1 c. à soupe de fond de veau déshydraté", "Fond de veau = 1 c. à soupe"},
+        {"200 g d'oignons confits", ""},
+        {"1 citron confit", "Citron confit = 1 u"},
+        {"1 piment végétarien", ""},
+        {"3 piments végétariens épépinés", ""},
+        {"1 pomme cannelle bien mûre", ""},
+        {"2 pommes-cannelle", ""},
+        {"4 grains de poivre de la Jamaïque", ""},
+        {"1/2 c. à café de poivre de Jamaïque moulu", ""},
+        {"1 tasse de beurre de pinottes", ""},
+        {"2 c. à soupe de beurre d'arachide", ""},
+    });
+}
+
+// A container named in a comment as the measure of the line is not an ingredient.
+TEST(QualiteAnalyse, ContainerUsedAsAMeasureIsNoIngredient) {
+    verifieLignes({
+        {"3 pots de farine (le pot de yaourt sert de mesure)", "Farine de blé = 3 pot"},
+        {"2 pots de sucre (mesurés avec le pot de yaourt)", "Sucre en poudre = 2 pot"},
+        {"1 pot d'huile (pot de yaourt vide)", "Huile de tournesol = 1 pot"},
+        {"2 verres de lait (verre à moutarde)", "Lait = 2 verre"},
+        {"1 pot de yaourt nature", "Yaourt nature = 1 pot"},
+    });
+}
+
+// Regional names of foods the base holds, and a compound name with its complement in the plural or
+// turned into an adjective.
+TEST(QualiteAnalyse, RegionalNamesOfTheFrancophoneWorld) {
+    verifieLignes({
+        {"1 tasse de crème sure", "Crème aigre = 1 tasse"},
+        {"1/2 tasse d'atocas séchés", "Canneberge séchée = 0.5 tasse"},
+        {"1 tasse de fromage suisse râpé", "Emmental = 1 tasse"},
+        {"1 c. à thé de poivre de Cayenne", "Piment de Cayenne = 1 c. à café"},
+        {"1 pincée de cayenne", "Piment de Cayenne = 1 pincée"},
+        {"1 c. à café de safran péi", "Curcuma = 1 c. à café"},
+        {"Safran pays : 1 cc", "Curcuma = 1 c. à café"},
+        {"300 g de chou palmiste", "Cœur de palmier = 300 g"},
+        {"1 kg de letchis", "Litchi = 1 kg"},
+        {"2 pommes-lianes", "Fruit de la passion = 2 u"},
+        {"1 tasse de pinottes", "Cacahuète = 1 tasse"},
+        {"500 g de fèves jaunes", "Haricot beurre = 500 g"},
+        {"2 bringelles", "Aubergine = 2 u"},
+        {"2 c. à soupe de concentré de tomates", "Concentré de tomate = 2 c. à soupe"},
+        {"Tomates concentrées : 2 cs", "Concentré de tomate = 2 c. à soupe"},
+        {"70 g de tomate concentrée", "Concentré de tomate = 70 g"},
+    });
+}
