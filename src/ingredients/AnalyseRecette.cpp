@@ -14,6 +14,7 @@
 #include "shared/ListeAuto.h"
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -469,6 +470,7 @@ private:
     bool dansGroupe(const EnregIngredient &e, const EnregIngredient &g) const;
     bool estDoseDe(const QString &mot, int enregistrement) const;
     void quantites();
+    QString phraseQuantite(const OccurrenceIngredient &o) const;
     QChar quantiteApresSeparateur(const OccurrenceIngredient &o, int s, int fin, int finLigne) const;
     void listeIngredientsTrouves();
 
@@ -600,6 +602,19 @@ void Analyseur::chercheIngredients(int premier, int dernier)
             t = a + longueur;
         }
     }
+}
+
+// Whether the text between two foods offers the second in place of the first: "ou" and, after it, only
+// articles or "bien" and "encore" ("ou", "ou de", "ou d'", "ou bien du", "ou encore des").
+bool estLiaisonAuChoix(const QString &entre)
+{
+    const QStringList mots = Minuscules(entre).replace(QChar(0x2019), QLatin1Char('\'')).replace(QLatin1Char('\''),
+                                                                                         QLatin1String("' "))
+                                 .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (mots.isEmpty() || mots.front() != QLatin1String("ou"))
+        return false;
+    static const QSet<QString> suites = {"de", "d'", "du", "des", "la", "l'", "le", "les", "un", "une", "bien", "encore"};
+    return std::all_of(mots.begin() + 1, mots.end(), [](const QString &m) { return suites.contains(m); });
 }
 
 // A set of lower-case words written in the source as UTF-8.
@@ -939,16 +954,91 @@ QChar Analyseur::quantiteApresSeparateur(const OccurrenceIngredient &o, int s, i
     return sep;
 }
 
-void Analyseur::quantites()
+// The phrase a hit's quantity is read in: the window around its name, the name replaced by
+// <INGREDIENT>, the quantity words replaced, on one line with single blanks.
+QString Analyseur::phraseQuantite(const OccurrenceIngredient &o) const
 {
     const QString &ref = r_.texteReference;
     const int longueurPrepare = int(r_.textePrepare.size());
+    // The window around the name: at most 32 characters either side, cut at the line and at the
+    // segment (", " ";" ":") that hold the name.
+    const int p = o.position;
+    int s = p - 32 > 1 ? p - 32 : 1;
+    if (p > s)
+        s = DebutLigne(MilieuTexte(ref, s, p - s), p - s) + s - 1;
+    if (p > s)
+        s = DebutSegment(MilieuTexte(ref, s, p - s), p - s) + s - 1;
+    const int q = p + o.longueur;
+    int e2 = q + 32 < longueurPrepare ? q + 32 : longueurPrepare;
+    if (q < e2)
+        e2 = FinLigne(MilieuTexte(ref, s, e2 - s), q - s) + s;
+    const int finLigne = e2;
+    if (q < e2)
+        e2 = FinSegment(MilieuTexte(ref, q, e2 - q), 1) + q - 1;
+    const QChar separateur = quantiteApresSeparateur(o, s, e2, finLigne);
+    if (!separateur.isNull())
+        e2 = finLigne;
+    QString phrase = MilieuTexte(ref, s, qMax(e2 - s + 1, 0));
+    // A synonym that begins with a dose of its ingredient ("noix de beurre") leaves the dose and its
+    // "de" in the phrase, so that the quantity is counted in that dose.
+    int debutNom = o.enregistrementTrouve != o.enregistrement
+                       ? longueurDoseEnTete(MilieuTexte(ref, p, o.longueur), o.enregistrement)
+                       : 0;
+    if (debutNom >= o.longueur)
+        debutNom = 0;
+    phrase = MilieuTexte(phrase, 1, qMax(p + debutNom - s, 0)) + QStringLiteral("<INGREDIENT>") +
+             MilieuTexte(phrase, qsizetype(q) - s + 1);
+    if (!separateur.isNull()) {
+        const qsizetype i = phrase.indexOf(separateur, phrase.indexOf(QStringLiteral("<INGREDIENT>")));
+        if (i >= 0)
+            phrase.replace(i, 1, QStringLiteral(" - "));
+    }
+    RemplaceMotsQuantite(phrase);
+    for (QChar &c : phrase)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    {
+        QString reduit;
+        reduit.reserve(phrase.size());
+        for (QChar c : phrase)
+            if (!(c == QLatin1Char(' ') && !reduit.isEmpty() && reduit.back() == QLatin1Char(' ')))
+                reduit += c;
+        phrase = reduit;
+    }
+    return phrase;
+}
+
+void Analyseur::quantites()
+{
+    const QString &ref = r_.texteReference;
+    auto &occ = r_.occurrences;
+    // The phrase of each hit, made when first asked.
+    std::vector<std::optional<QString>> phrasesFaites(occ.size());
+    const auto phrase = [&](size_t k) -> const QString & {
+        if (!phrasesFaites[k])
+            phrasesFaites[k] = phraseQuantite(occ[k]);
+        return *phrasesFaites[k];
+    };
+    // The kept hit joined to hit k by "ou" and articles only, before it (avant) or after it; occ.size()
+    // when none.
+    const auto auChoixDe = [&](size_t k, bool avant) -> size_t {
+        const OccurrenceIngredient &o = occ[k];
+        for (size_t j = 0; j < occ.size(); ++j) {
+            const OccurrenceIngredient &x = occ[j];
+            if (j == k || !x.garde() || x.enregistrement == o.enregistrement)
+                continue;
+            const OccurrenceIngredient &premier = avant ? x : o, &second = avant ? o : x;
+            const int fin = premier.position - 1 + premier.longueur;
+            if (second.position - 1 > fin && estLiaisonAuChoix(ref.mid(fin, second.position - 1 - fin)))
+                return j;
+        }
+        return occ.size();
+    };
     QString dernierNom;
-    QString phrasePrecedente; // the phrase of the hit before, when its quantity was found
-    int finPrecedente = -1;   // 0-based index of the text after the hit before
     int nbLignes = 0;
     QString lignes;
-    for (const OccurrenceIngredient &o : r_.occurrences) {
+    for (size_t k = 0; k < occ.size(); ++k) {
+        const OccurrenceIngredient &o = occ[k];
         if (!o.garde())
             continue;
         const EnregIngredient &e = enreg(o.enregistrement);
@@ -956,68 +1046,25 @@ void Analyseur::quantites()
             continue;
         dernierNom = e.NOMSINGRECH;
 
-        // The window around the name: at most 32 characters either side, cut at the line and at the
-        // segment (", " ";" ":") that hold the name.
-        const int p = o.position;
-        int s = p - 32 > 1 ? p - 32 : 1;
-        if (p > s)
-            s = DebutLigne(MilieuTexte(ref, s, p - s), p - s) + s - 1;
-        if (p > s)
-            s = DebutSegment(MilieuTexte(ref, s, p - s), p - s) + s - 1;
-        const int q = p + o.longueur;
-        int e2 = q + 32 < longueurPrepare ? q + 32 : longueurPrepare;
-        if (q < e2)
-            e2 = FinLigne(MilieuTexte(ref, s, e2 - s), q - s) + s;
-        const int finLigne = e2;
-        if (q < e2)
-            e2 = FinSegment(MilieuTexte(ref, q, e2 - q), 1) + q - 1;
-        const QChar separateur = quantiteApresSeparateur(o, s, e2, finLigne);
-        if (!separateur.isNull())
-            e2 = finLigne;
-        QString phrase = MilieuTexte(ref, s, qMax(e2 - s + 1, 0));
-        // A synonym that begins with a dose of its ingredient ("noix de beurre") leaves the dose and its
-        // "de" in the phrase, so that the quantity is counted in that dose.
-        int debutNom = o.enregistrementTrouve != o.enregistrement
-                           ? longueurDoseEnTete(MilieuTexte(ref, p, o.longueur), o.enregistrement)
-                           : 0;
-        if (debutNom >= o.longueur)
-            debutNom = 0;
-        phrase = MilieuTexte(phrase, 1, qMax(p + debutNom - s, 0)) + QStringLiteral("<INGREDIENT>") +
-                 MilieuTexte(phrase, qsizetype(q) - s + 1);
-        if (!separateur.isNull()) {
-            const qsizetype i = phrase.indexOf(separateur, phrase.indexOf(QStringLiteral("<INGREDIENT>")));
-            if (i >= 0)
-                phrase.replace(i, 1, QStringLiteral(" - "));
-        }
-        RemplaceMotsQuantite(phrase);
-        for (QChar &c : phrase)
-            if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-                c = QLatin1Char(' ');
-        {
-            QString reduit;
-            reduit.reserve(phrase.size());
-            for (QChar c : phrase)
-                if (!(c == QLatin1Char(' ') && !reduit.isEmpty() && reduit.back() == QLatin1Char(' ')))
-                    reduit += c;
-            phrase = reduit;
-        }
-        journal(kCrLf + QStringLiteral(" + ") + e.NOMSINGRECH + QStringLiteral("\t\t\t\tdans la phrase \"") + phrase +
+        journal(kCrLf + QStringLiteral(" + ") + e.NOMSINGRECH + QStringLiteral("\t\t\t\tdans la phrase \"") + phrase(k) +
                 QLatin1Char('"'));
 
         double quantite = 0, quantite2 = 0;
         QString unite, nomDose, unite2;
         double perte = e.TAUXPERTE, cal = e.CALCRU, lip = e.LIPCRU, pro = e.PROCRU, glu = e.GLUCRU;
-        // "100 g de beurre ou margarine": a food offered in place of the one before it, without a quantity
-        // of its own, takes that one's.
-        const bool auChoix = !phrasePrecedente.isEmpty() && finPrecedente >= 0 && o.position - 1 > finPrecedente &&
-                             ref.mid(finPrecedente, o.position - 1 - finPrecedente).trimmed().compare(
-                                 QLatin1String("ou"), Qt::CaseInsensitive) == 0;
-        const bool trouvee = CalculeQuantite(phrase, o.enregistrement, quantite, unite, nomDose, quantite2, unite2,
-                                             perte, cal, lip, pro, glu) ||
-                             (auChoix && CalculeQuantite(phrasePrecedente, o.enregistrement, quantite, unite, nomDose,
-                                                         quantite2, unite2, perte, cal, lip, pro, glu));
-        phrasePrecedente = trouvee ? phrase : QString();
-        finPrecedente = o.position - 1 + o.longueur;
+        const auto calcule = [&](const QString &p) {
+            return CalculeQuantite(p, o.enregistrement, quantite, unite, nomDose, quantite2, unite2, perte, cal, lip,
+                                   pro, glu);
+        };
+        bool trouvee = calcule(phrase(k));
+        // "30 g de beurre ou de margarine", "crème fraîche ou yaourt grec (2 c. à soupe)": a food offered
+        // in place of another, without a quantity of its own, takes the other's.
+        for (const bool avant : {true, false}) {
+            if (trouvee)
+                break;
+            const size_t j = auChoixDe(k, avant);
+            trouvee = j < occ.size() && calcule(phrase(j));
+        }
         if (!trouvee) {
             journal(QStringLiteral(" ! Quantité de l'ingrédient '") + e.NOMSINGRECH + QStringLiteral("' non trouvée !"));
             continue;

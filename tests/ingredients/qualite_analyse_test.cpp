@@ -876,3 +876,22 @@ TEST(QualiteAnalyse, RegionalNamesOfTheFrancophoneWorld) {
         {"70 g de tomate concentrée", "Concentré de tomate = 70 g"},
     });
 }
+
+// A food offered in place of the one before it takes that one's quantity, whatever the article between.
+TEST(QualiteAnalyse, FoodOfferedInPlaceOfAnotherSharesItsQuantity) {
+    verifieLignes({
+        {"100 g de beurre ou margarine", "Beurre = 100 g ; Margarine = 100 g"},
+        {"30 g de beurre ou de margarine", "Beurre = 30 g ; Margarine = 30 g"},
+        {"1 c. à soupe de persil ou de coriandre ciselés", "Persil = 1 c. à soupe ; Coriandre = 1 c. à soupe"},
+        {"200 g de lardons ou bien de poitrine fumée", "Lardon = 200 g ; Poitrine fumée = 200 g"},
+        {"1 kg de pommes de terre ou de patates douces", "Pomme de terre = 1 kg ; Patate douce = 1 kg"},
+        {"50 cl de lait ou d'eau", "Lait = 50 cl ; Eau = 50 cl"},
+        {"2 c. à soupe d'huile d'olive ou du beurre", "Huile d'olive = 2 c. à soupe ; Beurre = 2 c. à soupe"},
+        // The quantity written after the second food.
+        {"Crème fraîche ou yaourt grec (2 c. à soupe)", "Crème fraîche = 2 c. à soupe ; Yaourt à la grecque = 2 c. à soupe"},
+        {"Crème fraîche ou yaourt grec, 2 cs", "Crème fraîche = 2 c. à soupe ; Yaourt à la grecque = 2 c. à soupe"},
+        {"Beurre ou margarine : 50 g", "Beurre = 50 g ; Margarine = 50 g"},
+        // Another food named after a quantity of its own keeps it.
+        {"100 g de beurre ou 80 g de margarine", "Beurre = 100 g ; Margarine = 80 g"},
+    });
+}
