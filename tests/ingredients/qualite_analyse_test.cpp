@@ -874,6 +874,11 @@ TEST(QualiteAnalyse, RegionalNamesOfTheFrancophoneWorld) {
         {"2 c. à soupe de concentré de tomates", "Concentré de tomate = 2 c. à soupe"},
         {"Tomates concentrées : 2 cs", "Concentré de tomate = 2 c. à soupe"},
         {"70 g de tomate concentrée", "Concentré de tomate = 70 g"},
+        // Honey named after the flower it comes from, that is also a food.
+        {"3 c. à soupe de miel de thym", "Miel = 3 c. à soupe"},
+        {"1 c. à soupe de miel de bleuet", "Miel = 1 c. à soupe"},
+        {"Miel de litchi : 2 c. à soupe", "Miel = 2 c. à soupe"},
+        {"1 gigot", "Gigot d'agneau = 1 u"},
     });
 }
 
@@ -893,5 +898,17 @@ TEST(QualiteAnalyse, FoodOfferedInPlaceOfAnotherSharesItsQuantity) {
         {"Beurre ou margarine : 50 g", "Beurre = 50 g ; Margarine = 50 g"},
         // Another food named after a quantity of its own keeps it.
         {"100 g de beurre ou 80 g de margarine", "Beurre = 100 g ; Margarine = 80 g"},
+    });
+}
+
+// Measures sold for one kind of food: a head of celery or lettuce, a punnet of salad leaves.
+TEST(QualiteAnalyse, HeadsAndPunnetsOfLeaves) {
+    verifieLignes({
+        {"1 pied de céleri", "Céleri = 1 pied / 400 g"},
+        {"2 pieds de laitue", "Laitue = 2 pied / 600 g"},
+        {"1 pied de salade", "Laitue = 1 pied"},
+        {"1 barquette de doucette", "Mâche = 1 barquette / 125 g"},
+        {"Roquette : 1 barquette", "Roquette = 1 barquette"},
+        {"1 branche de céleri", "Céleri = 1 branche / 40 g"},
     });
 }
