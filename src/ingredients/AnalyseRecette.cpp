@@ -635,8 +635,18 @@ bool estTeteDeCompose(const QString &mot)
                       "farine", "farines", "sirop", "sirops", "jus", "sucre", "sucres", "confiture", "confitures",
                       "gelée", "gelées", "fécule", "fécules", "flocon", "flocons", "sauce", "sauces", "noix", "liqueur",
                       "liqueurs", "galette", "galettes", "eau", "eaux", "chapelure", "chapelures",
+                      "potage", "potages", "velouté", "veloutés",
                       // Parts of a plant: the part, not the food ("feuilles de patate douce").
-                      "feuille", "feuilles", "fane", "fanes", "fleur", "fleurs", "tige", "tiges", "pousse", "pousses"});
+                      "feuille", "feuilles", "fane", "fanes", "fleur", "fleurs", "tige", "tiges", "pousse", "pousses",
+                      "brède", "brèdes"});
+    return tetes.contains(Minuscules(mot));
+}
+
+// Words before "de" that make another food of any food but a condiment, an herb or a spice, which are
+// the same food ground ("poudre de crevettes", but "poudre de cannelle").
+bool estTeteSaufEpices(const QString &mot)
+{
+    static const QSet<QString> tetes = ensembleMots({"poudre", "poudres"});
     return tetes.contains(Minuscules(mot));
 }
 
@@ -644,7 +654,8 @@ bool estTeteDeCompose(const QString &mot)
 // "sirop érable"): the head is never an adjective of the food.
 bool estTeteAccolee(const QString &mot)
 {
-    static const QSet<QString> tetes = ensembleMots({"sauce", "sauces", "sirop", "sirops", "liqueur", "liqueurs"});
+    static const QSet<QString> tetes =
+        ensembleMots({"sauce", "sauces", "sirop", "sirops", "liqueur", "liqueurs", "brède", "brèdes"});
     return tetes.contains(Minuscules(mot));
 }
 
@@ -665,7 +676,8 @@ constexpr int kCategorieCondiments = 12;
 constexpr int kCategorieEpices = 13;
 
 // Words right after a food that make another food of it, whose values are not the fresh food's: dried,
-// candied or concentrated ("crevettes séchées", "oignons confits", "tomate concentrée"). Compared
+// candied, concentrated, curdled or stuffed ("crevettes séchées", "oignons confits", "tomate
+// concentrée", "lait caillé", "crabe farci"). Compared
 // without accents, as lines are often typed ("sechees"). The forms the base holds are longer names
 // and win before this is asked.
 bool estAppretQuiChange(const QString &mot)
@@ -675,8 +687,10 @@ bool estAppretQuiChange(const QString &mot)
     static const QSet<QString> mots = ensembleMots(
         {"seche", "sechee", "seches", "sechees", "deshydrate", "deshydratee", "deshydrates", "deshydratees",
          "lyophilise", "lyophilisee", "lyophilises", "lyophilisees", "confit", "confite", "confits", "confites",
-         "concentre", "concentree", "concentres", "concentrees"});
-    return mots.contains(SansAccents(mot, true));
+         "concentre", "concentree", "concentres", "concentrees", "farci", "farcie", "farcis", "farcies"});
+    // Curdled, with its accent: without it, the word is the quail.
+    static const QSet<QString> accentues = ensembleMots({"caillé", "caillée", "caillés", "caillées"});
+    return mots.contains(SansAccents(mot, true)) || accentues.contains(Minuscules(mot));
 }
 
 // Words after "de" that say where a food comes from or what it is for, not what it is made of
@@ -838,15 +852,19 @@ void Analyseur::nomsComposes()
             --debutTete;
         const QString tete = finTete < 0 ? QString() : avant.mid(debutTete, finTete - debutTete).toString();
         // Dried or candied after a dose of the food says how the dose is kept ("feuilles de laurier
-        // séchées"); after the food itself, it makes another food, condiments, herbs and spices aside.
-        if (estAppretQuiChange(motApres(ref, x.position - 1 + x.longueur, {u" "}, debutApres))) {
-            const int categorie = int(std::lround(enreg(x.enregistrement).CAT));
-            if (categorie != kCategorieEpices && categorie != kCategorieCondiments &&
-                (accole || tete.isEmpty() || !estDoseDe(tete, x.enregistrement)))
+        // séchées"); after the food itself, it makes another food ("pêches au sirop"), condiments,
+        // herbs and spices aside.
+        const int categorie = int(std::lround(enreg(x.enregistrement).CAT));
+        const bool epice = categorie == kCategorieEpices || categorie == kCategorieCondiments;
+        const qsizetype finNom = x.position - 1 + x.longueur;
+        if (estAppretQuiChange(motApres(ref, finNom, {u" "}, debutApres)) ||
+            motApres(ref, finNom, {u" au "}, debutApres).compare(QLatin1String("sirop"), Qt::CaseInsensitive) == 0) {
+            if (!epice && (accole || tete.isEmpty() || !estDoseDe(tete, x.enregistrement)))
                 aOter.push_back(k);
             continue;
         }
-        if (tete.isEmpty() || (accole ? !estTeteAccolee(tete) : !estTeteDeCompose(tete)))
+        if (tete.isEmpty() ||
+            (accole ? !estTeteAccolee(tete) : !estTeteDeCompose(tete) && (epice || !estTeteSaufEpices(tete))))
             continue;
         if (!estDoseDe(tete, x.enregistrement))
             aOter.push_back(k);
