@@ -642,6 +642,14 @@ bool estTeteDeCompose(const QString &mot)
     return tetes.contains(Minuscules(mot));
 }
 
+// Foods whose name is also a colour, which they are right after another food's name ("poivron orange",
+// "champignons marron").
+bool estCouleur(const QString &mot)
+{
+    static const QSet<QString> couleurs = ensembleMots({"orange", "oranges", "marron", "marrons"});
+    return couleurs.contains(Minuscules(mot));
+}
+
 // Words before "de" that make another food of any food but a condiment, an herb or a spice, which are
 // the same food ground ("poudre de crevettes", but "poudre de cannelle").
 bool estTeteSaufEpices(const QString &mot)
@@ -854,6 +862,13 @@ void Analyseur::nomsComposes()
         // Dried or candied after a dose of the food says how the dose is kept ("feuilles de laurier
         // séchées"); after the food itself, it makes another food ("pêches au sirop"), condiments,
         // herbs and spices aside.
+        if (accole && estCouleur(ref.mid(x.position - 1, x.longueur)) &&
+            std::any_of(o.begin(), o.end(), [&](const OccurrenceIngredient &y) {
+                return y.garde() && y.position - 1 + y.longueur == finTete;
+            })) {
+            aOter.push_back(k);
+            continue;
+        }
         const int categorie = int(std::lround(enreg(x.enregistrement).CAT));
         const bool epice = categorie == kCategorieEpices || categorie == kCategorieCondiments;
         const qsizetype finNom = x.position - 1 + x.longueur;

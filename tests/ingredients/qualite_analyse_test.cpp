@@ -851,6 +851,11 @@ TEST(QualiteAnalyse, QualifiersThatMakeAnotherFoodGiveNoWrongFood) {
         {"200 g de crabe farci", ""},
         {"1 sachet de soupe à l'oignon", ""},
         {"1 c. à café de poivre de Guinée", ""},
+        {"1 kg de bananes plantain", ""},
+        // A food's name that is also a colour, after another food.
+        {"1 poivron orange", "Poivron jaune = 1 u"},
+        {"250 g de champignons marron", "Champignon de Paris = 250 g"},
+        {"1 citron, 1 orange", "Citron = 1 u ; Orange = 1 u"},
         {"2 c. à soupe de beurre d'arachide", ""},
     });
 }
@@ -890,6 +895,13 @@ TEST(QualiteAnalyse, RegionalNamesOfTheFrancophoneWorld) {
         {"2 citrons galets", "Citron vert = 2 u"},
         {"3 pommes d'amour bien mûres", "Tomate = 3 u"},
         {"2 pommes de terre douces", "Patate douce = 2 u"},
+        {"250 g de pois mange-tout", "Pois gourmand = 250 g"},
+        {"2 tasses de pois verts", "Petit pois = 2 tasse"},
+        {"1 tasse de yogourt nature", "Yaourt nature = 1 tasse"},
+        {"1/2 tasse de yogourt grec", "Yaourt à la grecque = 0.5 tasse"},
+        {"2 c. à soupe d'huile de canola", "Huile de colza = 2 c. à soupe"},
+        {"1 c. à thé d'essence de vanille", "Extrait de vanille = 1 c. à café"},
+        {"1 tasse de brisures de chocolat", "Pépite de chocolat = 1 tasse"},
         // Honey named after the flower it comes from, that is also a food.
         {"3 c. à soupe de miel de thym", "Miel = 3 c. à soupe"},
         {"1 c. à soupe de miel de bleuet", "Miel = 1 c. à soupe"},
