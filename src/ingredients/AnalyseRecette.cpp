@@ -978,9 +978,13 @@ QChar Analyseur::quantiteApresSeparateur(const OccurrenceIngredient &o, int s, i
                            ref[j].unicode() == 0xBE || (ref[j].unicode() >= 0x2153 && ref[j].unicode() <= 0x215E) ||
                            CommenceParNombreEnMots(ref.mid(j, finLigne - j))))
         return QChar();
-    for (qsizetype k = j; k < finLigne; ++k)
-        if (ref[k] == QLatin1Char(',') || ref[k] == QLatin1Char(':') || ref[k] == QLatin1Char(';'))
+    for (qsizetype k = j; k < finLigne; ++k) {
+        const bool virguleDecimale = ref[k] == QLatin1Char(',') && k > j && ref[k - 1].isDigit() &&
+                                     k + 1 < finLigne && ref[k + 1].isDigit(); // "0,250 kg"
+        if ((ref[k] == QLatin1Char(',') && !virguleDecimale) || ref[k] == QLatin1Char(':') ||
+            ref[k] == QLatin1Char(';'))
             return QChar(); // more than one quantity follows
+    }
     for (const OccurrenceIngredient &x : r_.occurrences)
         if (x.garde() && x.position > fin && x.position <= finLigne)
             return QChar(); // another food follows

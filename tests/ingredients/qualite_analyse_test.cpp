@@ -940,3 +940,19 @@ TEST(QualiteAnalyse, HeadsAndPunnetsOfLeaves) {
         {"1 branche de céleri", "Céleri = 1 branche / 40 g"},
     });
 }
+
+// The quantity after the name, an "x" or a separator, with words that qualify the food in between.
+TEST(QualiteAnalyse, QuantityAfterTheNameAndItsQualifiers) {
+    verifieLignes({
+        {"Citron jaune x 1", "Citron = 1 u"},
+        {"Radis roses x 12", "Radis = 12 u"},
+        {"Carottes nouvelles × 6", "Carotte = 6 u"},
+        {"Beurre doux : 0,250 kg", "Beurre = 0.25 kg"},
+        {"Oignons rouges émincés, 2", "Oignon rouge = 2 u"},
+        {"Lait entier frais : 50 cl", "Lait entier = 50 cl"},
+        {"Sucre vanillé - 1 sachet", "Sucre vanillé = 1 sachet"},
+        {"Radis x 12", "Radis = 12 u"},
+        {"Farine : 1,5 kg", "Farine de blé = 1.5 kg"},
+        {"Lait, 0,5 l", "Lait = 0.5 l"},
+    });
+}
