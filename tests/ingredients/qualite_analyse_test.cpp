@@ -956,3 +956,15 @@ TEST(QualiteAnalyse, QuantityAfterTheNameAndItsQualifiers) {
         {"Lait, 0,5 l", "Lait = 0.5 l"},
     });
 }
+
+// A whole number and a half or a fraction joined by "et" before the measure.
+TEST(QualiteAnalyse, NumberAndAHalfBeforeTheMeasure) {
+    verifieLignes({
+        {"1 et demi c. à soupe de miel", "Miel = 1.5 c. à soupe"},
+        {"1 et demie cuillère à soupe de miel", "Miel = 1.5 c. à soupe"},
+        {"2 et demi kg de pommes", "Pomme = 2.5 kg"},
+        {"1 et 1/2 tasse d'huile d'olive", "Huile d'olive = 1.5 tasse"},
+        {"une cuillère et demie de miel", "Miel = 1.5 cuillère"},
+        {"2 et demi sachets de levure chimique", "Levure chimique = 2.5 sachet"},
+    });
+}
