@@ -642,6 +642,36 @@ bool estTeteDeCompose(const QString &mot)
     return tetes.contains(Minuscules(mot));
 }
 
+// The part of an egg named alone ("2 jaunes", "1 œuf + 3 blancs"): the word is the part only when a
+// number stands right before it and no "de" after it; elsewhere it is a colour ("citron jaune",
+// "poivre blanc") or another part ("le blanc des poireaux").
+bool estPartieSeule(const QString &nom)
+{
+    static const QSet<QString> parties = ensembleMots({"jaune", "jaunes", "blanc", "blancs"});
+    return parties.contains(Minuscules(nom));
+}
+
+// Whether a number stands right before the name, or the name starts its line and a colon or a comma
+// follows it ("Jaunes : 3").
+bool nombreJusteAvant(QStringView avant, QStringView apres)
+{
+    QStringView sansBlancs = avant;
+    while (!sansBlancs.isEmpty() && sansBlancs.back() == QLatin1Char(' '))
+        sansBlancs.chop(1);
+    if (sansBlancs.isEmpty() || sansBlancs.back() == QLatin1Char('\n')) {
+        const QStringView suite = apres.trimmed();
+        return suite.startsWith(QLatin1Char(':')) || suite.startsWith(QLatin1Char(','));
+    }
+    if (!avant.endsWith(QLatin1Char(' ')))
+        return false;
+    qsizetype d = avant.size() - 1;
+    while (d > 0 && !avant[d - 1].isSpace())
+        --d;
+    const QStringView mot = avant.mid(d, avant.size() - 1 - d);
+    return !mot.isEmpty() && (mot[0].isDigit() || mot[0].unicode() == 0xBD || mot[0].unicode() == 0xBC ||
+                              mot[0].unicode() == 0xBE || CommenceParNombreEnMots(mot.toString()));
+}
+
 // Foods whose name is also a colour, which they are right after another food's name ("poivron orange",
 // "champignons marron").
 bool estCouleur(const QString &mot)
@@ -862,6 +892,11 @@ void Analyseur::nomsComposes()
         // Dried or candied after a dose of the food says how the dose is kept ("feuilles de laurier
         // séchées"); after the food itself, it makes another food ("pêches au sirop"), condiments,
         // herbs and spices aside.
+        if (estPartieSeule(ref.mid(x.position - 1, x.longueur)) &&
+            (!nombreJusteAvant(avant, QStringView(ref).mid(x.position - 1 + x.longueur)) || !motApresDe(ref, x.position - 1 + x.longueur, debutApres).isEmpty())) {
+            aOter.push_back(k);
+            continue;
+        }
         if (accole && estCouleur(ref.mid(x.position - 1, x.longueur)) &&
             std::any_of(o.begin(), o.end(), [&](const OccurrenceIngredient &y) {
                 return y.garde() && y.position - 1 + y.longueur == finTete;

@@ -680,10 +680,10 @@ TEST(QualiteAnalyse, FirstIndependentSet) {
     const ScoreJeu s =
         mesureJeuIndependant(lot, QStringLiteral(MIJOTIN_FIXTURES "/ingredients/qualite/lignes_independantes_1.tsv"));
     EXPECT_GE(s.lignes, 300);
-    EXPECT_GE(s.ingredients, 331);
-    EXPECT_GE(s.quantites, 292);
-    EXPECT_GE(s.unites, 291);
-    EXPECT_GE(s.exactes, 326);
+    EXPECT_GE(s.ingredients, 333);
+    EXPECT_GE(s.quantites, 295);
+    EXPECT_GE(s.unites, 294);
+    EXPECT_GE(s.exactes, 329);
     EXPECT_LE(s.mauvaisAliment, 0);
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
 }
@@ -966,5 +966,23 @@ TEST(QualiteAnalyse, NumberAndAHalfBeforeTheMeasure) {
         {"1 et 1/2 tasse d'huile d'olive", "Huile d'olive = 1.5 tasse"},
         {"une cuillère et demie de miel", "Miel = 1.5 cuillère"},
         {"2 et demi sachets de levure chimique", "Levure chimique = 2.5 sachet"},
+    });
+}
+
+// A part of an egg named alone after a number is that part; the same words elsewhere are colours or
+// other parts.
+TEST(QualiteAnalyse, PartsOfAnEggNamedAlone) {
+    verifieLignes({
+        {"3 œufs + 2 jaunes", "Œuf = 3 u ; Jaune d'œuf = 2 u"},
+        {"1 œuf + 2 blancs", "Œuf = 1 u ; Blanc d'œuf = 2 u"},
+        {"2 jaunes + 1 œuf entier", "Jaune d'œuf = 2 u ; Œuf = 1 u"},
+        {"4 blancs", "Blanc d'œuf = 4 u"},
+        {"Jaunes : 3", "Jaune d'œuf = 3 u"},
+        {"1 citron jaune", "Citron = 1 u"},
+        {"1 c. à café de poivre blanc", "Poivre blanc = 1 c. à café"},
+        {"2 blancs de poireaux", "Poireau = 2 u"},
+        {"Le blanc de 2 poireaux", "Poireau = 2 u"},
+        {"2 blancs de seiche", ""},
+        {"1 verre de blanc sec", ""},
     });
 }
