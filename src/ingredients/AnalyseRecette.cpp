@@ -768,6 +768,19 @@ QString motApresDe(const QString &ref, qsizetype i, qsizetype &debut)
     return motApres(ref, i, {u" de ", u" d'", u" d\u2019"}, debut);
 }
 
+// Whether the word after the name at the 0-based index is one of estAppretQuiChange's: read only when
+// it begins as one of them does, since this is asked of every hit.
+bool appretPossible(const QString &ref, qsizetype fin)
+{
+    if (fin + 2 >= ref.size() || ref[fin] != QLatin1Char(' '))
+        return false;
+    const QChar c = ref[fin + 1].toLower();
+    if (!QStringView(u"sdlcf").contains(c))
+        return false;
+    qsizetype debut = 0;
+    return estAppretQuiChange(motApres(ref, fin, {u" "}, debut));
+}
+
 // A food named by what it is made of, that the base lacks (no longer name matched): none of the foods
 // its words name counts. Two foods joined by "de" ("saucisse de veau", "beurre de cacao"), or a word
 // of the kind ("crème", "lait", "jus"...) before "de" and what it is made of, are such a name; but a
@@ -892,12 +905,14 @@ void Analyseur::nomsComposes()
         // Dried or candied after a dose of the food says how the dose is kept ("feuilles de laurier
         // séchées"); after the food itself, it makes another food ("pêches au sirop"), condiments,
         // herbs and spices aside.
-        if (estPartieSeule(ref.mid(x.position - 1, x.longueur)) &&
+        // The words of a part or a colour are short: longer names are neither.
+        const QString nomCourt = x.longueur <= 7 ? ref.mid(x.position - 1, x.longueur) : QString();
+        if (estPartieSeule(nomCourt) &&
             (!nombreJusteAvant(avant, QStringView(ref).mid(x.position - 1 + x.longueur)) || !motApresDe(ref, x.position - 1 + x.longueur, debutApres).isEmpty())) {
             aOter.push_back(k);
             continue;
         }
-        if (accole && estCouleur(ref.mid(x.position - 1, x.longueur)) &&
+        if (accole && estCouleur(nomCourt) &&
             std::any_of(o.begin(), o.end(), [&](const OccurrenceIngredient &y) {
                 return y.garde() && y.position - 1 + y.longueur == finTete;
             })) {
@@ -907,7 +922,7 @@ void Analyseur::nomsComposes()
         const int categorie = int(std::lround(enreg(x.enregistrement).CAT));
         const bool epice = categorie == kCategorieEpices || categorie == kCategorieCondiments;
         const qsizetype finNom = x.position - 1 + x.longueur;
-        if (estAppretQuiChange(motApres(ref, finNom, {u" "}, debutApres)) ||
+        if (appretPossible(ref, finNom) ||
             motApres(ref, finNom, {u" au "}, debutApres).compare(QLatin1String("sirop"), Qt::CaseInsensitive) == 0) {
             if (!epice && (accole || tete.isEmpty() || !estDoseDe(tete, x.enregistrement)))
                 aOter.push_back(k);
@@ -1101,7 +1116,10 @@ void Analyseur::quantites()
                 continue;
             const OccurrenceIngredient &premier = avant ? x : o, &second = avant ? o : x;
             const int fin = premier.position - 1 + premier.longueur;
-            if (second.position - 1 > fin && estLiaisonAuChoix(ref.mid(fin, second.position - 1 - fin)))
+            // "ou" with two articles at most stands between them.
+            constexpr int kLiaisonMax = 16;
+            if (second.position - 1 > fin && second.position - 1 - fin <= kLiaisonMax &&
+                estLiaisonAuChoix(ref.mid(fin, second.position - 1 - fin)))
                 return j;
         }
         return occ.size();
