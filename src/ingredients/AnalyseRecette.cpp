@@ -912,10 +912,24 @@ void Analyseur::nomsComposes()
             aOter.push_back(k);
             continue;
         }
-        if (accole && estCouleur(nomCourt) &&
-            std::any_of(o.begin(), o.end(), [&](const OccurrenceIngredient &y) {
-                return y.garde() && y.position - 1 + y.longueur == finTete;
-            })) {
+        // Whether a kept food's name ends at the 0-based index.
+        const auto alimentFinitEn = [&](qsizetype fin) {
+            return std::any_of(o.begin(), o.end(), [&](const OccurrenceIngredient &y) {
+                return y.garde() && y.position - 1 + y.longueur == fin;
+            });
+        };
+        if (accole && estCouleur(nomCourt) && alimentFinitEn(finTete)) {
+            aOter.push_back(k);
+            continue;
+        }
+        // A food after "au", "aux" or "à la" right after another food is what that one is made or kept
+        // with ("chocolat aux noisettes", "thon à l'huile", "épinards à la crème"), not one more food.
+        bool garniture = false;
+        for (QStringView liaison : {QStringView(u" au "), QStringView(u" aux "), QStringView(u" à la "),
+                                    QStringView(u" à l'"), QStringView(u" à l\u2019")})
+            if (avant.endsWith(liaison, Qt::CaseInsensitive) && alimentFinitEn(avant.size() - liaison.size()))
+                garniture = true;
+        if (garniture) {
             aOter.push_back(k);
             continue;
         }

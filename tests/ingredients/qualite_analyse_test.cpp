@@ -852,6 +852,11 @@ TEST(QualiteAnalyse, QualifiersThatMakeAnotherFoodGiveNoWrongFood) {
         {"1 sachet de soupe à l'oignon", ""},
         {"1 c. à café de poivre de Guinée", ""},
         {"1 kg de bananes plantain", ""},
+        // A food after "au", "aux" or "à la" right after another food is part of it.
+        {"1 tablette de chocolat aux noisettes", "Chocolat noir = 1 tablette"},
+        {"1 boîte de thon à l'huile", "Thon = 1 boîte"},
+        {"500 g d'épinards à la crème", "Épinard = 500 g"},
+        {"1 c. à café de sel, 1 c. à soupe d'huile", "Sel = 1 c. à café ; Huile de tournesol = 1 c. à soupe"},
         // A food's name that is also a colour, after another food.
         {"1 poivron orange", "Poivron jaune = 1 u"},
         {"250 g de champignons marron", "Champignon de Paris = 250 g"},
