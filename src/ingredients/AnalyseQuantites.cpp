@@ -420,16 +420,25 @@ bool oteMotsApresNom(QString &phrase, MarquesQuantite &marques)
     constexpr int kMotsMax = 6;
     int mots = 0;
     qsizetype j = debut;
+    qsizetype tiret = -1; // a dash right before the quantity ("Radis roses x 12", "Beurre doux : 0,250 kg")
     while (j < phrase.size() && !phrase.mid(j).startsWith(BaliseQuantite)) {
         qsizetype f = phrase.indexOf(QLatin1Char(' '), j);
         if (f < 0)
             return false;
         const QString mot = phrase.mid(j, f - j);
+        tiret = mot == QLatin1String("-") ? j : -1;
         if (mot.startsWith(QLatin1Char('<')) || motDeLiaison(mot) || ++mots > kMotsMax)
             return false;
         j = f + 1;
     }
-    if (j >= phrase.size() || mots == 0)
+    if (j >= phrase.size())
+        return false;
+    // The dash stays between the name and its quantity, as the layouts with a dash read it.
+    if (tiret >= 0) {
+        j = tiret;
+        --mots;
+    }
+    if (mots == 0)
         return false;
     otePlage(phrase, marques, int(debut) + 1, int(j - debut));
     return true;

@@ -14,6 +14,7 @@
 #include "shared/ListeAuto.h"
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -467,7 +468,9 @@ private:
     void nomsComposes();
     bool memeFamille(const OccurrenceIngredient &premiere, const OccurrenceIngredient &suivante) const;
     bool dansGroupe(const EnregIngredient &e, const EnregIngredient &g) const;
+    bool estDoseDe(const QString &mot, int enregistrement) const;
     void quantites();
+    QString phraseQuantite(const OccurrenceIngredient &o) const;
     QChar quantiteApresSeparateur(const OccurrenceIngredient &o, int s, int fin, int finLigne) const;
     void listeIngredientsTrouves();
 
@@ -601,6 +604,19 @@ void Analyseur::chercheIngredients(int premier, int dernier)
     }
 }
 
+// Whether the text between two foods offers the second in place of the first: "ou" and, after it, only
+// articles or "bien" and "encore" ("ou", "ou de", "ou d'", "ou bien du", "ou encore des").
+bool estLiaisonAuChoix(const QString &entre)
+{
+    const QStringList mots = Minuscules(entre).replace(QChar(0x2019), QLatin1Char('\'')).replace(QLatin1Char('\''),
+                                                                                         QLatin1String("' "))
+                                 .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (mots.isEmpty() || mots.front() != QLatin1String("ou"))
+        return false;
+    static const QSet<QString> suites = {"de", "d'", "du", "des", "la", "l'", "le", "les", "un", "une", "bien", "encore"};
+    return std::all_of(mots.begin() + 1, mots.end(), [](const QString &m) { return suites.contains(m); });
+}
+
 // A set of lower-case words written in the source as UTF-8.
 QSet<QString> ensembleMots(std::initializer_list<const char *> mots)
 {
@@ -619,8 +635,56 @@ bool estTeteDeCompose(const QString &mot)
                       "farine", "farines", "sirop", "sirops", "jus", "sucre", "sucres", "confiture", "confitures",
                       "gelée", "gelées", "fécule", "fécules", "flocon", "flocons", "sauce", "sauces", "noix", "liqueur",
                       "liqueurs", "galette", "galettes", "eau", "eaux", "chapelure", "chapelures",
+                      "potage", "potages", "velouté", "veloutés",
                       // Parts of a plant: the part, not the food ("feuilles de patate douce").
-                      "feuille", "feuilles", "fane", "fanes", "fleur", "fleurs", "tige", "tiges", "pousse", "pousses"});
+                      "feuille", "feuilles", "fane", "fanes", "fleur", "fleurs", "tige", "tiges", "pousse", "pousses",
+                      "brède", "brèdes"});
+    return tetes.contains(Minuscules(mot));
+}
+
+// The part of an egg named alone ("2 jaunes", "1 œuf + 3 blancs"): the word is the part only when a
+// number stands right before it and no "de" after it; elsewhere it is a colour ("citron jaune",
+// "poivre blanc") or another part ("le blanc des poireaux").
+bool estPartieSeule(const QString &nom)
+{
+    static const QSet<QString> parties = ensembleMots({"jaune", "jaunes", "blanc", "blancs"});
+    return parties.contains(Minuscules(nom));
+}
+
+// Whether a number stands right before the name, or the name starts its line and a colon or a comma
+// follows it ("Jaunes : 3").
+bool nombreJusteAvant(QStringView avant, QStringView apres)
+{
+    QStringView sansBlancs = avant;
+    while (!sansBlancs.isEmpty() && sansBlancs.back() == QLatin1Char(' '))
+        sansBlancs.chop(1);
+    if (sansBlancs.isEmpty() || sansBlancs.back() == QLatin1Char('\n')) {
+        const QStringView suite = apres.trimmed();
+        return suite.startsWith(QLatin1Char(':')) || suite.startsWith(QLatin1Char(','));
+    }
+    if (!avant.endsWith(QLatin1Char(' ')))
+        return false;
+    qsizetype d = avant.size() - 1;
+    while (d > 0 && !avant[d - 1].isSpace())
+        --d;
+    const QStringView mot = avant.mid(d, avant.size() - 1 - d);
+    return !mot.isEmpty() && (mot[0].isDigit() || mot[0].unicode() == 0xBD || mot[0].unicode() == 0xBC ||
+                              mot[0].unicode() == 0xBE || CommenceParNombreEnMots(mot.toString()));
+}
+
+// Foods whose name is also a colour, which they are right after another food's name ("poivron orange",
+// "champignons marron").
+bool estCouleur(const QString &mot)
+{
+    static const QSet<QString> couleurs = ensembleMots({"orange", "oranges", "marron", "marrons"});
+    return couleurs.contains(Minuscules(mot));
+}
+
+// Words before "de" that make another food of any food but a condiment, an herb or a spice, which are
+// the same food ground ("poudre de crevettes", but "poudre de cannelle").
+bool estTeteSaufEpices(const QString &mot)
+{
+    static const QSet<QString> tetes = ensembleMots({"poudre", "poudres"});
     return tetes.contains(Minuscules(mot));
 }
 
@@ -628,7 +692,8 @@ bool estTeteDeCompose(const QString &mot)
 // "sirop érable"): the head is never an adjective of the food.
 bool estTeteAccolee(const QString &mot)
 {
-    static const QSet<QString> tetes = ensembleMots({"sauce", "sauces", "sirop", "sirops", "liqueur", "liqueurs"});
+    static const QSet<QString> tetes =
+        ensembleMots({"sauce", "sauces", "sirop", "sirops", "liqueur", "liqueurs", "brède", "brèdes"});
     return tetes.contains(Minuscules(mot));
 }
 
@@ -640,6 +705,30 @@ bool estForme(const QString &mot)
                       "copeaux",   "poudre",   "boîte",     "boîtes",   "conserve", "bocal",    "sachet", "rondelles",
                       "bâtonnets", "lanières", "quartiers", "bloc",     "vrac",     "portions", "filets", "petits"});
     return mots.contains(Minuscules(mot));
+}
+
+// The categories of condiments and of herbs and spices in the shipped list: they are sold and used
+// dried or concentrated as the same food ("origan séché", "fond de veau déshydraté", "bouillon
+// concentré").
+constexpr int kCategorieCondiments = 12;
+constexpr int kCategorieEpices = 13;
+
+// Words right after a food that make another food of it, whose values are not the fresh food's: dried,
+// candied, concentrated, curdled or stuffed ("crevettes séchées", "oignons confits", "tomate
+// concentrée", "lait caillé", "crabe farci"). Compared
+// without accents, as lines are often typed ("sechees"). The forms the base holds are longer names
+// and win before this is asked.
+bool estAppretQuiChange(const QString &mot)
+{
+    if (mot.isEmpty())
+        return false;
+    static const QSet<QString> mots = ensembleMots(
+        {"seche", "sechee", "seches", "sechees", "deshydrate", "deshydratee", "deshydrates", "deshydratees",
+         "lyophilise", "lyophilisee", "lyophilises", "lyophilisees", "confit", "confite", "confits", "confites",
+         "concentre", "concentree", "concentres", "concentrees", "farci", "farcie", "farcis", "farcies"});
+    // Curdled, with its accent: without it, the word is the quail.
+    static const QSet<QString> accentues = ensembleMots({"caillé", "caillée", "caillés", "caillées"});
+    return mots.contains(SansAccents(mot, true)) || accentues.contains(Minuscules(mot));
 }
 
 // Words after "de" that say where a food comes from or what it is for, not what it is made of
@@ -679,6 +768,19 @@ QString motApresDe(const QString &ref, qsizetype i, qsizetype &debut)
     return motApres(ref, i, {u" de ", u" d'", u" d\u2019"}, debut);
 }
 
+// Whether the word after the name at the 0-based index is one of estAppretQuiChange's: read only when
+// it begins as one of them does, since this is asked of every hit.
+bool appretPossible(const QString &ref, qsizetype fin)
+{
+    if (fin + 2 >= ref.size() || ref[fin] != QLatin1Char(' '))
+        return false;
+    const QChar c = ref[fin + 1].toLower();
+    if (!QStringView(u"sdlcf").contains(c))
+        return false;
+    qsizetype debut = 0;
+    return estAppretQuiChange(motApres(ref, fin, {u" "}, debut));
+}
+
 // A food named by what it is made of, that the base lacks (no longer name matched): none of the foods
 // its words name counts. Two foods joined by "de" ("saucisse de veau", "beurre de cacao"), or a word
 // of the kind ("crème", "lait", "jus"...) before "de" and what it is made of, are such a name; but a
@@ -708,6 +810,21 @@ bool Analyseur::dansGroupe(const EnregIngredient &e, const EnregIngredient &g) c
     return false;
 }
 
+// Whether the word is the singular or plural name of one of the record's doses ("jus" of a lemon,
+// "feuilles" of bay).
+bool Analyseur::estDoseDe(const QString &mot, int enregistrement) const
+{
+    ListeAuto doses;
+    ListeDosesIngredient(enregistrement, doses, false);
+    const QString m = Minuscules(mot);
+    for (int i = 0; i < doses.NbElementsListe(); ++i) {
+        const EnregIngredient d = LitIngredient(doses.RenvoieElement(i).trimmed().toInt());
+        if (m == Minuscules(d.NOMSING) || m == Minuscules(d.NOMPLUR))
+            return true;
+    }
+    return false;
+}
+
 void Analyseur::nomsComposes()
 {
     auto &o = r_.occurrences;
@@ -719,6 +836,7 @@ void Analyseur::nomsComposes()
         return nullptr;
     };
     std::vector<size_t> aOter;
+    qsizetype debutApres = 0;
     for (size_t k = 0; k < o.size(); ++k) {
         const OccurrenceIngredient &x = o[k];
         if (!x.garde())
@@ -770,7 +888,8 @@ void Analyseur::nomsComposes()
             aOter.push_back(k);
             continue;
         }
-        qsizetype finTete;
+        // The word before the food, with "de" or "d'" between them or not.
+        qsizetype finTete = -1;
         if (avant.endsWith(QLatin1String(" de "), Qt::CaseInsensitive))
             finTete = avant.size() - 4;
         else if (avant.endsWith(QLatin1String(" d'"), Qt::CaseInsensitive) ||
@@ -778,23 +897,55 @@ void Analyseur::nomsComposes()
             finTete = avant.size() - 3;
         else if (avant.endsWith(QLatin1Char(' ')))
             finTete = avant.size() - 1;
-        else
-            continue;
-        const bool accole = finTete == avant.size() - 1;
-        qsizetype debutTete = finTete;
+        const bool accole = finTete >= 0 && finTete == avant.size() - 1;
+        qsizetype debutTete = std::max<qsizetype>(finTete, 0);
         while (debutTete > 0 && avant[debutTete - 1].isLetter())
             --debutTete;
-        const QString tete = avant.mid(debutTete, finTete - debutTete).toString();
-        if (accole ? !estTeteAccolee(tete) : !estTeteDeCompose(tete))
+        const QString tete = finTete < 0 ? QString() : avant.mid(debutTete, finTete - debutTete).toString();
+        // Dried or candied after a dose of the food says how the dose is kept ("feuilles de laurier
+        // séchées"); after the food itself, it makes another food ("pêches au sirop"), condiments,
+        // herbs and spices aside.
+        // The words of a part or a colour are short: longer names are neither.
+        const QString nomCourt = x.longueur <= 7 ? ref.mid(x.position - 1, x.longueur) : QString();
+        if (estPartieSeule(nomCourt) &&
+            (!nombreJusteAvant(avant, QStringView(ref).mid(x.position - 1 + x.longueur)) || !motApresDe(ref, x.position - 1 + x.longueur, debutApres).isEmpty())) {
+            aOter.push_back(k);
             continue;
-        bool dose = false;
-        ListeAuto doses;
-        ListeDosesIngredient(x.enregistrement, doses, false);
-        for (int i = 0; i < doses.NbElementsListe() && !dose; ++i) {
-            const EnregIngredient d = LitIngredient(doses.RenvoieElement(i).trimmed().toInt());
-            dose = Minuscules(tete) == Minuscules(d.NOMSING) || Minuscules(tete) == Minuscules(d.NOMPLUR);
         }
-        if (!dose)
+        // Whether a kept food's name ends at the 0-based index.
+        const auto alimentFinitEn = [&](qsizetype fin) {
+            return std::any_of(o.begin(), o.end(), [&](const OccurrenceIngredient &y) {
+                return y.garde() && y.position - 1 + y.longueur == fin;
+            });
+        };
+        if (accole && estCouleur(nomCourt) && alimentFinitEn(finTete)) {
+            aOter.push_back(k);
+            continue;
+        }
+        // A food after "au", "aux" or "à la" right after another food is what that one is made or kept
+        // with ("chocolat aux noisettes", "thon à l'huile", "épinards à la crème"), not one more food.
+        bool garniture = false;
+        for (QStringView liaison : {QStringView(u" au "), QStringView(u" aux "), QStringView(u" à la "),
+                                    QStringView(u" à l'"), QStringView(u" à l\u2019")})
+            if (avant.endsWith(liaison, Qt::CaseInsensitive) && alimentFinitEn(avant.size() - liaison.size()))
+                garniture = true;
+        if (garniture) {
+            aOter.push_back(k);
+            continue;
+        }
+        const int categorie = int(std::lround(enreg(x.enregistrement).CAT));
+        const bool epice = categorie == kCategorieEpices || categorie == kCategorieCondiments;
+        const qsizetype finNom = x.position - 1 + x.longueur;
+        if (appretPossible(ref, finNom) ||
+            motApres(ref, finNom, {u" au "}, debutApres).compare(QLatin1String("sirop"), Qt::CaseInsensitive) == 0) {
+            if (!epice && (accole || tete.isEmpty() || !estDoseDe(tete, x.enregistrement)))
+                aOter.push_back(k);
+            continue;
+        }
+        if (tete.isEmpty() ||
+            (accole ? !estTeteAccolee(tete) : !estTeteDeCompose(tete) && (epice || !estTeteSaufEpices(tete))))
+            continue;
+        if (!estDoseDe(tete, x.enregistrement))
             aOter.push_back(k);
     }
     for (size_t k : aOter)
@@ -891,25 +1042,107 @@ QChar Analyseur::quantiteApresSeparateur(const OccurrenceIngredient &o, int s, i
                            ref[j].unicode() == 0xBE || (ref[j].unicode() >= 0x2153 && ref[j].unicode() <= 0x215E) ||
                            CommenceParNombreEnMots(ref.mid(j, finLigne - j))))
         return QChar();
-    for (qsizetype k = j; k < finLigne; ++k)
-        if (ref[k] == QLatin1Char(',') || ref[k] == QLatin1Char(':') || ref[k] == QLatin1Char(';'))
+    for (qsizetype k = j; k < finLigne; ++k) {
+        const bool virguleDecimale = ref[k] == QLatin1Char(',') && k > j && ref[k - 1].isDigit() &&
+                                     k + 1 < finLigne && ref[k + 1].isDigit(); // "0,250 kg"
+        if ((ref[k] == QLatin1Char(',') && !virguleDecimale) || ref[k] == QLatin1Char(':') ||
+            ref[k] == QLatin1Char(';'))
             return QChar(); // more than one quantity follows
+    }
     for (const OccurrenceIngredient &x : r_.occurrences)
         if (x.garde() && x.position > fin && x.position <= finLigne)
             return QChar(); // another food follows
     return sep;
 }
 
-void Analyseur::quantites()
+// The phrase a hit's quantity is read in: the window around its name, the name replaced by
+// <INGREDIENT>, the quantity words replaced, on one line with single blanks.
+QString Analyseur::phraseQuantite(const OccurrenceIngredient &o) const
 {
     const QString &ref = r_.texteReference;
     const int longueurPrepare = int(r_.textePrepare.size());
+    // The window around the name: at most 32 characters either side, cut at the line and at the
+    // segment (", " ";" ":") that hold the name.
+    const int p = o.position;
+    int s = p - 32 > 1 ? p - 32 : 1;
+    if (p > s)
+        s = DebutLigne(MilieuTexte(ref, s, p - s), p - s) + s - 1;
+    if (p > s)
+        s = DebutSegment(MilieuTexte(ref, s, p - s), p - s) + s - 1;
+    const int q = p + o.longueur;
+    int e2 = q + 32 < longueurPrepare ? q + 32 : longueurPrepare;
+    if (q < e2)
+        e2 = FinLigne(MilieuTexte(ref, s, e2 - s), q - s) + s;
+    const int finLigne = e2;
+    if (q < e2)
+        e2 = FinSegment(MilieuTexte(ref, q, e2 - q), 1) + q - 1;
+    const QChar separateur = quantiteApresSeparateur(o, s, e2, finLigne);
+    if (!separateur.isNull())
+        e2 = finLigne;
+    QString phrase = MilieuTexte(ref, s, qMax(e2 - s + 1, 0));
+    // A synonym that begins with a dose of its ingredient ("noix de beurre") leaves the dose and its
+    // "de" in the phrase, so that the quantity is counted in that dose.
+    int debutNom = o.enregistrementTrouve != o.enregistrement
+                       ? longueurDoseEnTete(MilieuTexte(ref, p, o.longueur), o.enregistrement)
+                       : 0;
+    if (debutNom >= o.longueur)
+        debutNom = 0;
+    phrase = MilieuTexte(phrase, 1, qMax(p + debutNom - s, 0)) + QStringLiteral("<INGREDIENT>") +
+             MilieuTexte(phrase, qsizetype(q) - s + 1);
+    if (!separateur.isNull()) {
+        const qsizetype i = phrase.indexOf(separateur, phrase.indexOf(QStringLiteral("<INGREDIENT>")));
+        if (i >= 0)
+            phrase.replace(i, 1, QStringLiteral(" - "));
+    }
+    RemplaceMotsQuantite(phrase);
+    for (QChar &c : phrase)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    {
+        QString reduit;
+        reduit.reserve(phrase.size());
+        for (QChar c : phrase)
+            if (!(c == QLatin1Char(' ') && !reduit.isEmpty() && reduit.back() == QLatin1Char(' ')))
+                reduit += c;
+        phrase = reduit;
+    }
+    return phrase;
+}
+
+void Analyseur::quantites()
+{
+    const QString &ref = r_.texteReference;
+    auto &occ = r_.occurrences;
+    // The phrase of each hit, made when first asked.
+    std::vector<std::optional<QString>> phrasesFaites(occ.size());
+    const auto phrase = [&](size_t k) -> const QString & {
+        if (!phrasesFaites[k])
+            phrasesFaites[k] = phraseQuantite(occ[k]);
+        return *phrasesFaites[k];
+    };
+    // The kept hit joined to hit k by "ou" and articles only, before it (avant) or after it; occ.size()
+    // when none.
+    const auto auChoixDe = [&](size_t k, bool avant) -> size_t {
+        const OccurrenceIngredient &o = occ[k];
+        for (size_t j = 0; j < occ.size(); ++j) {
+            const OccurrenceIngredient &x = occ[j];
+            if (j == k || !x.garde() || x.enregistrement == o.enregistrement)
+                continue;
+            const OccurrenceIngredient &premier = avant ? x : o, &second = avant ? o : x;
+            const int fin = premier.position - 1 + premier.longueur;
+            // "ou" with two articles at most stands between them.
+            constexpr int kLiaisonMax = 16;
+            if (second.position - 1 > fin && second.position - 1 - fin <= kLiaisonMax &&
+                estLiaisonAuChoix(ref.mid(fin, second.position - 1 - fin)))
+                return j;
+        }
+        return occ.size();
+    };
     QString dernierNom;
-    QString phrasePrecedente; // the phrase of the hit before, when its quantity was found
-    int finPrecedente = -1;   // 0-based index of the text after the hit before
     int nbLignes = 0;
     QString lignes;
-    for (const OccurrenceIngredient &o : r_.occurrences) {
+    for (size_t k = 0; k < occ.size(); ++k) {
+        const OccurrenceIngredient &o = occ[k];
         if (!o.garde())
             continue;
         const EnregIngredient &e = enreg(o.enregistrement);
@@ -917,68 +1150,25 @@ void Analyseur::quantites()
             continue;
         dernierNom = e.NOMSINGRECH;
 
-        // The window around the name: at most 32 characters either side, cut at the line and at the
-        // segment (", " ";" ":") that hold the name.
-        const int p = o.position;
-        int s = p - 32 > 1 ? p - 32 : 1;
-        if (p > s)
-            s = DebutLigne(MilieuTexte(ref, s, p - s), p - s) + s - 1;
-        if (p > s)
-            s = DebutSegment(MilieuTexte(ref, s, p - s), p - s) + s - 1;
-        const int q = p + o.longueur;
-        int e2 = q + 32 < longueurPrepare ? q + 32 : longueurPrepare;
-        if (q < e2)
-            e2 = FinLigne(MilieuTexte(ref, s, e2 - s), q - s) + s;
-        const int finLigne = e2;
-        if (q < e2)
-            e2 = FinSegment(MilieuTexte(ref, q, e2 - q), 1) + q - 1;
-        const QChar separateur = quantiteApresSeparateur(o, s, e2, finLigne);
-        if (!separateur.isNull())
-            e2 = finLigne;
-        QString phrase = MilieuTexte(ref, s, qMax(e2 - s + 1, 0));
-        // A synonym that begins with a dose of its ingredient ("noix de beurre") leaves the dose and its
-        // "de" in the phrase, so that the quantity is counted in that dose.
-        int debutNom = o.enregistrementTrouve != o.enregistrement
-                           ? longueurDoseEnTete(MilieuTexte(ref, p, o.longueur), o.enregistrement)
-                           : 0;
-        if (debutNom >= o.longueur)
-            debutNom = 0;
-        phrase = MilieuTexte(phrase, 1, qMax(p + debutNom - s, 0)) + QStringLiteral("<INGREDIENT>") +
-                 MilieuTexte(phrase, qsizetype(q) - s + 1);
-        if (!separateur.isNull()) {
-            const qsizetype i = phrase.indexOf(separateur, phrase.indexOf(QStringLiteral("<INGREDIENT>")));
-            if (i >= 0)
-                phrase.replace(i, 1, QStringLiteral(" - "));
-        }
-        RemplaceMotsQuantite(phrase);
-        for (QChar &c : phrase)
-            if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-                c = QLatin1Char(' ');
-        {
-            QString reduit;
-            reduit.reserve(phrase.size());
-            for (QChar c : phrase)
-                if (!(c == QLatin1Char(' ') && !reduit.isEmpty() && reduit.back() == QLatin1Char(' ')))
-                    reduit += c;
-            phrase = reduit;
-        }
-        journal(kCrLf + QStringLiteral(" + ") + e.NOMSINGRECH + QStringLiteral("\t\t\t\tdans la phrase \"") + phrase +
+        journal(kCrLf + QStringLiteral(" + ") + e.NOMSINGRECH + QStringLiteral("\t\t\t\tdans la phrase \"") + phrase(k) +
                 QLatin1Char('"'));
 
         double quantite = 0, quantite2 = 0;
         QString unite, nomDose, unite2;
         double perte = e.TAUXPERTE, cal = e.CALCRU, lip = e.LIPCRU, pro = e.PROCRU, glu = e.GLUCRU;
-        // "100 g de beurre ou margarine": a food offered in place of the one before it, without a quantity
-        // of its own, takes that one's.
-        const bool auChoix = !phrasePrecedente.isEmpty() && finPrecedente >= 0 && o.position - 1 > finPrecedente &&
-                             ref.mid(finPrecedente, o.position - 1 - finPrecedente).trimmed().compare(
-                                 QLatin1String("ou"), Qt::CaseInsensitive) == 0;
-        const bool trouvee = CalculeQuantite(phrase, o.enregistrement, quantite, unite, nomDose, quantite2, unite2,
-                                             perte, cal, lip, pro, glu) ||
-                             (auChoix && CalculeQuantite(phrasePrecedente, o.enregistrement, quantite, unite, nomDose,
-                                                         quantite2, unite2, perte, cal, lip, pro, glu));
-        phrasePrecedente = trouvee ? phrase : QString();
-        finPrecedente = o.position - 1 + o.longueur;
+        const auto calcule = [&](const QString &p) {
+            return CalculeQuantite(p, o.enregistrement, quantite, unite, nomDose, quantite2, unite2, perte, cal, lip,
+                                   pro, glu);
+        };
+        bool trouvee = calcule(phrase(k));
+        // "30 g de beurre ou de margarine", "crème fraîche ou yaourt grec (2 c. à soupe)": a food offered
+        // in place of another, without a quantity of its own, takes the other's.
+        for (const bool avant : {true, false}) {
+            if (trouvee)
+                break;
+            const size_t j = auChoixDe(k, avant);
+            trouvee = j < occ.size() && calcule(phrase(j));
+        }
         if (!trouvee) {
             journal(QStringLiteral(" ! Quantité de l'ingrédient '") + e.NOMSINGRECH + QStringLiteral("' non trouvée !"));
             continue;

@@ -680,10 +680,10 @@ TEST(QualiteAnalyse, FirstIndependentSet) {
     const ScoreJeu s =
         mesureJeuIndependant(lot, QStringLiteral(MIJOTIN_FIXTURES "/ingredients/qualite/lignes_independantes_1.tsv"));
     EXPECT_GE(s.lignes, 300);
-    EXPECT_GE(s.ingredients, 331);
-    EXPECT_GE(s.quantites, 292);
-    EXPECT_GE(s.unites, 291);
-    EXPECT_GE(s.exactes, 326);
+    EXPECT_GE(s.ingredients, 333);
+    EXPECT_GE(s.quantites, 295);
+    EXPECT_GE(s.unites, 294);
+    EXPECT_GE(s.exactes, 329);
     EXPECT_LE(s.mauvaisAliment, 0);
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
 }
@@ -808,5 +808,186 @@ TEST(QualiteAnalyse, NumbersInWordsAfterTheName) {
         {"Trois-quarts de tasse de sucre", "Sucre en poudre = 0.75 tasse"},
         {"deux-tiers de tasse de lait", "Lait = 0.667 tasse"},
         {"septante grammes de beurre", "Beurre = 70 g"},
+    });
+}
+
+// A food's name followed by what makes it another food the base lacks gives no food: a drying or
+// preserving that changes its values ("crevettes séchées"), a second noun or a place ("pomme cannelle",
+// "poivre de la Jamaïque", "piment végétarien"); the forms the base holds keep their food.
+TEST(QualiteAnalyse, QualifiersThatMakeAnotherFoodGiveNoWrongFood) {
+    verifieLignes({
+        {"1 poignée de crevettes séchées", ""},
+        {"100 g de crevette séchée", ""},
+        {"Crevettes séchées : 50 g", ""},
+        {"2 c. à soupe d'oignon déshydraté", ""},
+        {"30 g de champignons lyophilisés", ""},
+        {"3 figues sechees", "Figue sèche = 3 u"},
+        {"100 g de tomates séchées", "Tomate séchée = 100 g"},
+        {"20 g de cèpes séchés", "Cèpe séché = 20 g"},
+        {"1 c. à café de thym séché", "Thym = 1 c. à café"},
+        {"1 c. à café d'origan séché", "Origan = 1 c. à café"},
+        {"3 feuilles de laurier séchées", "Laurier = 3 feuille"},
+        {"1 sachet de levure de boulanger déshydratée", "Levure de boulanger = 1 sachet"},
+        {"1 écorce d'orange séchée", "Écorce d'orange = 1 u"},
+        {"1 c. à soupe de fond de veau déshydraté", "Fond de veau = 1 c. à soupe"},
+        {"200 g d'oignons confits", ""},
+        {"1 citron confit", "Citron confit = 1 u"},
+        {"1 piment végétarien", ""},
+        {"3 piments végétariens épépinés", ""},
+        {"1 pomme cannelle bien mûre", ""},
+        {"2 pommes-cannelle", ""},
+        {"4 grains de poivre de la Jamaïque", ""},
+        {"1/2 c. à café de poivre de Jamaïque moulu", ""},
+        {"1 tasse de beurre de pinottes", ""},
+        {"1 c. à soupe de poudre de crevettes", ""},
+        {"2 c. à soupe de poudre de noix de coco", ""},
+        {"Poudre de cannelle", "Cannelle"},
+        {"2 c. à soupe de poudre de cacao", "Cacao en poudre = 2 c. à soupe"},
+        {"1 botte de brèdes chouchou", ""},
+        {"1 botte de brèdes de citrouille", ""},
+        {"1 boîte de pêches au sirop", ""},
+        {"4 poires au sirop", ""},
+        {"50 cl de lait caillé", ""},
+        {"200 g de crabe farci", ""},
+        {"1 sachet de soupe à l'oignon", ""},
+        {"1 c. à café de poivre de Guinée", ""},
+        {"1 kg de bananes plantain", ""},
+        // A food after "au", "aux" or "à la" right after another food is part of it.
+        {"1 tablette de chocolat aux noisettes", "Chocolat noir = 1 tablette"},
+        {"1 boîte de thon à l'huile", "Thon = 1 boîte"},
+        {"500 g d'épinards à la crème", "Épinard = 500 g"},
+        {"1 c. à café de sel, 1 c. à soupe d'huile", "Sel = 1 c. à café ; Huile de tournesol = 1 c. à soupe"},
+        // A food's name that is also a colour, after another food.
+        {"1 poivron orange", "Poivron jaune = 1 u"},
+        {"250 g de champignons marron", "Champignon de Paris = 250 g"},
+        {"1 citron, 1 orange", "Citron = 1 u ; Orange = 1 u"},
+        {"2 c. à soupe de beurre d'arachide", ""},
+    });
+}
+
+// A container named in a comment as the measure of the line is not an ingredient.
+TEST(QualiteAnalyse, ContainerUsedAsAMeasureIsNoIngredient) {
+    verifieLignes({
+        {"3 pots de farine (le pot de yaourt sert de mesure)", "Farine de blé = 3 pot"},
+        {"2 pots de sucre (mesurés avec le pot de yaourt)", "Sucre en poudre = 2 pot"},
+        {"1 pot d'huile (pot de yaourt vide)", "Huile de tournesol = 1 pot"},
+        {"2 verres de lait (verre à moutarde)", "Lait = 2 verre"},
+        {"1 pot de yaourt nature", "Yaourt nature = 1 pot"},
+    });
+}
+
+// Regional names of foods the base holds, and a compound name with its complement in the plural or
+// turned into an adjective.
+TEST(QualiteAnalyse, RegionalNamesOfTheFrancophoneWorld) {
+    verifieLignes({
+        {"1 tasse de crème sure", "Crème aigre = 1 tasse"},
+        {"1/2 tasse d'atocas séchés", "Canneberge séchée = 0.5 tasse"},
+        {"1 tasse de fromage suisse râpé", "Emmental = 1 tasse"},
+        {"1 c. à thé de poivre de Cayenne", "Piment de Cayenne = 1 c. à café"},
+        {"1 pincée de cayenne", "Piment de Cayenne = 1 pincée"},
+        {"1 c. à café de safran péi", "Curcuma = 1 c. à café"},
+        {"Safran pays : 1 cc", "Curcuma = 1 c. à café"},
+        {"300 g de chou palmiste", "Cœur de palmier = 300 g"},
+        {"1 kg de letchis", "Litchi = 1 kg"},
+        {"2 pommes-lianes", "Fruit de la passion = 2 u"},
+        {"1 tasse de pinottes", "Cacahuète = 1 tasse"},
+        {"500 g de fèves jaunes", "Haricot beurre = 500 g"},
+        {"2 bringelles", "Aubergine = 2 u"},
+        {"2 c. à soupe de concentré de tomates", "Concentré de tomate = 2 c. à soupe"},
+        {"Tomates concentrées : 2 cs", "Concentré de tomate = 2 c. à soupe"},
+        {"70 g de tomate concentrée", "Concentré de tomate = 70 g"},
+        {"1 chou de Chine", "Chou chinois = 1 u"},
+        {"2 citrons galets", "Citron vert = 2 u"},
+        {"3 pommes d'amour bien mûres", "Tomate = 3 u"},
+        {"2 pommes de terre douces", "Patate douce = 2 u"},
+        {"250 g de pois mange-tout", "Pois gourmand = 250 g"},
+        {"2 tasses de pois verts", "Petit pois = 2 tasse"},
+        {"1 tasse de yogourt nature", "Yaourt nature = 1 tasse"},
+        {"1/2 tasse de yogourt grec", "Yaourt à la grecque = 0.5 tasse"},
+        {"2 c. à soupe d'huile de canola", "Huile de colza = 2 c. à soupe"},
+        {"1 c. à thé d'essence de vanille", "Extrait de vanille = 1 c. à café"},
+        {"1 tasse de brisures de chocolat", "Pépite de chocolat = 1 tasse"},
+        // Honey named after the flower it comes from, that is also a food.
+        {"3 c. à soupe de miel de thym", "Miel = 3 c. à soupe"},
+        {"1 c. à soupe de miel de bleuet", "Miel = 1 c. à soupe"},
+        {"Miel de litchi : 2 c. à soupe", "Miel = 2 c. à soupe"},
+        {"1 gigot", "Gigot d'agneau = 1 u"},
+    });
+}
+
+// A food offered in place of the one before it takes that one's quantity, whatever the article between.
+TEST(QualiteAnalyse, FoodOfferedInPlaceOfAnotherSharesItsQuantity) {
+    verifieLignes({
+        {"100 g de beurre ou margarine", "Beurre = 100 g ; Margarine = 100 g"},
+        {"30 g de beurre ou de margarine", "Beurre = 30 g ; Margarine = 30 g"},
+        {"1 c. à soupe de persil ou de coriandre ciselés", "Persil = 1 c. à soupe ; Coriandre = 1 c. à soupe"},
+        {"200 g de lardons ou bien de poitrine fumée", "Lardon = 200 g ; Poitrine fumée = 200 g"},
+        {"1 kg de pommes de terre ou de patates douces", "Pomme de terre = 1 kg ; Patate douce = 1 kg"},
+        {"50 cl de lait ou d'eau", "Lait = 50 cl ; Eau = 50 cl"},
+        {"2 c. à soupe d'huile d'olive ou du beurre", "Huile d'olive = 2 c. à soupe ; Beurre = 2 c. à soupe"},
+        // The quantity written after the second food.
+        {"Crème fraîche ou yaourt grec (2 c. à soupe)", "Crème fraîche = 2 c. à soupe ; Yaourt à la grecque = 2 c. à soupe"},
+        {"Crème fraîche ou yaourt grec, 2 cs", "Crème fraîche = 2 c. à soupe ; Yaourt à la grecque = 2 c. à soupe"},
+        {"Beurre ou margarine : 50 g", "Beurre = 50 g ; Margarine = 50 g"},
+        // Another food named after a quantity of its own keeps it.
+        {"100 g de beurre ou 80 g de margarine", "Beurre = 100 g ; Margarine = 80 g"},
+    });
+}
+
+// Measures sold for one kind of food: a head of celery or lettuce, a punnet of salad leaves.
+TEST(QualiteAnalyse, HeadsAndPunnetsOfLeaves) {
+    verifieLignes({
+        {"1 pied de céleri", "Céleri = 1 pied / 400 g"},
+        {"2 pieds de laitue", "Laitue = 2 pied / 600 g"},
+        {"1 pied de salade", "Laitue = 1 pied"},
+        {"1 barquette de doucette", "Mâche = 1 barquette / 125 g"},
+        {"Roquette : 1 barquette", "Roquette = 1 barquette"},
+        {"1 branche de céleri", "Céleri = 1 branche / 40 g"},
+    });
+}
+
+// The quantity after the name, an "x" or a separator, with words that qualify the food in between.
+TEST(QualiteAnalyse, QuantityAfterTheNameAndItsQualifiers) {
+    verifieLignes({
+        {"Citron jaune x 1", "Citron = 1 u"},
+        {"Radis roses x 12", "Radis = 12 u"},
+        {"Carottes nouvelles × 6", "Carotte = 6 u"},
+        {"Beurre doux : 0,250 kg", "Beurre = 0.25 kg"},
+        {"Oignons rouges émincés, 2", "Oignon rouge = 2 u"},
+        {"Lait entier frais : 50 cl", "Lait entier = 50 cl"},
+        {"Sucre vanillé - 1 sachet", "Sucre vanillé = 1 sachet"},
+        {"Radis x 12", "Radis = 12 u"},
+        {"Farine : 1,5 kg", "Farine de blé = 1.5 kg"},
+        {"Lait, 0,5 l", "Lait = 0.5 l"},
+    });
+}
+
+// A whole number and a half or a fraction joined by "et" before the measure.
+TEST(QualiteAnalyse, NumberAndAHalfBeforeTheMeasure) {
+    verifieLignes({
+        {"1 et demi c. à soupe de miel", "Miel = 1.5 c. à soupe"},
+        {"1 et demie cuillère à soupe de miel", "Miel = 1.5 c. à soupe"},
+        {"2 et demi kg de pommes", "Pomme = 2.5 kg"},
+        {"1 et 1/2 tasse d'huile d'olive", "Huile d'olive = 1.5 tasse"},
+        {"une cuillère et demie de miel", "Miel = 1.5 cuillère"},
+        {"2 et demi sachets de levure chimique", "Levure chimique = 2.5 sachet"},
+    });
+}
+
+// A part of an egg named alone after a number is that part; the same words elsewhere are colours or
+// other parts.
+TEST(QualiteAnalyse, PartsOfAnEggNamedAlone) {
+    verifieLignes({
+        {"3 œufs + 2 jaunes", "Œuf = 3 u ; Jaune d'œuf = 2 u"},
+        {"1 œuf + 2 blancs", "Œuf = 1 u ; Blanc d'œuf = 2 u"},
+        {"2 jaunes + 1 œuf entier", "Jaune d'œuf = 2 u ; Œuf = 1 u"},
+        {"4 blancs", "Blanc d'œuf = 4 u"},
+        {"Jaunes : 3", "Jaune d'œuf = 3 u"},
+        {"1 citron jaune", "Citron = 1 u"},
+        {"1 c. à café de poivre blanc", "Poivre blanc = 1 c. à café"},
+        {"2 blancs de poireaux", "Poireau = 2 u"},
+        {"Le blanc de 2 poireaux", "Poireau = 2 u"},
+        {"2 blancs de seiche", ""},
+        {"1 verre de blanc sec", ""},
     });
 }
