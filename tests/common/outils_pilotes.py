@@ -4,6 +4,8 @@ import argparse
 import json
 import os
 import shutil
+import signal
+import subprocess
 import time
 
 
@@ -65,3 +67,19 @@ def attend(condition, secondes):
             return True
         time.sleep(0.1)
     return False
+
+
+def coupe_au_hasard(commande, alea, delai_max):
+    """Starts the child, waits for its "PRET" line (its work starts then), lets it run a random time up to
+    delai_max seconds and kills it. True when it had reached its work: a child killed before that was
+    killed for nothing, and the kill does not count."""
+    enfant = subprocess.Popen(commande, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    pret = enfant.stdout.readline() == 'PRET\n'
+    if pret:
+        time.sleep(alea.uniform(0.0, delai_max))
+    enfant.send_signal(signal.SIGKILL)
+    enfant.wait()
+    enfant.stdout.close()
+    if not pret:
+        print('enfant jamais au travail (code %d)' % enfant.returncode)
+    return pret

@@ -14,7 +14,6 @@ counts; fails when any check is wrong. The default folder is not used.
 import os
 import random
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -92,16 +91,8 @@ def main():
     t0 = time.monotonic()
     for i in range(a.coupures):
         pose(travail, fichiers, etrangers)
-        enfant = subprocess.Popen([a.programme, archive, travail], stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, text=True)
-        pret = enfant.stdout.readline() == 'PRET\n'
-        if pret:
-            time.sleep(alea.uniform(0.0, duree * 1.1))
-        enfant.send_signal(signal.SIGKILL)
-        enfant.wait()
-        enfant.stdout.close()
-        if not pret:
-            print('coupure %d : enfant jamais au travail (code %d)' % (i + 1, enfant.returncode))
+        if not outils_pilotes.coupe_au_hasard([a.programme, archive, travail], alea, duree * 1.1):
+            print('coupure %d' % (i + 1))
             return outils_pilotes.termine(racine, True)
         compte['coupures'] += 1
         lu = lit_arbre(travail)

@@ -13,7 +13,6 @@ Prints the counts; fails when any check is wrong.
 import os
 import random
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -82,18 +81,8 @@ def main():
     debut = time.monotonic()
     for i in range(a.coupures):
         copie(depart, travail)
-        enfant = subprocess.Popen([a.programme, 'restructure', travail], stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, text=True)
-        pret = enfant.stdout.readline() == 'PRET\n'  # loaded, the run starts
-        if pret:
-            time.sleep(alea.uniform(0.0, duree * 1.2))
-        enfant.send_signal(signal.SIGKILL)
-        enfant.wait()
-        enfant.stdout.close()
-        if not pret:
-            # A child that never got to its run was killed for nothing: the kill does not count.
-            print('coupure %d : enfant jamais au travail (code %d)' % (i + 1, enfant.returncode))
-            print('dossier gardé :', racine)
+        if not outils_pilotes.coupe_au_hasard([a.programme, 'restructure', travail], alea, duree * 1.2):
+            print('coupure %d : dossier gardé : %s' % (i + 1, racine))
             return 1
         compte['coupures'] += 1
         code, sortie = lance(a.programme, 'recupere', travail)
