@@ -915,6 +915,25 @@ TEST(QualiteAnalyse, RegionalNamesOfTheFrancophoneWorld) {
     });
 }
 
+// Names used in the Maghreb, Québec and Switzerland for foods the base holds, including a herb
+// whose origin makes it another herb.
+TEST(QualiteAnalyse, RegionalNamesOfTheMaghrebQuebecAndSwitzerland) {
+    verifieLignes({
+        {"1 c. à café de kamoun", "Cumin = 1 c. à café"},
+        {"Kammoun : 1 cc", "Cumin = 1 c. à café"},
+        {"1 c. à café de karouia", "Carvi = 1 c. à café"},
+        {"12 feuilles de malsouka", "Feuille de brick = 12 u"},
+        {"6 feuilles de dioul", "Feuille de brick = 6 u"},
+        {"8 feuilles de warka", "Feuille de brick = 8 u"},
+        {"1 bouquet de persil arabe", "Coriandre = 1 bouquet"},
+        {"1 botte de persil chinois", "Coriandre = 1 botte"},
+        {"1 bouquet de persil", "Persil = 1 bouquet"},
+        {"1 tasse de gruau", "Flocon d'avoine = 1 tasse"},
+        {"150 g de raisinets", "Groseille = 150 g"},
+        {"80 g de viande séchée", "Viande des Grisons = 80 g"},
+    });
+}
+
 // A food offered in place of the one before it takes that one's quantity, whatever the article between.
 TEST(QualiteAnalyse, FoodOfferedInPlaceOfAnotherSharesItsQuantity) {
     verifieLignes({
