@@ -772,6 +772,11 @@ TEST(QualiteAnalyse, TypingSlipsInFoodNames) {
         {"250 g de champigons de Paris", "Champignon de Paris = 250 g"},
         {"50 g de parmezan", "Parmesan = 50 g"},
         {"2 ognons", "Oignon = 2 u"},
+        // A word that is a food's name without its accents is that food, not a slip of another one.
+        {"4 peches jaunes", "Pêche = 4 u"},
+        {"3 peches", "Pêche = 3 u"},
+        {"2 perches", "Perche = 2 u"},
+        {"2 echalotes", "Échalote = 2 u"},
         // Other words a letter away from a food.
         {"1 kg de cardons", ""},
         {"1 livre de fraises", "Fraise = 1 livre"},
