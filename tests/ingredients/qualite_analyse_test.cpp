@@ -939,6 +939,18 @@ TEST(QualiteAnalyse, RegionalNamesOfTheMaghrebQuebecAndSwitzerland) {
     });
 }
 
+// "Demi" inside a compound name written as a fraction is part of the name, not a quantity.
+TEST(QualiteAnalyse, HalfWrittenAsAFractionInsideAName) {
+    verifieLignes({
+        {"40 g de beurre 1/2 sel", "Beurre demi-sel = 40 g"},
+        {"40 g de beurre ½ sel", "Beurre demi-sel = 40 g"},
+        {"Beurre 1/2-sel : 50 g", "Beurre demi-sel = 50 g"},
+        {"25 cl de lait 1/2 écrémé", "Lait demi-écrémé = 25 cl"},
+        {"1 l de lait ½ écrémé", "Lait demi-écrémé = 1 l"},
+        {"1/2 c. à café de sel", "Sel = 0.5 c. à café"},
+    });
+}
+
 // A food offered in place of the one before it takes that one's quantity, whatever the article between.
 TEST(QualiteAnalyse, FoodOfferedInPlaceOfAnotherSharesItsQuantity) {
     verifieLignes({
