@@ -951,6 +951,17 @@ TEST(QualiteAnalyse, HalfWrittenAsAFractionInsideAName) {
     });
 }
 
+// The fat content that names a cream, however it is spaced, gives that cream and no sibling.
+TEST(QualiteAnalyse, CreamNamedByItsFatContent) {
+    verifieLignes({
+        {"Crème 35% : 0,5 L", "Crème liquide = 0.5 l"},
+        {"250 ml de crème 35 %", "Crème liquide = 250 ml"},
+        {"1 tasse de crème à 35 %", "Crème liquide = 1 tasse"},
+        {"1/2 tasse de crème 15%", "Crème légère = 0.5 tasse"},
+        {"20 cl de crème à 15%", "Crème légère = 20 cl"},
+    });
+}
+
 // A food offered in place of the one before it takes that one's quantity, whatever the article between.
 TEST(QualiteAnalyse, FoodOfferedInPlaceOfAnotherSharesItsQuantity) {
     verifieLignes({
