@@ -962,6 +962,17 @@ TEST(QualiteAnalyse, CreamNamedByItsFatContent) {
     });
 }
 
+// Spoons written without their "à".
+TEST(QualiteAnalyse, SpoonsWrittenWithoutTheirPreposition) {
+    verifieLignes({
+        {"1 c. soupe de moutarde de Dijon", "Moutarde de Dijon = 1 c. à soupe"},
+        {"2 cuil. soupe d'huile d'olive", "Huile d'olive = 2 c. à soupe"},
+        {"1 c. table de beurre", "Beurre = 1 c. à soupe"},
+        {"1/2 c. thé de muscade", "Noix de muscade = 0.5 c. à café"},
+        {"1 c. café de cumin", "Cumin = 1 c. à café"},
+    });
+}
+
 // A food offered in place of the one before it takes that one's quantity, whatever the article between.
 TEST(QualiteAnalyse, FoodOfferedInPlaceOfAnotherSharesItsQuantity) {
     verifieLignes({
