@@ -973,6 +973,18 @@ TEST(QualiteAnalyse, SpoonsWrittenWithoutTheirPreposition) {
     });
 }
 
+// A measure word kept with its count when the food has no dose of that name.
+TEST(QualiteAnalyse, MeasureWordsWithoutADoseOfTheFood) {
+    verifieLignes({
+        {"1 botte d'aneth", "Aneth = 1 botte"},
+        {"2 bottes d'aneth", "Aneth = 2 botte"},
+        {"1 paquet de boudoirs", "Biscuit à la cuillère = 1 paquet"},
+        {"1 verre à thé d'huile", "Huile de tournesol = 1 verre à thé / 92 g"},
+        {"1 ti morceau de gingembre pilé", "Gingembre frais = 1 morceau"},
+        {"1 morceau de gingembre", "Gingembre frais = 1 morceau"},
+    });
+}
+
 // A food offered in place of the one before it takes that one's quantity, whatever the article between.
 TEST(QualiteAnalyse, FoodOfferedInPlaceOfAnotherSharesItsQuantity) {
     verifieLignes({
