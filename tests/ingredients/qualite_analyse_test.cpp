@@ -985,6 +985,16 @@ TEST(QualiteAnalyse, MeasureWordsWithoutADoseOfTheFood) {
     });
 }
 
+// A range written "entre ... et ..." gives the middle of its two numbers, as "2 à 3" does.
+TEST(QualiteAnalyse, RangesBetweenTwoNumbers) {
+    verifieLignes({
+        {"entre 100 et 120 g de sucre", "Sucre en poudre = 110 g"},
+        {"entre 2 et 4 carottes", "Carotte = 3 u"},
+        {"entre 2 et 3 c. à soupe de miel", "Miel = 2.5 c. à soupe"},
+        {"100 à 120 g de sucre", "Sucre en poudre = 110 g"},
+    });
+}
+
 // A food offered in place of the one before it takes that one's quantity, whatever the article between.
 TEST(QualiteAnalyse, FoodOfferedInPlaceOfAnotherSharesItsQuantity) {
     verifieLignes({
