@@ -995,6 +995,15 @@ TEST(QualiteAnalyse, RangesBetweenTwoNumbers) {
     });
 }
 
+// A region named like a cheese, after "de la", qualifies the food before it.
+TEST(QualiteAnalyse, RegionNamedLikeACheeseQualifiesTheFoodBefore) {
+    verifieLignes({
+        {"2 dl de double crème de la Gruyère", "Crème fraîche = 2 dl"},
+        {"250 g de beurre de la Brie", "Beurre = 250 g"},
+        {"100 g de gruyère râpé", "Gruyère = 100 g"},
+    });
+}
+
 // A food offered in place of the one before it takes that one's quantity, whatever the article between.
 TEST(QualiteAnalyse, FoodOfferedInPlaceOfAnotherSharesItsQuantity) {
     verifieLignes({
