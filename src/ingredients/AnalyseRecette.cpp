@@ -207,8 +207,8 @@ struct IndexNoms {
     }
 
     // The first words of the base a word of the text may be a typing slip of (see fauteDeFrappe). A
-    // word that only differs by its accents is left to the spellings without accents the base holds,
-    // which leave out those that are other French words.
+    // word written as a first word of the base without its accents ("peches") is that word and no
+    // slip of another one ("perches"): only the words it folds to are given then.
     std::vector<std::u16string_view> clesProchesDe(std::u16string_view mot) const
     {
         std::vector<std::u16string_view> cles;
@@ -218,6 +218,15 @@ struct IndexNoms {
             if (!QChar(c).isLetter())
                 return cles;
         const std::u16string plie = sansAccents(mot);
+        {
+            const auto [de, a] =
+                std::equal_range(clesPliees.begin(), clesPliees.end(), ClePliee{forme(plie.front(), plie.back(), plie.size()), 0, {}});
+            for (auto it = de; it != a; ++it)
+                if (std::u16string_view(plis.data() + it->debut, it->cle.size()) == plie)
+                    cles.push_back(it->cle);
+            if (!cles.empty())
+                return cles;
+        }
         for (size_t longueur = plie.size() - 1; longueur <= plie.size() + 1; ++longueur) {
             const auto [de, a] =
                 std::equal_range(clesPliees.begin(), clesPliees.end(), ClePliee{forme(plie.front(), plie.back(), longueur), 0, {}});

@@ -772,6 +772,11 @@ TEST(QualiteAnalyse, TypingSlipsInFoodNames) {
         {"250 g de champigons de Paris", "Champignon de Paris = 250 g"},
         {"50 g de parmezan", "Parmesan = 50 g"},
         {"2 ognons", "Oignon = 2 u"},
+        // A word that is a food's name without its accents is that food, not a slip of another one.
+        {"4 peches jaunes", "Pêche = 4 u"},
+        {"3 peches", "Pêche = 3 u"},
+        {"2 perches", "Perche = 2 u"},
+        {"2 echalotes", "Échalote = 2 u"},
         // Other words a letter away from a food.
         {"1 kg de cardons", ""},
         {"1 livre de fraises", "Fraise = 1 livre"},
@@ -912,6 +917,90 @@ TEST(QualiteAnalyse, RegionalNamesOfTheFrancophoneWorld) {
         {"1 c. à soupe de miel de bleuet", "Miel = 1 c. à soupe"},
         {"Miel de litchi : 2 c. à soupe", "Miel = 2 c. à soupe"},
         {"1 gigot", "Gigot d'agneau = 1 u"},
+    });
+}
+
+// Names used in the Maghreb, Québec and Switzerland for foods the base holds, including a herb
+// whose origin makes it another herb.
+TEST(QualiteAnalyse, RegionalNamesOfTheMaghrebQuebecAndSwitzerland) {
+    verifieLignes({
+        {"1 c. à café de kamoun", "Cumin = 1 c. à café"},
+        {"Kammoun : 1 cc", "Cumin = 1 c. à café"},
+        {"1 c. à café de karouia", "Carvi = 1 c. à café"},
+        {"12 feuilles de malsouka", "Feuille de brick = 12 u"},
+        {"6 feuilles de dioul", "Feuille de brick = 6 u"},
+        {"8 feuilles de warka", "Feuille de brick = 8 u"},
+        {"1 bouquet de persil arabe", "Coriandre = 1 bouquet"},
+        {"1 botte de persil chinois", "Coriandre = 1 botte"},
+        {"1 bouquet de persil", "Persil = 1 bouquet"},
+        {"1 tasse de gruau", "Flocon d'avoine = 1 tasse"},
+        {"150 g de raisinets", "Groseille = 150 g"},
+        {"80 g de viande séchée", "Viande des Grisons = 80 g"},
+    });
+}
+
+// "Demi" inside a compound name written as a fraction is part of the name, not a quantity.
+TEST(QualiteAnalyse, HalfWrittenAsAFractionInsideAName) {
+    verifieLignes({
+        {"40 g de beurre 1/2 sel", "Beurre demi-sel = 40 g"},
+        {"40 g de beurre ½ sel", "Beurre demi-sel = 40 g"},
+        {"Beurre 1/2-sel : 50 g", "Beurre demi-sel = 50 g"},
+        {"25 cl de lait 1/2 écrémé", "Lait demi-écrémé = 25 cl"},
+        {"1 l de lait ½ écrémé", "Lait demi-écrémé = 1 l"},
+        {"1/2 c. à café de sel", "Sel = 0.5 c. à café"},
+    });
+}
+
+// The fat content that names a cream, however it is spaced, gives that cream and no sibling.
+TEST(QualiteAnalyse, CreamNamedByItsFatContent) {
+    verifieLignes({
+        {"Crème 35% : 0,5 L", "Crème liquide = 0.5 l"},
+        {"250 ml de crème 35 %", "Crème liquide = 250 ml"},
+        {"1 tasse de crème à 35 %", "Crème liquide = 1 tasse"},
+        {"1/2 tasse de crème 15%", "Crème légère = 0.5 tasse"},
+        {"20 cl de crème à 15%", "Crème légère = 20 cl"},
+    });
+}
+
+// Spoons written without their "à".
+TEST(QualiteAnalyse, SpoonsWrittenWithoutTheirPreposition) {
+    verifieLignes({
+        {"1 c. soupe de moutarde de Dijon", "Moutarde de Dijon = 1 c. à soupe"},
+        {"2 cuil. soupe d'huile d'olive", "Huile d'olive = 2 c. à soupe"},
+        {"1 c. table de beurre", "Beurre = 1 c. à soupe"},
+        {"1/2 c. thé de muscade", "Noix de muscade = 0.5 c. à café"},
+        {"1 c. café de cumin", "Cumin = 1 c. à café"},
+    });
+}
+
+// A measure word kept with its count when the food has no dose of that name.
+TEST(QualiteAnalyse, MeasureWordsWithoutADoseOfTheFood) {
+    verifieLignes({
+        {"1 botte d'aneth", "Aneth = 1 botte"},
+        {"2 bottes d'aneth", "Aneth = 2 botte"},
+        {"1 paquet de boudoirs", "Biscuit à la cuillère = 1 paquet"},
+        {"1 verre à thé d'huile", "Huile de tournesol = 1 verre à thé / 92 g"},
+        {"1 ti morceau de gingembre pilé", "Gingembre frais = 1 morceau"},
+        {"1 morceau de gingembre", "Gingembre frais = 1 morceau"},
+    });
+}
+
+// A range written "entre ... et ..." gives the middle of its two numbers, as "2 à 3" does.
+TEST(QualiteAnalyse, RangesBetweenTwoNumbers) {
+    verifieLignes({
+        {"entre 100 et 120 g de sucre", "Sucre en poudre = 110 g"},
+        {"entre 2 et 4 carottes", "Carotte = 3 u"},
+        {"entre 2 et 3 c. à soupe de miel", "Miel = 2.5 c. à soupe"},
+        {"100 à 120 g de sucre", "Sucre en poudre = 110 g"},
+    });
+}
+
+// A region named like a cheese, after "de la", qualifies the food before it.
+TEST(QualiteAnalyse, RegionNamedLikeACheeseQualifiesTheFoodBefore) {
+    verifieLignes({
+        {"2 dl de double crème de la Gruyère", "Crème fraîche = 2 dl"},
+        {"250 g de beurre de la Brie", "Beurre = 250 g"},
+        {"100 g de gruyère râpé", "Gruyère = 100 g"},
     });
 }
 
