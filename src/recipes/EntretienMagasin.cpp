@@ -263,28 +263,45 @@ void trieTetes(CleTriee *x, CleTriee *tmp, size_t m, int octets)
 // collection of nearly all distinct titles has as many keys as recipes), then the keys that share them by
 // their next sixteen, and so on. The records are first dealt out by their first byte, each share then
 // sorted on its own by several threads: the same stable sort, cut where no record crosses.
-VecteurGrandesPages<CleTriee> trieCles(const VecteurGrandesPages<CleDistincte> &cles)
+VecteurGrandesPagesBrut<CleTriee> trieCles(const VecteurGrandesPagesBrut<CleDistincte> &cles)
 {
     const size_t n = cles.size();
-    VecteurGrandesPages<CleTriee> a, b;
+    VecteurGrandesPagesBrut<CleTriee> a, b;
     a.resize(n);
     b.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        a[k].octets = cles[k].octets;
-        a[k].longueur = cles[k].longueur;
-        a[k].cle = int(k);
-        chargeMots(a[k], 0);
-    }
+    // The records made and dealt out by their first byte on several threads, each over a run of the keys:
+    // a run's records go after those of the runs before it that share their first byte, so the dealing
+    // keeps the keys' order within a byte as one thread would.
+    const int fils = FilsDisponibles(8);
+    const int runs = int(std::clamp<size_t>(n / 4096, 1, 16));
+    std::vector<std::array<size_t, 256>> places(static_cast<size_t>(runs));
+    const auto debutRun = [&](int r) { return n * size_t(r) / size_t(runs); };
+    RepartitTranches(runs, fils, [&](int r) {
+        std::array<size_t, 256> &c = places[size_t(r)];
+        c.fill(0);
+        for (size_t k = debutRun(r); k < debutRun(r + 1); ++k) {
+            CleTriee &t = a[k];
+            t.octets = cles[k].octets;
+            t.longueur = cles[k].longueur;
+            t.cle = int(k);
+            chargeMots(t, 0);
+            ++c[octetTete(t, 15)];
+        }
+    });
     std::array<size_t, 257> debuts{};
-    for (const CleTriee &t : a)
-        ++debuts[size_t(octetTete(t, 15)) + 1];
-    for (size_t x = 1; x < debuts.size(); ++x)
-        debuts[x] += debuts[x - 1];
-    std::array<size_t, 256> places{};
-    std::copy(debuts.begin(), debuts.end() - 1, places.begin());
-    for (const CleTriee &t : a)
-        b[places[octetTete(t, 15)]++] = t;
-    RepartitTranches(256, FilsDisponibles(8), [&](int x) {
+    size_t somme = 0;
+    for (size_t x = 0; x < 256; ++x) {
+        debuts[x] = somme;
+        for (std::array<size_t, 256> &c : places)
+            somme += std::exchange(c[x], somme);
+    }
+    debuts[256] = somme;
+    RepartitTranches(runs, fils, [&](int r) {
+        std::array<size_t, 256> &c = places[size_t(r)];
+        for (size_t k = debutRun(r); k < debutRun(r + 1); ++k)
+            b[c[octetTete(a[k], 15)]++] = a[k];
+    });
+    RepartitTranches(256, fils, [&](int x) {
         const size_t d = debuts[size_t(x)], m = debuts[size_t(x) + 1] - d;
         if (m < 2)
             return;
@@ -356,6 +373,8 @@ bool OrdreTriTitres(std::vector<int> &ordre)
     // The tables that grow large are on large pages (VecteurGrandesPages): a store of distinct titles
     // needs tens of megabytes of them, and new memory written 4 KB page by 4 KB page, one fault each, cost
     // more than all the rest of the work.
+    // The tables of a known size that the threads fill whole are not zeroed first
+    // (VecteurGrandesPagesBrut): each page is then first touched by the thread that fills it.
     const size_t nb = size_t(std::max(NbRecettes, 0));
     // Each title's key is worked out in tranches on several threads, each tranche keeping its keys' bytes
     // in blocks of its own, with its hash, by which the distinct keys are then found.
@@ -364,7 +383,7 @@ bool OrdreTriTitres(std::vector<int> &ordre)
         quint32 longueur;
         quint64 h;
     };
-    VecteurGrandesPages<CleRecette> clesRecettes(nb);
+    VecteurGrandesPagesBrut<CleRecette> clesRecettes(nb);
     const int tranches = int(std::min<size_t>(std::max<size_t>(nb / 1024, 1), 16));
     std::vector<OctetsCles> octetsTranches(static_cast<size_t>(tranches));
     std::vector<size_t> vues(static_cast<size_t>(tranches), 0);
@@ -405,7 +424,7 @@ bool OrdreTriTitres(std::vector<int> &ordre)
     constexpr int kBitsParts = 4, kParts = 1 << kBitsParts;
     const auto partDe = [](quint64 h) { return int(h >> (64 - kBitsParts)); };
     std::vector<VecteurGrandesPages<CleDistincte>> clesParts(kParts);
-    std::vector<int> cleDe(nb); // recipe n - 1 -> its key, first within its part
+    VecteurGrandesPagesBrut<int> cleDe(nb); // recipe n - 1 -> its key, first within its part
     RepartitTranches(kParts, FilsDisponibles(8), [&](int part) {
         VecteurGrandesPages<CleDistincte> &cles = clesParts[size_t(part)];
         TableHachage alveoles;
@@ -432,21 +451,21 @@ bool OrdreTriTitres(std::vector<int> &ordre)
         premiere[size_t(p)] = int(distinctes);
         distinctes += clesParts[size_t(p)].size();
     }
-    VecteurGrandesPages<CleDistincte> cles;
-    cles.reserve(distinctes);
-    for (const auto &part : clesParts)
-        cles.insert(cles.end(), part.begin(), part.end());
+    VecteurGrandesPagesBrut<CleDistincte> cles(distinctes);
+    RepartitTranches(kParts, FilsDisponibles(8), [&](int p) {
+        const VecteurGrandesPages<CleDistincte> &part = clesParts[size_t(p)];
+        std::copy(part.begin(), part.end(), cles.begin() + premiere[size_t(p)]);
+    });
     clesParts = {};
     for (size_t n = 0; n < nb; ++n)
         cleDe[n] += premiere[size_t(partDe(clesRecettes[n].h))];
-    const VecteurGrandesPages<CleTriee> rangees = trieCles(cles);
+    const VecteurGrandesPagesBrut<CleTriee> rangees = trieCles(cles);
 
     // Recipes counted out by the rank of their key, in store order within one key.
-    std::vector<int> debutRang, rangDe;
+    std::vector<int> debutRang;
     ReserveGrandesPages(debutRang, cles.size() + 1);
     debutRang.resize(cles.size() + 1, 0);
-    ReserveGrandesPages(rangDe, cles.size());
-    rangDe.resize(cles.size());
+    VecteurGrandesPagesBrut<int> rangDe(cles.size());
     for (size_t r = 0; r < rangees.size(); ++r)
         rangDe[size_t(rangees[r].cle)] = int(r);
     for (const int d : cleDe)

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 #include <sys/mman.h>
 
@@ -75,3 +77,34 @@ struct AllocateurGrandesPages {
 
 template <class T>
 using VecteurGrandesPages = std::vector<T, AllocateurGrandesPages<T>>;
+
+// The same, for tables of plain values whose every element the caller writes right after making them:
+// resize() leaves the new elements as they are instead of zeroing them, so each page of new memory is
+// first touched by the thread that fills it, on several threads where the filling is shared out, rather
+// than all by the thread that makes the table.
+template <class T>
+struct AllocateurGrandesPagesBrut : AllocateurGrandesPages<T> {
+    using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = AllocateurGrandesPagesBrut<U>;
+    };
+    AllocateurGrandesPagesBrut() = default;
+    template <class U>
+    AllocateurGrandesPagesBrut(const AllocateurGrandesPagesBrut<U> &) noexcept
+    {
+    }
+    template <class U>
+    void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <class T>
+using VecteurGrandesPagesBrut = std::vector<T, AllocateurGrandesPagesBrut<T>>;
