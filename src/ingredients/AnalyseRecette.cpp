@@ -871,7 +871,11 @@ void Analyseur::nomsComposes()
             continue; // "carbonnades de bœuf": the group of the food before names it again
         if (suivante != nullptr && x.groupeSansDefaut > 0 &&
             dansGroupe(enreg(suivante->enregistrement), enreg(x.enregistrement))) {
-            aOter.push_back(k); // "viande de bœuf": the food after names a member of the group
+            // "viande de bœuf": the food after names a member of the group. The group word and its
+            // "de" become part of the food's name, so that the quantity before them is the food's.
+            aOter.push_back(k);
+            suivante->longueur += suivante->position - x.position;
+            suivante->position = x.position;
             continue;
         }
         if (suivante == nullptr && x.groupeSansDefaut > 0 && !estQualificatif(mot)) {

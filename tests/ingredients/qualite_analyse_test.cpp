@@ -735,8 +735,8 @@ TEST(QualiteAnalyse, NamesHoldingAnotherFoodGiveNoWrongFood) {
         {"2 lb de viande d'orignal", ""},
         {"1 fruit à pain", ""},
         // ... but its cut, or a member of the group after it, keep the food.
-        {"500 g de viande de bœuf en morceaux", "Bœuf à braiser"},
-        {"1 kg de viande de porc", "Échine de porc"},
+        {"500 g de viande de bœuf en morceaux", "Bœuf à braiser = 500 g"},
+        {"1 kg de viande de porc", "Échine de porc = 1 kg"},
         {"100 g de fromage de chèvre", "Fromage de chèvre = 100 g"},
         // A head that makes another food, with or without "de".
         {"1 c. à soupe de sauce huître", ""},
@@ -1078,5 +1078,32 @@ TEST(QualiteAnalyse, PartsOfAnEggNamedAlone) {
         {"Le blanc de 2 poireaux", "Poireau = 2 u"},
         {"2 blancs de seiche", ""},
         {"1 verre de blanc sec", ""},
+    });
+}
+
+// A food and its quantity that a word around them hid: a size before the measure, a short regional
+// name, a group word before the food, a quantity after the name's qualifiers, a number after an elided
+// article, the grinder named by its use, a Québec basket; vague words that give no number.
+TEST(QualiteAnalyse, FoodAndQuantityHiddenByAWordAround) {
+    verifieLignes({
+        {"1 tasse de riz à grain long", "Riz long = 1 tasse"},
+        {"2 tasses de riz à grains longs", "Riz long = 2 tasse"},
+        {"1 petit verre de calva", "Calvados = 1 petit verre"},
+        {"1 grand verre de lait", "Lait = 1 verre"},
+        {"1 kg de viande de boeuf", "Bœuf à braiser = 1 kg"},
+        {"500 g de viande de porc", "Échine de porc = 500 g"},
+        {"Sucre roux de canne 500 g", "Sucre roux = 500 g"},
+        {"le zeste d'1 citron", "Citron = 1 zeste"},
+        {"le jus d’2 citrons", "Citron = 2 jus"},
+        {"2 tours de moulin de poivre", "Poivre = 2 tours de moulin"},
+        {"2 tours de moulin à poivre", "Poivre = 2 tours de moulin"},
+        {"1 tour de moulin à poivre", "Poivre = 1 tour de moulin"},
+        {"1 casseau de fraises", "Fraise = 1 casseau"},
+        {"2 casseaux de framboises", "Framboise = 2 casseaux"},
+        {"quelques brins de ciboulette", "Ciboulette"},
+        {"quelques glaçons", "Glaçon"},
+        {"plusieurs feuilles de basilic", "Basilic"},
+        {"un peu de persil plat", "Persil"},
+        {"un peu de beurre", "Beurre"},
     });
 }
