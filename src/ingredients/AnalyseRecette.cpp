@@ -577,9 +577,9 @@ void Analyseur::chercheIngredients(int premier, int dernier)
                 break;
             }
             const int a = trouve + t - 1;
-            if (const Zone *z = zoneDe(zones_, a)) {
-                if (z->eviter)
-                    break; // a protected phrase ends the search of this record
+            // Inside a protected phrase or brackets the occurrence is not counted; the name is still
+            // searched further on ("crème de la Gruyère", then "gruyère râpé" a few lines below).
+            if (zoneDe(zones_, a) != nullptr) {
                 t = a + longueur + 1;
                 continue;
             }

@@ -158,12 +158,12 @@ TEST(AnalyseRecette, ProtectedAndBracketedZones)
                ingredient(QStringLiteral("Coco"), QString())});
     testsupport::writeBytes(CheminsFichiers.CheminRctMotsAEviter,
                             Codec1252::encode(QStringLiteral("lait de coco\r\nde coco\r\n")));
-    // Inside a protected phrase the name is not counted and ends the search of its record: a later
-    // occurrence is not found either, an earlier one still counts.
+    // Inside a protected phrase the name is not counted; occurrences before and after it are (the
+    // later one here dropped as the same ingredient twice).
     ResultatAnalyse r = analyse(QStringLiteral("lait, lait de coco, lait"));
-    EXPECT_EQ(texteHits(r), QStringList{QStringLiteral("1:1@1+4")});
+    EXPECT_EQ(texteHits(r), (QStringList{QStringLiteral("1:1@1+4"), QStringLiteral("-1:1@21+4")}));
     r = analyse(QStringLiteral("du lait de coco puis du lait"));
-    EXPECT_TRUE(r.occurrences.empty());
+    EXPECT_EQ(texteHits(r), QStringList{QStringLiteral("1:1@25+4")});
     // Inside ordinary brackets the occurrence is skipped and the next one is still found.
     r = analyse(QStringLiteral("[sel] et sel"));
     EXPECT_EQ(texteHits(r), QStringList{QStringLiteral("2:2@10+3")});

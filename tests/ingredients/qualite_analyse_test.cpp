@@ -1004,6 +1004,17 @@ TEST(QualiteAnalyse, RegionNamedLikeACheeseQualifiesTheFoodBefore) {
     });
 }
 
+// A protected phrase hides only its own words: the same food named elsewhere in the recipe, before or
+// after it, on another line or on the same one, is found.
+TEST(QualiteAnalyse, ProtectedPhraseHidesOnlyItsOwnWords) {
+    verifieLignes({
+        {"2 dl de double crème de la Gruyère\r\n100 g de gruyère râpé", "Crème fraîche = 2 dl ; Gruyère = 100 g"},
+        {"100 g de gruyère râpé\r\n2 dl de double crème de la Gruyère", "Gruyère = 100 g ; Crème fraîche = 2 dl"},
+        {"250 g de beurre de la Brie\r\n1 brie", "Beurre = 250 g ; Brie = 1 u"},
+        {"2 dl de double crème de la Gruyère et 50 g de gruyère", "Crème fraîche = 2 dl ; Gruyère = 50 g"},
+    });
+}
+
 // A food offered in place of the one before it takes that one's quantity, whatever the article between.
 TEST(QualiteAnalyse, FoodOfferedInPlaceOfAnotherSharesItsQuantity) {
     verifieLignes({
