@@ -1,6 +1,7 @@
 #include "ingredients/AnalyseRecette.h"
 #include "ingredients/AnalyseQuantites.h"
 #include "ingredients/BaseIngredients.h"
+#include "ingredients/CategoriesIngredients.h"
 #include "ingredients/FichiersRegles.h"
 #include "ingredients/MarquageTermes.h"
 #include "platform/CheminsFichiers.h"
@@ -487,6 +488,7 @@ private:
     IndexNoms &index_;
     ResultatAnalyse r_;
     std::vector<Zone> zones_;
+    std::optional<std::vector<int>> categoriesSechees_; // read from the category list when first needed
 };
 
 void Analyseur::prepare(const QString &texteDonne, const OptionsAnalyse &options)
@@ -716,11 +718,24 @@ bool estForme(const QString &mot)
     return mots.contains(Minuscules(mot));
 }
 
-// The categories of condiments and of herbs and spices in the shipped list: they are sold and used
-// dried or concentrated as the same food ("origan séché", "fond de veau déshydraté", "bouillon
-// concentré").
-constexpr int kCategorieCondiments = 12;
-constexpr int kCategorieEpices = 13;
+// The codes of the categories of condiments and of herbs and spices, found by their names or labels in
+// the category list: their foods are sold and used dried or concentrated as the same food ("origan
+// séché", "fond de veau déshydraté", "bouillon concentré"). Empty when the list cannot be read.
+std::vector<int> categoriesSechees()
+{
+    static const QSet<QString> mots = ensembleMots({"condiment", "condiments", "epice", "epices", "herbe", "herbes",
+                                                    "aromate", "aromates"});
+    std::vector<CategorieIngredient> categories;
+    LitListeCategories(categories);
+    std::vector<int> codes;
+    for (const CategorieIngredient &c : categories) {
+        const QString premierNom = SansAccents(Minuscules(c.nom), true).section(QLatin1Char(' '), 0, 0);
+        const QString premierLibelle = SansAccents(Minuscules(c.libelle), true).section(QLatin1Char(' '), 0, 0);
+        if (!c.code.isEmpty() && (mots.contains(premierNom) || mots.contains(premierLibelle)))
+            codes.push_back(int(donnees::ValeurEntiere(c.code)));
+    }
+    return codes;
+}
 
 // Words right after a food that make another food of it, whose values are not the fresh food's: dried,
 // candied, concentrated, curdled or stuffed ("crevettes séchées", "oignons confits", "tomate
@@ -946,17 +961,23 @@ void Analyseur::nomsComposes()
             aOter.push_back(k);
             continue;
         }
-        const int categorie = int(std::lround(enreg(x.enregistrement).CAT));
-        const bool epice = categorie == kCategorieEpices || categorie == kCategorieCondiments;
+        // The category list is read once per analysis, and only when a hit asks for it.
+        const auto epice = [&] {
+            if (!categoriesSechees_)
+                categoriesSechees_ = categoriesSechees();
+            const int categorie = int(std::lround(enreg(x.enregistrement).CAT));
+            return std::find(categoriesSechees_->begin(), categoriesSechees_->end(), categorie) !=
+                   categoriesSechees_->end();
+        };
         const qsizetype finNom = x.position - 1 + x.longueur;
         if (appretPossible(ref, finNom) ||
             motApres(ref, finNom, {u" au "}, debutApres).compare(QLatin1String("sirop"), Qt::CaseInsensitive) == 0) {
-            if (!epice && (accole || tete.isEmpty() || !estDoseDe(tete, x.enregistrement)))
+            if ((accole || tete.isEmpty() || !estDoseDe(tete, x.enregistrement)) && !epice())
                 aOter.push_back(k);
             continue;
         }
         if (tete.isEmpty() ||
-            (accole ? !estTeteAccolee(tete) : !estTeteDeCompose(tete) && (epice || !estTeteSaufEpices(tete))))
+            (accole ? !estTeteAccolee(tete) : !estTeteDeCompose(tete) && (!estTeteSaufEpices(tete) || epice())))
             continue;
         if (!estDoseDe(tete, x.enregistrement))
             aOter.push_back(k);
@@ -1284,6 +1305,7 @@ void Analyseur::listeIngredientsTrouves()
 ResultatAnalyse Analyseur::analyse(const QString &texte, const OptionsAnalyse &options)
 {
     r_ = ResultatAnalyse{};
+    categoriesSechees_.reset();
     prepare(texte, options);
     index_.chercheTout(Majuscules(r_.textePrepare));
     const TableZonesIngredients &z = ZonesIngredients;

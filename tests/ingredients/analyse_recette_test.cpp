@@ -178,6 +178,35 @@ TEST(AnalyseRecette, ProtectedAndBracketedZones)
     EXPECT_EQ(r.textePrepare, QStringLiteral(" [!sel!] sel "));
 }
 
+// A qualifier such as "séché" makes another food of a food, but not of a spice, an herb or a condiment,
+// whose categories are known by their names in the category list, whatever their codes.
+TEST(AnalyseRecette, DriedSpicesKnownByTheirCategoryNames)
+{
+    struct Cas {
+        const char *liste; // the category file: code, name, label
+        float categorieOrigan, categorieBouillon, categorieTomate;
+    };
+    const Cas cas[] = {
+        {"12\r\nCondiments\r\n-\r\n13\r\nÉpices\r\n-\r\n1\r\nLégumes\r\n-\r\n", 13, 12, 1},
+        {"3\r\nÉpices\r\nÉpices et herbes\r\n7\r\nCondiments\r\nSauces et bouillons\r\n12\r\nLégumes\r\n-\r\n", 3, 7, 12},
+        {"4\r\nAromates\r\n-\r\n5\r\nSauces\r\nCondiments et bouillons\r\n13\r\nLégumes\r\n-\r\n", 4, 5, 13},
+        {"1\r\nHerbes\r\n-\r\n2\r\ncondiment\r\n-\r\n20\r\nLégumes\r\n-\r\n", 1, 2, 20},
+    };
+    for (const Cas &c : cas) {
+        DossierProgramme d;
+        auto avecCategorie = [](EnregIngredient e, float categorie) {
+            e.CAT = categorie;
+            return e;
+        };
+        ecritBase({avecCategorie(ingredient(QStringLiteral("Origan"), QString()), c.categorieOrigan),
+                   avecCategorie(ingredient(QStringLiteral("Bouillon"), QStringLiteral("bouillons")), c.categorieBouillon),
+                   avecCategorie(ingredient(QStringLiteral("Tomate"), QStringLiteral("tomates")), c.categorieTomate)});
+        testsupport::writeBytes(CheminsFichiers.CheminListeCategories, Codec1252::encode(QString::fromUtf8(c.liste)));
+        const ResultatAnalyse r = analyse(QStringLiteral("1 c. à café d'origan séché, 1 bouillon concentré, 4 tomates séchées"));
+        EXPECT_EQ(r.codes, QStringLiteral("/Bouillon/Origan/")) << c.liste;
+    }
+}
+
 TEST(AnalyseRecette, GroupsAndDefaults)
 {
     DossierProgramme d;
