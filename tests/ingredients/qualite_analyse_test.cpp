@@ -1118,3 +1118,20 @@ TEST(QualiteAnalyse, FoodAndQuantityHiddenByAWordAround) {
         {"un peu de beurre", "Beurre"},
     });
 }
+
+// Two foods on one line, each with its own quantity and measure: the second keeps its own, whatever
+// the way its spoon is written.
+TEST(QualiteAnalyse, TwoFoodsEachWithItsOwnQuantity) {
+    verifieLignes({
+        {"1 c à soupe de colombo en poudre et 1 c à café de curcuma", "Curcuma = 1 c. à café"},
+        {"1 c à soupe de cumin et 1 c à café de curcuma", "Cumin = 1 c. à soupe ; Curcuma = 1 c. à café"},
+        {"2 c a soupe de sucre et 1 c a cafe de sel", "Sucre en poudre = 2 c. à soupe ; Sel = 1 c. à café"},
+        {"1 c à table de miel et 1 c à thé de cannelle", "Miel = 1 c. à soupe ; Cannelle = 1 c. à café"},
+        {"1 c à dessert de miel", "Miel = 1 c. à dessert"},
+        {"100 g de beurre et 50 g de sucre", "Beurre = 100 g ; Sucre en poudre = 50 g"},
+        {"2 gousses d'ail et 1 oignon", "Ail = 2 gousse ; Oignon = 1 u"},
+        {"1 œuf + 2 jaunes", "Œuf = 1 u ; Jaune d'œuf = 2 u"},
+        {"sel, poivre", "Sel ; Poivre"},
+        {"sel et poivre", "Sel ; Poivre"},
+    });
+}
