@@ -318,6 +318,23 @@ struct IndexNoms {
         }
     }
 
+    // The food a whole name of the base stands for, written as the text writes it (case, hyphens and
+    // apostrophes aside): its record, or a synonym's food; -1 when no name is written so or when the
+    // name stands for more than one food.
+    int cibleDuNom(const QString &nom) const
+    {
+        QString a = QLatin1Char(' ') + sansTraitsDUnion(Majuscules(nom)) + QLatin1Char(' ');
+        a.replace(QLatin1Char('\''), QLatin1Char(' ')).replace(QChar(0x2019), QLatin1Char(' '));
+        const std::u16string_view v(reinterpret_cast<const char16_t *>(a.utf16()), size_t(a.size()));
+        const auto it = parCle.find(v.substr(1, v.find(u' ', 1) - 1));
+        if (it == parCle.end())
+            return -1;
+        for (int id : it->second)
+            if (aiguilles[size_t(id)] == v)
+                return cibles[size_t(id)] >= 0 ? cibles[size_t(id)] : -1;
+        return -1;
+    }
+
     // InStr of the name in the prepared text from position t on, plus 1 (the position of the name in
     // Mid(prepared, t)); 0 when absent.
     // longueur receives the length of the name in the text.
@@ -475,6 +492,8 @@ private:
     void prepare(const QString &texte, const OptionsAnalyse &options);
     void chercheIngredients(int premier, int dernier);
     void eliminations();
+    void nomsPartages();
+    bool ajouteNomPartage(const QString &nom, qsizetype debut, qsizetype longueur);
     void nomsComposes();
     bool memeFamille(const OccurrenceIngredient &premiere, const OccurrenceIngredient &suivante) const;
     bool dansGroupe(const EnregIngredient &e, const EnregIngredient &g) const;
@@ -790,6 +809,110 @@ QString motApres(const QString &ref, qsizetype i, std::initializer_list<QStringV
 QString motApresDe(const QString &ref, qsizetype i, qsizetype &debut)
 {
     return motApres(ref, i, {u" de ", u" d'", u" d\u2019"}, debut);
+}
+
+// The food named by the text `nom`, which the words at the 0-based index debut (of that length) of the
+// reference text stand for: a hit of it is added there, in place of the hits those words held
+// ("colza" after "huile de tournesol ou de"). False when no food of the base has that name.
+bool Analyseur::ajouteNomPartage(const QString &nom, qsizetype debut, qsizetype longueur)
+{
+    auto &occ = r_.occurrences;
+    const int cible = index_.cibleDuNom(nom);
+    if (cible < 1 || enreg(cible).ESTGROUPE || !enreg(cible).ACTIF || int(occ.size()) >= kOccurrencesMax)
+        return false;
+    for (OccurrenceIngredient &y : occ)
+        if (y.garde() && y.position - 1 >= debut && y.position - 1 + y.longueur <= debut + longueur)
+            y.enregistrement = -1;
+    OccurrenceIngredient o;
+    o.enregistrementTrouve = cible;
+    o.enregistrement = cible;
+    o.groupeSansDefaut = 0;
+    o.groupe = entier16(enreg(cible).GROUPE);
+    o.position = int(debut) + 1;
+    o.longueur = int(longueur);
+    occ.push_back(o);
+    return true;
+}
+
+// Two foods offered one for the other, or listed together, that share a word written once: the head
+// of the first before "ou" or "et" ("huile de tournesol ou de colza", "farine de blé et de seigle"),
+// or the complement of the second after "ou" ("cuisses ou hauts de cuisse de poulet"). The food the
+// shared word makes with the other words is found there when the base has its name; the linking
+// word is then "de" or its elision, whichever the base writes.
+void Analyseur::nomsPartages()
+{
+    const QString &ref = r_.texteReference;
+    auto &occ = r_.occurrences;
+    const size_t nb = occ.size();
+    const auto liaisonDe = [](const QString &nom, qsizetype depuis) -> std::pair<qsizetype, qsizetype> {
+        // The next " de " or " d'" of the name from the index: its index and length, (-1, 0) when none.
+        for (qsizetype i = nom.indexOf(QLatin1Char(' '), depuis); i >= 0; i = nom.indexOf(QLatin1Char(' '), i + 1)) {
+            const QStringView suite = QStringView(nom).mid(i);
+            if (suite.startsWith(QLatin1String(" de "), Qt::CaseInsensitive))
+                return {i, 4};
+            if (suite.startsWith(QLatin1String(" d'"), Qt::CaseInsensitive) ||
+                suite.startsWith(QStringLiteral(" d\u2019"), Qt::CaseInsensitive))
+                return {i, 3};
+        }
+        return {-1, 0};
+    };
+    const auto finMot = [&ref](qsizetype i) {
+        while (i < ref.size() && (ref[i].isLetter() || ref[i] == QLatin1Char('-')))
+            ++i;
+        return i;
+    };
+    for (size_t k = 0; k < nb; ++k) {
+        if (!occ[k].garde())
+            continue;
+        const qsizetype debutNom = occ[k].position - 1, finNom = debutNom + occ[k].longueur;
+        const QString nom = ref.mid(debutNom, occ[k].longueur);
+        // The head of the first food before "ou" or "et" and what follows them.
+        const auto [liaison, longueurLiaison] = liaisonDe(nom, 0);
+        qsizetype debutSuite = -1;
+        if (liaison > 0) {
+            qsizetype debut = 0;
+            for (QStringView l : {QStringView(u" ou de "), QStringView(u" ou d'"), QStringView(u" ou d\u2019"),
+                                  QStringView(u" et de "), QStringView(u" et d'"), QStringView(u" et d\u2019"),
+                                  QStringView(u" ou "), QStringView(u" et ")})
+                if (!motApres(ref, finNom, {l}, debut).isEmpty()) {
+                    debutSuite = debut;
+                    break;
+                }
+        }
+        if (debutSuite > 0) {
+            // The longest run of at most three words after them that makes a food with the head.
+            std::vector<qsizetype> fins;
+            for (qsizetype f = finMot(debutSuite); fins.size() < 3 && f > debutSuite;) {
+                fins.push_back(f);
+                if (f + 1 >= ref.size() || ref[f] != QLatin1Char(' ') || !ref[f + 1].isLetter())
+                    break;
+                f = finMot(f + 1);
+            }
+            const QString tete = nom.left(liaison);
+            for (auto f = fins.rbegin(); f != fins.rend(); ++f) {
+                const QString suite = ref.mid(debutSuite, *f - debutSuite);
+                if (ajouteNomPartage(tete + QStringLiteral(" de ") + suite, debutSuite, *f - debutSuite) ||
+                    ajouteNomPartage(tete + QStringLiteral(" d'") + suite, debutSuite, *f - debutSuite))
+                    break;
+            }
+            continue;
+        }
+        // One word before "ou" and the second food: that word with each complement of the second.
+        if (liaison > 0 && debutNom >= 5 && QStringView(ref).mid(debutNom - 4, 4).compare(QLatin1String(" ou "), Qt::CaseInsensitive) == 0) {
+            qsizetype debutMot = debutNom - 4;
+            while (debutMot > 0 && ref[debutMot - 1].isLetter())
+                --debutMot;
+            const QString mot = ref.mid(debutMot, debutNom - 4 - debutMot);
+            if (mot.isEmpty())
+                continue;
+            for (auto [i, l] = liaisonDe(nom, 0); i > 0; std::tie(i, l) = liaisonDe(nom, i + 1)) {
+                const QString complement = nom.mid(i + l);
+                if (ajouteNomPartage(mot + QStringLiteral(" de ") + complement, debutMot, mot.size()) ||
+                    ajouteNomPartage(mot + QStringLiteral(" d'") + complement, debutMot, mot.size()))
+                    break;
+            }
+        }
+    }
 }
 
 // Whether the word after the name at the 0-based index is one of estAppretQuiChange's: read only when
@@ -1312,6 +1435,7 @@ ResultatAnalyse Analyseur::analyse(const QString &texte, const OptionsAnalyse &o
     chercheIngredients(z.PremierIngredient, z.DernierIngredient);
     chercheIngredients(z.PremierSynonyme, z.DernierSynonyme);
     chercheIngredients(1, NbGroupes);
+    nomsPartages();
     eliminations();
     journal(QStringLiteral("  Analyse de la recette : ") + kCrLf + r_.texteReference + kCrLf, true);
     if (options.chercherQuantites)

@@ -1135,3 +1135,28 @@ TEST(QualiteAnalyse, TwoFoodsEachWithItsOwnQuantity) {
         {"sel et poivre", "Sel ; Poivre"},
     });
 }
+
+// Two foods offered one for the other that share a word: the head before "ou" or "et" ("huile de
+// tournesol ou de colza"), or the complement after ("cuisses ou hauts de cuisse de poulet"); each is
+// found, with the quantity written once for both.
+TEST(QualiteAnalyse, FoodsSharingAHeadOrAComplement) {
+    verifieLignes({
+        {"2 cs d'huile de tournesol ou de colza", "Huile de tournesol = 2 c. à soupe ; Huile de colza = 2 c. à soupe"},
+        {"500 g de farine de blé ou d'épeautre", "Farine de blé = 500 g ; Farine d'épeautre = 500 g"},
+        {"500 g de farine de blé ou épeautre", "Farine de blé = 500 g ; Farine d'épeautre = 500 g"},
+        {"200 g de farine de riz ou de maïs", "Farine de riz = 200 g ; Farine de maïs = 200 g"},
+        {"250 g de farine de blé et de seigle", "Farine de blé = 250 g ; Farine de seigle"},
+        {"2 c. à soupe de jus de citron ou de citron vert",
+         "Jus de citron = 2 c. à soupe ; Jus de citron vert = 2 c. à soupe"},
+        {"1 c. à soupe de sirop d'érable ou d'agave", "Sirop d'érable = 1 c. à soupe ; Sirop d'agave = 1 c. à soupe"},
+        {"4 cuisses ou hauts de cuisse de poulet", "Cuisse de poulet = 4 u ; Haut de cuisse de poulet = 4 u"},
+        {"6 ailes ou pilons de poulet", "Aile de poulet = 6 u ; Pilon de poulet = 6 u"},
+        {"4 escalopes de veau ou de dinde", "Escalope de veau = 4 u ; Escalope de dinde = 4 u"},
+        {"4 filets ou pavés de saumon", "Saumon = 4 pavé"},
+        {"4 filets ou pavés de cabillaud", "Cabillaud = 4 pavé"},
+        // Words that make no food of the base together stay apart.
+        {"1 kg de pommes de terre ou de patates douces", "Pomme de terre = 1 kg ; Patate douce = 1 kg"},
+        {"Huile d'olive et vinaigre balsamique", "Huile d'olive ; Vinaigre balsamique"},
+        {"1 c. à soupe de miel ou de sirop d'érable", "Miel = 1 c. à soupe ; Sirop d'érable = 1 c. à soupe"},
+    });
+}
