@@ -644,6 +644,12 @@ bool CalculeQuantite(const QString &phraseDonnee, int numIngredient, double &qua
             return false;
     }
     const bool pieces = tab >= 0 && !mesures.isEmpty();
+    if (!pieces && mesures.size() >= 2) {
+        // "1 kg de cubes de porc": the quantity counts in the first measure; the next one names the cut.
+        facteur = donnees::ValeurNombre(ExtraitChamp(mesures.front(), 2, QStringLiteral("\t")));
+        unite2 = ExtraitChamp(mesures.front(), 3, QStringLiteral("\t"));
+        unite = ExtraitChamp(mesures.front(), 1, QStringLiteral("\t"));
+    }
     if (pieces) {
         unite = mesures.size() >= 2 ? ExtraitChamp(mesures[mesures.size() - 2], 1, QStringLiteral("\t"))
                                     : QStringLiteral("u");

@@ -1160,3 +1160,20 @@ TEST(QualiteAnalyse, FoodsSharingAHeadOrAComplement) {
         {"1 c. à soupe de miel ou de sirop d'érable", "Miel = 1 c. à soupe ; Sirop d'érable = 1 c. à soupe"},
     });
 }
+
+// A measure followed by the cut or the part of the food before its name: the measure is the food's.
+TEST(QualiteAnalyse, MeasureOfACutOrAPartOfTheFood) {
+    verifieLignes({
+        {"1,5 lb de cubes de bœuf à ragoût", "Bœuf à braiser = 1.5 lb"},
+        {"1 kg de cubes de porc", "Échine de porc = 1 kg"},
+        {"500 g de morceaux de poulet", "Poulet = 500 g"},
+        {"200 g de tranches de jambon", "Jambon blanc = 200 g"},
+        {"200 g de dés de jambon", "Jambon blanc = 200 g"},
+        {"300 g de lamelles de bœuf", "Bœuf à braiser = 300 g"},
+        {"1 pincée de filaments de safran", "Safran = 1 pincée"},
+        {"1 pincée de pistils de safran", "Safran = 1 pincée"},
+        {"1 poignée de feuilles de basilic", "Basilic = 1 poignée"},
+        {"2 carottes coupées en dés", "Carotte = 2 u"},
+        {"Carottes en dés 200 g", "Carotte = 200 g"},
+    });
+}
