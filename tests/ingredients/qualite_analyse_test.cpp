@@ -680,10 +680,10 @@ TEST(QualiteAnalyse, FirstIndependentSet) {
     const ScoreJeu s =
         mesureJeuIndependant(lot, QStringLiteral(MIJOTIN_FIXTURES "/ingredients/qualite/lignes_independantes_1.tsv"));
     EXPECT_GE(s.lignes, 300);
-    EXPECT_GE(s.ingredients, 333);
-    EXPECT_GE(s.quantites, 295);
-    EXPECT_GE(s.unites, 294);
-    EXPECT_GE(s.exactes, 329);
+    EXPECT_GE(s.ingredients, 334);
+    EXPECT_GE(s.quantites, 299);
+    EXPECT_GE(s.unites, 298);
+    EXPECT_GE(s.exactes, 333);
     EXPECT_LE(s.mauvaisAliment, 0);
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
 }
@@ -1175,5 +1175,18 @@ TEST(QualiteAnalyse, MeasureOfACutOrAPartOfTheFood) {
         {"1 poignée de feuilles de basilic", "Basilic = 1 poignée"},
         {"2 carottes coupées en dés", "Carotte = 2 u"},
         {"Carottes en dés 200 g", "Carotte = 200 g"},
+    });
+}
+
+// A weight in kilograms and grams written after the name ("1 kg 500"), and a dose named in brackets
+// after the food it is taken from ("½ citron (jus)").
+TEST(QualiteAnalyse, KilogramsAndGramsAfterTheNameAndADoseInBrackets) {
+    verifieLignes({
+        {"Pommes de terre : 1 kg 500", "Pomme de terre = 1.5 kg"},
+        {"Farine, 1 kg 200", "Farine de blé = 1.2 kg"},
+        {"1 kg 500 de pommes de terre", "Pomme de terre = 1.5 kg"},
+        {"½ citron (jus)", "Citron = 0.5 jus"},
+        {"1 orange (zeste)", "Orange = 1 zeste"},
+        {"2 citrons (jus et zeste)", "Citron = 2 u"},
     });
 }
