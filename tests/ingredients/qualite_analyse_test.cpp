@@ -1190,3 +1190,18 @@ TEST(QualiteAnalyse, KilogramsAndGramsAfterTheNameAndADoseInBrackets) {
         {"2 citrons (jus et zeste)", "Citron = 2 u"},
     });
 }
+
+// A dose taken from a counted food, with the way it is taken between them ("le zeste râpé d'une
+// orange"): the dose is counted, not the whole food.
+TEST(QualiteAnalyse, DoseTakenFromACountedFood) {
+    verifieLignes({
+        {"Le zeste râpé d'une orange bio", "Orange = 1 zeste"},
+        {"le zeste râpé d'1 citron", "Citron = 1 zeste"},
+        {"le jus pressé d'un citron", "Citron = 1 jus"},
+        {"le zeste finement râpé d'un citron vert", "Citron vert = 1 zeste"},
+        {"le zeste de 2 citrons", "Citron = 2 zeste"},
+        {"Carottes râpées 200 g", "Carotte = 200 g"},
+        {"100 g de gruyère râpé", "Gruyère = 100 g"},
+        {"2 carottes râpées", "Carotte = 2 u"},
+    });
+}
