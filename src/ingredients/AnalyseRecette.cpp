@@ -812,7 +812,7 @@ QString motApresDe(const QString &ref, qsizetype i, qsizetype &debut)
 }
 
 // The food named by the text `nom`, which the words at the 0-based index debut (of that length) of the
-// reference text stand for: a hit of it is added there, in place of the hits those words held
+// reference text stand for: a hit of it is added there, in place of the kept hits those words touch
 // ("colza" after "huile de tournesol ou de"). False when no food of the base has that name.
 bool Analyseur::ajouteNomPartage(const QString &nom, qsizetype debut, qsizetype longueur)
 {
@@ -821,7 +821,7 @@ bool Analyseur::ajouteNomPartage(const QString &nom, qsizetype debut, qsizetype 
     if (cible < 1 || enreg(cible).ESTGROUPE || !enreg(cible).ACTIF || int(occ.size()) >= kOccurrencesMax)
         return false;
     for (OccurrenceIngredient &y : occ)
-        if (y.garde() && y.position - 1 >= debut && y.position - 1 + y.longueur <= debut + longueur)
+        if (y.garde() && y.position - 1 < debut + longueur && y.position - 1 + y.longueur > debut)
             y.enregistrement = -1;
     OccurrenceIngredient o;
     o.enregistrementTrouve = cible;
@@ -866,18 +866,25 @@ void Analyseur::nomsPartages()
             continue;
         const qsizetype debutNom = occ[k].position - 1, finNom = debutNom + occ[k].longueur;
         const QString nom = ref.mid(debutNom, occ[k].longueur);
-        // The head of the first food before "ou" or "et" and what follows them.
-        const auto [liaison, longueurLiaison] = liaisonDe(nom, 0);
+        // The head of the first food before "ou" or "et" and what follows them: the words before its
+        // "de" ("huile de tournesol ou de colza"), or else its first word before its qualifiers
+        // ("poivre noir ou blanc").
+        const qsizetype liaison = liaisonDe(nom, 0).first;
+        const qsizetype blanc = nom.indexOf(QLatin1Char(' '));
+        const QString tete = nom.left(liaison > 0 ? liaison : blanc);
         qsizetype debutSuite = -1;
-        if (liaison > 0) {
+        if (liaison > 0 || blanc > 0) {
             qsizetype debut = 0;
             for (QStringView l : {QStringView(u" ou de "), QStringView(u" ou d'"), QStringView(u" ou d\u2019"),
                                   QStringView(u" et de "), QStringView(u" et d'"), QStringView(u" et d\u2019"),
-                                  QStringView(u" ou "), QStringView(u" et ")})
+                                  QStringView(u" ou "), QStringView(u" et ")}) {
+                if (liaison <= 0 && l.size() > 4)
+                    continue; // a qualifier is not joined by "de"
                 if (!motApres(ref, finNom, {l}, debut).isEmpty()) {
                     debutSuite = debut;
                     break;
                 }
+            }
         }
         if (debutSuite > 0) {
             // The longest run of at most three words after them that makes a food with the head.
@@ -888,11 +895,13 @@ void Analyseur::nomsPartages()
                     break;
                 f = finMot(f + 1);
             }
-            const QString tete = nom.left(liaison);
             for (auto f = fins.rbegin(); f != fins.rend(); ++f) {
                 const QString suite = ref.mid(debutSuite, *f - debutSuite);
-                if (ajouteNomPartage(tete + QStringLiteral(" de ") + suite, debutSuite, *f - debutSuite) ||
-                    ajouteNomPartage(tete + QStringLiteral(" d'") + suite, debutSuite, *f - debutSuite))
+                const bool trouve =
+                    liaison > 0 ? ajouteNomPartage(tete + QStringLiteral(" de ") + suite, debutSuite, *f - debutSuite) ||
+                                      ajouteNomPartage(tete + QStringLiteral(" d'") + suite, debutSuite, *f - debutSuite)
+                                : ajouteNomPartage(tete + QLatin1Char(' ') + suite, debutSuite, *f - debutSuite);
+                if (trouve)
                     break;
             }
             continue;
@@ -1112,7 +1121,7 @@ void Analyseur::nomsComposes()
 void Analyseur::eliminations()
 {
     auto &o = r_.occurrences;
-    const int nb = int(o.size());
+    int nb = int(o.size());
     // Hits that overlap: the one inside the other (or the shorter) is dropped.
     for (int k = 0; k < nb; ++k) {
         if (!o[size_t(k)].garde())
@@ -1131,6 +1140,8 @@ void Analyseur::eliminations()
         }
     }
     nomsComposes();
+    nomsPartages();
+    nb = int(o.size()); // with the hits of the names written once for two foods
     // The same ingredient twice: the later in the text is dropped.
     for (int k = 0; k < nb; ++k) {
         if (!o[size_t(k)].garde())
@@ -1435,7 +1446,6 @@ ResultatAnalyse Analyseur::analyse(const QString &texte, const OptionsAnalyse &o
     chercheIngredients(z.PremierIngredient, z.DernierIngredient);
     chercheIngredients(z.PremierSynonyme, z.DernierSynonyme);
     chercheIngredients(1, NbGroupes);
-    nomsPartages();
     eliminations();
     journal(QStringLiteral("  Analyse de la recette : ") + kCrLf + r_.texteReference + kCrLf, true);
     if (options.chercherQuantites)

@@ -1205,3 +1205,18 @@ TEST(QualiteAnalyse, DoseTakenFromACountedFood) {
         {"2 carottes râpées", "Carotte = 2 u"},
     });
 }
+
+// The same with a head qualified without "de": the second qualifier after "ou" or "et" makes, with the
+// head, another food of the base ("poivre noir ou blanc"); a word that makes none stays apart.
+TEST(QualiteAnalyse, FoodsSharingAHeadBeforeTheirQualifiers) {
+    verifieLignes({
+        {"1 pincée de poivre noir ou blanc", "Poivre = 1 pincée ; Poivre blanc = 1 pincée"},
+        {"1 pâte brisée ou feuilletée", "Pâte brisée = 1 u ; Pâte feuilletée = 1 u"},
+        {"50 cl de lait entier ou demi-écrémé", "Lait entier = 50 cl ; Lait demi-écrémé = 50 cl"},
+        {"1 chou rouge ou blanc", "Chou rouge = 1 u ; Chou blanc = 1 u"},
+        {"2 oignons rouges ou blancs", "Oignon rouge = 2 u ; Oignon blanc = 2 u"},
+        {"Beurre doux ou margarine", "Beurre ; Margarine"},
+        {"Crème fraîche ou yaourt grec, 2 cs", "Crème fraîche = 2 c. à soupe ; Yaourt à la grecque = 2 c. à soupe"},
+        {"1 oignon rouge et 1 carotte", "Oignon rouge = 1 u ; Carotte = 1 u"},
+    });
+}
