@@ -1220,3 +1220,16 @@ TEST(QualiteAnalyse, FoodsSharingAHeadBeforeTheirQualifiers) {
         {"1 oignon rouge et 1 carotte", "Oignon rouge = 1 u ; Carotte = 1 u"},
     });
 }
+
+// A piece or a container whose weight is written in brackets after the name, with "environ" before or
+// after it: the piece weighs that.
+TEST(QualiteAnalyse, WeightOfAPieceInBracketsAfterTheName) {
+    verifieLignes({
+        {"1 morceau de giraumon (environ 500 g)", "Potiron = 1 morceau / 500 g"},
+        {"1 morceau de potiron (500 g)", "Potiron = 1 morceau / 500 g"},
+        {"1 morceau de potiron (500 g environ)", "Potiron = 1 morceau / 500 g"},
+        {"1 tranche de potiron (environ 300 g)", "Potiron = 1 tranche / 300 g"},
+        {"1 barquette de fraises (environ 250 g)", "Fraise = 1 barquette / 250 g"},
+        {"1 poulet (environ 1,5 kg)", "Poulet = 1 u / 1500 g"},
+    });
+}
