@@ -243,6 +243,15 @@ QString ecritureCourante(const QString &phrase)
     QStringList mots = phrase.split(QLatin1Char(' '));
     QStringList r;
     const auto estNombre = [](const QString &m) { return !m.isEmpty() && estChiffre(m[0]); };
+    // "le zeste d'1 citron": the elided "de" before a number in digits stands apart from it.
+    for (qsizetype k = 0; k < mots.size(); ++k) {
+        const QString &m = mots[k];
+        if (m.size() > 2 && (m[0] == QLatin1Char('d') || m[0] == QLatin1Char('D')) &&
+            (m[1] == QLatin1Char('\'') || m[1] == QChar(0x2019)) && estChiffre(m[2])) {
+            mots.insert(k + 1, m.mid(2));
+            mots[k] = QStringLiteral("de");
+        }
+    }
     for (qsizetype k = 0; k < mots.size(); ++k) {
         QString mot = mots[k];
         if (mot.isEmpty() || mot.startsWith(QLatin1Char('<'))) {
@@ -427,7 +436,10 @@ bool oteMotsApresNom(QString &phrase, MarquesQuantite &marques)
             return false;
         const QString mot = phrase.mid(j, f - j);
         tiret = mot == QLatin1String("-") ? j : -1;
-        if (mot.startsWith(QLatin1Char('<')) || motDeLiaison(mot) || ++mots > kMotsMax)
+        // A measure word among them is a qualifier, its number being the one at the end ("Sucre roux
+        // de canne 500 g").
+        if ((mot.startsWith(QLatin1Char('<')) && mot != BaliseMesure && mot != BaliseDose) || motDeLiaison(mot) ||
+            ++mots > kMotsMax)
             return false;
         j = f + 1;
     }
@@ -632,6 +644,12 @@ bool CalculeQuantite(const QString &phraseDonnee, int numIngredient, double &qua
             return false;
     }
     const bool pieces = tab >= 0 && !mesures.isEmpty();
+    if (!pieces && mesures.size() >= 2) {
+        // "1 kg de cubes de porc": the quantity counts in the first measure; the next one names the cut.
+        facteur = donnees::ValeurNombre(ExtraitChamp(mesures.front(), 2, QStringLiteral("\t")));
+        unite2 = ExtraitChamp(mesures.front(), 3, QStringLiteral("\t"));
+        unite = ExtraitChamp(mesures.front(), 1, QStringLiteral("\t"));
+    }
     if (pieces) {
         unite = mesures.size() >= 2 ? ExtraitChamp(mesures[mesures.size() - 2], 1, QStringLiteral("\t"))
                                     : QStringLiteral("u");

@@ -1,6 +1,7 @@
 #include "ingredients/AnalyseRecette.h"
 #include "ingredients/AnalyseQuantites.h"
 #include "ingredients/BaseIngredients.h"
+#include "ingredients/CategoriesIngredients.h"
 #include "ingredients/FichiersRegles.h"
 #include "ingredients/MarquageTermes.h"
 #include "platform/CheminsFichiers.h"
@@ -317,6 +318,23 @@ struct IndexNoms {
         }
     }
 
+    // The food a whole name of the base stands for, written as the text writes it (case, hyphens and
+    // apostrophes aside): its record, or a synonym's food; -1 when no name is written so or when the
+    // name stands for more than one food.
+    int cibleDuNom(const QString &nom) const
+    {
+        QString a = QLatin1Char(' ') + sansTraitsDUnion(Majuscules(nom)) + QLatin1Char(' ');
+        a.replace(QLatin1Char('\''), QLatin1Char(' ')).replace(QChar(0x2019), QLatin1Char(' '));
+        const std::u16string_view v(reinterpret_cast<const char16_t *>(a.utf16()), size_t(a.size()));
+        const auto it = parCle.find(v.substr(1, v.find(u' ', 1) - 1));
+        if (it == parCle.end())
+            return -1;
+        for (int id : it->second)
+            if (aiguilles[size_t(id)] == v)
+                return cibles[size_t(id)] >= 0 ? cibles[size_t(id)] : -1;
+        return -1;
+    }
+
     // InStr of the name in the prepared text from position t on, plus 1 (the position of the name in
     // Mid(prepared, t)); 0 when absent.
     // longueur receives the length of the name in the text.
@@ -474,6 +492,8 @@ private:
     void prepare(const QString &texte, const OptionsAnalyse &options);
     void chercheIngredients(int premier, int dernier);
     void eliminations();
+    void nomsPartages();
+    bool ajouteNomPartage(const QString &nom, qsizetype debut, qsizetype longueur);
     void nomsComposes();
     bool memeFamille(const OccurrenceIngredient &premiere, const OccurrenceIngredient &suivante) const;
     bool dansGroupe(const EnregIngredient &e, const EnregIngredient &g) const;
@@ -487,6 +507,7 @@ private:
     IndexNoms &index_;
     ResultatAnalyse r_;
     std::vector<Zone> zones_;
+    std::optional<std::vector<int>> categoriesSechees_; // read from the category list when first needed
 };
 
 void Analyseur::prepare(const QString &texteDonne, const OptionsAnalyse &options)
@@ -577,9 +598,9 @@ void Analyseur::chercheIngredients(int premier, int dernier)
                 break;
             }
             const int a = trouve + t - 1;
-            if (const Zone *z = zoneDe(zones_, a)) {
-                if (z->eviter)
-                    break; // a protected phrase ends the search of this record
+            // Inside a protected phrase or brackets the occurrence is not counted; the name is still
+            // searched further on ("crème de la Gruyère", then "gruyère râpé" a few lines below).
+            if (zoneDe(zones_, a) != nullptr) {
                 t = a + longueur + 1;
                 continue;
             }
@@ -716,11 +737,24 @@ bool estForme(const QString &mot)
     return mots.contains(Minuscules(mot));
 }
 
-// The categories of condiments and of herbs and spices in the shipped list: they are sold and used
-// dried or concentrated as the same food ("origan séché", "fond de veau déshydraté", "bouillon
-// concentré").
-constexpr int kCategorieCondiments = 12;
-constexpr int kCategorieEpices = 13;
+// The codes of the categories of condiments and of herbs and spices, found by their names or labels in
+// the category list: their foods are sold and used dried or concentrated as the same food ("origan
+// séché", "fond de veau déshydraté", "bouillon concentré"). Empty when the list cannot be read.
+std::vector<int> categoriesSechees()
+{
+    static const QSet<QString> mots = ensembleMots({"condiment", "condiments", "epice", "epices", "herbe", "herbes",
+                                                    "aromate", "aromates"});
+    std::vector<CategorieIngredient> categories;
+    LitListeCategories(categories);
+    std::vector<int> codes;
+    for (const CategorieIngredient &c : categories) {
+        const QString premierNom = SansAccents(Minuscules(c.nom), true).section(QLatin1Char(' '), 0, 0);
+        const QString premierLibelle = SansAccents(Minuscules(c.libelle), true).section(QLatin1Char(' '), 0, 0);
+        if (!c.code.isEmpty() && (mots.contains(premierNom) || mots.contains(premierLibelle)))
+            codes.push_back(int(donnees::ValeurEntiere(c.code)));
+    }
+    return codes;
+}
 
 // Words right after a food that make another food of it, whose values are not the fresh food's: dried,
 // candied, concentrated, curdled or stuffed ("crevettes séchées", "oignons confits", "tomate
@@ -775,6 +809,119 @@ QString motApres(const QString &ref, qsizetype i, std::initializer_list<QStringV
 QString motApresDe(const QString &ref, qsizetype i, qsizetype &debut)
 {
     return motApres(ref, i, {u" de ", u" d'", u" d\u2019"}, debut);
+}
+
+// The food named by the text `nom`, which the words at the 0-based index debut (of that length) of the
+// reference text stand for: a hit of it is added there, in place of the kept hits those words touch
+// ("colza" after "huile de tournesol ou de"). False when no food of the base has that name.
+bool Analyseur::ajouteNomPartage(const QString &nom, qsizetype debut, qsizetype longueur)
+{
+    auto &occ = r_.occurrences;
+    const int cible = index_.cibleDuNom(nom);
+    if (cible < 1 || enreg(cible).ESTGROUPE || !enreg(cible).ACTIF || int(occ.size()) >= kOccurrencesMax)
+        return false;
+    for (OccurrenceIngredient &y : occ)
+        if (y.garde() && y.position - 1 < debut + longueur && y.position - 1 + y.longueur > debut)
+            y.enregistrement = -1;
+    OccurrenceIngredient o;
+    o.enregistrementTrouve = cible;
+    o.enregistrement = cible;
+    o.groupeSansDefaut = 0;
+    o.groupe = entier16(enreg(cible).GROUPE);
+    o.position = int(debut) + 1;
+    o.longueur = int(longueur);
+    occ.push_back(o);
+    return true;
+}
+
+// Two foods offered one for the other, or listed together, that share a word written once: the head
+// of the first before "ou" or "et" ("huile de tournesol ou de colza", "farine de blé et de seigle"),
+// or the complement of the second after "ou" ("cuisses ou hauts de cuisse de poulet"). The food the
+// shared word makes with the other words is found there when the base has its name; the linking
+// word is then "de" or its elision, whichever the base writes.
+void Analyseur::nomsPartages()
+{
+    const QString &ref = r_.texteReference;
+    auto &occ = r_.occurrences;
+    const size_t nb = occ.size();
+    const auto liaisonDe = [](const QString &nom, qsizetype depuis) -> std::pair<qsizetype, qsizetype> {
+        // The next " de " or " d'" of the name from the index: its index and length, (-1, 0) when none.
+        for (qsizetype i = nom.indexOf(QLatin1Char(' '), depuis); i >= 0; i = nom.indexOf(QLatin1Char(' '), i + 1)) {
+            const QStringView suite = QStringView(nom).mid(i);
+            if (suite.startsWith(QLatin1String(" de "), Qt::CaseInsensitive))
+                return {i, 4};
+            if (suite.startsWith(QLatin1String(" d'"), Qt::CaseInsensitive) ||
+                suite.startsWith(QStringLiteral(" d\u2019"), Qt::CaseInsensitive))
+                return {i, 3};
+        }
+        return {-1, 0};
+    };
+    const auto finMot = [&ref](qsizetype i) {
+        while (i < ref.size() && (ref[i].isLetter() || ref[i] == QLatin1Char('-')))
+            ++i;
+        return i;
+    };
+    for (size_t k = 0; k < nb; ++k) {
+        if (!occ[k].garde())
+            continue;
+        const qsizetype debutNom = occ[k].position - 1, finNom = debutNom + occ[k].longueur;
+        const QString nom = ref.mid(debutNom, occ[k].longueur);
+        // The head of the first food before "ou" or "et" and what follows them: the words before its
+        // "de" ("huile de tournesol ou de colza"), or else its first word before its qualifiers
+        // ("poivre noir ou blanc").
+        const qsizetype liaison = liaisonDe(nom, 0).first;
+        const qsizetype blanc = nom.indexOf(QLatin1Char(' '));
+        const QString tete = nom.left(liaison > 0 ? liaison : blanc);
+        qsizetype debutSuite = -1;
+        if (liaison > 0 || blanc > 0) {
+            qsizetype debut = 0;
+            for (QStringView l : {QStringView(u" ou de "), QStringView(u" ou d'"), QStringView(u" ou d\u2019"),
+                                  QStringView(u" et de "), QStringView(u" et d'"), QStringView(u" et d\u2019"),
+                                  QStringView(u" ou "), QStringView(u" et ")}) {
+                if (liaison <= 0 && l.size() > 4)
+                    continue; // a qualifier is not joined by "de"
+                if (!motApres(ref, finNom, {l}, debut).isEmpty()) {
+                    debutSuite = debut;
+                    break;
+                }
+            }
+        }
+        if (debutSuite > 0) {
+            // The longest run of at most three words after them that makes a food with the head.
+            std::vector<qsizetype> fins;
+            for (qsizetype f = finMot(debutSuite); fins.size() < 3 && f > debutSuite;) {
+                fins.push_back(f);
+                if (f + 1 >= ref.size() || ref[f] != QLatin1Char(' ') || !ref[f + 1].isLetter())
+                    break;
+                f = finMot(f + 1);
+            }
+            for (auto f = fins.rbegin(); f != fins.rend(); ++f) {
+                const QString suite = ref.mid(debutSuite, *f - debutSuite);
+                const bool trouve =
+                    liaison > 0 ? ajouteNomPartage(tete + QStringLiteral(" de ") + suite, debutSuite, *f - debutSuite) ||
+                                      ajouteNomPartage(tete + QStringLiteral(" d'") + suite, debutSuite, *f - debutSuite)
+                                : ajouteNomPartage(tete + QLatin1Char(' ') + suite, debutSuite, *f - debutSuite);
+                if (trouve)
+                    break;
+            }
+            continue;
+        }
+        // One word before "ou" and the second food: that word with each complement of the second.
+        if (liaison > 0 && debutNom >= 5 && QStringView(ref).mid(debutNom - 4, 4).compare(QLatin1String(" ou "), Qt::CaseInsensitive) == 0) {
+            qsizetype debutMot = debutNom - 4;
+            while (debutMot > 0 && ref[debutMot - 1].isLetter())
+                --debutMot;
+            const QString mot = ref.mid(debutMot, debutNom - 4 - debutMot);
+            if (mot.isEmpty())
+                continue;
+            for (auto [i, l] = liaisonDe(nom, 0); i > 0; std::tie(i, l) = liaisonDe(nom, i + 1)) {
+                const QString complement = nom.mid(i + l);
+                if (ajouteNomPartage(mot + QStringLiteral(" de ") + complement, debutMot, mot.size()) ||
+                    ajouteNomPartage(mot + QStringLiteral(" d'") + complement, debutMot, mot.size()))
+                    break;
+            }
+        }
+    }
 }
 
 // Whether the word after the name at the 0-based index is one of estAppretQuiChange's: read only when
@@ -871,7 +1018,11 @@ void Analyseur::nomsComposes()
             continue; // "carbonnades de bœuf": the group of the food before names it again
         if (suivante != nullptr && x.groupeSansDefaut > 0 &&
             dansGroupe(enreg(suivante->enregistrement), enreg(x.enregistrement))) {
-            aOter.push_back(k); // "viande de bœuf": the food after names a member of the group
+            // "viande de bœuf": the food after names a member of the group. The group word and its
+            // "de" become part of the food's name, so that the quantity before them is the food's.
+            aOter.push_back(k);
+            suivante->longueur += suivante->position - x.position;
+            suivante->position = x.position;
             continue;
         }
         if (suivante == nullptr && x.groupeSansDefaut > 0 && !estQualificatif(mot)) {
@@ -942,17 +1093,23 @@ void Analyseur::nomsComposes()
             aOter.push_back(k);
             continue;
         }
-        const int categorie = int(std::lround(enreg(x.enregistrement).CAT));
-        const bool epice = categorie == kCategorieEpices || categorie == kCategorieCondiments;
+        // The category list is read once per analysis, and only when a hit asks for it.
+        const auto epice = [&] {
+            if (!categoriesSechees_)
+                categoriesSechees_ = categoriesSechees();
+            const int categorie = int(std::lround(enreg(x.enregistrement).CAT));
+            return std::find(categoriesSechees_->begin(), categoriesSechees_->end(), categorie) !=
+                   categoriesSechees_->end();
+        };
         const qsizetype finNom = x.position - 1 + x.longueur;
         if (appretPossible(ref, finNom) ||
             motApres(ref, finNom, {u" au "}, debutApres).compare(QLatin1String("sirop"), Qt::CaseInsensitive) == 0) {
-            if (!epice && (accole || tete.isEmpty() || !estDoseDe(tete, x.enregistrement)))
+            if ((accole || tete.isEmpty() || !estDoseDe(tete, x.enregistrement)) && !epice())
                 aOter.push_back(k);
             continue;
         }
         if (tete.isEmpty() ||
-            (accole ? !estTeteAccolee(tete) : !estTeteDeCompose(tete) && (epice || !estTeteSaufEpices(tete))))
+            (accole ? !estTeteAccolee(tete) : !estTeteDeCompose(tete) && (!estTeteSaufEpices(tete) || epice())))
             continue;
         if (!estDoseDe(tete, x.enregistrement))
             aOter.push_back(k);
@@ -964,7 +1121,7 @@ void Analyseur::nomsComposes()
 void Analyseur::eliminations()
 {
     auto &o = r_.occurrences;
-    const int nb = int(o.size());
+    int nb = int(o.size());
     // Hits that overlap: the one inside the other (or the shorter) is dropped.
     for (int k = 0; k < nb; ++k) {
         if (!o[size_t(k)].garde())
@@ -983,6 +1140,8 @@ void Analyseur::eliminations()
         }
     }
     nomsComposes();
+    nomsPartages();
+    nb = int(o.size()); // with the hits of the names written once for two foods
     // The same ingredient twice: the later in the text is dropped.
     for (int k = 0; k < nb; ++k) {
         if (!o[size_t(k)].garde())
@@ -1280,6 +1439,7 @@ void Analyseur::listeIngredientsTrouves()
 ResultatAnalyse Analyseur::analyse(const QString &texte, const OptionsAnalyse &options)
 {
     r_ = ResultatAnalyse{};
+    categoriesSechees_.reset();
     prepare(texte, options);
     index_.chercheTout(Majuscules(r_.textePrepare));
     const TableZonesIngredients &z = ZonesIngredients;

@@ -8,10 +8,9 @@ using namespace donnees;
 
 TableDesCategoriesIngredients TableCategoriesIngredients;
 
-bool LitCategoriesIngredients(std::vector<OngletCategorieIngredient> &onglets)
+bool LitListeCategories(std::vector<CategorieIngredient> &categories)
 {
-    onglets.clear();
-    TableCategoriesIngredients = TableDesCategoriesIngredients{};
+    categories.clear();
     const QString &chemin = CheminsFichiers.CheminListeCategories;
     if (!QFileInfo(chemin).isFile())
         return false;
@@ -20,19 +19,30 @@ bool LitCategoriesIngredients(std::vector<OngletCategorieIngredient> &onglets)
         return false;
     const QStringList lignes = DecoupeLignes(octets);
     auto ligne = [&](qsizetype i) { return i < lignes.size() ? lignes[i] : QString(); };
+    for (qsizetype i = 0; i < lignes.size() && int(categories.size()) < NbMaxCategoriesIngredients; i += 3) {
+        CategorieIngredient c{ligne(i), ligne(i + 1), ligne(i + 2)};
+        if (c.libelle == QLatin1String("-"))
+            c.libelle = c.nom;
+        categories.push_back(std::move(c));
+    }
+    return true;
+}
+
+bool LitCategoriesIngredients(std::vector<OngletCategorieIngredient> &onglets)
+{
+    onglets.clear();
+    TableCategoriesIngredients = TableDesCategoriesIngredients{};
+    std::vector<CategorieIngredient> categories;
+    if (!LitListeCategories(categories))
+        return false;
     int n = 0;
-    for (qsizetype i = 0; i < lignes.size() && n < NbMaxCategoriesIngredients; i += 3) {
-        const QString code = ligne(i);
-        const QString nom = ligne(i + 1);
-        QString libelle = ligne(i + 2);
-        if (libelle == QLatin1String("-"))
-            libelle = nom;
+    for (const CategorieIngredient &c : categories) {
         ++n;
         TableCategoriesIngredients.Nb = float(n);
-        if (nom == QLatin1String("dispo"))
+        if (c.nom == QLatin1String("dispo"))
             continue;
-        TableCategoriesIngredients.Lignes[size_t(n)] = {nom, libelle, code};
-        onglets.push_back({nom, code});
+        TableCategoriesIngredients.Lignes[size_t(n)] = {c.nom, c.libelle, c.code};
+        onglets.push_back({c.nom, c.code});
     }
     return true;
 }

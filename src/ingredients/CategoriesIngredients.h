@@ -21,6 +21,14 @@ struct OngletCategorieIngredient {
     QString code;
 };
 
+// One record of the category file: code, name and label ("-" read as the name).
+struct CategorieIngredient {
+    QString code, nom, libelle;
+};
+// The records of the file in file order, vacant slots included, at most the first twenty. False when
+// the file does not exist or cannot be read.
+bool LitListeCategories(std::vector<CategorieIngredient> &categories);
+
 // Fills TableCategoriesIngredients from the file and gives the tabs to add, in file order. Records after
 // the twentieth are not read (the table has no row for them). False when the file does not exist (the
 // window reports it and the program ends).

@@ -158,12 +158,12 @@ TEST(AnalyseRecette, ProtectedAndBracketedZones)
                ingredient(QStringLiteral("Coco"), QString())});
     testsupport::writeBytes(CheminsFichiers.CheminRctMotsAEviter,
                             Codec1252::encode(QStringLiteral("lait de coco\r\nde coco\r\n")));
-    // Inside a protected phrase the name is not counted and ends the search of its record: a later
-    // occurrence is not found either, an earlier one still counts.
+    // Inside a protected phrase the name is not counted; occurrences before and after it are (the
+    // later one here dropped as the same ingredient twice).
     ResultatAnalyse r = analyse(QStringLiteral("lait, lait de coco, lait"));
-    EXPECT_EQ(texteHits(r), QStringList{QStringLiteral("1:1@1+4")});
+    EXPECT_EQ(texteHits(r), (QStringList{QStringLiteral("1:1@1+4"), QStringLiteral("-1:1@21+4")}));
     r = analyse(QStringLiteral("du lait de coco puis du lait"));
-    EXPECT_TRUE(r.occurrences.empty());
+    EXPECT_EQ(texteHits(r), QStringList{QStringLiteral("1:1@25+4")});
     // Inside ordinary brackets the occurrence is skipped and the next one is still found.
     r = analyse(QStringLiteral("[sel] et sel"));
     EXPECT_EQ(texteHits(r), QStringList{QStringLiteral("2:2@10+3")});
@@ -176,6 +176,35 @@ TEST(AnalyseRecette, ProtectedAndBracketedZones)
     r = analyse(QStringLiteral("[!sel!] sel"));
     EXPECT_EQ(texteHits(r), QStringList{QStringLiteral("2:2@9+3")});
     EXPECT_EQ(r.textePrepare, QStringLiteral(" [!sel!] sel "));
+}
+
+// A qualifier such as "séché" makes another food of a food, but not of a spice, an herb or a condiment,
+// whose categories are known by their names in the category list, whatever their codes.
+TEST(AnalyseRecette, DriedSpicesKnownByTheirCategoryNames)
+{
+    struct Cas {
+        const char *liste; // the category file: code, name, label
+        float categorieOrigan, categorieBouillon, categorieTomate;
+    };
+    const Cas cas[] = {
+        {"12\r\nCondiments\r\n-\r\n13\r\nÉpices\r\n-\r\n1\r\nLégumes\r\n-\r\n", 13, 12, 1},
+        {"3\r\nÉpices\r\nÉpices et herbes\r\n7\r\nCondiments\r\nSauces et bouillons\r\n12\r\nLégumes\r\n-\r\n", 3, 7, 12},
+        {"4\r\nAromates\r\n-\r\n5\r\nSauces\r\nCondiments et bouillons\r\n13\r\nLégumes\r\n-\r\n", 4, 5, 13},
+        {"1\r\nHerbes\r\n-\r\n2\r\ncondiment\r\n-\r\n20\r\nLégumes\r\n-\r\n", 1, 2, 20},
+    };
+    for (const Cas &c : cas) {
+        DossierProgramme d;
+        auto avecCategorie = [](EnregIngredient e, float categorie) {
+            e.CAT = categorie;
+            return e;
+        };
+        ecritBase({avecCategorie(ingredient(QStringLiteral("Origan"), QString()), c.categorieOrigan),
+                   avecCategorie(ingredient(QStringLiteral("Bouillon"), QStringLiteral("bouillons")), c.categorieBouillon),
+                   avecCategorie(ingredient(QStringLiteral("Tomate"), QStringLiteral("tomates")), c.categorieTomate)});
+        testsupport::writeBytes(CheminsFichiers.CheminListeCategories, Codec1252::encode(QString::fromUtf8(c.liste)));
+        const ResultatAnalyse r = analyse(QStringLiteral("1 c. à café d'origan séché, 1 bouillon concentré, 4 tomates séchées"));
+        EXPECT_EQ(r.codes, QStringLiteral("/Bouillon/Origan/")) << c.liste;
+    }
 }
 
 TEST(AnalyseRecette, GroupsAndDefaults)

@@ -40,9 +40,10 @@ inline const MotsFrancais &motsFrancais() {
 // A file of the built default folder's Structure folder.
 inline QString construit(const QString &nom) { return QStringLiteral(MIJOTIN_DOSSIER_DEFAUT "/Structure/") + nom; }
 
-// Rules and base of the built default folder in the folder, the base counted as at start-up.
+// Rules, category list and base of the built default folder in the folder, the base counted as at
+// start-up.
 inline void installe(const outils::DossierProgramme &d) {
-    QStringList noms{QStringLiteral("IngredIndex.dat")};
+    QStringList noms{QStringLiteral("IngredIndex.dat"), QStringLiteral("ListeCategories.dat")};
     for (const char *nom : FichiersRegles)
         noms.append(QString::fromLatin1(nom));
     for (const QString &nom : noms) {

@@ -680,10 +680,10 @@ TEST(QualiteAnalyse, FirstIndependentSet) {
     const ScoreJeu s =
         mesureJeuIndependant(lot, QStringLiteral(MIJOTIN_FIXTURES "/ingredients/qualite/lignes_independantes_1.tsv"));
     EXPECT_GE(s.lignes, 300);
-    EXPECT_GE(s.ingredients, 333);
-    EXPECT_GE(s.quantites, 295);
-    EXPECT_GE(s.unites, 294);
-    EXPECT_GE(s.exactes, 329);
+    EXPECT_GE(s.ingredients, 334);
+    EXPECT_GE(s.quantites, 299);
+    EXPECT_GE(s.unites, 298);
+    EXPECT_GE(s.exactes, 333);
     EXPECT_LE(s.mauvaisAliment, 0);
     EXPECT_TRUE(boites.vues.empty()) << boites.textes().join("\n").toStdString();
 }
@@ -735,8 +735,8 @@ TEST(QualiteAnalyse, NamesHoldingAnotherFoodGiveNoWrongFood) {
         {"2 lb de viande d'orignal", ""},
         {"1 fruit à pain", ""},
         // ... but its cut, or a member of the group after it, keep the food.
-        {"500 g de viande de bœuf en morceaux", "Bœuf à braiser"},
-        {"1 kg de viande de porc", "Échine de porc"},
+        {"500 g de viande de bœuf en morceaux", "Bœuf à braiser = 500 g"},
+        {"1 kg de viande de porc", "Échine de porc = 1 kg"},
         {"100 g de fromage de chèvre", "Fromage de chèvre = 100 g"},
         // A head that makes another food, with or without "de".
         {"1 c. à soupe de sauce huître", ""},
@@ -1004,6 +1004,17 @@ TEST(QualiteAnalyse, RegionNamedLikeACheeseQualifiesTheFoodBefore) {
     });
 }
 
+// A protected phrase hides only its own words: the same food named elsewhere in the recipe, before or
+// after it, on another line or on the same one, is found.
+TEST(QualiteAnalyse, ProtectedPhraseHidesOnlyItsOwnWords) {
+    verifieLignes({
+        {"2 dl de double crème de la Gruyère\r\n100 g de gruyère râpé", "Crème fraîche = 2 dl ; Gruyère = 100 g"},
+        {"100 g de gruyère râpé\r\n2 dl de double crème de la Gruyère", "Gruyère = 100 g ; Crème fraîche = 2 dl"},
+        {"250 g de beurre de la Brie\r\n1 brie", "Beurre = 250 g ; Brie = 1 u"},
+        {"2 dl de double crème de la Gruyère et 50 g de gruyère", "Crème fraîche = 2 dl ; Gruyère = 50 g"},
+    });
+}
+
 // A food offered in place of the one before it takes that one's quantity, whatever the article between.
 TEST(QualiteAnalyse, FoodOfferedInPlaceOfAnotherSharesItsQuantity) {
     verifieLignes({
@@ -1078,5 +1089,147 @@ TEST(QualiteAnalyse, PartsOfAnEggNamedAlone) {
         {"Le blanc de 2 poireaux", "Poireau = 2 u"},
         {"2 blancs de seiche", ""},
         {"1 verre de blanc sec", ""},
+    });
+}
+
+// A food and its quantity that a word around them hid: a size before the measure, a short regional
+// name, a group word before the food, a quantity after the name's qualifiers, a number after an elided
+// article, the grinder named by its use, a Québec basket; vague words that give no number.
+TEST(QualiteAnalyse, FoodAndQuantityHiddenByAWordAround) {
+    verifieLignes({
+        {"1 tasse de riz à grain long", "Riz long = 1 tasse"},
+        {"2 tasses de riz à grains longs", "Riz long = 2 tasse"},
+        {"1 petit verre de calva", "Calvados = 1 petit verre"},
+        {"1 grand verre de lait", "Lait = 1 verre"},
+        {"1 kg de viande de boeuf", "Bœuf à braiser = 1 kg"},
+        {"500 g de viande de porc", "Échine de porc = 500 g"},
+        {"Sucre roux de canne 500 g", "Sucre roux = 500 g"},
+        {"le zeste d'1 citron", "Citron = 1 zeste"},
+        {"le jus d’2 citrons", "Citron = 2 jus"},
+        {"2 tours de moulin de poivre", "Poivre = 2 tours de moulin"},
+        {"2 tours de moulin à poivre", "Poivre = 2 tours de moulin"},
+        {"1 tour de moulin à poivre", "Poivre = 1 tour de moulin"},
+        {"1 casseau de fraises", "Fraise = 1 casseau"},
+        {"2 casseaux de framboises", "Framboise = 2 casseaux"},
+        {"quelques brins de ciboulette", "Ciboulette"},
+        {"quelques glaçons", "Glaçon"},
+        {"plusieurs feuilles de basilic", "Basilic"},
+        {"un peu de persil plat", "Persil"},
+        {"un peu de beurre", "Beurre"},
+    });
+}
+
+// Two foods on one line, each with its own quantity and measure: the second keeps its own, whatever
+// the way its spoon is written.
+TEST(QualiteAnalyse, TwoFoodsEachWithItsOwnQuantity) {
+    verifieLignes({
+        {"1 c à soupe de colombo en poudre et 1 c à café de curcuma", "Curcuma = 1 c. à café"},
+        {"1 c à soupe de cumin et 1 c à café de curcuma", "Cumin = 1 c. à soupe ; Curcuma = 1 c. à café"},
+        {"2 c a soupe de sucre et 1 c a cafe de sel", "Sucre en poudre = 2 c. à soupe ; Sel = 1 c. à café"},
+        {"1 c à table de miel et 1 c à thé de cannelle", "Miel = 1 c. à soupe ; Cannelle = 1 c. à café"},
+        {"1 c à dessert de miel", "Miel = 1 c. à dessert"},
+        {"100 g de beurre et 50 g de sucre", "Beurre = 100 g ; Sucre en poudre = 50 g"},
+        {"2 gousses d'ail et 1 oignon", "Ail = 2 gousse ; Oignon = 1 u"},
+        {"1 œuf + 2 jaunes", "Œuf = 1 u ; Jaune d'œuf = 2 u"},
+        {"sel, poivre", "Sel ; Poivre"},
+        {"sel et poivre", "Sel ; Poivre"},
+    });
+}
+
+// Two foods offered one for the other that share a word: the head before "ou" or "et" ("huile de
+// tournesol ou de colza"), or the complement after ("cuisses ou hauts de cuisse de poulet"); each is
+// found, with the quantity written once for both.
+TEST(QualiteAnalyse, FoodsSharingAHeadOrAComplement) {
+    verifieLignes({
+        {"2 cs d'huile de tournesol ou de colza", "Huile de tournesol = 2 c. à soupe ; Huile de colza = 2 c. à soupe"},
+        {"500 g de farine de blé ou d'épeautre", "Farine de blé = 500 g ; Farine d'épeautre = 500 g"},
+        {"500 g de farine de blé ou épeautre", "Farine de blé = 500 g ; Farine d'épeautre = 500 g"},
+        {"200 g de farine de riz ou de maïs", "Farine de riz = 200 g ; Farine de maïs = 200 g"},
+        {"250 g de farine de blé et de seigle", "Farine de blé = 250 g ; Farine de seigle"},
+        {"2 c. à soupe de jus de citron ou de citron vert",
+         "Jus de citron = 2 c. à soupe ; Jus de citron vert = 2 c. à soupe"},
+        {"1 c. à soupe de sirop d'érable ou d'agave", "Sirop d'érable = 1 c. à soupe ; Sirop d'agave = 1 c. à soupe"},
+        {"4 cuisses ou hauts de cuisse de poulet", "Cuisse de poulet = 4 u ; Haut de cuisse de poulet = 4 u"},
+        {"6 ailes ou pilons de poulet", "Aile de poulet = 6 u ; Pilon de poulet = 6 u"},
+        {"4 escalopes de veau ou de dinde", "Escalope de veau = 4 u ; Escalope de dinde = 4 u"},
+        {"4 filets ou pavés de saumon", "Saumon = 4 pavé"},
+        {"4 filets ou pavés de cabillaud", "Cabillaud = 4 pavé"},
+        // Words that make no food of the base together stay apart.
+        {"1 kg de pommes de terre ou de patates douces", "Pomme de terre = 1 kg ; Patate douce = 1 kg"},
+        {"Huile d'olive et vinaigre balsamique", "Huile d'olive ; Vinaigre balsamique"},
+        {"1 c. à soupe de miel ou de sirop d'érable", "Miel = 1 c. à soupe ; Sirop d'érable = 1 c. à soupe"},
+    });
+}
+
+// A measure followed by the cut or the part of the food before its name: the measure is the food's.
+TEST(QualiteAnalyse, MeasureOfACutOrAPartOfTheFood) {
+    verifieLignes({
+        {"1,5 lb de cubes de bœuf à ragoût", "Bœuf à braiser = 1.5 lb"},
+        {"1 kg de cubes de porc", "Échine de porc = 1 kg"},
+        {"500 g de morceaux de poulet", "Poulet = 500 g"},
+        {"200 g de tranches de jambon", "Jambon blanc = 200 g"},
+        {"200 g de dés de jambon", "Jambon blanc = 200 g"},
+        {"300 g de lamelles de bœuf", "Bœuf à braiser = 300 g"},
+        {"1 pincée de filaments de safran", "Safran = 1 pincée"},
+        {"1 pincée de pistils de safran", "Safran = 1 pincée"},
+        {"1 poignée de feuilles de basilic", "Basilic = 1 poignée"},
+        {"2 carottes coupées en dés", "Carotte = 2 u"},
+        {"Carottes en dés 200 g", "Carotte = 200 g"},
+    });
+}
+
+// A weight in kilograms and grams written after the name ("1 kg 500"), and a dose named in brackets
+// after the food it is taken from ("½ citron (jus)").
+TEST(QualiteAnalyse, KilogramsAndGramsAfterTheNameAndADoseInBrackets) {
+    verifieLignes({
+        {"Pommes de terre : 1 kg 500", "Pomme de terre = 1.5 kg"},
+        {"Farine, 1 kg 200", "Farine de blé = 1.2 kg"},
+        {"1 kg 500 de pommes de terre", "Pomme de terre = 1.5 kg"},
+        {"½ citron (jus)", "Citron = 0.5 jus"},
+        {"1 orange (zeste)", "Orange = 1 zeste"},
+        {"2 citrons (jus et zeste)", "Citron = 2 u"},
+    });
+}
+
+// A dose taken from a counted food, with the way it is taken between them ("le zeste râpé d'une
+// orange"): the dose is counted, not the whole food.
+TEST(QualiteAnalyse, DoseTakenFromACountedFood) {
+    verifieLignes({
+        {"Le zeste râpé d'une orange bio", "Orange = 1 zeste"},
+        {"le zeste râpé d'1 citron", "Citron = 1 zeste"},
+        {"le jus pressé d'un citron", "Citron = 1 jus"},
+        {"le zeste finement râpé d'un citron vert", "Citron vert = 1 zeste"},
+        {"le zeste de 2 citrons", "Citron = 2 zeste"},
+        {"Carottes râpées 200 g", "Carotte = 200 g"},
+        {"100 g de gruyère râpé", "Gruyère = 100 g"},
+        {"2 carottes râpées", "Carotte = 2 u"},
+    });
+}
+
+// The same with a head qualified without "de": the second qualifier after "ou" or "et" makes, with the
+// head, another food of the base ("poivre noir ou blanc"); a word that makes none stays apart.
+TEST(QualiteAnalyse, FoodsSharingAHeadBeforeTheirQualifiers) {
+    verifieLignes({
+        {"1 pincée de poivre noir ou blanc", "Poivre = 1 pincée ; Poivre blanc = 1 pincée"},
+        {"1 pâte brisée ou feuilletée", "Pâte brisée = 1 u ; Pâte feuilletée = 1 u"},
+        {"50 cl de lait entier ou demi-écrémé", "Lait entier = 50 cl ; Lait demi-écrémé = 50 cl"},
+        {"1 chou rouge ou blanc", "Chou rouge = 1 u ; Chou blanc = 1 u"},
+        {"2 oignons rouges ou blancs", "Oignon rouge = 2 u ; Oignon blanc = 2 u"},
+        {"Beurre doux ou margarine", "Beurre ; Margarine"},
+        {"Crème fraîche ou yaourt grec, 2 cs", "Crème fraîche = 2 c. à soupe ; Yaourt à la grecque = 2 c. à soupe"},
+        {"1 oignon rouge et 1 carotte", "Oignon rouge = 1 u ; Carotte = 1 u"},
+    });
+}
+
+// A piece or a container whose weight is written in brackets after the name, with "environ" before or
+// after it: the piece weighs that.
+TEST(QualiteAnalyse, WeightOfAPieceInBracketsAfterTheName) {
+    verifieLignes({
+        {"1 morceau de giraumon (environ 500 g)", "Potiron = 1 morceau / 500 g"},
+        {"1 morceau de potiron (500 g)", "Potiron = 1 morceau / 500 g"},
+        {"1 morceau de potiron (500 g environ)", "Potiron = 1 morceau / 500 g"},
+        {"1 tranche de potiron (environ 300 g)", "Potiron = 1 tranche / 300 g"},
+        {"1 barquette de fraises (environ 250 g)", "Fraise = 1 barquette / 250 g"},
+        {"1 poulet (environ 1,5 kg)", "Poulet = 1 u / 1500 g"},
     });
 }
