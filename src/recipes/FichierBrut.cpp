@@ -1,5 +1,6 @@
 #include "recipes/FichierBrut.h"
 #include "platform/Codec1252.h"
+#include "shared/GrandesPages.h"
 #include "shared/Tranches.h"
 #include <QDateTime>
 #include <QDir>
@@ -519,7 +520,7 @@ bool EcritureSure::ecritEnParallele(const std::vector<Morceau> &morceaux, int nb
         return false;
     // Where each piece starts among the new bytes.
     std::vector<qint64> debuts;
-    debuts.reserve(morceaux.size() + 1);
+    ReserveGrandesPages(debuts, morceaux.size() + 1);
     qint64 total = 0;
     for (const Morceau &m : morceaux) {
         if (m.second < 0) {

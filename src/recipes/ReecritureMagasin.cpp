@@ -212,12 +212,13 @@ public:
     // From here to termine(), the copied ranges and the added bytes are only noted in their order, then
     // written by several threads kLot bytes at a time, each tranche of the new file at its known place:
     // the disk starts on the first ones while the next are noted. Only from a mapped source: the ranges
-    // are then plain memory. prevus: about how many pieces are to come.
+    // are then plain memory. prevus: about how many pieces are to come. Their list (megabytes for a large
+    // store, each new 4 KB page a fault) is on large pages.
     void differe(size_t prevus)
     {
         m_differe = m_e && m_carte;
         if (m_differe)
-            m_morceaux.reserve(std::min<size_t>(prevus, kMorceauxLot));
+            ReserveGrandesPages(m_morceaux, std::min<size_t>(prevus, kMorceauxLot));
     }
     void copie(qint64 debut, qint64 fin)
     {
