@@ -3,6 +3,7 @@
 // the covered sum of two of them, the report's writer, the signature file's writer.
 #pragma once
 #include "recipes/RecettesSimilaires.h"
+#include "shared/GrandesPages.h"
 #include "shared/ProfilMots.h"
 #include "shared/Tranches.h"
 #include <QFile>
@@ -101,33 +102,6 @@ inline bool esquisseSaturee(const Esquisse &e)
 {
     return std::find(e.begin(), e.end(), kEsquisseSaturee) != e.end();
 }
-
-// Arrays that every recipe's entry is written into anyway: grown without being zero-filled first, so that
-// the threads that fill them are the first to touch their pages.
-template <class T>
-struct SansMiseAZero : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = SansMiseAZero<U>;
-    };
-    SansMiseAZero() = default;
-    template <class U>
-    SansMiseAZero(const SansMiseAZero<U> &) noexcept
-    {
-    }
-    template <class U>
-    void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
-    {
-        ::new (static_cast<void *>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U *p, Args &&...args)
-    {
-        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
-    }
-};
-template <class T>
-using VecteurBrut = std::vector<T, SansMiseAZero<T>>;
 
 // The words of a run of recipes, CRC-sorted per recipe, in two flat arrays; a count of 255 or more (rare:
 // a word repeated that often in one text) is kept aside, by its index. Filled by one thread, never moved

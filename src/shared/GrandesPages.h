@@ -78,20 +78,20 @@ struct AllocateurGrandesPages {
 template <class T>
 using VecteurGrandesPages = std::vector<T, AllocateurGrandesPages<T>>;
 
-// The same, for tables of plain values whose every element the caller writes right after making them:
-// resize() leaves the new elements as they are instead of zeroing them, so each page of new memory is
-// first touched by the thread that fills it, on several threads where the filling is shared out, rather
-// than all by the thread that makes the table.
-template <class T>
-struct AllocateurGrandesPagesBrut : AllocateurGrandesPages<T> {
+// Tables of plain values whose every element the caller writes right after making them: resize() leaves
+// the new elements as they are instead of zeroing them, so each page of new memory is first touched by the
+// thread that fills it, on several threads where the filling is shared out, rather than all by the thread
+// that makes the table. Base: the allocator that gives the memory.
+template <class T, template <class> class Base = std::allocator>
+struct SansMiseAZero : Base<T> {
     using value_type = T;
     template <class U>
     struct rebind {
-        using other = AllocateurGrandesPagesBrut<U>;
+        using other = SansMiseAZero<U, Base>;
     };
-    AllocateurGrandesPagesBrut() = default;
+    SansMiseAZero() = default;
     template <class U>
-    AllocateurGrandesPagesBrut(const AllocateurGrandesPagesBrut<U> &) noexcept
+    SansMiseAZero(const SansMiseAZero<U, Base> &) noexcept
     {
     }
     template <class U>
@@ -107,4 +107,7 @@ struct AllocateurGrandesPagesBrut : AllocateurGrandesPages<T> {
 };
 
 template <class T>
-using VecteurGrandesPagesBrut = std::vector<T, AllocateurGrandesPagesBrut<T>>;
+using VecteurBrut = std::vector<T, SansMiseAZero<T>>;
+// The same on large pages.
+template <class T>
+using VecteurGrandesPagesBrut = std::vector<T, SansMiseAZero<T, AllocateurGrandesPages>>;
