@@ -121,6 +121,9 @@ struct IndexNoms {
     // Per name: the name whose occurrences it counts as (itself, or for a compound name written in the
     // plural as cooks write it, the record's own plural or singular name).
     std::vector<int> renvois;
+    // The searched plural form made for each compound name ("" when none), kept from one building of
+    // the index to the next: a base read again holds the same names.
+    std::unordered_map<QString, std::u16string> plurielsConnus;
     std::unordered_map<std::u16string_view, std::vector<int>> parCle;
     // Tolerant match of a first word typed with one slip ("farrine", "parmezan"): the first words
     // without their accents, by first letter, last letter and length (a slip keeps the first two).
@@ -154,6 +157,10 @@ struct IndexNoms {
         idSing.assign(size_t(n), -1);
         idPlur.assign(size_t(n), -1);
         std::unordered_map<std::u16string, int> ids;
+        // Two names a record and a plural made for most compound names: reserved once.
+        ids.reserve(size_t(2 * n));
+        aiguilles.reserve(size_t(3 * n));
+        parCle.reserve(size_t(3 * n));
         auto id = [&](const QString &nom) -> int {
             // An empty name would be found at every double blank: it is never searched.
             if (nom.isEmpty())
@@ -185,29 +192,43 @@ struct IndexNoms {
         cibles.resize(aiguilles.size(), -1);
         // Compound names in the plural as cooks write them, where the base gives another plural or
         // none: searched too, and counted as the record's own name. A form that is already a name of
-        // the base, or that two records would make, is left out.
-        std::unordered_map<std::u16string, std::vector<int>> pluriels;
+        // the base, or that two foods would make, is left out.
+        if (plurielsConnus.size() > size_t(4 * n) + 1024)
+            plurielsConnus.clear();
+        std::vector<std::pair<std::u16string_view, int>> pluriels; // (searched form, record)
         for (int k = 1; k <= n; ++k) {
-            const EnregIngredient &e = inst.enregs[size_t(k - 1)];
-            const QString pl = pluralDeCuisinier(e.NOMSINGRECH);
-            if (pl.isEmpty())
+            const QString &nom = inst.enregs[size_t(k - 1)].NOMSINGRECH;
+            if (!nom.contains(QLatin1Char(' ')))
                 continue;
-            const QString a = QLatin1Char(' ') + sansTraitsDUnion(Majuscules(pl)) + QLatin1Char(' ');
-            std::u16string cle(reinterpret_cast<const char16_t *>(a.utf16()), size_t(a.size()));
-            if (!ids.contains(cle))
-                pluriels[std::move(cle)].push_back(k);
+            auto it = plurielsConnus.find(nom);
+            if (it == plurielsConnus.end()) {
+                const QString pl = pluralDeCuisinier(nom);
+                const QString a = pl.isEmpty() ? QString() : QLatin1Char(' ') + sansTraitsDUnion(Majuscules(pl)) + QLatin1Char(' ');
+                it = plurielsConnus.emplace(nom, std::u16string(reinterpret_cast<const char16_t *>(a.utf16()), size_t(a.size()))).first;
+            }
+            if (!it->second.empty() && !ids.contains(it->second))
+                pluriels.emplace_back(it->second, k);
         }
-        for (auto &[forme, records] : pluriels) {
-            if (records.size() != 1)
-                continue;
-            const int k = records.front();
+        std::sort(pluriels.begin(), pluriels.end());
+        const auto cibleDe = [&](int k) {
             const EnregIngredient &e = inst.enregs[size_t(k - 1)];
+            return e.ESTSYNO ? e.RATTACHE : k;
+        };
+        for (size_t i = 0; i < pluriels.size(); ++i) {
+            const auto [forme, k] = pluriels[i];
+            if (i > 0 && pluriels[i - 1].first == forme)
+                continue; // made once already
+            size_t j = i + 1;
+            while (j < pluriels.size() && pluriels[j].first == forme && cibleDe(pluriels[j].second) == cibleDe(k))
+                ++j;
+            if (j < pluriels.size() && pluriels[j].first == forme)
+                continue; // two foods would make it
             const int vers = idPlur[size_t(k - 1)] >= 0 ? idPlur[size_t(k - 1)] : idSing[size_t(k - 1)];
             if (vers < 0)
                 continue;
-            aiguilles.push_back(forme);
+            aiguilles.emplace_back(forme);
             renvois.push_back(vers);
-            cibles.push_back(e.ESTSYNO ? e.RATTACHE : k);
+            cibles.push_back(cibleDe(k));
         }
         clesPliees.clear();
         plis.clear();
