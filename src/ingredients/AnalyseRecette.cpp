@@ -110,6 +110,21 @@ QString pluralDeCuisinier(const QString &nom)
     return change ? mots.join(QLatin1Char(' ')) : QString();
 }
 
+// A name as the index searches it: " NAME " upper-cased, its hyphens as blanks (Majuscules and
+// sansTraitsDUnion in one pass).
+std::u16string aiguilleDe(const QString &nom)
+{
+    std::u16string a;
+    a.reserve(size_t(nom.size()) + 2);
+    a.push_back(u' ');
+    for (const QChar c : nom) {
+        const char16_t m = char16_t(QChar::toUpper(c.unicode()));
+        a.push_back(m == u'-' ? u' ' : m);
+    }
+    a.push_back(u' ');
+    return a;
+}
+
 // Every searched name of the base as " NAME " upper-cased, grouped by its first word, so that one pass
 // over the text finds every occurrence of every name. Built once per state of the base in memory.
 struct IndexNoms {
@@ -121,9 +136,10 @@ struct IndexNoms {
     // Per name: the name whose occurrences it counts as (itself, or for a compound name written in the
     // plural as cooks write it, the record's own plural or singular name).
     std::vector<int> renvois;
-    // The searched plural form made for each compound name ("" when none), kept from one building of
-    // the index to the next: a base read again holds the same names.
-    std::unordered_map<QString, std::u16string> plurielsConnus;
+    // Per record: its compound name and the searched plural form made for it ("" when none), kept
+    // from one building of the index to the next: a base read again holds the same names in the same
+    // order, and the form is made again only for a name that changed.
+    std::vector<std::pair<QString, std::u16string>> plurielsConnus;
     std::unordered_map<std::u16string_view, std::vector<int>> parCle;
     // Tolerant match of a first word typed with one slip ("farrine", "parmezan"): the first words
     // without their accents, by first letter, last letter and length (a slip keeps the first two).
@@ -165,9 +181,7 @@ struct IndexNoms {
             // An empty name would be found at every double blank: it is never searched.
             if (nom.isEmpty())
                 return -1;
-            const QString a = QLatin1Char(' ') + sansTraitsDUnion(Majuscules(nom)) + QLatin1Char(' ');
-            std::u16string s(reinterpret_cast<const char16_t *>(a.utf16()), size_t(a.size()));
-            auto [it, nouveau] = ids.emplace(std::move(s), int(aiguilles.size()));
+            auto [it, nouveau] = ids.emplace(aiguilleDe(nom), int(aiguilles.size()));
             if (nouveau)
                 aiguilles.push_back(it->first);
             return it->second;
@@ -193,21 +207,20 @@ struct IndexNoms {
         // Compound names in the plural as cooks write them, where the base gives another plural or
         // none: searched too, and counted as the record's own name. A form that is already a name of
         // the base, or that two foods would make, is left out.
-        if (plurielsConnus.size() > size_t(4 * n) + 1024)
-            plurielsConnus.clear();
+        plurielsConnus.resize(size_t(n));
         std::vector<std::pair<std::u16string_view, int>> pluriels; // (searched form, record)
         for (int k = 1; k <= n; ++k) {
             const QString &nom = inst.enregs[size_t(k - 1)].NOMSINGRECH;
             if (!nom.contains(QLatin1Char(' ')))
                 continue;
-            auto it = plurielsConnus.find(nom);
-            if (it == plurielsConnus.end()) {
+            auto &[connu, forme] = plurielsConnus[size_t(k - 1)];
+            if (connu != nom) {
                 const QString pl = pluralDeCuisinier(nom);
-                const QString a = pl.isEmpty() ? QString() : QLatin1Char(' ') + sansTraitsDUnion(Majuscules(pl)) + QLatin1Char(' ');
-                it = plurielsConnus.emplace(nom, std::u16string(reinterpret_cast<const char16_t *>(a.utf16()), size_t(a.size()))).first;
+                connu = nom;
+                forme = pl.isEmpty() ? std::u16string() : aiguilleDe(pl);
             }
-            if (!it->second.empty() && !ids.contains(it->second))
-                pluriels.emplace_back(it->second, k);
+            if (!forme.empty() && !ids.contains(forme))
+                pluriels.emplace_back(forme, k);
         }
         std::sort(pluriels.begin(), pluriels.end());
         const auto cibleDe = [&](int k) {
