@@ -56,6 +56,75 @@ QString sansTraitsDUnion(QString texte)
     return texte;
 }
 
+// A word in the plural as French writes it: "chou" → "choux", "oiseau" → "oiseaux", "vert" → "verts";
+// a word ending in s, x or z stays. In a hyphenated word each part takes the plural ("chou-fleur" →
+// "choux-fleurs") except a prefix that never does ("extra-fin" → "extra-fins"); a hyphenated phrase
+// holding a preposition ("cœur-de-bœuf") stays as it is.
+QString motAuPluriel(const QString &mot)
+{
+    static const QSet<QString> prepositions = {"de", "d", "à", "au", "aux", "en"};
+    static const QSet<QString> prefixesInvariables = {"extra", "demi", "mi", "semi", "non", "mini", "ultra", "super"};
+    static const QSet<QString> enOux = {"chou", "genou", "caillou", "bijou", "hibou", "joujou", "pou"};
+    if (mot.contains(QLatin1Char('-'))) {
+        QStringList parties = mot.split(QLatin1Char('-'));
+        for (const QString &p : parties)
+            if (prepositions.contains(Minuscules(p)))
+                return mot;
+        for (QString &p : parties)
+            if (!prefixesInvariables.contains(Minuscules(p)))
+                p = motAuPluriel(p);
+        return parties.join(QLatin1Char('-'));
+    }
+    const QString m = Minuscules(mot);
+    if (m.isEmpty() || m.endsWith(QLatin1Char('s')) || m.endsWith(QLatin1Char('x')) || m.endsWith(QLatin1Char('z')))
+        return mot;
+    if ((m.endsWith(QLatin1String("au")) || m.endsWith(QLatin1String("eu"))) && m != QLatin1String("bleu"))
+        return mot + QLatin1Char('x');
+    if (enOux.contains(m))
+        return mot + QLatin1Char('x');
+    if (m.endsWith(QLatin1String("al")) && m.size() > 3)
+        return mot.left(mot.size() - 2) + QLatin1String("aux");
+    return mot + QLatin1Char('s');
+}
+
+// A compound name as cooks write it in the plural: every word before its complement takes the plural
+// ("piment oiseau" → "piments oiseaux", "sucre en morceaux" → "sucres en morceaux", "piment d
+// Espelette" → "piments d Espelette"); empty for a name of one word, or when no word changes.
+QString pluralDeCuisinier(const QString &nom)
+{
+    static const QSet<QString> coupures = {"de", "d", "du", "des", "en", "à", "au", "aux", "la", "le", "l",
+                                           "pour", "sans", "et", "ou", "sur", "avec"};
+    QStringList mots = nom.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (mots.size() < 2)
+        return {};
+    bool change = false;
+    for (QString &m : mots) {
+        if (coupures.contains(Minuscules(m)))
+            break;
+        if (std::any_of(m.begin(), m.end(), [](QChar c) { return !c.isLetter() && c != QLatin1Char('-'); }))
+            break;
+        const QString pl = motAuPluriel(m);
+        change = change || pl != m;
+        m = pl;
+    }
+    return change ? mots.join(QLatin1Char(' ')) : QString();
+}
+
+// A name as the index searches it: " NAME " upper-cased, its hyphens as blanks (Majuscules and
+// sansTraitsDUnion in one pass).
+std::u16string aiguilleDe(const QString &nom)
+{
+    std::u16string a;
+    a.reserve(size_t(nom.size()) + 2);
+    a.push_back(u' ');
+    for (const QChar c : nom) {
+        const char16_t m = char16_t(QChar::toUpper(c.unicode()));
+        a.push_back(m == u'-' ? u' ' : m);
+    }
+    a.push_back(u' ');
+    return a;
+}
+
 // Every searched name of the base as " NAME " upper-cased, grouped by its first word, so that one pass
 // over the text finds every occurrence of every name. Built once per state of the base in memory.
 struct IndexNoms {
@@ -64,6 +133,13 @@ struct IndexNoms {
     std::vector<std::u16string> aiguilles;
     std::vector<int> idSing, idPlur; // per record (record n at n - 1); -1 = not searched
     std::vector<int> cibles;         // per name: the food it stands for, -2 for more than one
+    // Per name: the name whose occurrences it counts as (itself, or for a compound name written in the
+    // plural as cooks write it, the record's own plural or singular name).
+    std::vector<int> renvois;
+    // Per record: its compound name and the searched plural form made for it ("" when none), kept
+    // from one building of the index to the next: a base read again holds the same names in the same
+    // order, and the form is made again only for a name that changed.
+    std::vector<std::pair<QString, std::u16string>> plurielsConnus;
     std::unordered_map<std::u16string_view, std::vector<int>> parCle;
     // Tolerant match of a first word typed with one slip ("farrine", "parmezan"): the first words
     // without their accents, by first letter, last letter and length (a slip keeps the first two).
@@ -97,13 +173,15 @@ struct IndexNoms {
         idSing.assign(size_t(n), -1);
         idPlur.assign(size_t(n), -1);
         std::unordered_map<std::u16string, int> ids;
+        // Two names a record and a plural made for most compound names: reserved once.
+        ids.reserve(size_t(2 * n));
+        aiguilles.reserve(size_t(3 * n));
+        parCle.reserve(size_t(3 * n));
         auto id = [&](const QString &nom) -> int {
             // An empty name would be found at every double blank: it is never searched.
             if (nom.isEmpty())
                 return -1;
-            const QString a = QLatin1Char(' ') + sansTraitsDUnion(Majuscules(nom)) + QLatin1Char(' ');
-            std::u16string s(reinterpret_cast<const char16_t *>(a.utf16()), size_t(a.size()));
-            auto [it, nouveau] = ids.emplace(std::move(s), int(aiguilles.size()));
+            auto [it, nouveau] = ids.emplace(aiguilleDe(nom), int(aiguilles.size()));
             if (nouveau)
                 aiguilles.push_back(it->first);
             return it->second;
@@ -121,6 +199,49 @@ struct IndexNoms {
             }
             idSing[size_t(k - 1)] = id(e.NOMSINGRECH);
             idPlur[size_t(k - 1)] = id(e.NOMPLURRECH);
+        }
+        renvois.resize(aiguilles.size());
+        for (size_t i = 0; i < renvois.size(); ++i)
+            renvois[i] = int(i);
+        cibles.resize(aiguilles.size(), -1);
+        // Compound names in the plural as cooks write them, where the base gives another plural or
+        // none: searched too, and counted as the record's own name. A form that is already a name of
+        // the base, or that two foods would make, is left out.
+        plurielsConnus.resize(size_t(n));
+        std::vector<std::pair<std::u16string_view, int>> pluriels; // (searched form, record)
+        for (int k = 1; k <= n; ++k) {
+            const QString &nom = inst.enregs[size_t(k - 1)].NOMSINGRECH;
+            if (!nom.contains(QLatin1Char(' ')))
+                continue;
+            auto &[connu, forme] = plurielsConnus[size_t(k - 1)];
+            if (connu != nom) {
+                const QString pl = pluralDeCuisinier(nom);
+                connu = nom;
+                forme = pl.isEmpty() ? std::u16string() : aiguilleDe(pl);
+            }
+            if (!forme.empty() && !ids.contains(forme))
+                pluriels.emplace_back(forme, k);
+        }
+        std::sort(pluriels.begin(), pluriels.end());
+        const auto cibleDe = [&](int k) {
+            const EnregIngredient &e = inst.enregs[size_t(k - 1)];
+            return e.ESTSYNO ? e.RATTACHE : k;
+        };
+        for (size_t i = 0; i < pluriels.size(); ++i) {
+            const auto [forme, k] = pluriels[i];
+            if (i > 0 && pluriels[i - 1].first == forme)
+                continue; // made once already
+            size_t j = i + 1;
+            while (j < pluriels.size() && pluriels[j].first == forme && cibleDe(pluriels[j].second) == cibleDe(k))
+                ++j;
+            if (j < pluriels.size() && pluriels[j].first == forme)
+                continue; // two foods would make it
+            const int vers = idPlur[size_t(k - 1)] >= 0 ? idPlur[size_t(k - 1)] : idSing[size_t(k - 1)];
+            if (vers < 0)
+                continue;
+            aiguilles.emplace_back(forme);
+            renvois.push_back(vers);
+            cibles.push_back(cibleDe(k));
         }
         clesPliees.clear();
         plis.clear();
@@ -257,6 +378,7 @@ struct IndexNoms {
 
     void ajoute(int id, qsizetype b, qsizetype longueur)
     {
+        id = renvois[size_t(id)];
         if (occurrences[size_t(id)].empty())
             touches.push_back(id);
         occurrences[size_t(id)].emplace_back(int(b), int(longueur));
@@ -495,6 +617,7 @@ private:
     void nomsPartages();
     bool ajouteNomPartage(const QString &nom, qsizetype debut, qsizetype longueur);
     void nomsComposes();
+    void crochetsQuiRedisent();
     bool memeFamille(const OccurrenceIngredient &premiere, const OccurrenceIngredient &suivante) const;
     bool dansGroupe(const EnregIngredient &e, const EnregIngredient &g) const;
     bool estDoseDe(const QString &mot, int enregistrement) const;
@@ -1141,6 +1264,7 @@ void Analyseur::eliminations()
     }
     nomsComposes();
     nomsPartages();
+    crochetsQuiRedisent();
     nb = int(o.size()); // with the hits of the names written once for two foods
     // The same ingredient twice: the later in the text is dropped.
     for (int k = 0; k < nb; ++k) {
@@ -1183,6 +1307,57 @@ void Analyseur::eliminations()
                 if (g == oj.groupe && oj.position > o[size_t(k)].position)
                     oj.enregistrement = -1;
             }
+        }
+    }
+}
+
+// A bracket that only restates what stands before it adds no food: a measure named again ("2 pots de
+// farine (pot de yaourt)") is no food, and the food named after a brand ("1 boîte de lait Gloria (lait
+// concentré non sucré)") is the food the line counts, with the quantity written before the brand, when it
+// has the head of the name before the brand.
+void Analyseur::crochetsQuiRedisent()
+{
+    const QString &ref = r_.texteReference;
+    auto &o = r_.occurrences;
+    const auto premierMot = [](const QString &nom) { return Minuscules(nom.section(QLatin1Char(' '), 0, 0)); };
+    for (size_t j = 0; j < o.size(); ++j) {
+        OccurrenceIngredient &b = o[j];
+        if (!b.garde())
+            continue;
+        const qsizetype ouvre = b.position >= 2 ? ref.lastIndexOf(QLatin1Char('('), b.position - 2) : -1;
+        if (ouvre < 0)
+            continue;
+        const QString avantNom = ref.mid(ouvre + 1, b.position - 2 - ouvre);
+        const qsizetype ferme = ref.indexOf(QLatin1Char(')'), ouvre);
+        const qsizetype finLigne = ref.indexOf(QLatin1Char('\n'), ouvre);
+        if (ferme < b.position || (finLigne >= 0 && finLigne < ferme))
+            continue;
+        const QString dedans = Minuscules(ref.mid(ouvre + 1, ferme - ouvre - 1).simplified());
+        const auto &unites = TermesUnite();
+        if (std::any_of(unites.begin(), unites.end(), [&](const TermeUnite &u) { return Minuscules(u.terme) == dedans; })) {
+            b.enregistrement = -1;
+            continue;
+        }
+        if (!avantNom.trimmed().isEmpty())
+            continue;
+        // The food before the bracket, with at most two words (a brand) and no number between.
+        const QString nomB = ref.mid(b.position - 1, b.longueur);
+        for (size_t k = 0; k < o.size(); ++k) {
+            OccurrenceIngredient &a = o[k];
+            if (k == j || !a.garde() || a.position + a.longueur - 1 > ouvre)
+                continue;
+            const QString entre = ref.mid(a.position - 1 + a.longueur, ouvre - (a.position - 1 + a.longueur));
+            if (entre.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() > 2 ||
+                std::any_of(entre.begin(), entre.end(), [](QChar c) { return !c.isLetter() && c != QLatin1Char(' '); }))
+                continue;
+            if (premierMot(ref.mid(a.position - 1, a.longueur)) != premierMot(nomB))
+                continue;
+            a.enregistrement = b.enregistrement;
+            a.enregistrementTrouve = b.enregistrementTrouve;
+            a.groupe = b.groupe;
+            a.groupeSansDefaut = b.groupeSansDefaut;
+            b.enregistrement = -1;
+            break;
         }
     }
 }

@@ -1233,3 +1233,51 @@ TEST(QualiteAnalyse, WeightOfAPieceInBracketsAfterTheName) {
         {"1 poulet (environ 1,5 kg)", "Poulet = 1 u / 1500 g"},
     });
 }
+
+// A compound name written with each of its nouns and adjectives in the plural, as cooks write it,
+// where the base gives another plural or none: the compound food, never its head's group or another
+// member of it.
+TEST(QualiteAnalyse, CompoundNamesWrittenInThePlural) {
+    verifieLignes({
+        {"1 à 2 piments oiseaux", "Piment oiseau = 1.5 u"},
+        {"3 sucres en morceaux", "Sucre en morceaux = 3 u"},
+        {"2 piments d'Espelette", "Piment d'Espelette = 2 u"},
+        {"2 piments de Cayenne séchés", "Piment de Cayenne = 2 u"},
+        {"500 g de pommes de terre nouvelles", "Pomme de terre nouvelle = 500 g"},
+        {"200 g de haricots verts extra-fins", "Haricot vert = 200 g"},
+        {"250 g de tomates cerises", "Tomate cerise = 250 g"},
+        {"300 g de choux de Bruxelles", "Chou de Bruxelles = 300 g"},
+        {"2 piments rouges", "Piment rouge = 2 u"},
+    });
+}
+
+// A measure named again in brackets after the measure it explains, and a brand followed by its food in
+// brackets: the bracket adds no food; the food in brackets after a brand is the food, with the
+// quantity written before the brand.
+TEST(QualiteAnalyse, MeasureOrFoodRestatedInBrackets) {
+    verifieLignes({
+        {"2 pots de farine (pot de yaourt)", "Farine de blé = 2 pot"},
+        {"1 pot de sucre (pot de yaourt)", "Sucre en poudre = 1 pot"},
+        {"3 verres de lait (verre à moutarde)", "Lait = 3 verre"},
+        {"1 boîte de lait Gloria (lait concentré non sucré)", "Lait concentré non sucré = 1 boîte"},
+        {"1 boîte de lait Nestlé (lait concentré sucré)", "Lait concentré sucré = 1 boîte"},
+        {"1 boîte de lait concentré non sucré", "Lait concentré non sucré = 1 boîte"},
+    });
+}
+
+// Foods the base lacks whose name holds another food's: no food, never the other one; the base's own
+// roes and eggs stay themselves, and the couscous grain is named as cooks name it.
+TEST(QualiteAnalyse, RoesAndCouscousGrainAreNotTheFoodTheirNameHolds) {
+    verifieLignes({
+        {"1 pot d'œufs de lump", ""},
+        {"1 pot d'oeufs de lump", ""},
+        {"50 g d'œufs de truite", ""},
+        {"100 g d'œufs de cabillaud", ""},
+        {"50 g d'œufs de saumon", "Œufs de saumon = 50 g"},
+        {"12 œufs de caille", "Œuf de caille = 12 u"},
+        {"3 œufs de ferme", "Œuf = 3 u"},
+        {"500 g de semoule de couscous moyenne", "Graine de couscous = 500 g"},
+        {"250 g de semoule de couscous fine", "Graine de couscous = 250 g"},
+        {"200 g de semoule fine", "Semoule = 200 g"},
+    });
+}
