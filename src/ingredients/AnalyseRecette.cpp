@@ -10,7 +10,6 @@
 #include "recipes/FichierBrut.h"
 #include "recipes/MagasinRecettes.h"
 #include "shared/FonctionsChaine.h"
-#include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/ListeAuto.h"
 #include <algorithm>
@@ -445,9 +444,10 @@ struct IndexNoms {
     // name stands for more than one food.
     int cibleDuNom(const QString &nom) const
     {
-        QString a = QLatin1Char(' ') + sansTraitsDUnion(Majuscules(nom)) + QLatin1Char(' ');
-        a.replace(QLatin1Char('\''), QLatin1Char(' ')).replace(QChar(0x2019), QLatin1Char(' '));
-        const std::u16string_view v(reinterpret_cast<const char16_t *>(a.utf16()), size_t(a.size()));
+        std::u16string a = aiguilleDe(nom);
+        std::replace(a.begin(), a.end(), u'\'', u' ');
+        std::replace(a.begin(), a.end(), u'\u2019', u' ');
+        const std::u16string_view v(a);
         const auto it = parCle.find(v.substr(1, v.find(u' ', 1) - 1));
         if (it == parCle.end())
             return -1;
@@ -630,7 +630,7 @@ private:
     IndexNoms &index_;
     ResultatAnalyse r_;
     std::vector<Zone> zones_;
-    std::optional<std::vector<int>> categoriesSechees_; // read from the category list when first needed
+    const std::vector<int> *categoriesSechees_ = nullptr; // looked up when a hit first needs it
 };
 
 void Analyseur::prepare(const QString &texteDonne, const OptionsAnalyse &options)
@@ -862,20 +862,31 @@ bool estForme(const QString &mot)
 
 // The codes of the categories of condiments and of herbs and spices, found by their names or labels in
 // the category list: their foods are sold and used dried or concentrated as the same food ("origan
-// séché", "fond de veau déshydraté", "bouillon concentré"). Empty when the list cannot be read.
-std::vector<int> categoriesSechees()
+// séché", "fond de veau déshydraté", "bouillon concentré"). Empty when the list cannot be read. Kept with
+// the identity of the list it was read from, so that a batch of analyses reads the file once; a list
+// changed since, or within the last two seconds, is read again.
+const std::vector<int> &categoriesSechees()
 {
     static const QSet<QString> mots = ensembleMots({"condiment", "condiments", "epice", "epices", "herbe", "herbes",
                                                     "aromate", "aromates"});
+    static std::vector<int> codes;
+    static donnees::IdentiteFichier lue;
+    static bool connue = false, recente = false;
+    const donnees::IdentiteFichier id = donnees::IdentiteDe(CheminsFichiers.CheminListeCategories);
+    if (connue && !recente && id == lue)
+        return codes;
     std::vector<CategorieIngredient> categories;
     LitListeCategories(categories);
-    std::vector<int> codes;
+    codes.clear();
     for (const CategorieIngredient &c : categories) {
         const QString premierNom = SansAccents(Minuscules(c.nom), true).section(QLatin1Char(' '), 0, 0);
         const QString premierLibelle = SansAccents(Minuscules(c.libelle), true).section(QLatin1Char(' '), 0, 0);
         if (!c.code.isEmpty() && (mots.contains(premierNom) || mots.contains(premierLibelle)))
             codes.push_back(int(donnees::ValeurEntiere(c.code)));
     }
+    lue = id;
+    connue = true;
+    recente = donnees::IdentiteRecente(id);
     return codes;
 }
 
@@ -1216,10 +1227,10 @@ void Analyseur::nomsComposes()
             aOter.push_back(k);
             continue;
         }
-        // The category list is read once per analysis, and only when a hit asks for it.
+        // The category list is looked up once per analysis, and only when a hit asks for it.
         const auto epice = [&] {
             if (!categoriesSechees_)
-                categoriesSechees_ = categoriesSechees();
+                categoriesSechees_ = &categoriesSechees();
             const int categorie = int(std::lround(enreg(x.enregistrement).CAT));
             return std::find(categoriesSechees_->begin(), categoriesSechees_->end(), categorie) !=
                    categoriesSechees_->end();
@@ -1324,9 +1335,16 @@ void Analyseur::crochetsQuiRedisent()
         OccurrenceIngredient &b = o[j];
         if (!b.garde())
             continue;
-        const qsizetype ouvre = b.position >= 2 ? ref.lastIndexOf(QLatin1Char('('), b.position - 2) : -1;
-        if (ouvre < 0)
+        // The bracket opened on the hit's line before it: one further back is closed by then or holds a
+        // line end.
+        if (b.position < 2)
             continue;
+        const qsizetype debutLigne = ref.lastIndexOf(QLatin1Char('\n'), b.position - 2) + 1;
+        const qsizetype ouvreDansLigne =
+            QStringView(ref).mid(debutLigne, b.position - 1 - debutLigne).lastIndexOf(QLatin1Char('('));
+        if (ouvreDansLigne < 0)
+            continue;
+        const qsizetype ouvre = debutLigne + ouvreDansLigne;
         const QString avantNom = ref.mid(ouvre + 1, b.position - 2 - ouvre);
         const qsizetype ferme = ref.indexOf(QLatin1Char(')'), ouvre);
         const qsizetype finLigne = ref.indexOf(QLatin1Char('\n'), ouvre);
@@ -1614,7 +1632,7 @@ void Analyseur::listeIngredientsTrouves()
 ResultatAnalyse Analyseur::analyse(const QString &texte, const OptionsAnalyse &options)
 {
     r_ = ResultatAnalyse{};
-    categoriesSechees_.reset();
+    categoriesSechees_ = nullptr;
     prepare(texte, options);
     index_.chercheTout(Majuscules(r_.textePrepare));
     const TableZonesIngredients &z = ZonesIngredients;
