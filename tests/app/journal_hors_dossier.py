@@ -9,7 +9,7 @@ end), and each one, if obeyed, would damage the outside file:
     overwritten by a work file of the folder).
 
 Each time: the program starts (" - Démarré" in Tmp/Rapport.tmp), the outside file is unchanged, the journal
-is gone, the report says it was refused, and the store files are as they were.
+written here is gone, the report says it was refused, and the store files are as they were.
 
     journal_hors_dossier.py <mijotin> <default folder>
 """
@@ -62,8 +62,9 @@ def cas(mijotin, defaut, nom, fabrique):
             f.write(CONTENU_DEHORS)
         st = os.stat(dehors)
         chemin = os.path.join(dossier, "Tmp", "JournalMagasin.tmp")
+        refuse = journal("suppression", fabrique(dossier, dehors, st))
         with open(chemin, "wb") as f:
-            f.write(journal("suppression", fabrique(dossier, dehors, st)))
+            f.write(refuse)
         magasin = {n: lit(os.path.join(dossier, n)) for n in MAGASIN}
 
         env = dict(os.environ)
@@ -75,7 +76,9 @@ def cas(mijotin, defaut, nom, fabrique):
         assert programme.poll() is None, "%s : le programme s'est arrêté (%d)" % (nom, programme.returncode)
 
         assert lit(dehors) == CONTENU_DEHORS, "%s : le fichier hors du dossier a changé : %r" % (nom, lit(dehors))
-        assert not os.path.exists(chemin), "%s : le journal est resté" % nom
+        # The refused journal is gone. The safety copy that the start launches in the background goes
+        # through a journal of its own, which may stand at the same place for a moment.
+        assert lit(chemin) != refuse, "%s : le journal est resté" % nom
         lignes = [l for l in rapport(dossier).split("\r\n") if "Journal des recettes refusé" in l]
         assert len(lignes) == 1, "%s : rapport sans la ligne du journal refusé :\n%s" % (nom, rapport(dossier))
         for n, avant in magasin.items():
