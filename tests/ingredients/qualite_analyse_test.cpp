@@ -551,19 +551,21 @@ QuantiteNormee normeJeu(double valeur, const QString &unite) {
         return e;
     }();
     const QString u = unite.trimmed().toLower();
-    return norme(valeur, equivalents.value(u, u));
+    QuantiteNormee n = norme(valeur, equivalents.value(u, u));
+    // A measure named by several words is written by its first noun ("3 tours de moulin" is 3 tour).
+    if (!n.unite.startsWith(QLatin1String("c. à ")))
+        n.unite = n.unite.section(QLatin1Char(' '), 0, 0);
+    return n;
 }
 
 bool memeValeur(double a, double b, double tolerance = 1e-6) {
     return std::abs(a - b) <= tolerance * std::max(1.0, std::abs(b));
 }
 
-// The writer gives pounds and ounces in whole grams (1 lb = 453.6 g, 1 oz = 28.35 g): a weight in those
-// units is right within half a percent.
-double toleranceUnite(const QString &unite) {
-    const QString u = unite.trimmed().toLower();
-    return u == QLatin1String("lb") || u == QLatin1String("lbs") || u == QLatin1String("oz") ? 5e-3 : 1e-6;
-}
+// The writer gives fractions as rounded decimals (1/3 as 0.33 or 0.333): a value is right within one
+// percent. Pounds and ounces are given in whole grams (1 lb = 453.6 g, 1 oz = 28.35 g), which that
+// also covers.
+constexpr double toleranceJeu = 1.01e-2;
 
 // Whether the number is written in the line ("75" in "1 bouteille (75 cl)", "7,5" in "(7,5 g)").
 bool nombreEcrit(const QString &ligne, double valeur) {
@@ -630,12 +632,11 @@ ScoreJeu mesureJeuIndependant(LotAnalyse &lot, const QString &chemin) {
                 continue;
             const QuantiteNormee attendue = normeJeu(a.quantite, a.unite);
             QuantiteNormee obtenue = normeJeu(it->quantite, it->unite), seconde;
-            const double tolerance = toleranceUnite(it->unite);
-            if (!(obtenue.unite == attendue.unite && memeValeur(obtenue.valeur, attendue.valeur, tolerance)) &&
+            if (!(obtenue.unite == attendue.unite && memeValeur(obtenue.valeur, attendue.valeur, toleranceJeu)) &&
                 secondeQuantiteAttendue(c, a, *it, seconde) && seconde.unite == attendue.unite &&
                 memeValeur(seconde.valeur, attendue.valeur))
                 obtenue = seconde;
-            const bool valeur = memeValeur(obtenue.valeur, attendue.valeur, tolerance),
+            const bool valeur = memeValeur(obtenue.valeur, attendue.valeur, toleranceJeu),
                        unite = obtenue.unite == attendue.unite;
             quantites = quantites && valeur;
             unites = unites && unite;
