@@ -243,6 +243,10 @@ QString ecritureCourante(const QString &phrase)
     QStringList mots = phrase.split(QLatin1Char(' '));
     QStringList r;
     const auto estNombre = [](const QString &m) { return !m.isEmpty() && estChiffre(m[0]); };
+    // A number in digits, a fraction of one character or a number word ("2", "½", "deux").
+    const auto estNombreEcrit = [&estNombre](const QString &m) {
+        return estNombre(m) || (m.size() == 1 && !fractionUnicode(m[0]).isEmpty()) || valeurMotNombre(m) > 0;
+    };
     // "le zeste d'1 citron": the elided "de" before a number in digits stands apart from it.
     for (qsizetype k = 0; k < mots.size(); ++k) {
         const QString &m = mots[k];
@@ -256,6 +260,12 @@ QString ecritureCourante(const QString &phrase)
         QString mot = mots[k];
         if (mot.isEmpty() || mot.startsWith(QLatin1Char('<'))) {
             r.append(mot);
+            continue;
+        }
+        // "2 ou 3 brins", "un ou deux oignons": "ou" between two numbers is a range, read as "à".
+        if (mot.compare(QLatin1String("ou"), Qt::CaseInsensitive) == 0 && !r.isEmpty() &&
+            estNombreEcrit(r.last()) && k + 1 < mots.size() && estNombreEcrit(mots[k + 1])) {
+            r.append(QStringLiteral("à"));
             continue;
         }
         qsizetype fin = k;

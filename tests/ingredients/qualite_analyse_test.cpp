@@ -996,6 +996,22 @@ TEST(QualiteAnalyse, RangesBetweenTwoNumbers) {
     });
 }
 
+// Two numbers joined by "ou" are a range, whatever follows them (a measure, a dose, a count, a
+// number in words); "ou" between two foods still gives both.
+TEST(QualiteAnalyse, TwoNumbersJoinedByOrAsARange) {
+    verifieLignes({
+        {"2 ou 3 brins de romarin", "Romarin = 2.5 brin"},
+        {"1 ou 2 gousses d'ail", "Ail = 1.5 gousse"},
+        {"3 ou 4 c. à soupe d'huile d'olive", "Huile d'olive = 3.5 c. à soupe"},
+        {"100 ou 150 g de sucre", "Sucre en poudre = 125 g"},
+        {"5 ou 6 pommes de terre", "Pomme de terre = 5.5 u"},
+        {"un ou deux oignons", "Oignon = 1.5 u"},
+        {"2 ou 3 pincées de sel", "Sel = 2.5 pincée"},
+        {"2 c. à soupe de beurre ou d'huile", "Beurre = 2 c. à soupe ; Huile de tournesol = 2 c. à soupe"},
+        {"1 oignon ou 2 échalotes", "Oignon = 1 u ; Échalote = 2 u"},
+    });
+}
+
 // A region named like a cheese, after "de la", qualifies the food before it.
 TEST(QualiteAnalyse, RegionNamedLikeACheeseQualifiesTheFoodBefore) {
     verifieLignes({
