@@ -466,6 +466,59 @@ bool oteMotsApresNom(QString &phrase, MarquesQuantite &marques)
     return true;
 }
 
+// The one-word names of every dose of the base, upper-cased, with the singular each stands for
+// ("GOUSSES" → "gousse"); made again when the base in memory changes.
+const QHash<QString, QString> &nomsDeDoses()
+{
+    static QHash<QString, QString> noms;
+    static quint64 generation = 0;
+    static bool fait = false;
+    if (fait && generation == GenerationBaseIngredients())
+        return noms;
+    noms.clear();
+    for (int n = ZonesIngredients.PremierDose; n >= 1 && n <= ZonesIngredients.DernierDose; ++n) {
+        const EnregIngredient d = LitIngredient(n);
+        const QString singulier = d.NOMSING.trimmed();
+        if (!d.ACTIF || !d.ESTDOSE || singulier.isEmpty() || singulier.contains(QLatin1Char(' ')))
+            continue;
+        for (const QString &nom : {singulier, d.NOMPLUR.trimmed()})
+            if (!nom.isEmpty() && !nom.contains(QLatin1Char(' ')))
+                noms.insert(Majuscules(nom), singulier);
+    }
+    generation = GenerationBaseIngredients();
+    fait = true;
+    return noms;
+}
+
+// A word right after a number that is a dose of other foods but not of this one ("3 gousses de
+// cardamome", "1 tête de brocoli"): marked as a measure of its own name, without a weight, so that
+// the count and what it counts are kept. Run after the food's own doses and the measures are marked.
+void MarqueDosesDAutresAliments(QString &phrase, MarquesQuantite &marques)
+{
+    const int k = int(marques.size()) - 1;
+    const auto estNombre = [](const QString &m) {
+        return !m.isEmpty() && (estChiffre(m[0]) || (m.size() == 1 && !fractionUnicode(m[0]).isEmpty()) ||
+                                valeurMotNombre(m) > 0);
+    };
+    qsizetype debutPrecedent = -1, debut = 0;
+    while (debut <= phrase.size()) {
+        qsizetype fin = phrase.indexOf(QLatin1Char(' '), debut);
+        if (fin < 0)
+            fin = phrase.size();
+        if (debutPrecedent >= 0 && fin > debut && phrase[debut] != QLatin1Char('<') &&
+            estNombre(phrase.mid(debutPrecedent, debut - 1 - debutPrecedent))) {
+            const QString mot = phrase.mid(debut, fin - debut);
+            const auto it = nomsDeDoses().constFind(Majuscules(mot));
+            if (it != nomsDeDoses().constEnd())
+                marques.push_back(MarqueQuantite{QStringLiteral("MESURE"), it.value() + QStringLiteral("\t\t"),
+                                                 int(debut) + 1, int(mot.size())});
+        }
+        debutPrecedent = debut;
+        debut = fin + 1;
+    }
+    RemplaceParBalise(phrase, BaliseMesure, k, marques);
+}
+
 // Whether the span reaches the end of the phrase, but for blanks and closing punctuation.
 bool finDePhrase(const QString &phrase, int position, int longueur)
 {
@@ -579,6 +632,7 @@ bool CalculeQuantite(const QString &phraseDonnee, int numIngredient, double &qua
     MarquesQuantite marques;
     MarqueDoses(phrase, numIngredient, marques);
     MarqueMesures(phrase, marques);
+    MarqueDosesDAutresAliments(phrase, marques);
     MarqueDivers(phrase, marques);
     MarqueQuantites(phrase, marques);
     MarqueFractions(phrase, marques);

@@ -986,6 +986,23 @@ TEST(QualiteAnalyse, MeasureWordsWithoutADoseOfTheFood) {
     });
 }
 
+// A measure word that is a dose of other foods but not of the one named ("gousse" of garlic before
+// cardamom) keeps its count and its name, without a weight the base does not give.
+TEST(QualiteAnalyse, CountInADoseOfAnotherFoodIsKept) {
+    verifieLignes({
+        {"3 gousses de cardamome", "Cardamome = 3 gousse"},
+        {"2 gousses de cardamome verte", "Cardamome = 2 gousse"},
+        {"1 tête de brocoli", "Brocoli = 1 tête"},
+        {"2 rondelles de gingembre", "Gingembre frais = 2 rondelle"},
+        {"1 bâton de vanille", "Vanille = 1 bâton"},
+        {"Cardamome : 4 gousses", "Cardamome = 4 gousse"},
+        // The food's own doses and the measures keep their weight.
+        {"2 gousses d'ail", "Ail = 2 gousse / 10 g"},
+        {"1 bâton de cannelle", "Cannelle = 1 bâton"},
+        {"1 botte d'aneth", "Aneth = 1 botte"},
+    });
+}
+
 // A range written "entre ... et ..." gives the middle of its two numbers, as "2 à 3" does.
 TEST(QualiteAnalyse, RangesBetweenTwoNumbers) {
     verifieLignes({
