@@ -615,6 +615,7 @@ private:
     void chercheIngredients(int premier, int dernier);
     void eliminations();
     void nomsPartages();
+    void nomsSansPreposition();
     bool ajouteNomPartage(const QString &nom, qsizetype debut, qsizetype longueur);
     void nomsComposes();
     void crochetsQuiRedisent();
@@ -1058,6 +1059,83 @@ void Analyseur::nomsPartages()
     }
 }
 
+// Whether the word is a measure of QTE-TermeUnite.dat ("cube", "sachet"), ignoring case.
+bool estMotDeMesure(QStringView mot)
+{
+    const auto &unites = TermesUnite();
+    return std::any_of(unites.begin(), unites.end(),
+                       [&](const TermeUnite &u) { return mot.compare(u.terme, Qt::CaseInsensitive) == 0; });
+}
+
+// A food written with the word that qualifies it but without the "de" the base writes between them,
+// after it or before it, a measure word possibly between ("bouillon cube volaille", "cube bouillon
+// poule", "fond volaille", "huile olive", "pommes terre"): the food the base names with the "de" (or
+// its elision, or a blank) is found there, in place of the hits those words made, so that the
+// qualifying word never counts as a second food.
+void Analyseur::nomsSansPreposition()
+{
+    const QString &ref = r_.texteReference;
+    auto &occ = r_.occurrences;
+    // The words of letters (and hyphens) that follow one another by single blanks from the 0-based
+    // index, forwards (at most `nombre`, starting after the blank at i) or backwards (ending before
+    // the blank at i - 1): their (start, end) pairs, nearest first.
+    const auto motsApres = [&ref](qsizetype i, int nombre) {
+        std::vector<std::pair<qsizetype, qsizetype>> mots;
+        while (int(mots.size()) < nombre && i + 1 < ref.size() && ref[i] == QLatin1Char(' ') && ref[i + 1].isLetter()) {
+            qsizetype f = i + 1;
+            while (f < ref.size() && (ref[f].isLetter() || ref[f] == QLatin1Char('-')))
+                ++f;
+            mots.emplace_back(i + 1, f);
+            i = f;
+        }
+        return mots;
+    };
+    const auto motsAvant = [&ref](qsizetype i, int nombre) {
+        std::vector<std::pair<qsizetype, qsizetype>> mots;
+        while (int(mots.size()) < nombre && i >= 2 && ref[i - 1] == QLatin1Char(' ') && ref[i - 2].isLetter()) {
+            qsizetype d = i - 2;
+            while (d > 0 && (ref[d - 1].isLetter() || ref[d - 1] == QLatin1Char('-')))
+                --d;
+            mots.emplace_back(d, i - 1);
+            i = d;
+        }
+        return mots;
+    };
+    const auto nomAvecPreposition = [this](const QString &tete, const QString &suite, qsizetype debut, qsizetype fin) {
+        return ajouteNomPartage(tete + QStringLiteral(" de ") + suite, debut, fin - debut) ||
+               ajouteNomPartage(tete + QStringLiteral(" d'") + suite, debut, fin - debut) ||
+               ajouteNomPartage(tete + QLatin1Char(' ') + suite, debut, fin - debut);
+    };
+    const size_t nb = occ.size();
+    for (size_t k = 0; k < nb; ++k) {
+        if (!occ[k].garde())
+            continue;
+        const qsizetype debutNom = occ[k].position - 1, finNom = debutNom + occ[k].longueur;
+        const QString nom = ref.mid(debutNom, occ[k].longueur);
+        // The words after the name, past a measure word: the longest run first.
+        auto apres = motsApres(finNom, 4);
+        const qsizetype debutSuite =
+            !apres.empty() && estMotDeMesure(QStringView(ref).mid(apres[0].first, apres[0].second - apres[0].first))
+                ? (apres.erase(apres.begin()), apres.empty() ? -1 : apres.front().first)
+                : (apres.empty() ? -1 : apres.front().first);
+        bool trouve = false;
+        for (size_t n = std::min<size_t>(apres.size(), 3); n >= 1 && !trouve; --n)
+            trouve = nomAvecPreposition(nom, ref.mid(debutSuite, apres[n - 1].second - debutSuite), debutNom,
+                                        apres[n - 1].second);
+        if (trouve || !occ[k].garde())
+            continue;
+        // The word before the name, past a measure word.
+        const auto avant = motsAvant(debutNom, 2);
+        if (avant.empty())
+            continue;
+        const auto &tete = estMotDeMesure(QStringView(ref).mid(avant[0].first, avant[0].second - avant[0].first)) &&
+                                   avant.size() > 1
+                               ? avant[1]
+                               : avant[0];
+        nomAvecPreposition(ref.mid(tete.first, tete.second - tete.first), nom, tete.first, finNom);
+    }
+}
+
 // Whether the word after the name at the 0-based index is one of estAppretQuiChange's: read only when
 // it begins as one of them does, since this is asked of every hit.
 bool appretPossible(const QString &ref, qsizetype fin)
@@ -1273,6 +1351,7 @@ void Analyseur::eliminations()
             }
         }
     }
+    nomsSansPreposition();
     nomsComposes();
     nomsPartages();
     crochetsQuiRedisent();

@@ -986,6 +986,27 @@ TEST(QualiteAnalyse, MeasureWordsWithoutADoseOfTheFood) {
     });
 }
 
+// A food written with what qualifies it but without its "de", in either order or past a measure word
+// ("bouillon cube volaille", "cube bouillon poule", "huile olive"), is the food the base names "X de Y":
+// the qualifying word is no second food.
+TEST(QualiteAnalyse, QualifierWrittenWithoutItsPreposition) {
+    verifieLignes({
+        {"1 bouillon cube volaille", "Bouillon de volaille = 1 u"},
+        {"2 cubes bouillon volaille", "Bouillon de volaille = 2 cube"},
+        {"1 cube bouillon poule", "Bouillon de volaille = 1 cube"},
+        {"1 l de bouillon légumes", "Bouillon de légumes = 1 l"},
+        {"1 l bouillon poulet", "Bouillon de volaille = 1 l"},
+        {"50 cl de fond volaille", "Fond de volaille = 50 cl"},
+        {"2 c. à soupe d'huile olive", "Huile d'olive = 2 c. à soupe"},
+        {"1 kg de pommes terre", "Pomme de terre = 1 kg"},
+        {"25 cl de lait coco", "Lait de coco = 25 cl"},
+        // Names the base writes so, and foods side by side that make no name together, stay as they are.
+        {"2 cubes bouillon de bœuf", "Bouillon de bœuf = 2 cube"},
+        {"sel poivre", "Sel ; Poivre"},
+        {"2 tomates oignon", "Tomate = 2 u ; Oignon"},
+    });
+}
+
 // A measure word that is a dose of other foods but not of the one named ("gousse" of garlic before
 // cardamom) keeps its count and its name, without a weight the base does not give.
 TEST(QualiteAnalyse, CountInADoseOfAnotherFoodIsKept) {
