@@ -466,24 +466,29 @@ bool oteMotsApresNom(QString &phrase, MarquesQuantite &marques)
     return true;
 }
 
-// The one-word names of every dose of the base, upper-cased, with the singular each stands for
-// ("GOUSSES" → "gousse"); made again when the base in memory changes.
-const QHash<QString, QString> &nomsDeDoses()
+// The one-word names of every dose of the base with the singular each stands for, lower-cased
+// ("gousses" → "gousse"), then also without their accents ("boites" → "boîte"); made again when the
+// base in memory changes.
+const std::pair<QHash<QString, QString>, QHash<QString, QString>> &nomsDeDoses()
 {
-    static QHash<QString, QString> noms;
+    static std::pair<QHash<QString, QString>, QHash<QString, QString>> noms;
     static quint64 generation = 0;
     static bool fait = false;
     if (fait && generation == GenerationBaseIngredients())
         return noms;
-    noms.clear();
+    noms.first.clear();
+    noms.second.clear();
     for (int n = ZonesIngredients.PremierDose; n >= 1 && n <= ZonesIngredients.DernierDose; ++n) {
         const EnregIngredient d = LitIngredient(n);
         const QString singulier = d.NOMSING.trimmed();
         if (!d.ACTIF || !d.ESTDOSE || singulier.isEmpty() || singulier.contains(QLatin1Char(' ')))
             continue;
-        for (const QString &nom : {singulier, d.NOMPLUR.trimmed()})
-            if (!nom.isEmpty() && !nom.contains(QLatin1Char(' ')))
-                noms.insert(Majuscules(nom), singulier);
+        for (const QString &nom : {singulier, d.NOMPLUR.trimmed()}) {
+            if (nom.isEmpty() || nom.contains(QLatin1Char(' ')))
+                continue;
+            noms.first.insert(Minuscules(nom), singulier);
+            noms.second.insert(SansAccents(Minuscules(nom), true), singulier);
+        }
     }
     generation = GenerationBaseIngredients();
     fait = true;
@@ -508,9 +513,9 @@ void MarqueDosesDAutresAliments(QString &phrase, MarquesQuantite &marques)
         if (debutPrecedent >= 0 && fin > debut && phrase[debut] != QLatin1Char('<') &&
             estNombre(phrase.mid(debutPrecedent, debut - 1 - debutPrecedent))) {
             const QString mot = phrase.mid(debut, fin - debut);
-            const auto it = nomsDeDoses().constFind(Majuscules(mot));
-            if (it != nomsDeDoses().constEnd())
-                marques.push_back(MarqueQuantite{QStringLiteral("MESURE"), it.value() + QStringLiteral("\t\t"),
+            const QString dose = SingulierDeDose(mot, false);
+            if (!dose.isEmpty())
+                marques.push_back(MarqueQuantite{QStringLiteral("MESURE"), dose + QStringLiteral("\t\t"),
                                                  int(debut) + 1, int(mot.size())});
         }
         debutPrecedent = debut;
@@ -752,4 +757,10 @@ bool CalculeQuantite(const QString &phraseDonnee, int numIngredient, double &qua
     proteines = pro;
     glucides = glu;
     return true;
+}
+
+QString SingulierDeDose(const QString &mot, bool sansAccents)
+{
+    return sansAccents ? nomsDeDoses().second.value(SansAccents(Minuscules(mot), true))
+                       : nomsDeDoses().first.value(Minuscules(mot));
 }

@@ -457,6 +457,34 @@ struct IndexNoms {
         return -1;
     }
 
+    // The foods whose name in the base is the name written, as the text writes it, followed by words
+    // that say its state or its kind, the first of them no preposition ("haricots rouges" → "haricots
+    // rouges cuits", but not "thon" → "thon au naturel"); each food once.
+    std::vector<int> prolongementsDuNom(const QString &nom) const
+    {
+        static const std::u16string_view prepositions[] = {u"DE", u"D", u"DU", u"DES", u"À", u"AU", u"AUX", u"EN",
+                                                           u"LA", u"LE", u"L", u"POUR", u"SANS", u"ET", u"OU"};
+        std::u16string a = aiguilleDe(nom);
+        std::replace(a.begin(), a.end(), u'\'', u' ');
+        std::replace(a.begin(), a.end(), u'\u2019', u' ');
+        std::vector<int> foods;
+        const std::u16string_view v(a);
+        const auto it = parCle.find(v.substr(1, v.find(u' ', 1) - 1));
+        if (it == parCle.end())
+            return foods;
+        for (int id : it->second) {
+            const std::u16string &b = aiguilles[size_t(id)];
+            if (b.size() <= a.size() || b.compare(0, a.size(), a) != 0 || cibles[size_t(id)] < 0)
+                continue;
+            const std::u16string_view suite(b.data() + a.size(), b.find(u' ', a.size()) - a.size());
+            if (std::find(std::begin(prepositions), std::end(prepositions), suite) != std::end(prepositions))
+                continue;
+            if (std::find(foods.begin(), foods.end(), cibles[size_t(id)]) == foods.end())
+                foods.push_back(cibles[size_t(id)]);
+        }
+        return foods;
+    }
+
     // InStr of the name in the prepared text from position t on, plus 1 (the position of the name in
     // Mid(prepared, t)); 0 when absent.
     // longueur receives the length of the name in the text.
@@ -622,6 +650,8 @@ private:
     bool memeFamille(const OccurrenceIngredient &premiere, const OccurrenceIngredient &suivante) const;
     bool dansGroupe(const EnregIngredient &e, const EnregIngredient &g) const;
     bool estDoseDe(const QString &mot, int enregistrement) const;
+    int doseDe(const QString &mot, int enregistrement) const;
+    void formesDeLaDose();
     void quantites();
     QString phraseQuantite(const OccurrenceIngredient &o) const;
     QChar quantiteApresSeparateur(const OccurrenceIngredient &o, int s, int fin, int finLigne) const;
@@ -849,6 +879,13 @@ bool estTeteAccolee(const QString &mot)
     static const QSet<QString> tetes =
         ensembleMots({"sauce", "sauces", "sirop", "sirops", "liqueur", "liqueurs", "brède", "brèdes"});
     return tetes.contains(Minuscules(mot));
+}
+
+// The word for a tin other than its dose's name ("1 conserve de", "en conserve").
+bool estConserve(const QString &mot)
+{
+    return mot.compare(QLatin1String("conserve"), Qt::CaseInsensitive) == 0 ||
+           mot.compare(QLatin1String("conserves"), Qt::CaseInsensitive) == 0;
 }
 
 // Words after "en" that give a food's cut or packing, not another food ("fromage en tranches").
@@ -1180,17 +1217,81 @@ bool Analyseur::dansGroupe(const EnregIngredient &e, const EnregIngredient &g) c
 
 // Whether the word is the singular or plural name of one of the record's doses ("jus" of a lemon,
 // "feuilles" of bay).
-bool Analyseur::estDoseDe(const QString &mot, int enregistrement) const
+bool Analyseur::estDoseDe(const QString &mot, int enregistrement) const { return doseDe(mot, enregistrement) != 0; }
+
+// The record of the dose of the record named by the word (singular or plural, case and accents
+// ignored: "boites"), 0 when it has none so named.
+int Analyseur::doseDe(const QString &mot, int enregistrement) const
 {
     ListeAuto doses;
     ListeDosesIngredient(enregistrement, doses, false);
-    const QString m = Minuscules(mot);
+    const QString m = SansAccents(Minuscules(mot), true);
     for (int i = 0; i < doses.NbElementsListe(); ++i) {
-        const EnregIngredient d = LitIngredient(doses.RenvoieElement(i).trimmed().toInt());
-        if (m == Minuscules(d.NOMSING) || m == Minuscules(d.NOMPLUR))
-            return true;
+        const int n = doses.RenvoieElement(i).trimmed().toInt();
+        const EnregIngredient d = LitIngredient(n);
+        if (m == SansAccents(Minuscules(d.NOMSING), true) || m == SansAccents(Minuscules(d.NOMPLUR), true))
+            return n;
     }
-    return false;
+    return 0;
+}
+
+// A food counted in a measure that is a dose of one of its forms the base holds as another entry, and
+// not a dose of the food itself (or one of the food's that stands for another form, with values of
+// its own): "1 boîte de haricots rouges", "pois chiches en conserve" are the tinned, cooked food the
+// base names "haricot rouge cuit", "pois chiche cuit". The form is a food whose name is the name
+// written followed by the words of its state (prolongementsDuNom); with none, or more than one, that
+// holds the dose, the food stays as found.
+void Analyseur::formesDeLaDose()
+{
+    const QString &ref = r_.texteReference;
+    for (OccurrenceIngredient &o : r_.occurrences) {
+        if (!o.garde() || o.groupeSansDefaut > 0 || o.enregistrementTrouve != o.enregistrement)
+            continue;
+        const qsizetype debut = o.position - 1, fin = debut + o.longueur;
+        // The measure: the word before "de" and the name (and before its content in brackets, "1 boîte
+        // (400 g) de"), or after the name and "en".
+        const QStringView avant = QStringView(ref).left(debut);
+        qsizetype finMesure = -1;
+        if (avant.endsWith(QLatin1String(" de "), Qt::CaseInsensitive))
+            finMesure = debut - 4;
+        else if (avant.endsWith(QLatin1String(" d'"), Qt::CaseInsensitive) ||
+                 avant.endsWith(QStringLiteral(" d\u2019"), Qt::CaseInsensitive))
+            finMesure = debut - 3;
+        if (finMesure > 0 && ref[finMesure - 1] == QLatin1Char(')')) {
+            const qsizetype ouvre = ref.lastIndexOf(QLatin1Char('('), finMesure - 1);
+            const qsizetype finLigne = ouvre < 0 ? -1 : ref.indexOf(QLatin1Char('\n'), ouvre);
+            finMesure = ouvre > 1 && ref[ouvre - 1] == QLatin1Char(' ') && (finLigne < 0 || finLigne > finMesure)
+                            ? ouvre - 1
+                            : -1;
+        }
+        QString mesure;
+        if (finMesure > 0) {
+            qsizetype d = finMesure;
+            while (d > 0 && ref[d - 1].isLetter())
+                --d;
+            mesure = ref.mid(d, finMesure - d);
+        }
+        qsizetype debutApres = 0;
+        if (SingulierDeDose(mesure, true).isEmpty() && !estConserve(mesure))
+            mesure = motApres(ref, fin, {u" en "}, debutApres);
+        // A tin is named "conserve" as well as by its dose.
+        const QString dose = estConserve(mesure) ? QStringLiteral("boîte") : SingulierDeDose(mesure, true);
+        if (dose.isEmpty())
+            continue;
+        const int doseAliment = doseDe(dose, o.enregistrement);
+        if (doseAliment > 0 && !enreg(doseAliment).DOSE_GERE_DIETETIQUE)
+            continue;
+        int forme = 0;
+        for (const int n : index_.prolongementsDuNom(ref.mid(debut, o.longueur))) {
+            if (n == o.enregistrement || enreg(n).ESTGROUPE || !enreg(n).ACTIF || doseDe(dose, n) == 0)
+                continue;
+            forme = forme == 0 ? n : -1;
+        }
+        if (forme <= 0)
+            continue;
+        o.enregistrement = o.enregistrementTrouve = forme;
+        o.groupe = entier16(enreg(forme).GROUPE);
+    }
 }
 
 void Analyseur::nomsComposes()
@@ -1355,6 +1456,7 @@ void Analyseur::eliminations()
     nomsComposes();
     nomsPartages();
     crochetsQuiRedisent();
+    formesDeLaDose();
     nb = int(o.size()); // with the hits of the names written once for two foods
     // The same ingredient twice: the later in the text is dropped.
     for (int k = 0; k < nb; ++k) {

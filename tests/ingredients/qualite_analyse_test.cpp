@@ -1007,6 +1007,31 @@ TEST(QualiteAnalyse, QualifierWrittenWithoutItsPreposition) {
     });
 }
 
+// A tin of a food whose tinned form the base holds as another entry, the food's name with a word
+// that says its state ("haricot rouge cuit"), is that entry: the tin is a dose of it, not of the dry
+// food (or is one of the dry food's that stands for another form). A name the base has no such entry
+// for, or several, keeps its food.
+TEST(QualiteAnalyse, TinOfAFoodIsItsTinnedForm) {
+    verifieLignes({
+        {"1 boîte de haricots rouges (400 g)", "Haricot rouge cuit = 1 boîte / 400 g"},
+        {"2 boîtes de haricots rouges", "Haricot rouge cuit = 2 boîte"},
+        {"1 boîte (540 ml) de pois chiches", "Pois chiche cuit = 1 boîte"},
+        {"1 boite de haricots blancs", "Haricot blanc cuit = 1 boîte"},
+        {"1 boîte de pois chiches", "Pois chiche cuit = 1 boîte"},
+        {"1 petite boîte de châtaignes", "Châtaigne cuite = 1 boîte"},
+        {"400 g de haricots rouges en boîte", "Haricot rouge cuit = 400 g"},
+        {"1 conserve de pois chiches", "Pois chiche cuit = 1 boîte"},
+        {"250 g de pois chiches en conserve", "Pois chiche cuit = 250 g"},
+        // The dry food without a tin, a tin of a synonym, or of a food with no tinned entry.
+        {"200 g de haricots rouges", "Haricot rouge = 200 g"},
+        {"1 boîte de pois rouges", "Haricot rouge = 1 boîte"},
+        {"1 boîte de thon", "Thon = 1 boîte"},
+        {"1 boîte de sardines", "Sardine = 1 boîte"},
+        {"1 boîte de maïs", "Maïs doux = 1 boîte"},
+        {"1 boîte de pois chiches cuits", "Pois chiche cuit = 1 boîte"},
+    });
+}
+
 // A measure word that is a dose of other foods but not of the one named ("gousse" of garlic before
 // cardamom) keeps its count and its name, without a weight the base does not give.
 TEST(QualiteAnalyse, CountInADoseOfAnotherFoodIsKept) {
