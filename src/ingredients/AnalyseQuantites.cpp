@@ -524,6 +524,35 @@ void MarqueDosesDAutresAliments(QString &phrase, MarquesQuantite &marques)
     RemplaceParBalise(phrase, BaliseMesure, k, marques);
 }
 
+// A piece's weight written after words that qualify the piece ("1 <INGREDIENT> royale de 800 g", "1
+// <INGREDIENT> de ligne de 1,2 kg"): those words (three at most, none a linking word nor a number)
+// are removed, so that the weight is read as it is right after the name. False when the phrase is not
+// of that layout.
+bool oteQualificatifsAvantPoids(QString &phrase, MarquesQuantite &marques)
+{
+    static const QString kIngredient = QStringLiteral("<INGREDIENT> ");
+    static const QString kPoids = QStringLiteral(" de ") + BaliseQuantite + kBlanc + BaliseMesure;
+    const qsizetype i = phrase.indexOf(kIngredient);
+    if (i < 0)
+        return false;
+    const qsizetype debut = i + kIngredient.size();
+    const qsizetype fin = phrase.indexOf(kPoids, debut);
+    if (fin <= debut)
+        return false;
+    const QStringList mots = phrase.mid(debut, fin - debut).split(QLatin1Char(' '));
+    if (mots.size() > 3)
+        return false;
+    for (const QString &mot : mots)
+        if (mot.isEmpty() || motDeLiaison(mot) ||
+            (mot != BaliseDivers && !std::all_of(mot.begin(), mot.end(), [](QChar c) {
+                 return c.isLetter() || c == QLatin1Char('-');
+             })))
+            return false;
+    // From the blank before the words (1-based: debut) to their last character.
+    otePlage(phrase, marques, int(debut), int(fin - debut + 1));
+    return true;
+}
+
 // Whether the span reaches the end of the phrase, but for blanks and closing punctuation.
 bool finDePhrase(const QString &phrase, int position, int longueur)
 {
@@ -646,6 +675,7 @@ bool CalculeQuantite(const QString &phraseDonnee, int numIngredient, double &qua
 
     int position = 0, longueur = 0;
     QString calcul;
+    oteQualificatifsAvantPoids(phrase, marques);
     if (!ChercheStructurePhrase(phrase, position, longueur, calcul)) {
         // Read again without the words that only go with a quantity, then without the words written
         // between the name and a quantity that ends the line.

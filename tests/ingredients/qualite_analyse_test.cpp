@@ -1314,6 +1314,20 @@ TEST(QualiteAnalyse, WeightOfAPieceInBracketsAfterTheName) {
     });
 }
 
+// The weight of each piece written after words that qualify the piece ("1 dorade royale de 800 g",
+// "1 bar de ligne de 1,2 kg") is the weight of the pieces, as it is right after the name.
+TEST(QualiteAnalyse, WeightOfAPieceAfterItsQualifiers) {
+    verifieLignes({
+        {"1 dorade royale de 800 g", "Dorade = 1 u / 800 g"},
+        {"1 bar de ligne de 1,2 kg", "Bar = 1 u / 1200 g"},
+        {"2 dorades bien fraîches de 400 g", "Dorade = 2 u / 800 g"},
+        {"1 poulet fermier de 1,5 kg", "Poulet = 1 u / 1500 g"},
+        {"1 poulet de 1,5 kg", "Poulet = 1 u / 1500 g"},
+        // A weight after a linking word is another food's or another measure's.
+        {"1 poulet et 200 g de lardons", "Poulet = 1 u ; Lardon = 200 g"},
+    });
+}
+
 // A compound name written with each of its nouns and adjectives in the plural, as cooks write it,
 // where the base gives another plural or none: the compound food, never its head's group or another
 // member of it.
