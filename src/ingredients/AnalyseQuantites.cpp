@@ -467,30 +467,42 @@ bool oteMotsApresNom(QString &phrase, MarquesQuantite &marques)
 }
 
 // The one-word names of every dose of the base with the singular each stands for, lower-cased
-// ("gousses" → "gousse"), then also without their accents ("boites" → "boîte"); made again when the
-// base in memory changes.
+// ("gousses" → "gousse"), then also without their accents ("boites" → "boîte"). A new copy of the
+// base in memory (one per analysis outside a batch) is compared with the doses the tables were made
+// from, and the tables are made again only when a dose changed.
 const std::pair<QHash<QString, QString>, QHash<QString, QString>> &nomsDeDoses()
 {
     static std::pair<QHash<QString, QString>, QHash<QString, QString>> noms;
+    static std::vector<std::pair<QString, QString>> connues; // each active dose's singular and plural
     static quint64 generation = 0;
     static bool fait = false;
     if (fait && generation == GenerationBaseIngredients())
         return noms;
+    const InstantaneIngredients *inst = InstantaneActif();
+    std::vector<std::pair<QString, QString>> doses;
+    doses.reserve(connues.size());
+    for (int n = ZonesIngredients.PremierDose; n >= 1 && n <= ZonesIngredients.DernierDose; ++n) {
+        const EnregIngredient lu = inst != nullptr ? EnregIngredient() : LitIngredient(n);
+        const EnregIngredient &d = inst != nullptr && n <= inst->nombre() ? inst->enregs[size_t(n - 1)] : lu;
+        if (d.ACTIF && d.ESTDOSE)
+            doses.emplace_back(d.NOMSING.trimmed(), d.NOMPLUR.trimmed());
+    }
+    generation = GenerationBaseIngredients();
+    if (fait && doses == connues)
+        return noms;
     noms.first.clear();
     noms.second.clear();
-    for (int n = ZonesIngredients.PremierDose; n >= 1 && n <= ZonesIngredients.DernierDose; ++n) {
-        const EnregIngredient d = LitIngredient(n);
-        const QString singulier = d.NOMSING.trimmed();
-        if (!d.ACTIF || !d.ESTDOSE || singulier.isEmpty() || singulier.contains(QLatin1Char(' ')))
+    for (const auto &[singulier, pluriel] : doses) {
+        if (singulier.isEmpty() || singulier.contains(QLatin1Char(' ')))
             continue;
-        for (const QString &nom : {singulier, d.NOMPLUR.trimmed()}) {
+        for (const QString &nom : {singulier, pluriel}) {
             if (nom.isEmpty() || nom.contains(QLatin1Char(' ')))
                 continue;
             noms.first.insert(Minuscules(nom), singulier);
             noms.second.insert(SansAccents(Minuscules(nom), true), singulier);
         }
     }
-    generation = GenerationBaseIngredients();
+    connues = std::move(doses);
     fait = true;
     return noms;
 }
