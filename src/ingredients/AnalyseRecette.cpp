@@ -457,9 +457,9 @@ struct IndexNoms {
         return -1;
     }
 
-    // The foods whose name in the base is the name written, as the text writes it, followed by words
-    // that say its state or its kind, the first of them no preposition ("haricots rouges" → "haricots
-    // rouges cuits", but not "thon" → "thon au naturel"); each food once.
+    // The foods whose own name in the base is the name written, as the text writes it, followed by
+    // words that say its state or its kind, the first of them no preposition ("haricots rouges" →
+    // "haricots rouges cuits", but not "thon" → "thon au naturel"); each food once.
     std::vector<int> prolongementsDuNom(const QString &nom) const
     {
         static const std::u16string_view prepositions[] = {u"DE", u"D", u"DU", u"DES", u"À", u"AU", u"AUX", u"EN",
@@ -475,6 +475,10 @@ struct IndexNoms {
         for (int id : it->second) {
             const std::u16string &b = aiguilles[size_t(id)];
             if (b.size() <= a.size() || b.compare(0, a.size(), a) != 0 || cibles[size_t(id)] < 0)
+                continue;
+            // The food's own name, not a synonym's ("tomate concentrée" is another food's).
+            const int food = cibles[size_t(id)];
+            if (idSing[size_t(food - 1)] != renvois[size_t(id)] && idPlur[size_t(food - 1)] != renvois[size_t(id)])
                 continue;
             const std::u16string_view suite(b.data() + a.size(), b.find(u' ', a.size()) - a.size());
             if (std::find(std::begin(prepositions), std::end(prepositions), suite) != std::end(prepositions))
@@ -881,10 +885,12 @@ bool estTeteAccolee(const QString &mot)
     return tetes.contains(Minuscules(mot));
 }
 
-// The word for a tin other than its dose's name ("1 conserve de", "en conserve").
-bool estConserve(const QString &mot)
+// A tin: the dose "boîte" (with or without its accent) or a "conserve" ("1 conserve de", "en
+// conserve").
+bool estBoite(const QString &mot)
 {
-    return mot.compare(QLatin1String("conserve"), Qt::CaseInsensitive) == 0 ||
+    return SingulierDeDose(mot, true) == QStringLiteral("boîte") ||
+           mot.compare(QLatin1String("conserve"), Qt::CaseInsensitive) == 0 ||
            mot.compare(QLatin1String("conserves"), Qt::CaseInsensitive) == 0;
 }
 
@@ -1235,12 +1241,13 @@ int Analyseur::doseDe(const QString &mot, int enregistrement) const
     return 0;
 }
 
-// A food counted in a measure that is a dose of one of its forms the base holds as another entry, and
-// not a dose of the food itself (or one of the food's that stands for another form, with values of
-// its own): "1 boîte de haricots rouges", "pois chiches en conserve" are the tinned, cooked food the
-// base names "haricot rouge cuit", "pois chiche cuit". The form is a food whose name is the name
-// written followed by the words of its state (prolongementsDuNom); with none, or more than one, that
-// holds the dose, the food stays as found.
+// A food in a tin whose tinned form the base holds as another entry: "1 boîte de haricots rouges",
+// "pois chiches en conserve" are the cooked food the base names "haricot rouge cuit", "pois chiche
+// cuit", when the tin is a dose of that entry and not of the food itself (or is one of the food's
+// that stands for another form, with values of its own). The form is a food whose own name is the
+// name written followed by the words of its state (prolongementsDuNom); with none, or more than one,
+// that holds the tin, the food stays as found. Only the tin says the state: a bunch, a bag or a slice
+// of a food ("grappe de tomates", "sachet d'amandes") is the food as named.
 void Analyseur::formesDeLaDose()
 {
     const QString &ref = r_.texteReference;
@@ -1272,12 +1279,11 @@ void Analyseur::formesDeLaDose()
             mesure = ref.mid(d, finMesure - d);
         }
         qsizetype debutApres = 0;
-        if (SingulierDeDose(mesure, true).isEmpty() && !estConserve(mesure))
+        if (!estBoite(mesure))
             mesure = motApres(ref, fin, {u" en "}, debutApres);
-        // A tin is named "conserve" as well as by its dose.
-        const QString dose = estConserve(mesure) ? QStringLiteral("boîte") : SingulierDeDose(mesure, true);
-        if (dose.isEmpty())
+        if (!estBoite(mesure))
             continue;
+        const QString dose = QStringLiteral("boîte");
         const int doseAliment = doseDe(dose, o.enregistrement);
         if (doseAliment > 0 && !enreg(doseAliment).DOSE_GERE_DIETETIQUE)
             continue;

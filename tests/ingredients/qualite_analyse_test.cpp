@@ -1007,10 +1007,10 @@ TEST(QualiteAnalyse, QualifierWrittenWithoutItsPreposition) {
     });
 }
 
-// A tin of a food whose tinned form the base holds as another entry, the food's name with a word
+// A tin of a food whose tinned form the base holds as another entry, the food's own name with a word
 // that says its state ("haricot rouge cuit"), is that entry: the tin is a dose of it, not of the dry
 // food (or is one of the dry food's that stands for another form). A name the base has no such entry
-// for, or several, keeps its food.
+// for, or several, keeps its food; so does any other measure, which says no state.
 TEST(QualiteAnalyse, TinOfAFoodIsItsTinnedForm) {
     verifieLignes({
         {"1 boîte de haricots rouges (400 g)", "Haricot rouge cuit = 1 boîte / 400 g"},
@@ -1029,6 +1029,12 @@ TEST(QualiteAnalyse, TinOfAFoodIsItsTinnedForm) {
         {"1 boîte de sardines", "Sardine = 1 boîte"},
         {"1 boîte de maïs", "Maïs doux = 1 boîte"},
         {"1 boîte de pois chiches cuits", "Pois chiche cuit = 1 boîte"},
+        {"1 boîte de tomate", "Tomate = 1 boîte"},
+        // Other measures say no state: the food as named.
+        {"le jus de 2 citrons", "Citron = 2 jus"},
+        {"1 grappe de tomates", "Tomate = 1 grappe"},
+        {"1 sachet d'amandes", "Amande = 1 sachet"},
+        {"2 tranches de saumon", "Saumon = 2 tranche"},
     });
 }
 
