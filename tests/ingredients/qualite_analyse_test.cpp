@@ -786,6 +786,32 @@ TEST(QualiteAnalyse, TypingSlipsInFoodNames) {
     });
 }
 
+// A name written with some of its accents or none, where its first word without accents is another
+// word too ("pate": "pâte" or "pâté", "mais", "cote"): the rest of the name makes the food clear; a
+// word alone that may be two words, or a short one after punctuation, gives no food.
+TEST(QualiteAnalyse, NamesWrittenWithoutSomeOfTheirAccents) {
+    verifieLignes({
+        {"1 pate feuilletée", "Pâte feuilletée = 1 u"},
+        {"1 pate feuilletee", "Pâte feuilletée = 1 u"},
+        {"1 rouleau de pâte feuilletee", "Pâte feuilletée = 1 rouleau"},
+        {"Pate brisée : 1 rouleau", "Pâte brisée = 1 rouleau"},
+        {"2 pates brisées", "Pâte brisée = 2 u"},
+        {"2 pates feuilletees", "Pâte feuilletée = 2 u"},
+        {"1 pate a pizza", "Pâte à pizza = 1 u"},
+        {"100 g de pate d'amande", "Pâte d'amande = 100 g"},
+        {"1 tranche de pate de campagne", "Pâté de campagne = 1 tranche"},
+        {"200 g de pâté en croute", "Pâté en croûte = 200 g"},
+        {"200 g de mais doux", "Maïs doux = 200 g"},
+        {"1 cote de veau", "Côte de veau = 1 u"},
+        {"25 cl de creme fraîche", "Crème fraîche = 25 cl"},
+        // "pates" may be pasta or pâtés; "pâtés" and "pâté" alone are foods the base lacks.
+        {"200 g de pates", ""},
+        {"2 pâtés", ""},
+        {"200 g de pâté", ""},
+        {"Poivre, mais doux", "Poivre"},
+    });
+}
+
 // Regional names of foods the base holds, and parts of a food written otherwise.
 TEST(QualiteAnalyse, RegionalNamesAndPartsOfFoods) {
     verifieLignes({
