@@ -812,6 +812,30 @@ TEST(QualiteAnalyse, NamesWrittenWithoutSomeOfTheirAccents) {
     });
 }
 
+// Short names and abbreviations cooks write for foods the base holds; what follows them may still
+// make another food the base lacks.
+TEST(QualiteAnalyse, ShortNamesAndAbbreviationsCooksWrite) {
+    verifieLignes({
+        {"1 kg de pdt", "Pomme de terre = 1 kg"},
+        {"4 PDT", "Pomme de terre = 4 u"},
+        {"500 g de pdts", "Pomme de terre = 500 g"},
+        {"600 g de grenailles", "Pomme de terre nouvelle = 600 g"},
+        {"1 kg de pommes de terre grenailles", "Pomme de terre nouvelle = 1 kg"},
+        {"30 g de fécule", "Fécule de pomme de terre = 30 g"},
+        {"30 g de fecule", "Fécule de pomme de terre = 30 g"},
+        {"1 c. à soupe de fécule de maïs", "Fécule de maïs = 1 c. à soupe"},
+        {"2 c. à soupe de fécule de riz", ""},
+        // Cocoa alone is as often the share of a chocolate ("70 % de cacao").
+        {"Chocolat noir à 70 % de cacao, 200 g", "Chocolat noir = 200 g"},
+        {"2 c. à soupe de cacao amer", "Cacao en poudre = 2 c. à soupe"},
+        {"Cacao amer pour le dessus", "Cacao en poudre"},
+        {"50 g de beurre de cacao", ""},
+        {"125 g de mozza", "Mozzarella = 125 g"},
+        {"2 mozzas", "Mozzarella = 2 u"},
+        {"150 g de choco noir", "Chocolat noir = 150 g"},
+    });
+}
+
 // Regional names of foods the base holds, and parts of a food written otherwise.
 TEST(QualiteAnalyse, RegionalNamesAndPartsOfFoods) {
     verifieLignes({
