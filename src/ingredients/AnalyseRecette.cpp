@@ -12,6 +12,7 @@
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/ListeAuto.h"
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -672,6 +673,7 @@ private:
     bool ajouteNomPartage(const QString &nom, qsizetype debut, qsizetype longueur);
     void nomsComposes();
     void crochetsQuiRedisent();
+    void aliasDeMarque(OccurrenceIngredient &b, qsizetype debutLigne, qsizetype ouvre);
     bool memeFamille(const OccurrenceIngredient &premiere, const OccurrenceIngredient &suivante) const;
     bool dansGroupe(const EnregIngredient &e, const EnregIngredient &g) const;
     bool estDoseDe(const QString &mot, int enregistrement) const;
@@ -1414,7 +1416,8 @@ void Analyseur::crochetsQuiRedisent()
             continue;
         // The food before the bracket, with at most two words (a brand) and no number between.
         const QString nomB = ref.mid(b.position - 1, b.longueur);
-        for (size_t k = 0; k < o.size(); ++k) {
+        bool redit = false;
+        for (size_t k = 0; k < o.size() && !redit; ++k) {
             OccurrenceIngredient &a = o[k];
             if (k == j || !a.garde() || a.position + a.longueur - 1 > ouvre)
                 continue;
@@ -1429,9 +1432,52 @@ void Analyseur::crochetsQuiRedisent()
             a.groupe = b.groupe;
             a.groupeSansDefaut = b.groupeSansDefaut;
             b.enregistrement = -1;
-            break;
+            redit = true;
         }
+        if (!redit)
+            aliasDeMarque(b, debutLigne, ouvre);
     }
+}
+
+// A brand the base does not know (a word with a capital) right before the bracket that names its food, after the line's
+// quantity and without a food before it on the line ("1 cube Maggi (bouillon de volaille)"): the hit
+// stands at the brand, so that the quantity written before the brand is the food's.
+void Analyseur::aliasDeMarque(OccurrenceIngredient &b, qsizetype debutLigne, qsizetype ouvre)
+{
+    const QString &ref = r_.texteReference;
+    for (const OccurrenceIngredient &a : r_.occurrences)
+        if (a.garde() && a.position - 1 >= debutLigne && a.position - 1 < ouvre)
+            return;
+    // One or two words right before the bracket, of letters, each with a capital ("Nestlé Dessert").
+    const auto motAvant = [&](qsizetype fin) -> qsizetype {
+        qsizetype d = fin;
+        while (d > debutLigne && (ref[d - 1].isLetter() || ref[d - 1] == QLatin1Char('-')))
+            --d;
+        if (d == fin || !ref[d].isUpper() || (d > debutLigne && ref[d - 1] != QLatin1Char(' ')))
+            return -1;
+        return d;
+    };
+    qsizetype fin = ouvre;
+    while (fin > debutLigne && ref[fin - 1] == QLatin1Char(' '))
+        --fin;
+    qsizetype debut = motAvant(fin);
+    if (debut < 0)
+        return;
+    if (debut - 1 > debutLigne && motAvant(debut - 1) >= 0)
+        debut = motAvant(debut - 1);
+    // A measure with a capital is no brand ("1 Sachet (levure chimique)").
+    const QString marque = Minuscules(ref.mid(debut, fin - debut));
+    const auto &unites = TermesUnite();
+    if (std::any_of(unites.begin(), unites.end(), [&](const TermeUnite &u) { return Minuscules(u.terme) == marque; }))
+        return;
+    // The quantity before the brand: a number, in figures or in words.
+    const QString avant = ref.mid(debutLigne, debut - debutLigne);
+    static const QRegularExpression quantite(QStringLiteral("(\\d|\\b(un|une|deux|trois|quatre|cinq|six|demi)\\b)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!quantite.match(avant).hasMatch())
+        return;
+    b.position = int(debut) + 1;
+    b.longueur = int(fin - debut);
 }
 
 // A name that starts its segment and whose quantity follows a colon or a comma that ends the line

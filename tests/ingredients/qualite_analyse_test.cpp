@@ -1316,6 +1316,22 @@ TEST(QualiteAnalyse, MeasureOrFoodRestatedInBrackets) {
     });
 }
 
+// A brand the base does not know, with its food in brackets and no food before it: the food is the
+// bracket's, with the quantity written before the brand; a brand the base knows stays its food.
+TEST(QualiteAnalyse, BrandFollowedByItsFoodInBrackets) {
+    verifieLignes({
+        {"1 cube Maggi (bouillon de volaille)", "Bouillon de volaille = 1 cube"},
+        {"1 Maggi (bouillon de boeuf)", "Bouillon de bœuf = 1 u"},
+        {"1 sachet Alsa (levure chimique)", "Levure chimique = 1 sachet"},
+        {"2 sachets Vahiné (sucre vanillé)", "Sucre vanillé = 2 sachet"},
+        {"1 tablette Nestlé Dessert (chocolat noir)", "Chocolat noir = 1 tablette"},
+        {"2 c. à soupe de Maïzena (fécule de maïs)", "Fécule de maïs = 2 c. à soupe"},
+        {"2 c. à soupe de Maïzena", "Fécule de maïs = 2 c. à soupe"},
+        {"1 pot de Nutella", "Pâte à tartiner = 1 pot"},
+        {"Sel (fin)", "Sel"},
+    });
+}
+
 // Foods the base lacks whose name holds another food's: no food, never the other one; the base's own
 // roes and eggs stay themselves, and the couscous grain is named as cooks name it.
 TEST(QualiteAnalyse, RoesAndCouscousGrainAreNotTheFoodTheirNameHolds) {
