@@ -836,6 +836,27 @@ TEST(QualiteAnalyse, ShortNamesAndAbbreviationsCooksWrite) {
     });
 }
 
+// The French pound, 500 g, in every way it is written: in figures or words, halved by a fraction, a
+// character or "demi", and after the name.
+TEST(QualiteAnalyse, PoundWrittenEveryWayIsOneMeasure) {
+    verifieLignes({
+        {"une livre de beurre", "Beurre = 1 livre / 500 g"},
+        {"1 livre de beurre", "Beurre = 1 livre / 500 g"},
+        {"2 livres de beurre", "Beurre = 2 livre / 1000 g"},
+        {"1/2 livre de beurre", "Beurre = 0.5 livre / 250 g"},
+        {"½ livre de beurre", "Beurre = 0.5 livre / 250 g"},
+        {"une demi-livre de beurre", "Beurre = 0.5 livre / 250 g"},
+        {"une demi livre de beurre", "Beurre = 0.5 livre / 250 g"},
+        {"demi-livre de beurre", "Beurre = 0.5 livre / 250 g"},
+        {"1 demi-livre de beurre", "Beurre = 0.5 livre / 250 g"},
+        {"1 livre et demie de beurre", "Beurre = 1.5 livre / 750 g"},
+        {"1,5 livre de beurre", "Beurre = 1.5 livre / 750 g"},
+        {"1 livre 1/2 de beurre", "Beurre = 1.5 livre / 750 g"},
+        {"Beurre : 1 livre", "Beurre = 1 livre / 500 g"},
+        {"Beurre, une demi-livre", "Beurre = 0.5 livre / 250 g"},
+    });
+}
+
 // Regional names of foods the base holds, and parts of a food written otherwise.
 TEST(QualiteAnalyse, RegionalNamesAndPartsOfFoods) {
     verifieLignes({
