@@ -305,7 +305,8 @@ struct IndexNoms {
     }
 
     // Whether the word (without accents) is the first word of a name typed with one slip: a doubled
-    // letter written once or a single one twice ("beure", "farrine"), a consonant dropped
+    // letter written once or a single one twice ("beure", "farrine"), or on the wrong letter
+    // ("carrotes"), a consonant dropped
     // ("champignos"), or a letter that sounds the same ("parmezan"). The first and last letters stay,
     // and no vowel is dropped, which keeps off other words a letter away ("cardons", "beurrer",
     // "livre", "pulpe").
@@ -332,6 +333,17 @@ struct IndexNoms {
             return unDeMoins(mot, cle, true);
         if (mot.size() != cle.size())
             return false;
+        // A doubled letter written on its neighbour consonant instead ("carrotes", "echalottes" is
+        // one letter more): the same letters once each doubled letter is written once.
+        const auto simples = [](std::u16string_view m) {
+            std::u16string r;
+            for (char16_t c : m)
+                if (r.empty() || r.back() != c)
+                    r.push_back(c);
+            return r;
+        };
+        if (simples(mot) == simples(cle) && simples(mot).size() + 1 == mot.size())
+            return true;
         int differences = 0;
         for (size_t i = 0; i < mot.size(); ++i) {
             if (mot[i] == cle[i])
@@ -380,8 +392,13 @@ struct IndexNoms {
                 std::equal_range(clesPliees.begin(), clesPliees.end(), ClePliee{forme(plie.front(), plie.back(), longueur), 0, {}});
             for (auto it = de; it != a; ++it) {
                 const std::u16string_view pliee(plis.data() + it->debut, it->cle.size());
-                if (pliee.size() >= kLongueurTolerante && pliee != plie && fauteDeFrappe(plie, pliee))
-                    cles.push_back(it->cle);
+                if (pliee.size() < kLongueurTolerante || pliee == plie || !fauteDeFrappe(plie, pliee))
+                    continue;
+                // Two words of the base with the same letters ("pâtes", "pâtés"): no slip tells which.
+                for (std::u16string_view autre : cles)
+                    if (autre != it->cle && autre != pliee && it->cle != pliee && sansAccents(autre) == pliee)
+                        seul = false;
+                cles.push_back(it->cle);
             }
         }
         return cles;

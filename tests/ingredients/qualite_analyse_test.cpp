@@ -773,6 +773,11 @@ TEST(QualiteAnalyse, TypingSlipsInFoodNames) {
         {"250 g de champigons de Paris", "Champignon de Paris = 250 g"},
         {"50 g de parmezan", "Parmesan = 50 g"},
         {"2 ognons", "Oignon = 2 u"},
+        // A doubled letter written on its neighbour.
+        {"2 carrotes", "Carotte = 2 u"},
+        {"300 g de carrotes rapees", "Carotte = 300 g"},
+        // A slip of a word the base holds twice with other accents ("pâtes", "pâtés") tells neither.
+        {"1 kg de pattes", ""},
         // A word that is a food's name without its accents is that food, not a slip of another one.
         {"4 peches jaunes", "Pêche = 4 u"},
         {"3 peches", "Pêche = 3 u"},
