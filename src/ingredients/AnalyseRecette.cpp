@@ -854,18 +854,24 @@ QSet<QString> ensembleMots(std::initializer_list<const char *> mots)
 
 // Words that make, before "de" and what it is made of, another food than the food they name alone or
 // than that of which it is made: "crème de pistache", "lait d'avoine", "jus de tomate", "pâte de coing".
+// Compared without accents, as lines are often typed ("pate de pistache", "creme de marrons").
 bool estTeteDeCompose(const QString &mot)
 {
-    static const QSet<QString> tetes =
-        ensembleMots({"crème", "crèmes", "pâte", "pâtes", "lait", "laits", "beurre", "beurres", "huile", "huiles",
+    static const QSet<QString> tetes = [] {
+        QSet<QString> sansAccents;
+        for (const QString &t :
+             ensembleMots({"crème", "crèmes", "pâte", "pâtes", "lait", "laits", "beurre", "beurres", "huile", "huiles",
                       "farine", "farines", "sirop", "sirops", "jus", "sucre", "sucres", "confiture", "confitures",
                       "gelée", "gelées", "fécule", "fécules", "flocon", "flocons", "sauce", "sauces", "noix", "liqueur",
                       "liqueurs", "galette", "galettes", "eau", "eaux", "chapelure", "chapelures",
                       "potage", "potages", "velouté", "veloutés",
                       // Parts of a plant: the part, not the food ("feuilles de patate douce").
                       "feuille", "feuilles", "fane", "fanes", "fleur", "fleurs", "tige", "tiges", "pousse", "pousses",
-                      "brède", "brèdes"});
-    return tetes.contains(Minuscules(mot));
+                      "brède", "brèdes"}))
+            sansAccents.insert(SansAccents(t, true));
+        return sansAccents;
+    }();
+    return tetes.contains(SansAccents(Minuscules(mot), true));
 }
 
 // The part of an egg named alone ("2 jaunes", "1 œuf + 3 blancs"): the word is the part only when a

@@ -814,6 +814,10 @@ TEST(QualiteAnalyse, NamesWrittenWithoutSomeOfTheirAccents) {
         {"2 pâtés", ""},
         {"200 g de pâté", ""},
         {"Poivre, mais doux", "Poivre"},
+        // What a head makes of another food is no more that food without accents.
+        {"50 g de pate de pistache", ""},
+        {"2 c. à soupe de creme de pistache", ""},
+        {"1 tranche de pâté de lapin", ""},
     });
 }
 
