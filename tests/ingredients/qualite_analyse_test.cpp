@@ -842,6 +842,13 @@ TEST(QualiteAnalyse, ShortNamesAndAbbreviationsCooksWrite) {
         {"125 g de mozza", "Mozzarella = 125 g"},
         {"2 mozzas", "Mozzarella = 2 u"},
         {"150 g de choco noir", "Chocolat noir = 150 g"},
+        // Other spellings and the names of Québec and the Indian Ocean.
+        {"100 g d'emmenthal râpé", "Emmental = 100 g"},
+        {"200 g de féta", "Feta = 200 g"},
+        {"250 g de Philadelphia", "Fromage frais = 250 g"},
+        {"1 c. à soupe de cari", "Curry = 1 c. à soupe"},
+        {"2 c. à café de poudre de cari", "Curry = 2 c. à café"},
+        {"1 c. à soupe de pâte de cari", "Pâte de curry = 1 c. à soupe"},
     });
 }
 
