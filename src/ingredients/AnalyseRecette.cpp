@@ -12,6 +12,7 @@
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/ListeAuto.h"
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -140,8 +141,9 @@ struct IndexNoms {
     // order, and the form is made again only for a name that changed.
     std::vector<std::pair<QString, std::u16string>> plurielsConnus;
     std::unordered_map<std::u16string_view, std::vector<int>> parCle;
-    // Tolerant match of a first word typed with one slip ("farrine", "parmezan"): the first words
-    // without their accents, by first letter, last letter and length (a slip keeps the first two).
+    // Tolerant match of a first word typed with other accents or none ("pate") or with one slip
+    // ("farrine", "parmezan"): the first words without their accents, by first letter, last letter
+    // and length (a slip keeps the first two).
     // Each entry: (form, start of the folded word in plis, the first word as the base writes it),
     // sorted by form; built once with the index, without an allocation per word.
     struct ClePliee {
@@ -160,6 +162,7 @@ struct IndexNoms {
     // name, or of the word typed otherwise and the rest of the name).
     std::vector<std::vector<std::pair<int, int>>> occurrences;
     std::vector<int> touches;
+    std::u16string textePlie;
 
     void construit(const InstantaneIngredients &inst)
     {
@@ -249,7 +252,7 @@ struct IndexNoms {
             const size_t fin = a.find(u' ', 1); // always found: the name ends with a blank
             const std::u16string_view cle = std::u16string_view(a).substr(1, fin - 1);
             std::vector<int> &ids = parCle[cle];
-            if (ids.empty() && cle.size() >= kLongueurTolerante) {
+            if (ids.empty()) {
                 const size_t debut = plis.size();
                 plis.append(cle);
                 plieAccents(plis.data() + debut, cle.size());
@@ -273,23 +276,37 @@ struct IndexNoms {
         plieAccents(r.data(), r.size());
         return r;
     }
+    static char16_t plie(char16_t c)
+    {
+        switch (c) {
+        case u'À': case u'Â': case u'Ä': return u'A';
+        case u'Ç': return u'C';
+        case u'É': case u'È': case u'Ê': case u'Ë': return u'E';
+        case u'Î': case u'Ï': return u'I';
+        case u'Ô': case u'Ö': return u'O';
+        case u'Ù': case u'Û': case u'Ü': return u'U';
+        default: return c;
+        }
+    }
     static void plieAccents(char16_t *debut, size_t n)
     {
-        for (char16_t &c : std::span<char16_t>(debut, n)) {
-            switch (c) {
-            case u'À': case u'Â': case u'Ä': c = u'A'; break;
-            case u'Ç': c = u'C'; break;
-            case u'É': case u'È': case u'Ê': case u'Ë': c = u'E'; break;
-            case u'Î': case u'Ï': c = u'I'; break;
-            case u'Ô': case u'Ö': c = u'O'; break;
-            case u'Ù': case u'Û': case u'Ü': c = u'U'; break;
-            default: break;
-            }
-        }
+        for (char16_t &c : std::span<char16_t>(debut, n))
+            c = plie(c);
+    }
+    // Whether the folded text from t on begins with the rest of a name, accents aside.
+    static bool suitPlie(std::u16string_view textePlie, size_t t, std::u16string_view reste)
+    {
+        if (t + reste.size() > textePlie.size())
+            return false;
+        for (size_t i = 0; i < reste.size(); ++i)
+            if (textePlie[t + i] != plie(reste[i]))
+                return false;
+        return true;
     }
 
     // Whether the word (without accents) is the first word of a name typed with one slip: a doubled
-    // letter written once or a single one twice ("beure", "farrine"), a consonant dropped
+    // letter written once or a single one twice ("beure", "farrine"), or on the wrong letter
+    // ("carrotes"), a consonant dropped
     // ("champignos"), or a letter that sounds the same ("parmezan"). The first and last letters stay,
     // and no vowel is dropped, which keeps off other words a letter away ("cardons", "beurrer",
     // "livre", "pulpe").
@@ -316,6 +333,17 @@ struct IndexNoms {
             return unDeMoins(mot, cle, true);
         if (mot.size() != cle.size())
             return false;
+        // A doubled letter written on its neighbour consonant instead ("carrotes", "echalottes" is
+        // one letter more): the same letters once each doubled letter is written once.
+        const auto simples = [](std::u16string_view m) {
+            std::u16string r;
+            for (char16_t c : m)
+                if (r.empty() || r.back() != c)
+                    r.push_back(c);
+            return r;
+        };
+        if (simples(mot) == simples(cle) && simples(mot).size() + 1 == mot.size())
+            return true;
         int differences = 0;
         for (size_t i = 0; i < mot.size(); ++i) {
             if (mot[i] == cle[i])
@@ -327,13 +355,16 @@ struct IndexNoms {
         return differences == 1;
     }
 
-    // The first words of the base a word of the text may be a typing slip of (see fauteDeFrappe). A
-    // word written as a first word of the base without its accents ("peches") is that word and no
-    // slip of another one ("perches"): only the words it folds to are given then.
-    std::vector<std::u16string_view> clesProchesDe(std::u16string_view mot) const
+    // The first words of the base a word of the text may stand for. A word written as a first word of
+    // the base with other accents or none ("peches", "pate") is that word and no slip of another one
+    // ("perches"): only the words it folds to are given then, and `seul` tells whether they are one
+    // word ("pâte" and "pâté" are two; a form without accents of one of them is none more). Otherwise
+    // the words it may be a typing slip of (see fauteDeFrappe), for words long enough.
+    std::vector<std::u16string_view> clesProchesDe(std::u16string_view mot, bool &seul) const
     {
         std::vector<std::u16string_view> cles;
-        if (mot.size() < kLongueurTolerante)
+        seul = true;
+        if (mot.empty())
             return cles;
         for (char16_t c : mot)
             if (!QChar(c).isLetter())
@@ -342,10 +373,18 @@ struct IndexNoms {
         {
             const auto [de, a] =
                 std::equal_range(clesPliees.begin(), clesPliees.end(), ClePliee{forme(plie.front(), plie.back(), plie.size()), 0, {}});
-            for (auto it = de; it != a; ++it)
-                if (std::u16string_view(plis.data() + it->debut, it->cle.size()) == plie)
-                    cles.push_back(it->cle);
-            if (!cles.empty())
+            std::u16string_view accentuee;
+            for (auto it = de; it != a; ++it) {
+                if (std::u16string_view(plis.data() + it->debut, it->cle.size()) != plie)
+                    continue;
+                cles.push_back(it->cle);
+                if (it->cle == plie)
+                    continue;
+                if (!accentuee.empty() && accentuee != it->cle)
+                    seul = false;
+                accentuee = it->cle;
+            }
+            if (!cles.empty() || mot.size() < kLongueurTolerante)
                 return cles;
         }
         for (size_t longueur = plie.size() - 1; longueur <= plie.size() + 1; ++longueur) {
@@ -353,19 +392,34 @@ struct IndexNoms {
                 std::equal_range(clesPliees.begin(), clesPliees.end(), ClePliee{forme(plie.front(), plie.back(), longueur), 0, {}});
             for (auto it = de; it != a; ++it) {
                 const std::u16string_view pliee(plis.data() + it->debut, it->cle.size());
-                if (pliee != plie && fauteDeFrappe(plie, pliee))
-                    cles.push_back(it->cle);
+                if (pliee.size() < kLongueurTolerante || pliee == plie || !fauteDeFrappe(plie, pliee))
+                    continue;
+                // Two words of the base with the same letters ("pâtes", "pâtés"): no slip tells which.
+                for (std::u16string_view autre : cles)
+                    if (autre != it->cle && autre != pliee && it->cle != pliee && sansAccents(autre) == pliee)
+                        seul = false;
+                cles.push_back(it->cle);
             }
         }
         return cles;
     }
 
     // Whether a typing slip may stand at the blank at index b of the text: after a number, after "de"
-    // or "d'", or at the start of a line or of a segment (two blanks: punctuation or a line break).
-    static bool lieuTolerant(const char16_t *u, qsizetype b)
+    // or "d'", or at the start of a segment (two blanks: punctuation or a line break). Without
+    // segments, only at the start of a line, which the reference text (whose index b - 1 is that
+    // blank, or the line break or punctuation it stands for) tells from punctuation.
+    static bool lieuTolerant(const char16_t *u, qsizetype b, QStringView reference = {})
     {
-        if (b == 0 || u[b - 1] == u' ')
+        if (b == 0)
             return true;
+        if (u[b - 1] == u' ') {
+            if (reference.isNull())
+                return true;
+            qsizetype r = std::min(b, reference.size());
+            while (r > 0 && reference[r - 1] == u' ')
+                --r;
+            return r == 0 || reference[r - 1] == u'\n' || reference[r - 1] == u'\r';
+        }
         qsizetype d = b;
         while (d > 0 && u[d - 1] != u' ')
             --d;
@@ -385,7 +439,7 @@ struct IndexNoms {
 
     // Every occurrence of every name in the upper-cased prepared text. A name begins and ends at a blank
     // of the text, never inside a hyphenated word ("demi-sel" holds no "sel").
-    void chercheTout(const QString &texteMaj)
+    void chercheTout(const QString &texteMaj, QStringView reference)
     {
         const QString maj = sansTraitsDUnion(texteMaj);
         const char16_t *v = reinterpret_cast<const char16_t *>(texteMaj.utf16());
@@ -394,6 +448,8 @@ struct IndexNoms {
         touches.clear();
         const char16_t *u = reinterpret_cast<const char16_t *>(maj.utf16());
         const qsizetype n = maj.size();
+        // The text without accents, made only when a word needs it.
+        textePlie.clear();
         for (qsizetype b = 0; b < n; ++b) {
             if (u[b] != u' ')
                 continue;
@@ -402,25 +458,41 @@ struct IndexNoms {
                 ++e;
             const std::u16string_view mot(u + b + 1, size_t(e - b - 1));
             auto it = parCle.find(mot);
+            bool trouve = false;
             if (it != parCle.end()) {
                 for (int id : it->second) {
                     const std::u16string &a = aiguilles[size_t(id)];
                     if (b + qsizetype(a.size()) <= n &&
                         std::memcmp(u + b, a.data(), a.size() * sizeof(char16_t)) == 0 && v[b] != u'-' &&
-                        v[b + qsizetype(a.size()) - 1] != u'-')
+                        v[b + qsizetype(a.size()) - 1] != u'-') {
                         ajoute(id, b, qsizetype(a.size()));
+                        trouve = true;
+                    }
                 }
-            } else if (v[b] != u'-' && (e == n || v[e] != u'-') && lieuTolerant(u, b)) {
-                // The longest names whose first word the word may be a slip of, and whose rest follows
-                // the word as the base writes it; counted only when they all name one food.
+            }
+            if (!trouve && v[b] != u'-' && (e == n || v[e] != u'-') && lieuTolerant(u, b)) {
+                // The longest names whose first word the word may stand for (with other accents, or
+                // typed with a slip), and whose rest follows the word, accents aside; counted only when
+                // they all name one food. A name of one word is taken so only from a word long enough
+                // that folds to one word of the base: "pates" may be "pâtes" or "pâtés".
+                bool seul = true;
+                const std::vector<std::u16string_view> cles = clesProchesDe(mot, seul);
+                if (!cles.empty() && textePlie.empty()) {
+                    textePlie.assign(u, size_t(n));
+                    plieAccents(textePlie.data(), textePlie.size());
+                }
                 std::vector<int> ids;
                 size_t plusLong = 0;
-                for (std::u16string_view cle : clesProchesDe(mot)) {
+                for (std::u16string_view cle : cles) {
                     for (int id : parCle.at(cle)) {
                         const std::u16string_view reste = std::u16string_view(aiguilles[size_t(id)]).substr(cle.size() + 1);
-                        if (e + qsizetype(reste.size()) > n ||
-                            std::memcmp(u + e, reste.data(), reste.size() * sizeof(char16_t)) != 0 ||
-                            v[e + qsizetype(reste.size()) - 1] == u'-' || reste.size() < plusLong)
+                        if (!suitPlie(textePlie, size_t(e), reste) || v[e + qsizetype(reste.size()) - 1] == u'-' ||
+                            reste.size() < plusLong)
+                            continue;
+                        if (reste.size() == 1 && (!seul || mot.size() < kLongueurTolerante))
+                            continue;
+                        // A short word after punctuation is too often another word ("poivre, mais doux").
+                        if (mot.size() < kLongueurTolerante && !lieuTolerant(u, b, reference))
                             continue;
                         if (reste.size() > plusLong)
                             ids.clear();
@@ -651,6 +723,7 @@ private:
     bool ajouteNomPartage(const QString &nom, qsizetype debut, qsizetype longueur);
     void nomsComposes();
     void crochetsQuiRedisent();
+    void aliasDeMarque(OccurrenceIngredient &b, qsizetype debutLigne, qsizetype ouvre);
     bool memeFamille(const OccurrenceIngredient &premiere, const OccurrenceIngredient &suivante) const;
     bool dansGroupe(const EnregIngredient &e, const EnregIngredient &g) const;
     bool estDoseDe(const QString &mot, int enregistrement) const;
@@ -816,18 +889,24 @@ QSet<QString> ensembleMots(std::initializer_list<const char *> mots)
 
 // Words that make, before "de" and what it is made of, another food than the food they name alone or
 // than that of which it is made: "crème de pistache", "lait d'avoine", "jus de tomate", "pâte de coing".
+// Compared without accents, as lines are often typed ("pate de pistache", "creme de marrons").
 bool estTeteDeCompose(const QString &mot)
 {
-    static const QSet<QString> tetes =
-        ensembleMots({"crème", "crèmes", "pâte", "pâtes", "lait", "laits", "beurre", "beurres", "huile", "huiles",
+    static const QSet<QString> tetes = [] {
+        QSet<QString> sansAccents;
+        for (const QString &t :
+             ensembleMots({"crème", "crèmes", "pâte", "pâtes", "lait", "laits", "beurre", "beurres", "huile", "huiles",
                       "farine", "farines", "sirop", "sirops", "jus", "sucre", "sucres", "confiture", "confitures",
                       "gelée", "gelées", "fécule", "fécules", "flocon", "flocons", "sauce", "sauces", "noix", "liqueur",
                       "liqueurs", "galette", "galettes", "eau", "eaux", "chapelure", "chapelures",
                       "potage", "potages", "velouté", "veloutés",
                       // Parts of a plant: the part, not the food ("feuilles de patate douce").
                       "feuille", "feuilles", "fane", "fanes", "fleur", "fleurs", "tige", "tiges", "pousse", "pousses",
-                      "brède", "brèdes"});
-    return tetes.contains(Minuscules(mot));
+                      "brède", "brèdes"}))
+            sansAccents.insert(SansAccents(t, true));
+        return sansAccents;
+    }();
+    return tetes.contains(SansAccents(Minuscules(mot), true));
 }
 
 // The part of an egg named alone ("2 jaunes", "1 œuf + 3 blancs"): the word is the part only when a
@@ -1547,7 +1626,8 @@ void Analyseur::crochetsQuiRedisent()
             continue;
         // The food before the bracket, with at most two words (a brand) and no number between.
         const QString nomB = ref.mid(b.position - 1, b.longueur);
-        for (size_t k = 0; k < o.size(); ++k) {
+        bool redit = false;
+        for (size_t k = 0; k < o.size() && !redit; ++k) {
             OccurrenceIngredient &a = o[k];
             if (k == j || !a.garde() || a.position + a.longueur - 1 > ouvre)
                 continue;
@@ -1562,9 +1642,52 @@ void Analyseur::crochetsQuiRedisent()
             a.groupe = b.groupe;
             a.groupeSansDefaut = b.groupeSansDefaut;
             b.enregistrement = -1;
-            break;
+            redit = true;
         }
+        if (!redit)
+            aliasDeMarque(b, debutLigne, ouvre);
     }
+}
+
+// A brand the base does not know (a word with a capital) right before the bracket that names its food, after the line's
+// quantity and without a food before it on the line ("1 cube Maggi (bouillon de volaille)"): the hit
+// stands at the brand, so that the quantity written before the brand is the food's.
+void Analyseur::aliasDeMarque(OccurrenceIngredient &b, qsizetype debutLigne, qsizetype ouvre)
+{
+    const QString &ref = r_.texteReference;
+    for (const OccurrenceIngredient &a : r_.occurrences)
+        if (a.garde() && a.position - 1 >= debutLigne && a.position - 1 < ouvre)
+            return;
+    // One or two words right before the bracket, of letters, each with a capital ("Nestlé Dessert").
+    const auto motAvant = [&](qsizetype fin) -> qsizetype {
+        qsizetype d = fin;
+        while (d > debutLigne && (ref[d - 1].isLetter() || ref[d - 1] == QLatin1Char('-')))
+            --d;
+        if (d == fin || !ref[d].isUpper() || (d > debutLigne && ref[d - 1] != QLatin1Char(' ')))
+            return -1;
+        return d;
+    };
+    qsizetype fin = ouvre;
+    while (fin > debutLigne && ref[fin - 1] == QLatin1Char(' '))
+        --fin;
+    qsizetype debut = motAvant(fin);
+    if (debut < 0)
+        return;
+    if (debut - 1 > debutLigne && motAvant(debut - 1) >= 0)
+        debut = motAvant(debut - 1);
+    // A measure with a capital is no brand ("1 Sachet (levure chimique)").
+    const QString marque = Minuscules(ref.mid(debut, fin - debut));
+    const auto &unites = TermesUnite();
+    if (std::any_of(unites.begin(), unites.end(), [&](const TermeUnite &u) { return Minuscules(u.terme) == marque; }))
+        return;
+    // The quantity before the brand: a number, in figures or in words.
+    const QString avant = ref.mid(debutLigne, debut - debutLigne);
+    static const QRegularExpression quantite(QStringLiteral("(\\d|\\b(un|une|deux|trois|quatre|cinq|six|demi)\\b)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!quantite.match(avant).hasMatch())
+        return;
+    b.position = int(debut) + 1;
+    b.longueur = int(fin - debut);
 }
 
 // A name that starts its segment and whose quantity follows a colon or a comma that ends the line
@@ -1821,7 +1944,7 @@ ResultatAnalyse Analyseur::analyse(const QString &texte, const OptionsAnalyse &o
     r_ = ResultatAnalyse{};
     categoriesSechees_ = nullptr;
     prepare(texte, options);
-    index_.chercheTout(Majuscules(r_.textePrepare));
+    index_.chercheTout(Majuscules(r_.textePrepare), r_.texteReference);
     const TableZonesIngredients &z = ZonesIngredients;
     chercheIngredients(z.PremierIngredient, z.DernierIngredient);
     chercheIngredients(z.PremierSynonyme, z.DernierSynonyme);

@@ -773,6 +773,11 @@ TEST(QualiteAnalyse, TypingSlipsInFoodNames) {
         {"250 g de champigons de Paris", "Champignon de Paris = 250 g"},
         {"50 g de parmezan", "Parmesan = 50 g"},
         {"2 ognons", "Oignon = 2 u"},
+        // A doubled letter written on its neighbour.
+        {"2 carrotes", "Carotte = 2 u"},
+        {"300 g de carrotes rapees", "Carotte = 300 g"},
+        // A slip of a word the base holds twice with other accents ("pâtes", "pâtés") tells neither.
+        {"1 kg de pattes", ""},
         // A word that is a food's name without its accents is that food, not a slip of another one.
         {"4 peches jaunes", "Pêche = 4 u"},
         {"3 peches", "Pêche = 3 u"},
@@ -783,6 +788,88 @@ TEST(QualiteAnalyse, TypingSlipsInFoodNames) {
         {"1 livre de fraises", "Fraise = 1 livre"},
         {"1 c. à soupe de pulpe de tamarin", ""},
         {"Beurrer 6 petits moules", ""},
+    });
+}
+
+// A name written with some of its accents or none, where its first word without accents is another
+// word too ("pate": "pâte" or "pâté", "mais", "cote"): the rest of the name makes the food clear; a
+// word alone that may be two words, or a short one after punctuation, gives no food.
+TEST(QualiteAnalyse, NamesWrittenWithoutSomeOfTheirAccents) {
+    verifieLignes({
+        {"1 pate feuilletée", "Pâte feuilletée = 1 u"},
+        {"1 pate feuilletee", "Pâte feuilletée = 1 u"},
+        {"1 rouleau de pâte feuilletee", "Pâte feuilletée = 1 rouleau"},
+        {"Pate brisée : 1 rouleau", "Pâte brisée = 1 rouleau"},
+        {"2 pates brisées", "Pâte brisée = 2 u"},
+        {"2 pates feuilletees", "Pâte feuilletée = 2 u"},
+        {"1 pate a pizza", "Pâte à pizza = 1 u"},
+        {"100 g de pate d'amande", "Pâte d'amande = 100 g"},
+        {"1 tranche de pate de campagne", "Pâté de campagne = 1 tranche"},
+        {"200 g de pâté en croute", "Pâté en croûte = 200 g"},
+        {"200 g de mais doux", "Maïs doux = 200 g"},
+        {"1 cote de veau", "Côte de veau = 1 u"},
+        {"25 cl de creme fraîche", "Crème fraîche = 25 cl"},
+        // "pates" may be pasta or pâtés; "pâtés" and "pâté" alone are foods the base lacks.
+        {"200 g de pates", ""},
+        {"2 pâtés", ""},
+        {"200 g de pâté", ""},
+        {"Poivre, mais doux", "Poivre"},
+        // What a head makes of another food is no more that food without accents.
+        {"50 g de pate de pistache", ""},
+        {"2 c. à soupe de creme de pistache", ""},
+        {"1 tranche de pâté de lapin", ""},
+    });
+}
+
+// Short names and abbreviations cooks write for foods the base holds; what follows them may still
+// make another food the base lacks.
+TEST(QualiteAnalyse, ShortNamesAndAbbreviationsCooksWrite) {
+    verifieLignes({
+        {"1 kg de pdt", "Pomme de terre = 1 kg"},
+        {"4 PDT", "Pomme de terre = 4 u"},
+        {"500 g de pdts", "Pomme de terre = 500 g"},
+        {"600 g de grenailles", "Pomme de terre nouvelle = 600 g"},
+        {"1 kg de pommes de terre grenailles", "Pomme de terre nouvelle = 1 kg"},
+        {"30 g de fécule", "Fécule de pomme de terre = 30 g"},
+        {"30 g de fecule", "Fécule de pomme de terre = 30 g"},
+        {"1 c. à soupe de fécule de maïs", "Fécule de maïs = 1 c. à soupe"},
+        {"2 c. à soupe de fécule de riz", ""},
+        // Cocoa alone is as often the share of a chocolate ("70 % de cacao").
+        {"Chocolat noir à 70 % de cacao, 200 g", "Chocolat noir = 200 g"},
+        {"2 c. à soupe de cacao amer", "Cacao en poudre = 2 c. à soupe"},
+        {"Cacao amer pour le dessus", "Cacao en poudre"},
+        {"50 g de beurre de cacao", ""},
+        {"125 g de mozza", "Mozzarella = 125 g"},
+        {"2 mozzas", "Mozzarella = 2 u"},
+        {"150 g de choco noir", "Chocolat noir = 150 g"},
+        // Other spellings and the names of Québec and the Indian Ocean.
+        {"100 g d'emmenthal râpé", "Emmental = 100 g"},
+        {"200 g de féta", "Feta = 200 g"},
+        {"250 g de Philadelphia", "Fromage frais = 250 g"},
+        {"1 c. à soupe de cari", "Curry = 1 c. à soupe"},
+        {"2 c. à café de poudre de cari", "Curry = 2 c. à café"},
+        {"1 c. à soupe de pâte de cari", "Pâte de curry = 1 c. à soupe"},
+    });
+}
+
+// The French pound, 500 g, in every way it is written: in figures or words, halved by a fraction, a
+// character or "demi", and after the name.
+TEST(QualiteAnalyse, PoundWrittenEveryWayIsOneMeasure) {
+    verifieLignes({
+        {"une livre de beurre", "Beurre = 1 livre / 500 g"},
+        {"1 livre de beurre", "Beurre = 1 livre / 500 g"},
+        {"2 livres de beurre", "Beurre = 2 livre / 1000 g"},
+        {"1/2 livre de beurre", "Beurre = 0.5 livre / 250 g"},
+        {"½ livre de beurre", "Beurre = 0.5 livre / 250 g"},
+        {"une demi-livre de beurre", "Beurre = 0.5 livre / 250 g"},
+        {"une demi livre de beurre", "Beurre = 0.5 livre / 250 g"},
+        {"demi-livre de beurre", "Beurre = 0.5 livre / 250 g"},
+        {"1 demi-livre de beurre", "Beurre = 0.5 livre / 250 g"},
+        {"1 livre et demie de beurre", "Beurre = 1.5 livre / 750 g"},
+        {"1,5 livre de beurre", "Beurre = 1.5 livre / 750 g"},
+        {"1 livre 1/2 de beurre", "Beurre = 1.5 livre / 750 g"},
+        {"Beurre : 1 livre", "Beurre = 1 livre / 500 g"},
+        {"Beurre, une demi-livre", "Beurre = 0.5 livre / 250 g"},
     });
 }
 
@@ -1362,6 +1449,22 @@ TEST(QualiteAnalyse, MeasureOrFoodRestatedInBrackets) {
         {"1 boîte de lait Gloria (lait concentré non sucré)", "Lait concentré non sucré = 1 boîte"},
         {"1 boîte de lait Nestlé (lait concentré sucré)", "Lait concentré sucré = 1 boîte"},
         {"1 boîte de lait concentré non sucré", "Lait concentré non sucré = 1 boîte"},
+    });
+}
+
+// A brand the base does not know, with its food in brackets and no food before it: the food is the
+// bracket's, with the quantity written before the brand; a brand the base knows stays its food.
+TEST(QualiteAnalyse, BrandFollowedByItsFoodInBrackets) {
+    verifieLignes({
+        {"1 cube Maggi (bouillon de volaille)", "Bouillon de volaille = 1 cube"},
+        {"1 Maggi (bouillon de boeuf)", "Bouillon de bœuf = 1 u"},
+        {"1 sachet Alsa (levure chimique)", "Levure chimique = 1 sachet"},
+        {"2 sachets Vahiné (sucre vanillé)", "Sucre vanillé = 2 sachet"},
+        {"1 tablette Nestlé Dessert (chocolat noir)", "Chocolat noir = 1 tablette"},
+        {"2 c. à soupe de Maïzena (fécule de maïs)", "Fécule de maïs = 2 c. à soupe"},
+        {"2 c. à soupe de Maïzena", "Fécule de maïs = 2 c. à soupe"},
+        {"1 pot de Nutella", "Pâte à tartiner = 1 pot"},
+        {"Sel (fin)", "Sel"},
     });
 }
 
