@@ -46,7 +46,14 @@ bool AttendQue(const std::function<bool()> &condition, int secondesMax)
         // and a condition that changes outside the loop (a file, a thread) is checked again soon.
         QEventLoop boucle;
         QTimer::singleShot(5, &boucle, &QEventLoop::quit);
-        boucle.exec();
+        if (boucle.exec() == -1) {
+            // Refused at once: the program asked the application to end (the user closed its main
+            // window), after which Qt runs no event loop of this thread, and no timer fires. A test
+            // process goes on after that end; a turn of the application's own loop, which starts by
+            // clearing the request, lets the events flow again.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
