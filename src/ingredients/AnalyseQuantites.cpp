@@ -536,19 +536,49 @@ void MarqueDosesDAutresAliments(QString &phrase, MarquesQuantite &marques)
     RemplaceParBalise(phrase, BaliseMesure, k, marques);
 }
 
+// Whether the measure mark at the 1-based position of the tagged phrase is a weight or a volume
+// written out ("g", "kg", "cl", "l", "oz"), not a container or a piece that has a weight of its own.
+bool estPoidsOuVolume(const MarquesQuantite &marques, int position)
+{
+    static const QSet<QString> unites = [] {
+        QSet<QString> u;
+        for (const char *t : {"g", "gr", "gr.", "gramme", "grammes", "kg", "kilo", "kilos", "kilogramme",
+                              "kilogrammes", "ml", "millilitre", "millilitres", "cl", "centilitre", "centilitres",
+                              "dl", "décilitre", "décilitres", "l", "litre", "litres", "oz", "once", "onces", "lb",
+                              "lbs", "livre", "livres"})
+            u.insert(QString::fromUtf8(t));
+        return u;
+    }();
+    for (const MarqueQuantite &m : marques)
+        if (m.position == position && m.genre == QLatin1String("MESURE"))
+            return unites.contains(Minuscules(ExtraitChamp(m.valeur, 1, QStringLiteral("\t"))));
+    return false;
+}
+
 // A piece's weight written after words that qualify the piece ("1 <INGREDIENT> royale de 800 g", "1
-// <INGREDIENT> de ligne de 1,2 kg"): those words (three at most, none a linking word nor a number)
-// are removed, so that the weight is read as it is right after the name. False when the phrase is not
-// of that layout.
+// <INGREDIENT> de ligne de 1,2 kg"), or the content's weight or volume written in brackets after words
+// that qualify the food ("1 sachet de <INGREDIENT> râpée (150 g)", "1 <INGREDIENT> pur beurre (env.
+// 230 g)"): those words (three at most, none a linking word nor a number) are removed, so that the
+// weight is read as it is right after the name. False when the phrase is not of that layout.
 bool oteQualificatifsAvantPoids(QString &phrase, MarquesQuantite &marques)
 {
     static const QString kIngredient = QStringLiteral("<INGREDIENT> ");
     static const QString kPoids = QStringLiteral(" de ") + BaliseQuantite + kBlanc + BaliseMesure;
+    static const QString kParenthese = QStringLiteral(" ( ") + BaliseQuantite + kBlanc + BaliseMesure;
+    static const QString kParentheseDivers =
+        QStringLiteral(" ( ") + BaliseDivers + kBlanc + BaliseQuantite + kBlanc + BaliseMesure;
     const qsizetype i = phrase.indexOf(kIngredient);
     if (i < 0)
         return false;
     const qsizetype debut = i + kIngredient.size();
-    const qsizetype fin = phrase.indexOf(kPoids, debut);
+    qsizetype fin = phrase.indexOf(kPoids, debut);
+    // In brackets, only a weight or a volume: "(1 boîte)" after a weight is no weight of the content.
+    for (const QString *entre : {&kParenthese, &kParentheseDivers}) {
+        const qsizetype p = phrase.indexOf(*entre, debut);
+        if (p > debut && (fin <= debut || p < fin) &&
+            estPoidsOuVolume(marques, int(p + entre->size() - BaliseMesure.size()) + 1))
+            fin = p;
+    }
     if (fin <= debut)
         return false;
     const QStringList mots = phrase.mid(debut, fin - debut).split(QLatin1Char(' '));
@@ -557,7 +587,7 @@ bool oteQualificatifsAvantPoids(QString &phrase, MarquesQuantite &marques)
     for (const QString &mot : mots)
         if (mot.isEmpty() || motDeLiaison(mot) ||
             (mot != BaliseDivers && !std::all_of(mot.begin(), mot.end(), [](QChar c) {
-                 return c.isLetter() || c == QLatin1Char('-');
+                 return c.isLetter() || c == QLatin1Char('-') || c == QLatin1Char('\'');
              })))
             return false;
     // From the blank before the words (1-based: debut) to their last character.

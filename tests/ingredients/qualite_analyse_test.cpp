@@ -1484,3 +1484,23 @@ TEST(QualiteAnalyse, RoesAndCouscousGrainAreNotTheFoodTheirNameHolds) {
         {"200 g de semoule fine", "Semoule = 200 g"},
     });
 }
+
+// The weight or volume of the content written in brackets (or after « de ») past the words that qualify
+// the food, food words among them ("pur beurre", "au lait", "à l'huile"): the written weight counts,
+// before the weight of the package or piece, and the qualifying words add no food.
+TEST(QualiteAnalyse, ContentWeightInBracketsAfterTheFoodsQualifiers) {
+    verifieLignes({
+        {"1 pâte sablée pur beurre (300 g)", "Pâte sablée = 1 u / 300 g"},
+        {"1 pâte feuilletée pur beurre (env. 280 g)", "Pâte feuilletée = 1 u / 280 g"},
+        {"1 pâte brisée pur beurre (280 g environ)", "Pâte brisée = 1 u / 280 g"},
+        {"1 pâte brisée pur beurre de 280 g", "Pâte brisée = 1 u / 280 g"},
+        {"1 sachet de mozzarella râpée (200 g)", "Mozzarella = 1 sachet / 200 g"},
+        {"1 sachet de gruyère râpé (150 g)", "Gruyère = 1 sachet / 150 g"},
+        {"1 paquet d'emmental râpé (env. 200 g)", "Emmental = 1 paquet / 200 g"},
+        {"1 boîte de thon à l'huile (140 g)", "Thon = 1 boîte / 140 g"},
+        {"1 brique de lait de coco bio (25 cl)", "Lait de coco = 1 brique / 250 g"},
+        {"Beurre mou (50 g)", "Beurre = 50 g"},
+        // A count in brackets is no weight: the package's own weight stays.
+        {"300 g de tomates pelées (1 boîte)", "Tomates pelées = 300 g"},
+    });
+}
