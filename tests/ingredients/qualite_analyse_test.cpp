@@ -1504,3 +1504,26 @@ TEST(QualiteAnalyse, ContentWeightInBracketsAfterTheFoodsQualifiers) {
         {"300 g de tomates pelées (1 boîte)", "Tomates pelées = 300 g"},
     });
 }
+
+// A count of a measure word no food of the base has as a dose (« talon », « cul », « larme »,
+// « tronçon », « lamelle », « pointe de couteau »): the count and the measure are kept, without a weight
+// when none is known; a plain word that no « de » and food follow stays as it was.
+TEST(QualiteAnalyse, CountOfAMeasureWordNoFoodHasIsKept) {
+    verifieLignes({
+        {"1 talon de jambon cru", "Jambon cru = 1 talon / 0 g"},
+        {"2 talons de jambon cru", "Jambon cru = 2 talon / 0 g"},
+        {"1 cul de jambon cru", "Jambon cru = 1 cul / 0 g"},
+        {"1 larme de cognac", "Cognac = 1 larme / 0 g"},
+        {"2 larmes d'armagnac", "Armagnac = 2 larme / 0 g"},
+        {"1 tronçon de poireau", "Poireau = 1 tronçon / 0 g"},
+        {"3 tronçons de concombre", "Concombre = 3 tronçon / 0 g"},
+        {"3 lamelles de gingembre frais", "Gingembre frais = 3 lamelle / 0 g"},
+        {"2 lamelles de truffe", "Truffe = 2 lamelle / 0 g"},
+        {"2 pointes de couteau de curcuma", "Curcuma = 2 pointe de couteau / 0.6 g"},
+        {"2 quartiers de tomate", "Tomate = 2 quartier / 0 g"},
+        {"1 soupçon de cannelle", "Cannelle = 1 soupçon / 0.55 g"},
+        // The cut named between a weight and the food stays the cut of that weight.
+        {"200 g de lamelles de jambon cru", "Jambon cru = 200 g"},
+        {"2 tomates cerises", "Tomate cerise = 2 u / 30 g"},
+    });
+}
