@@ -134,11 +134,46 @@ const QHash<QString, QString> &abreviations()
             f.insert(QString::fromUtf8(cle), QStringLiteral("c. à café"));
         for (const char *cle : {"pqt", "paq", "pqts", "paqs"})
             f.insert(QString::fromUtf8(cle), QStringLiteral("paquet"));
+        for (const char *cle : {"bte", "btes", "bt", "bts"})
+            f.insert(QString::fromUtf8(cle), QStringLiteral("boîte"));
+        for (const char *cle : {"sach", "sachs"})
+            f.insert(QString::fromUtf8(cle), QStringLiteral("sachet"));
         for (const char *cle : {"pièc", "piec", "pc", "pcs", "pce", "pces"})
             f.insert(QString::fromUtf8(cle), QStringLiteral("pièces"));
         return f;
     }();
     return formes;
+}
+
+// A spoon abbreviated over three words, in any case and dotting ("cuil à s.", "cuill. à c", "c a s"):
+// the spoon the term files read, and the number of words it takes; 0 when the words are no spoon.
+int cuillereAbregee(const QStringList &mots, qsizetype k, QString &forme)
+{
+    if (k + 2 >= mots.size())
+        return 0;
+    const auto sansPoints = [](QString m) {
+        m = m.toLower();
+        m.remove(QLatin1Char('.'));
+        return m;
+    };
+    static const QSet<QString> tetes = {QStringLiteral("c"), QStringLiteral("cuil"), QStringLiteral("cuill"),
+                                        QStringLiteral("cuiller")};
+    const QString tete = sansPoints(mots[k]), a = mots[k + 1].toLower();
+    if (!tetes.contains(tete) || (a != QStringLiteral("à") && a != QLatin1String("a")))
+        return 0;
+    QString taille = sansPoints(mots[k + 2]);
+    QString apres;
+    while (!taille.isEmpty() && QStringLiteral(",;:)").contains(taille.back())) {
+        apres.prepend(taille.back());
+        taille.chop(1);
+    }
+    if (taille == QLatin1String("s"))
+        forme = QStringLiteral("c. à s.") + apres;
+    else if (taille == QLatin1String("c"))
+        forme = QStringLiteral("c. à c.") + apres;
+    else
+        return 0;
+    return 3;
 }
 
 // The fractions written as one character, as the term files write them.
@@ -233,8 +268,8 @@ int nombreEnMots(const QStringList &mots, qsizetype debut, qsizetype &fin)
 }
 
 // The phrase with its quantities written fast set in the form the term files read: numbers in words
-// over several words as digits, spoon, packet and piece abbreviations in any case and dotting written
-// out ("2 C.S", "1,5cs", "3cc", "1 pqt", "3 pièc."), a number glued to an abbreviation or to a fraction
+// over several words as digits, spoon, packet, tin and piece abbreviations in any case and dotting
+// written out ("2 C.S", "1,5cs", "3cc", "1 cuil à s.", "1 pqt", "1 bte", "3 pièc."), a number glued to an abbreviation or to a fraction
 // split from it ("2¼"), fractions of one character as digits ("⅔"), two numbers joined by a slash as a
 // range ("150/180" is 150 à 180), an "x" or "×" before a count as a dash ("Radis x 12"), and a "d"
 // left of a dropped apostrophe as "de" ("1 l d eau").
@@ -266,6 +301,12 @@ QString ecritureCourante(const QString &phrase)
         if (mot.compare(QLatin1String("ou"), Qt::CaseInsensitive) == 0 && !r.isEmpty() &&
             estNombreEcrit(r.last()) && k + 1 < mots.size() && estNombreEcrit(mots[k + 1])) {
             r.append(QStringLiteral("à"));
+            continue;
+        }
+        QString cuillere;
+        if (const int n = cuillereAbregee(mots, k, cuillere)) {
+            r.append(cuillere);
+            k += n - 1;
             continue;
         }
         qsizetype fin = k;

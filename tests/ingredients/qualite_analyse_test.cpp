@@ -1527,3 +1527,34 @@ TEST(QualiteAnalyse, CountOfAMeasureWordNoFoodHasIsKept) {
         {"2 tomates cerises", "Tomate cerise = 2 u / 30 g"},
     });
 }
+
+// Spoons and containers abbreviated in any case, spacing and dotting, and the words that say how full
+// a spoon is: the spoon or the container, with its weight.
+TEST(QualiteAnalyse, SpoonsAndContainersAbbreviatedAnyWay) {
+    verifieLignes({
+        {"1 cuil à s. de câpres", "Câpre = 1 c. à soupe"},
+        {"2 cuil. à s de miel", "Miel = 2 c. à soupe / 42 g"},
+        {"1 cuill à c. de sel", "Sel = 1 c. à café / 6 g"},
+        {"1 cuil à c de sel", "Sel = 1 c. à café / 6 g"},
+        {"1 CUIL. A S. de miel", "Miel = 1 c. à soupe / 21 g"},
+        {"2 c à s de miel", "Miel = 2 c. à soupe / 42 g"},
+        {"1 c a c de sel", "Sel = 1 c. à café / 6 g"},
+        {"2 c.a.s de miel", "Miel = 2 c. à soupe / 42 g"},
+        {"1 c.a.c de sel", "Sel = 1 c. à café / 6 g"},
+        {"2 CàS de miel", "Miel = 2 c. à soupe / 42 g"},
+        {"2 cs. de miel", "Miel = 2 c. à soupe / 42 g"},
+        {"1 cc. de sel", "Sel = 1 c. à café / 6 g"},
+        {"Miel : 2 cuil. à s.", "Miel = 2 c. à soupe / 42 g"},
+        {"3 c à soupe rase de farine", "Farine de blé = 3 c. à soupe"},
+        {"2 c. à soupe bombées de farine", "Farine de blé = 2 c. à soupe"},
+        {"1 c. à café pleine de sel", "Sel = 1 c. à café / 6 g"},
+        {"1 c. à soupe à ras de miel", "Miel = 1 c. à soupe / 21 g"},
+        {"1 bte de thon", "Thon = 1 boîte / 140 g"},
+        {"2 btes de thon", "Thon = 2 boîte / 280 g"},
+        {"1 Bte de thon", "Thon = 1 boîte / 140 g"},
+        {"1 sach. de levure chimique", "Levure chimique = 1 sachet / 11 g"},
+        {"1 pqt de pâtes", "Pâtes = 1 paquet / 250 g"},
+        // A word that only begins like an abbreviation stays a word.
+        {"2 cuillères à soupe de miel", "Miel = 2 c. à soupe / 42 g"},
+    });
+}
