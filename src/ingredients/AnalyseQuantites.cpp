@@ -303,6 +303,32 @@ QString ecritureCourante(const QString &phrase)
             r.append(QStringLiteral("à"));
             continue;
         }
+        // "2 demi-litres", "3 demi-citrons": a count of halves is half the count, not the count and a
+        // half (which is written "2 et demi", "2 ½").
+        if (!r.isEmpty() && (estNombre(r.last()) || valeurMotNombre(r.last().toLower()) > 0)) {
+            const QString m = mot.toLower();
+            const bool demiSeul = m == QLatin1String("demi") || m == QLatin1String("demie") ||
+                                  m == QLatin1String("demis") || m == QLatin1String("demies");
+            bool ok = false;
+            double n = QString(r.last()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            if (!ok && valeurMotNombre(r.last().toLower()) > 0) {
+                n = valeurMotNombre(r.last().toLower());
+                ok = true;
+            }
+            // "2 demi-sel", "demi-écrémé", "demi-glace": names of foods, not halves.
+            static const QSet<QString> noms = {QStringLiteral("sel"), QStringLiteral("glace"),
+                                               QStringLiteral("écrémé"), QStringLiteral("écrémée"),
+                                               QStringLiteral("écrémés"), QStringLiteral("écrémées"),
+                                               QStringLiteral("ecreme"), QStringLiteral("ecremee")};
+            // One half ("une demi-douzaine", "1 demi-litre") is read by the term files.
+            if (ok && n > 1 &&
+                (demiSeul || (m.startsWith(QLatin1String("demi-")) && m.size() > 5 && !noms.contains(m.mid(5))))) {
+                r.last() = QString::number(n / 2);
+                if (!demiSeul)
+                    r.append(mot.mid(5));
+                continue;
+            }
+        }
         QString cuillere;
         if (const int n = cuillereAbregee(mots, k, cuillere)) {
             r.append(cuillere);

@@ -1558,3 +1558,25 @@ TEST(QualiteAnalyse, SpoonsAndContainersAbbreviatedAnyWay) {
         {"2 cuillères à soupe de miel", "Miel = 2 c. à soupe / 42 g"},
     });
 }
+
+// A count of halves ("2 demi-litres", "3 demi-citrons") is that many halves, never the count and a
+// half; a number and a half written with « et » or a fraction stays the number and a half.
+TEST(QualiteAnalyse, CountOfHalvesIsThatManyHalves) {
+    verifieLignes({
+        {"2 demi-litres de lait", "Lait = 1 litre"},
+        {"deux demi-litres de lait", "Lait = 1 litre"},
+        {"3 demi-citrons", "Citron = 1.5 u"},
+        {"4 demi-livres de beurre", "Beurre = 2 livre / 1000 g"},
+        {"2 demi-baguettes", "Baguette = 1 u"},
+        {"1 demi-litre de lait", "Lait = 0.5 litre"},
+        {"un demi-citron", "Citron = 0.5 u"},
+        {"une demi-douzaine d'oeufs", "Œuf = 6 u"},
+        {"2 et demi litres de lait", "Lait = 2.5 litre"},
+        {"2 ½ litres de lait", "Lait = 2.5 litre"},
+        {"2 litres et demi de lait", "Lait = 2.5 litre"},
+        {"1 litre et demi de lait", "Lait = 1.5 litre"},
+        // A food whose name begins with « demi- » is no count of halves.
+        {"250 g de beurre demi-sel", "Beurre demi-sel = 250 g"},
+        {"1 l de lait demi-écrémé", "Lait demi-écrémé = 1 l"},
+    });
+}
