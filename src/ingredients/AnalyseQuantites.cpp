@@ -134,11 +134,46 @@ const QHash<QString, QString> &abreviations()
             f.insert(QString::fromUtf8(cle), QStringLiteral("c. à café"));
         for (const char *cle : {"pqt", "paq", "pqts", "paqs"})
             f.insert(QString::fromUtf8(cle), QStringLiteral("paquet"));
+        for (const char *cle : {"bte", "btes", "bt", "bts"})
+            f.insert(QString::fromUtf8(cle), QStringLiteral("boîte"));
+        for (const char *cle : {"sach", "sachs"})
+            f.insert(QString::fromUtf8(cle), QStringLiteral("sachet"));
         for (const char *cle : {"pièc", "piec", "pc", "pcs", "pce", "pces"})
             f.insert(QString::fromUtf8(cle), QStringLiteral("pièces"));
         return f;
     }();
     return formes;
+}
+
+// A spoon abbreviated over three words, in any case and dotting ("cuil à s.", "cuill. à c", "c a s"):
+// the spoon the term files read, and the number of words it takes; 0 when the words are no spoon.
+int cuillereAbregee(const QStringList &mots, qsizetype k, QString &forme)
+{
+    if (k + 2 >= mots.size())
+        return 0;
+    const auto sansPoints = [](QString m) {
+        m = m.toLower();
+        m.remove(QLatin1Char('.'));
+        return m;
+    };
+    static const QSet<QString> tetes = {QStringLiteral("c"), QStringLiteral("cuil"), QStringLiteral("cuill"),
+                                        QStringLiteral("cuiller")};
+    const QString tete = sansPoints(mots[k]), a = mots[k + 1].toLower();
+    if (!tetes.contains(tete) || (a != QStringLiteral("à") && a != QLatin1String("a")))
+        return 0;
+    QString taille = sansPoints(mots[k + 2]);
+    QString apres;
+    while (!taille.isEmpty() && QStringLiteral(",;:)").contains(taille.back())) {
+        apres.prepend(taille.back());
+        taille.chop(1);
+    }
+    if (taille == QLatin1String("s"))
+        forme = QStringLiteral("c. à s.") + apres;
+    else if (taille == QLatin1String("c"))
+        forme = QStringLiteral("c. à c.") + apres;
+    else
+        return 0;
+    return 3;
 }
 
 // The fractions written as one character, as the term files write them.
@@ -233,8 +268,8 @@ int nombreEnMots(const QStringList &mots, qsizetype debut, qsizetype &fin)
 }
 
 // The phrase with its quantities written fast set in the form the term files read: numbers in words
-// over several words as digits, spoon, packet and piece abbreviations in any case and dotting written
-// out ("2 C.S", "1,5cs", "3cc", "1 pqt", "3 pièc."), a number glued to an abbreviation or to a fraction
+// over several words as digits, spoon, packet, tin and piece abbreviations in any case and dotting
+// written out ("2 C.S", "1,5cs", "3cc", "1 cuil à s.", "1 pqt", "1 bte", "3 pièc."), a number glued to an abbreviation or to a fraction
 // split from it ("2¼"), fractions of one character as digits ("⅔"), two numbers joined by a slash as a
 // range ("150/180" is 150 à 180), an "x" or "×" before a count as a dash ("Radis x 12"), and a "d"
 // left of a dropped apostrophe as "de" ("1 l d eau").
@@ -266,6 +301,38 @@ QString ecritureCourante(const QString &phrase)
         if (mot.compare(QLatin1String("ou"), Qt::CaseInsensitive) == 0 && !r.isEmpty() &&
             estNombreEcrit(r.last()) && k + 1 < mots.size() && estNombreEcrit(mots[k + 1])) {
             r.append(QStringLiteral("à"));
+            continue;
+        }
+        // "2 demi-litres", "3 demi-citrons": a count of halves is half the count, not the count and a
+        // half (which is written "2 et demi", "2 ½").
+        if (!r.isEmpty() && (estNombre(r.last()) || valeurMotNombre(r.last().toLower()) > 0)) {
+            const QString m = mot.toLower();
+            const bool demiSeul = m == QLatin1String("demi") || m == QLatin1String("demie") ||
+                                  m == QLatin1String("demis") || m == QLatin1String("demies");
+            bool ok = false;
+            double n = QString(r.last()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            if (!ok && valeurMotNombre(r.last().toLower()) > 0) {
+                n = valeurMotNombre(r.last().toLower());
+                ok = true;
+            }
+            // "2 demi-sel", "demi-écrémé", "demi-glace": names of foods, not halves.
+            static const QSet<QString> noms = {QStringLiteral("sel"), QStringLiteral("glace"),
+                                               QStringLiteral("écrémé"), QStringLiteral("écrémée"),
+                                               QStringLiteral("écrémés"), QStringLiteral("écrémées"),
+                                               QStringLiteral("ecreme"), QStringLiteral("ecremee")};
+            // One half ("une demi-douzaine", "1 demi-litre") is read by the term files.
+            if (ok && n > 1 &&
+                (demiSeul || (m.startsWith(QLatin1String("demi-")) && m.size() > 5 && !noms.contains(m.mid(5))))) {
+                r.last() = QString::number(n / 2);
+                if (!demiSeul)
+                    r.append(mot.mid(5));
+                continue;
+            }
+        }
+        QString cuillere;
+        if (const int n = cuillereAbregee(mots, k, cuillere)) {
+            r.append(cuillere);
+            k += n - 1;
             continue;
         }
         qsizetype fin = k;
@@ -536,19 +603,49 @@ void MarqueDosesDAutresAliments(QString &phrase, MarquesQuantite &marques)
     RemplaceParBalise(phrase, BaliseMesure, k, marques);
 }
 
+// Whether the measure mark at the 1-based position of the tagged phrase is a weight or a volume
+// written out ("g", "kg", "cl", "l", "oz"), not a container or a piece that has a weight of its own.
+bool estPoidsOuVolume(const MarquesQuantite &marques, int position)
+{
+    static const QSet<QString> unites = [] {
+        QSet<QString> u;
+        for (const char *t : {"g", "gr", "gr.", "gramme", "grammes", "kg", "kilo", "kilos", "kilogramme",
+                              "kilogrammes", "ml", "millilitre", "millilitres", "cl", "centilitre", "centilitres",
+                              "dl", "décilitre", "décilitres", "l", "litre", "litres", "oz", "once", "onces", "lb",
+                              "lbs", "livre", "livres"})
+            u.insert(QString::fromUtf8(t));
+        return u;
+    }();
+    for (const MarqueQuantite &m : marques)
+        if (m.position == position && m.genre == QLatin1String("MESURE"))
+            return unites.contains(Minuscules(ExtraitChamp(m.valeur, 1, QStringLiteral("\t"))));
+    return false;
+}
+
 // A piece's weight written after words that qualify the piece ("1 <INGREDIENT> royale de 800 g", "1
-// <INGREDIENT> de ligne de 1,2 kg"): those words (three at most, none a linking word nor a number)
-// are removed, so that the weight is read as it is right after the name. False when the phrase is not
-// of that layout.
+// <INGREDIENT> de ligne de 1,2 kg"), or the content's weight or volume written in brackets after words
+// that qualify the food ("1 sachet de <INGREDIENT> râpée (150 g)", "1 <INGREDIENT> pur beurre (env.
+// 230 g)"): those words (three at most, none a linking word nor a number) are removed, so that the
+// weight is read as it is right after the name. False when the phrase is not of that layout.
 bool oteQualificatifsAvantPoids(QString &phrase, MarquesQuantite &marques)
 {
     static const QString kIngredient = QStringLiteral("<INGREDIENT> ");
     static const QString kPoids = QStringLiteral(" de ") + BaliseQuantite + kBlanc + BaliseMesure;
+    static const QString kParenthese = QStringLiteral(" ( ") + BaliseQuantite + kBlanc + BaliseMesure;
+    static const QString kParentheseDivers =
+        QStringLiteral(" ( ") + BaliseDivers + kBlanc + BaliseQuantite + kBlanc + BaliseMesure;
     const qsizetype i = phrase.indexOf(kIngredient);
     if (i < 0)
         return false;
     const qsizetype debut = i + kIngredient.size();
-    const qsizetype fin = phrase.indexOf(kPoids, debut);
+    qsizetype fin = phrase.indexOf(kPoids, debut);
+    // In brackets, only a weight or a volume: "(1 boîte)" after a weight is no weight of the content.
+    for (const QString *entre : {&kParenthese, &kParentheseDivers}) {
+        const qsizetype p = phrase.indexOf(*entre, debut);
+        if (p > debut && (fin <= debut || p < fin) &&
+            estPoidsOuVolume(marques, int(p + entre->size() - BaliseMesure.size()) + 1))
+            fin = p;
+    }
     if (fin <= debut)
         return false;
     const QStringList mots = phrase.mid(debut, fin - debut).split(QLatin1Char(' '));
@@ -557,7 +654,7 @@ bool oteQualificatifsAvantPoids(QString &phrase, MarquesQuantite &marques)
     for (const QString &mot : mots)
         if (mot.isEmpty() || motDeLiaison(mot) ||
             (mot != BaliseDivers && !std::all_of(mot.begin(), mot.end(), [](QChar c) {
-                 return c.isLetter() || c == QLatin1Char('-');
+                 return c.isLetter() || c == QLatin1Char('-') || c == QLatin1Char('\'');
              })))
             return false;
     // From the blank before the words (1-based: debut) to their last character.

@@ -1484,3 +1484,99 @@ TEST(QualiteAnalyse, RoesAndCouscousGrainAreNotTheFoodTheirNameHolds) {
         {"200 g de semoule fine", "Semoule = 200 g"},
     });
 }
+
+// The weight or volume of the content written in brackets (or after « de ») past the words that qualify
+// the food, food words among them ("pur beurre", "au lait", "à l'huile"): the written weight counts,
+// before the weight of the package or piece, and the qualifying words add no food.
+TEST(QualiteAnalyse, ContentWeightInBracketsAfterTheFoodsQualifiers) {
+    verifieLignes({
+        {"1 pâte sablée pur beurre (300 g)", "Pâte sablée = 1 u / 300 g"},
+        {"1 pâte feuilletée pur beurre (env. 280 g)", "Pâte feuilletée = 1 u / 280 g"},
+        {"1 pâte brisée pur beurre (280 g environ)", "Pâte brisée = 1 u / 280 g"},
+        {"1 pâte brisée pur beurre de 280 g", "Pâte brisée = 1 u / 280 g"},
+        {"1 sachet de mozzarella râpée (200 g)", "Mozzarella = 1 sachet / 200 g"},
+        {"1 sachet de gruyère râpé (150 g)", "Gruyère = 1 sachet / 150 g"},
+        {"1 paquet d'emmental râpé (env. 200 g)", "Emmental = 1 paquet / 200 g"},
+        {"1 boîte de thon à l'huile (140 g)", "Thon = 1 boîte / 140 g"},
+        {"1 brique de lait de coco bio (25 cl)", "Lait de coco = 1 brique / 250 g"},
+        {"Beurre mou (50 g)", "Beurre = 50 g"},
+        // A count in brackets is no weight: the package's own weight stays.
+        {"300 g de tomates pelées (1 boîte)", "Tomates pelées = 300 g"},
+    });
+}
+
+// A count of a measure word no food of the base has as a dose (« talon », « cul », « larme »,
+// « tronçon », « lamelle », « pointe de couteau »): the count and the measure are kept, without a weight
+// when none is known; a plain word that no « de » and food follow stays as it was.
+TEST(QualiteAnalyse, CountOfAMeasureWordNoFoodHasIsKept) {
+    verifieLignes({
+        {"1 talon de jambon cru", "Jambon cru = 1 talon / 0 g"},
+        {"2 talons de jambon cru", "Jambon cru = 2 talon / 0 g"},
+        {"1 cul de jambon cru", "Jambon cru = 1 cul / 0 g"},
+        {"1 larme de cognac", "Cognac = 1 larme / 0 g"},
+        {"2 larmes d'armagnac", "Armagnac = 2 larme / 0 g"},
+        {"1 tronçon de poireau", "Poireau = 1 tronçon / 0 g"},
+        {"3 tronçons de concombre", "Concombre = 3 tronçon / 0 g"},
+        {"3 lamelles de gingembre frais", "Gingembre frais = 3 lamelle / 0 g"},
+        {"2 lamelles de truffe", "Truffe = 2 lamelle / 0 g"},
+        {"2 pointes de couteau de curcuma", "Curcuma = 2 pointe de couteau / 0.6 g"},
+        {"2 quartiers de tomate", "Tomate = 2 quartier / 0 g"},
+        {"1 soupçon de cannelle", "Cannelle = 1 soupçon / 0.55 g"},
+        // The cut named between a weight and the food stays the cut of that weight.
+        {"200 g de lamelles de jambon cru", "Jambon cru = 200 g"},
+        {"2 tomates cerises", "Tomate cerise = 2 u / 30 g"},
+    });
+}
+
+// Spoons and containers abbreviated in any case, spacing and dotting, and the words that say how full
+// a spoon is: the spoon or the container, with its weight.
+TEST(QualiteAnalyse, SpoonsAndContainersAbbreviatedAnyWay) {
+    verifieLignes({
+        {"1 cuil à s. de câpres", "Câpre = 1 c. à soupe"},
+        {"2 cuil. à s de miel", "Miel = 2 c. à soupe / 42 g"},
+        {"1 cuill à c. de sel", "Sel = 1 c. à café / 6 g"},
+        {"1 cuil à c de sel", "Sel = 1 c. à café / 6 g"},
+        {"1 CUIL. A S. de miel", "Miel = 1 c. à soupe / 21 g"},
+        {"2 c à s de miel", "Miel = 2 c. à soupe / 42 g"},
+        {"1 c a c de sel", "Sel = 1 c. à café / 6 g"},
+        {"2 c.a.s de miel", "Miel = 2 c. à soupe / 42 g"},
+        {"1 c.a.c de sel", "Sel = 1 c. à café / 6 g"},
+        {"2 CàS de miel", "Miel = 2 c. à soupe / 42 g"},
+        {"2 cs. de miel", "Miel = 2 c. à soupe / 42 g"},
+        {"1 cc. de sel", "Sel = 1 c. à café / 6 g"},
+        {"Miel : 2 cuil. à s.", "Miel = 2 c. à soupe / 42 g"},
+        {"3 c à soupe rase de farine", "Farine de blé = 3 c. à soupe"},
+        {"2 c. à soupe bombées de farine", "Farine de blé = 2 c. à soupe"},
+        {"1 c. à café pleine de sel", "Sel = 1 c. à café / 6 g"},
+        {"1 c. à soupe à ras de miel", "Miel = 1 c. à soupe / 21 g"},
+        {"1 bte de thon", "Thon = 1 boîte / 140 g"},
+        {"2 btes de thon", "Thon = 2 boîte / 280 g"},
+        {"1 Bte de thon", "Thon = 1 boîte / 140 g"},
+        {"1 sach. de levure chimique", "Levure chimique = 1 sachet / 11 g"},
+        {"1 pqt de pâtes", "Pâtes = 1 paquet / 250 g"},
+        // A word that only begins like an abbreviation stays a word.
+        {"2 cuillères à soupe de miel", "Miel = 2 c. à soupe / 42 g"},
+    });
+}
+
+// A count of halves ("2 demi-litres", "3 demi-citrons") is that many halves, never the count and a
+// half; a number and a half written with « et » or a fraction stays the number and a half.
+TEST(QualiteAnalyse, CountOfHalvesIsThatManyHalves) {
+    verifieLignes({
+        {"2 demi-litres de lait", "Lait = 1 litre"},
+        {"deux demi-litres de lait", "Lait = 1 litre"},
+        {"3 demi-citrons", "Citron = 1.5 u"},
+        {"4 demi-livres de beurre", "Beurre = 2 livre / 1000 g"},
+        {"2 demi-baguettes", "Baguette = 1 u"},
+        {"1 demi-litre de lait", "Lait = 0.5 litre"},
+        {"un demi-citron", "Citron = 0.5 u"},
+        {"une demi-douzaine d'oeufs", "Œuf = 6 u"},
+        {"2 et demi litres de lait", "Lait = 2.5 litre"},
+        {"2 ½ litres de lait", "Lait = 2.5 litre"},
+        {"2 litres et demi de lait", "Lait = 2.5 litre"},
+        {"1 litre et demi de lait", "Lait = 1.5 litre"},
+        // A food whose name begins with « demi- » is no count of halves.
+        {"250 g de beurre demi-sel", "Beurre demi-sel = 250 g"},
+        {"1 l de lait demi-écrémé", "Lait demi-écrémé = 1 l"},
+    });
+}

@@ -66,6 +66,9 @@ TEST(ReglesDuDossier, EveryFileReadsAndHoldsSoundRules) {
     for (const TermeUnite &t : TermesUnite()) {
         const QStringList champs = t.ligne.split(QLatin1Char('\t'));
         ASSERT_GE(champs.size(), 3) << t.ligne.toStdString();
+        // A measure without a known weight gives neither factor nor unit; never one without the other.
+        if (champs.at(1).isEmpty() && champs.at(2).isEmpty())
+            continue;
         bool ok = false;
         EXPECT_GT(champs.at(1).toDouble(&ok), 0) << t.ligne.toStdString();
         EXPECT_TRUE(ok);
