@@ -1484,3 +1484,30 @@ TEST(QualiteAnalyse, RoesAndCouscousGrainAreNotTheFoodTheirNameHolds) {
         {"200 g de semoule fine", "Semoule = 200 g"},
     });
 }
+
+// Names a cook writes for foods the base holds under another name; cocoa alone is the powder unless it
+// is the share of a chocolate, and the cocoa beans are neither beans nor the powder.
+TEST(QualiteAnalyse, OtherNamesOfFoodsTheBaseHolds) {
+    verifieLignes({
+        {"2 c. à soupe de ghee", "Beurre clarifié = 2 c. à soupe"},
+        {"50 g de ghee fondu", "Beurre clarifié = 50 g"},
+        {"2,5 dl de crème double", "Crème fraîche = 2.5 dl"},
+        {"20 cl de crème double épaisse", "Crème fraîche = 20 cl"},
+        {"6 côtes d'agneau", "Côtelette d'agneau = 6 u"},
+        {"4 côtes d'agneau marinées", "Côtelette d'agneau = 4 u"},
+        {"1 côte d'agneau", "Côtelette d'agneau = 1 u"},
+        {"4 côtes de porc", "Côte de porc = 4 u"},
+        {"2 côtes de veau", "Côte de veau = 2 u"},
+        {"1 gigot d'agneau", "Gigot d'agneau = 1 u"},
+        {"2 c. à soupe de cacao", "Cacao en poudre = 2 c. à soupe"},
+        {"30 g de cacao", "Cacao en poudre = 30 g"},
+        {"Cacao pour saupoudrer", "Cacao en poudre"},
+        {"200 g de chocolat noir à 70 % de cacao", "Chocolat noir = 200 g"},
+        {"200 g de chocolat noir 64% cacao", "Chocolat noir = 200 g"},
+        {"Chocolat noir à 70 % de cacao, 200 g", "Chocolat noir = 200 g"},
+        {"50 g de beurre de cacao", ""},
+        {"30 g de fèves de cacao", ""},
+        {"1 c. à soupe d'éclats de fèves de cacao", ""},
+        {"500 g de fèves", "Fève = 500 g"},
+    });
+}
