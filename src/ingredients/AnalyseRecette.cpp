@@ -429,6 +429,71 @@ struct IndexNoms {
         return std::any_of(mot.begin(), mot.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
     }
 
+    // A word that names nothing and is « d » or « l » glued to a first word of the base that starts
+    // with a vowel or an h ("dail", "lhuile", "doignons"): the apostrophe was dropped, and the name
+    // stands after the letter, as it would after « d' » or « l' ». Only an exact first word (accents
+    // aside) of three letters or more, whose whole name follows, and that names one food: real words
+    // made so ("dinde", "lait", "dos") are names themselves or too short to be read so.
+    void ajouteArticleColle(std::u16string_view mot, qsizetype b, qsizetype e, const char16_t *u, const char16_t *v, qsizetype n)
+    {
+        if (mot.size() < 4 || (mot[0] != u'D' && mot[0] != u'L'))
+            return;
+        const std::u16string plie = sansAccents(mot.substr(1));
+        if (std::u16string_view(u"AEIOUYHŒ").find(plie.front()) == std::u16string_view::npos)
+            return;
+        for (char16_t c : plie)
+            if (!QChar(c).isLetter())
+                return;
+        if (textePlie.empty()) {
+            textePlie.assign(u, size_t(n));
+            plieAccents(textePlie.data(), textePlie.size());
+        }
+        std::vector<int> ids;
+        size_t plusLong = 0;
+        qsizetype longueurTexte = 0;
+        const auto [de, a] =
+            std::equal_range(clesPliees.begin(), clesPliees.end(), ClePliee{forme(plie.front(), plie.back(), plie.size()), 0, {}});
+        for (auto it = de; it != a; ++it) {
+            if (std::u16string_view(plis.data() + it->debut, it->cle.size()) != plie)
+                continue;
+            for (int id : parCle.at(it->cle)) {
+                const std::u16string_view reste = std::u16string_view(aiguilles[size_t(id)]).substr(it->cle.size() + 1);
+                const qsizetype dansTexte = longueurSuiteColle(textePlie, size_t(e), reste);
+                if (dansTexte < 0 || v[e + dansTexte - 1] == u'-' || reste.size() < plusLong)
+                    continue;
+                if (reste.size() > plusLong)
+                    ids.clear();
+                plusLong = reste.size();
+                longueurTexte = dansTexte;
+                ids.push_back(id);
+            }
+        }
+        if (!ids.empty() && std::all_of(ids.begin(), ids.end(), [&](int id) {
+                return cibles[size_t(id)] >= 0 && cibles[size_t(id)] == cibles[size_t(ids.front())];
+            }))
+            for (int id : ids)
+                ajoute(id, b, e - b + longueurTexte);
+    }
+
+    // The length in the folded text from t on of the rest of a name, accents aside, where a « d » or
+    // « l » of the name may be glued to the next word as its first one was ("dhuile dolive"); -1 when
+    // the text does not go on with the name.
+    static qsizetype longueurSuiteColle(std::u16string_view textePlie, size_t t, std::u16string_view reste)
+    {
+        size_t j = t;
+        for (size_t i = 0; i < reste.size(); ++i) {
+            if (j < textePlie.size() && textePlie[j] == plie(reste[i])) {
+                ++j;
+                continue;
+            }
+            const bool articleColle = reste[i] == u' ' && i >= 2 && i + 1 < reste.size() && reste[i - 2] == u' ' &&
+                                      (reste[i - 1] == u'D' || reste[i - 1] == u'L');
+            if (!articleColle)
+                return -1;
+        }
+        return qsizetype(j - t);
+    }
+
     void ajoute(int id, qsizetype b, qsizetype longueur)
     {
         id = renvois[size_t(id)];
@@ -506,7 +571,10 @@ struct IndexNoms {
                 if (unSeul)
                     for (int id : ids)
                         ajoute(id, b, e - b + qsizetype(plusLong));
+                trouve = !ids.empty();
             }
+            if (!trouve && v[b] != u'-' && (e == n || v[e] != u'-'))
+                ajouteArticleColle(mot, b, e, u, v, n);
             b = e - 1;
         }
     }

@@ -1511,3 +1511,34 @@ TEST(QualiteAnalyse, OtherNamesOfFoodsTheBaseHolds) {
         {"500 g de fèves", "Fève = 500 g"},
     });
 }
+
+// « d' » or « l' » written without its apostrophe, glued to a name that starts with a vowel or an h:
+// the name after the letter; words that are foods themselves, or other words, stay as they are.
+TEST(QualiteAnalyse, ArticleGluedToANameWithoutItsApostrophe) {
+    verifieLignes({
+        {"2 gousse dail", "Ail = 2 gousse"},
+        {"3 gousses dail hachées", "Ail = 3 gousse"},
+        {"2 doignons", "Oignon = 2 u"},
+        {"1 c. à soupe dhuile d olive", "Huile d'olive = 1 c. à soupe"},
+        {"1 c. à soupe dhuile", "Huile de tournesol = 1 c. à soupe"},
+        {"Un filet dhuile dolive", "Huile d'olive = 1 filet"},
+        {"20 cl deau", "Eau = 20 cl"},
+        {"1 litre deau froide", "Eau = 1 litre"},
+        {"25 cl de lait et leau", "Lait = 25 cl ; Eau"},
+        {"1 dechalote", "Échalote = 1 u"},
+        {"200 g dabricots secs", "Abricot sec = 200 g"},
+        {"200 g dabricots", "Abricot = 200 g"},
+        {"4 doeufs", "Œuf = 4 u"},
+        {"1 kg depaule dagneau", "Épaule d'agneau = 1 kg"},
+        // Real words made of « d » or « l » and a vowel are left alone.
+        {"1 dinde", "Dinde = 1 u"},
+        {"200 g de dattes", "Datte = 200 g"},
+        {"25 cl de lait", "Lait = 25 cl"},
+        {"2 feuilles de laurier", "Laurier = 2 feuille"},
+        {"1 dorade", "Dorade = 1 u"},
+        {"200 g de lentilles vertes", "Lentille verte = 200 g"},
+        {"10 litchis", "Litchi = 10 u"},
+        {"Beurrer le dos de la cuillère", ""},
+        {"Couper en lanières", ""},
+    });
+}
