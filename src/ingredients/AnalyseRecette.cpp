@@ -494,6 +494,17 @@ struct IndexNoms {
         return qsizetype(j - t);
     }
 
+    // Whether a short word that, written without its accents, is a one-word food ("mais" for « maïs »)
+    // stands where a food is expected: after a number or « de », or starting its line with only a
+    // number or punctuation after it ("Mais : 200 g"). Elsewhere it is the other word ("Mais la
+    // table...", "poivre, mais pas trop").
+    static bool motCourtAlimentAttendu(const char16_t *u, qsizetype n, qsizetype b, qsizetype e)
+    {
+        if (b > 0 && u[b - 1] != u' ')
+            return true;
+        return e + 1 >= n || u[e + 1] == u' ' || (u[e + 1] >= u'0' && u[e + 1] <= u'9');
+    }
+
     void ajoute(int id, qsizetype b, qsizetype longueur)
     {
         id = renvois[size_t(id)];
@@ -554,7 +565,7 @@ struct IndexNoms {
                         if (!suitPlie(textePlie, size_t(e), reste) || v[e + qsizetype(reste.size()) - 1] == u'-' ||
                             reste.size() < plusLong)
                             continue;
-                        if (reste.size() == 1 && (!seul || mot.size() < kLongueurTolerante))
+                        if (reste.size() == 1 && (!seul || (mot.size() < kLongueurTolerante && !motCourtAlimentAttendu(u, n, b, e))))
                             continue;
                         // A short word after punctuation is too often another word ("poivre, mais doux").
                         if (mot.size() < kLongueurTolerante && !lieuTolerant(u, b, reference))

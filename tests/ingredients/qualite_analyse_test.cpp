@@ -1542,3 +1542,21 @@ TEST(QualiteAnalyse, ArticleGluedToANameWithoutItsApostrophe) {
         {"Couper en lanières", ""},
     });
 }
+
+// « mais » written for « maïs » where a food is expected (after a number or « de », or alone at the
+// start of its line); the conjunction elsewhere names no food.
+TEST(QualiteAnalyse, CornWrittenWithoutItsDiaeresis) {
+    verifieLignes({
+        {"1 boîte de mais", "Maïs doux = 1 boîte"},
+        {"200 g de mais", "Maïs doux = 200 g"},
+        {"1 boite de mais", "Maïs doux = 1 boîte"},
+        {"Mais : 150 g", "Maïs doux = 150 g"},
+        {"2 c. à soupe de mais", "Maïs doux = 2 c. à soupe"},
+        {"200 g de mais doux", "Maïs doux = 200 g"},
+        {"Poivre, mais pas trop", "Poivre"},
+        {"Sel et poivre, mais doucement", "Sel ; Poivre"},
+        {"Mais la table est sale", ""},
+        {"Mais attention au sel", "Sel"},
+        {"Saler mais pas trop", ""},
+    });
+}
