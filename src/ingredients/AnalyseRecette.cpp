@@ -505,6 +505,92 @@ struct IndexNoms {
         return e + 1 >= n || u[e + 1] == u' ' || (u[e + 1] >= u'0' && u[e + 1] <= u'9');
     }
 
+    // A later word of a name typed with one slip ("ceries" for « cerises », "tere", "glasse", "vers"
+    // for « verts », "poids" for « pois »), folded: besides fauteDeFrappe, a consonant written in more,
+    // « ss » for « c », or a silent last consonant for another. Both words have four letters or more.
+    static bool fauteDansLaSuite(std::u16string_view motTexte, std::u16string_view motNom)
+    {
+        if (motTexte.size() < 4 || motNom.size() < 4 || motTexte.size() > motNom.size() + 1 || motNom.size() > motTexte.size() + 1 ||
+            plie(motTexte.front()) != plie(motNom.front()))
+            return false;
+        const std::u16string m = sansAccents(motTexte), c = sansAccents(motNom);
+        if (m == c || m.front() != c.front())
+            return false;
+        if (fauteDeFrappe(m, c))
+            return true;
+        if (m.size() == c.size() + 1) {
+            size_t i = 0;
+            while (i < c.size() && m[i] == c[i])
+                ++i;
+            if (std::u16string_view(m).substr(i + 1) == std::u16string_view(c).substr(i) &&
+                std::u16string_view(u"AEIOUY").find(m[i]) == std::u16string_view::npos)
+                return true;
+        }
+        const std::u16string_view muettes(u"DSTXZ");
+        if (m.size() == c.size() && m.substr(0, m.size() - 1) == c.substr(0, c.size() - 1) &&
+            muettes.find(m.back()) != std::u16string_view::npos && muettes.find(c.back()) != std::u16string_view::npos)
+            return true;
+        const size_t ss = m.find(u"SS");
+        return ss != std::u16string::npos && m.substr(0, ss) + u'C' + m.substr(ss + 2) == c;
+    }
+
+    // The length in the text from the blank at b of the name `a` (" NAME ") written there with one of
+    // its later words typed with a slip; -1 when the text does not go on with the name so, or goes on
+    // with it as written.
+    static qsizetype longueurAvecFauteDansLaSuite(const char16_t *u, qsizetype n, qsizetype b, std::u16string_view a)
+    {
+        qsizetype t = b;
+        bool faute = false;
+        for (size_t i = 0; i + 1 < a.size();) {
+            const size_t j = a.find(u' ', i + 1);
+            qsizetype f = t + 1;
+            while (f < n && u[f] != u' ')
+                ++f;
+            if (f >= n || j == std::u16string_view::npos)
+                return -1;
+            const std::u16string_view motNom = a.substr(i + 1, j - i - 1);
+            const std::u16string_view motTexte(u + t + 1, size_t(f - t - 1));
+            if (motTexte != motNom) {
+                if (faute || i == 0 || !fauteDansLaSuite(motTexte, motNom))
+                    return -1;
+                faute = true;
+            }
+            t = f;
+            i = j;
+        }
+        return faute ? t - b + 1 : -1;
+    }
+
+    // At the blank b, after the names found there as written, if any: the longer names of the same first word whose later
+    // words follow with one slip ("tomates ceries": « tomates cerises », not « tomates »), when they all
+    // name one food; a slip that makes no longer name leaves the shorter one alone.
+    bool ajouteFauteDansLaSuite(const std::vector<int> &candidats, size_t plusLongExact, const char16_t *u, const char16_t *v,
+                                qsizetype n, qsizetype b)
+    {
+        std::vector<std::pair<int, qsizetype>> trouves;
+        size_t plusLong = plusLongExact;
+        for (int id : candidats) {
+            const std::u16string &a = aiguilles[size_t(id)];
+            if (a.size() <= plusLong)
+                continue;
+            const qsizetype longueur = longueurAvecFauteDansLaSuite(u, n, b, a);
+            if (longueur < 0 || v[b + longueur - 1] == u'-')
+                continue;
+            if (a.size() > plusLong)
+                trouves.clear();
+            plusLong = a.size();
+            trouves.emplace_back(id, longueur);
+        }
+        if (!trouves.empty() && std::all_of(trouves.begin(), trouves.end(), [&](const auto &t) {
+                return cibles[size_t(t.first)] >= 0 && cibles[size_t(t.first)] == cibles[size_t(trouves.front().first)];
+            })) {
+            for (const auto &[id, longueur] : trouves)
+                ajoute(id, b, longueur);
+            return true;
+        }
+        return false;
+    }
+
     void ajoute(int id, qsizetype b, qsizetype longueur)
     {
         id = renvois[size_t(id)];
@@ -535,6 +621,7 @@ struct IndexNoms {
             const std::u16string_view mot(u + b + 1, size_t(e - b - 1));
             auto it = parCle.find(mot);
             bool trouve = false;
+            size_t plusLongExact = 0;
             if (it != parCle.end()) {
                 for (int id : it->second) {
                     const std::u16string &a = aiguilles[size_t(id)];
@@ -543,8 +630,11 @@ struct IndexNoms {
                         v[b + qsizetype(a.size()) - 1] != u'-') {
                         ajoute(id, b, qsizetype(a.size()));
                         trouve = true;
+                        plusLongExact = std::max(plusLongExact, a.size());
                     }
                 }
+                if (v[b] != u'-' && ajouteFauteDansLaSuite(it->second, plusLongExact, u, v, n, b))
+                    trouve = true;
             }
             if (!trouve && v[b] != u'-' && (e == n || v[e] != u'-') && lieuTolerant(u, b)) {
                 // The longest names whose first word the word may stand for (with other accents, or

@@ -1560,3 +1560,23 @@ TEST(QualiteAnalyse, CornWrittenWithoutItsDiaeresis) {
         {"Saler mais pas trop", ""},
     });
 }
+
+// A later word of a compound name typed with one slip: the longer name is the food, never the shorter
+// one it begins with; a slip that makes no longer name keeps the shorter food.
+TEST(QualiteAnalyse, TypingSlipInALaterWordOfAName) {
+    verifieLignes({
+        {"250 g de tomates ceries", "Tomate cerise = 250 g"},
+        {"250 g tomates ceries", "Tomate cerise = 250 g"},
+        {"300 g de haricot vers", "Haricot vert = 300 g"},
+        {"1 kg de pomme de tere", "Pomme de terre = 1 kg"},
+        {"1 kg de pommes de tere", "Pomme de terre = 1 kg"},
+        {"50 g de sucre glasse", "Sucre glace = 50 g"},
+        {"200 g de petits poids", "Petit pois = 200 g"},
+        // Slips that make no longer name, and words that only look like one.
+        {"250 g de tomates cerises", "Tomate cerise = 250 g"},
+        {"4 tomates bien mûres", "Tomate = 4 u"},
+        {"2 tomates coeur", "Tomate = 2 u"},
+        {"50 g de sucre glace", "Sucre glace = 50 g"},
+        {"100 g de sucre roux", "Sucre roux = 100 g"},
+    });
+}
