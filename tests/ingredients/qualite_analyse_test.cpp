@@ -1505,6 +1505,7 @@ TEST(QualiteAnalyse, OtherNamesOfFoodsTheBaseHolds) {
         {"200 g de chocolat noir à 70 % de cacao", "Chocolat noir = 200 g"},
         {"200 g de chocolat noir 64% cacao", "Chocolat noir = 200 g"},
         {"Chocolat noir à 70 % de cacao, 200 g", "Chocolat noir = 200 g"},
+        {"200 g de chocolat noir à 70 % de cacao\r\n30 g de cacao", "Chocolat noir = 200 g ; Cacao en poudre = 30 g"},
         {"50 g de beurre de cacao", ""},
         {"30 g de fèves de cacao", ""},
         {"1 c. à soupe d'éclats de fèves de cacao", ""},
