@@ -898,6 +898,8 @@ private:
     bool estDoseDe(const QString &mot, int enregistrement) const;
     int doseDe(const QString &mot, int enregistrement) const;
     void formesDeLaDose();
+    void extraitPourLaCuillere(OccurrenceIngredient &o, qsizetype debut);
+    void prendForme(OccurrenceIngredient &o, int forme);
     void quantites();
     QString phraseQuantite(const OccurrenceIngredient &o) const;
     QChar quantiteApresSeparateur(const OccurrenceIngredient &o, int s, int fin, int finLigne) const;
@@ -1135,6 +1137,14 @@ bool estTeteAccolee(const QString &mot)
 
 // A tin: the dose "boîte" (with or without its accent) or a "conserve" ("1 conserve de", "en
 // conserve").
+// The last word of a spoon measure before "de" ("c. à thé", "cuillère à café", "2 cs").
+bool estCuillere(const QString &mot)
+{
+    static const QSet<QString> mots = ensembleMots({"café", "cafe", "thé", "the", "soupe", "cuillère", "cuillères", "cuillere",
+                                                    "cuilleres", "cuil", "cs", "cc"});
+    return mots.contains(mot.toLower());
+}
+
 bool estBoite(const QString &mot)
 {
     return SingulierDeDose(mot, true) == QStringLiteral("boîte") ||
@@ -1526,6 +1536,10 @@ void Analyseur::formesDeLaDose()
                 --d;
             mesure = ref.mid(d, finMesure - d);
         }
+        if (estCuillere(mesure)) {
+            extraitPourLaCuillere(o, debut);
+            continue;
+        }
         qsizetype debutApres = 0;
         if (!estBoite(mesure))
             mesure = motApres(ref, fin, {u" en "}, debutApres);
@@ -1541,11 +1555,40 @@ void Analyseur::formesDeLaDose()
                 continue;
             forme = forme == 0 ? n : -1;
         }
-        if (forme <= 0)
-            continue;
-        o.enregistrement = o.enregistrementTrouve = forme;
-        o.groupe = entier16(enreg(forme).GROUPE);
+        if (forme > 0)
+            prendForme(o, forme);
     }
+}
+
+// The hit counts for the other form of the food from now on.
+void Analyseur::prendForme(OccurrenceIngredient &o, int forme)
+{
+    o.enregistrement = o.enregistrementTrouve = forme;
+    o.groupe = entier16(enreg(forme).GROUPE);
+}
+
+// A flavouring measured by the spoon that the base weighs only in another form ("1 c. à thé de
+// vanille": the pod has no weight for a spoon): the food's extract or essence, when exactly one such
+// entry of the base has a weight per millilitre. Other forms named "<head> de <food>" (a jam, a juice,
+// a vinegar, a flour) are other foods a cook would name, so only an extract stands for the food.
+void Analyseur::extraitPourLaCuillere(OccurrenceIngredient &o, qsizetype debut)
+{
+    const EnregIngredient &e = enreg(o.enregistrement);
+    if (e.POIDSC > 0 || e.ESTGROUPE)
+        return;
+    const QString nom = r_.texteReference.mid(debut, o.longueur);
+    // A form written after the name ("vanille en poudre") is not the extract.
+    if (QStringView(r_.texteReference).mid(debut + o.longueur).startsWith(QLatin1String(" en "), Qt::CaseInsensitive))
+        return;
+    int forme = 0;
+    for (const char *tete : {"extrait de ", "extrait d'", "essence de ", "essence d'"}) {
+        const int n = index_.cibleDuNom(QString::fromUtf8(tete) + nom);
+        if (n <= 0 || n == forme || enreg(n).ESTGROUPE || !enreg(n).ACTIF || enreg(n).POIDSC <= 0)
+            continue;
+        forme = forme == 0 ? n : -1;
+    }
+    if (forme > 0)
+        prendForme(o, forme);
 }
 
 void Analyseur::nomsComposes()

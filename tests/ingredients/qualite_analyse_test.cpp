@@ -1581,3 +1581,21 @@ TEST(QualiteAnalyse, TypingSlipInALaterWordOfAName) {
         {"100 g de sucre roux", "Sucre roux = 100 g"},
     });
 }
+
+// A flavouring measured by the spoon whose only form with a weight for it is its extract: the extract;
+// a food with a weight for the spoon, or forms that are other foods (a jam, a juice, a flour), stay.
+TEST(QualiteAnalyse, SpoonOfAFlavouringIsItsExtract) {
+    verifieLignes({
+        {"1 c. à thé de vanille", "Extrait de vanille = 1 c. à café"},
+        {"1 c. à café de vanille", "Extrait de vanille = 1 c. à café"},
+        {"2 cuillères à café de vanille liquide", "Extrait de vanille = 2 c. à café"},
+        {"1 c. à café d'extrait de vanille", "Extrait de vanille = 1 c. à café"},
+        {"1 gousse de vanille", "Vanille = 1 gousse"},
+        {"1 c. à café de vanille en poudre", "Vanille = 1 c. à café"},
+        {"2 c. à soupe de citron", "Citron = 2 c. à soupe"},
+        {"2 c. à soupe d'abricots", "Abricot = 2 c. à soupe"},
+        {"1 c. à soupe de framboises", "Framboise = 1 c. à soupe"},
+        {"2 c. à soupe de châtaignes", "Châtaigne = 2 c. à soupe"},
+        {"1 c. à café de cannelle", "Cannelle = 1 c. à café"},
+    });
+}
