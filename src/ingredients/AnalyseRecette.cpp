@@ -429,6 +429,168 @@ struct IndexNoms {
         return std::any_of(mot.begin(), mot.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
     }
 
+    // A word that names nothing and is « d » or « l » glued to a first word of the base that starts
+    // with a vowel or an h ("dail", "lhuile", "doignons"): the apostrophe was dropped, and the name
+    // stands after the letter, as it would after « d' » or « l' ». Only an exact first word (accents
+    // aside) of three letters or more, whose whole name follows, and that names one food: real words
+    // made so ("dinde", "lait", "dos") are names themselves or too short to be read so.
+    void ajouteArticleColle(std::u16string_view mot, qsizetype b, qsizetype e, const char16_t *u, const char16_t *v, qsizetype n)
+    {
+        if (mot.size() < 4 || (mot[0] != u'D' && mot[0] != u'L'))
+            return;
+        const std::u16string plie = sansAccents(mot.substr(1));
+        if (std::u16string_view(u"AEIOUYHŒ").find(plie.front()) == std::u16string_view::npos)
+            return;
+        for (char16_t c : plie)
+            if (!QChar(c).isLetter())
+                return;
+        if (textePlie.empty()) {
+            textePlie.assign(u, size_t(n));
+            plieAccents(textePlie.data(), textePlie.size());
+        }
+        std::vector<int> ids;
+        size_t plusLong = 0;
+        qsizetype longueurTexte = 0;
+        const auto [de, a] =
+            std::equal_range(clesPliees.begin(), clesPliees.end(), ClePliee{forme(plie.front(), plie.back(), plie.size()), 0, {}});
+        for (auto it = de; it != a; ++it) {
+            if (std::u16string_view(plis.data() + it->debut, it->cle.size()) != plie)
+                continue;
+            for (int id : parCle.at(it->cle)) {
+                const std::u16string_view reste = std::u16string_view(aiguilles[size_t(id)]).substr(it->cle.size() + 1);
+                const qsizetype dansTexte = longueurSuiteColle(textePlie, size_t(e), reste);
+                if (dansTexte < 0 || v[e + dansTexte - 1] == u'-' || reste.size() < plusLong)
+                    continue;
+                if (reste.size() > plusLong)
+                    ids.clear();
+                plusLong = reste.size();
+                longueurTexte = dansTexte;
+                ids.push_back(id);
+            }
+        }
+        if (!ids.empty() && std::all_of(ids.begin(), ids.end(), [&](int id) {
+                return cibles[size_t(id)] >= 0 && cibles[size_t(id)] == cibles[size_t(ids.front())];
+            }))
+            for (int id : ids)
+                ajoute(id, b, e - b + longueurTexte);
+    }
+
+    // The length in the folded text from t on of the rest of a name, accents aside, where a « d » or
+    // « l » of the name may be glued to the next word as its first one was ("dhuile dolive"); -1 when
+    // the text does not go on with the name.
+    static qsizetype longueurSuiteColle(std::u16string_view textePlie, size_t t, std::u16string_view reste)
+    {
+        size_t j = t;
+        for (size_t i = 0; i < reste.size(); ++i) {
+            if (j < textePlie.size() && textePlie[j] == plie(reste[i])) {
+                ++j;
+                continue;
+            }
+            const bool articleColle = reste[i] == u' ' && i >= 2 && i + 1 < reste.size() && reste[i - 2] == u' ' &&
+                                      (reste[i - 1] == u'D' || reste[i - 1] == u'L');
+            if (!articleColle)
+                return -1;
+        }
+        return qsizetype(j - t);
+    }
+
+    // Whether a short word that, written without its accents, is a one-word food ("mais" for « maïs »)
+    // stands where a food is expected: after a number or « de », or starting its line with only a
+    // number or punctuation after it ("Mais : 200 g"). Elsewhere it is the other word ("Mais la
+    // table...", "poivre, mais pas trop").
+    static bool motCourtAlimentAttendu(const char16_t *u, qsizetype n, qsizetype b, qsizetype e)
+    {
+        if (b > 0 && u[b - 1] != u' ')
+            return true;
+        return e + 1 >= n || u[e + 1] == u' ' || (u[e + 1] >= u'0' && u[e + 1] <= u'9');
+    }
+
+    // A later word of a name typed with one slip ("ceries" for « cerises », "tere", "glasse", "vers"
+    // for « verts », "poids" for « pois »), folded: besides fauteDeFrappe, a consonant written in more,
+    // « ss » for « c », or a silent last consonant for another. Both words have four letters or more.
+    static bool fauteDansLaSuite(std::u16string_view motTexte, std::u16string_view motNom)
+    {
+        if (motTexte.size() < 4 || motNom.size() < 4 || motTexte.size() > motNom.size() + 1 || motNom.size() > motTexte.size() + 1 ||
+            plie(motTexte.front()) != plie(motNom.front()))
+            return false;
+        const std::u16string m = sansAccents(motTexte), c = sansAccents(motNom);
+        if (m == c || m.front() != c.front())
+            return false;
+        if (fauteDeFrappe(m, c))
+            return true;
+        if (m.size() == c.size() + 1) {
+            size_t i = 0;
+            while (i < c.size() && m[i] == c[i])
+                ++i;
+            if (std::u16string_view(m).substr(i + 1) == std::u16string_view(c).substr(i) &&
+                std::u16string_view(u"AEIOUY").find(m[i]) == std::u16string_view::npos)
+                return true;
+        }
+        const std::u16string_view muettes(u"DSTXZ");
+        if (m.size() == c.size() && m.substr(0, m.size() - 1) == c.substr(0, c.size() - 1) &&
+            muettes.find(m.back()) != std::u16string_view::npos && muettes.find(c.back()) != std::u16string_view::npos)
+            return true;
+        const size_t ss = m.find(u"SS");
+        return ss != std::u16string::npos && m.substr(0, ss) + u'C' + m.substr(ss + 2) == c;
+    }
+
+    // The length in the text from the blank at b of the name `a` (" NAME ") written there with one of
+    // its later words typed with a slip; -1 when the text does not go on with the name so, or goes on
+    // with it as written.
+    static qsizetype longueurAvecFauteDansLaSuite(const char16_t *u, qsizetype n, qsizetype b, std::u16string_view a)
+    {
+        qsizetype t = b;
+        bool faute = false;
+        for (size_t i = 0; i + 1 < a.size();) {
+            const size_t j = a.find(u' ', i + 1);
+            qsizetype f = t + 1;
+            while (f < n && u[f] != u' ')
+                ++f;
+            if (f >= n || j == std::u16string_view::npos)
+                return -1;
+            const std::u16string_view motNom = a.substr(i + 1, j - i - 1);
+            const std::u16string_view motTexte(u + t + 1, size_t(f - t - 1));
+            if (motTexte != motNom) {
+                if (faute || i == 0 || !fauteDansLaSuite(motTexte, motNom))
+                    return -1;
+                faute = true;
+            }
+            t = f;
+            i = j;
+        }
+        return faute ? t - b + 1 : -1;
+    }
+
+    // At the blank b, after the names found there as written, if any: the longer names of the same first word whose later
+    // words follow with one slip ("tomates ceries": « tomates cerises », not « tomates »), when they all
+    // name one food; a slip that makes no longer name leaves the shorter one alone.
+    bool ajouteFauteDansLaSuite(const std::vector<int> &candidats, size_t plusLongExact, const char16_t *u, const char16_t *v,
+                                qsizetype n, qsizetype b)
+    {
+        std::vector<std::pair<int, qsizetype>> trouves;
+        size_t plusLong = plusLongExact;
+        for (int id : candidats) {
+            const std::u16string &a = aiguilles[size_t(id)];
+            if (a.size() <= plusLong)
+                continue;
+            const qsizetype longueur = longueurAvecFauteDansLaSuite(u, n, b, a);
+            if (longueur < 0 || v[b + longueur - 1] == u'-')
+                continue;
+            if (a.size() > plusLong)
+                trouves.clear();
+            plusLong = a.size();
+            trouves.emplace_back(id, longueur);
+        }
+        if (!trouves.empty() && std::all_of(trouves.begin(), trouves.end(), [&](const auto &t) {
+                return cibles[size_t(t.first)] >= 0 && cibles[size_t(t.first)] == cibles[size_t(trouves.front().first)];
+            })) {
+            for (const auto &[id, longueur] : trouves)
+                ajoute(id, b, longueur);
+            return true;
+        }
+        return false;
+    }
+
     void ajoute(int id, qsizetype b, qsizetype longueur)
     {
         id = renvois[size_t(id)];
@@ -459,6 +621,7 @@ struct IndexNoms {
             const std::u16string_view mot(u + b + 1, size_t(e - b - 1));
             auto it = parCle.find(mot);
             bool trouve = false;
+            size_t plusLongExact = 0;
             if (it != parCle.end()) {
                 for (int id : it->second) {
                     const std::u16string &a = aiguilles[size_t(id)];
@@ -467,8 +630,11 @@ struct IndexNoms {
                         v[b + qsizetype(a.size()) - 1] != u'-') {
                         ajoute(id, b, qsizetype(a.size()));
                         trouve = true;
+                        plusLongExact = std::max(plusLongExact, a.size());
                     }
                 }
+                if (v[b] != u'-' && ajouteFauteDansLaSuite(it->second, plusLongExact, u, v, n, b))
+                    trouve = true;
             }
             if (!trouve && v[b] != u'-' && (e == n || v[e] != u'-') && lieuTolerant(u, b)) {
                 // The longest names whose first word the word may stand for (with other accents, or
@@ -489,7 +655,7 @@ struct IndexNoms {
                         if (!suitPlie(textePlie, size_t(e), reste) || v[e + qsizetype(reste.size()) - 1] == u'-' ||
                             reste.size() < plusLong)
                             continue;
-                        if (reste.size() == 1 && (!seul || mot.size() < kLongueurTolerante))
+                        if (reste.size() == 1 && (!seul || (mot.size() < kLongueurTolerante && !motCourtAlimentAttendu(u, n, b, e))))
                             continue;
                         // A short word after punctuation is too often another word ("poivre, mais doux").
                         if (mot.size() < kLongueurTolerante && !lieuTolerant(u, b, reference))
@@ -506,7 +672,10 @@ struct IndexNoms {
                 if (unSeul)
                     for (int id : ids)
                         ajoute(id, b, e - b + qsizetype(plusLong));
+                trouve = !ids.empty();
             }
+            if (!trouve && v[b] != u'-' && (e == n || v[e] != u'-'))
+                ajouteArticleColle(mot, b, e, u, v, n);
             b = e - 1;
         }
     }
@@ -729,6 +898,8 @@ private:
     bool estDoseDe(const QString &mot, int enregistrement) const;
     int doseDe(const QString &mot, int enregistrement) const;
     void formesDeLaDose();
+    void extraitPourLaCuillere(OccurrenceIngredient &o, qsizetype debut);
+    void prendForme(OccurrenceIngredient &o, int forme);
     void quantites();
     QString phraseQuantite(const OccurrenceIngredient &o) const;
     QChar quantiteApresSeparateur(const OccurrenceIngredient &o, int s, int fin, int finLigne) const;
@@ -966,6 +1137,14 @@ bool estTeteAccolee(const QString &mot)
 
 // A tin: the dose "boîte" (with or without its accent) or a "conserve" ("1 conserve de", "en
 // conserve").
+// The last word of a spoon measure before "de" ("c. à thé", "cuillère à café", "2 cs").
+bool estCuillere(const QString &mot)
+{
+    static const QSet<QString> mots = ensembleMots({"café", "cafe", "thé", "the", "soupe", "cuillère", "cuillères", "cuillere",
+                                                    "cuilleres", "cuil", "cs", "cc"});
+    return mots.contains(mot.toLower());
+}
+
 bool estBoite(const QString &mot)
 {
     return SingulierDeDose(mot, true) == QStringLiteral("boîte") ||
@@ -1357,6 +1536,10 @@ void Analyseur::formesDeLaDose()
                 --d;
             mesure = ref.mid(d, finMesure - d);
         }
+        if (estCuillere(mesure)) {
+            extraitPourLaCuillere(o, debut);
+            continue;
+        }
         qsizetype debutApres = 0;
         if (!estBoite(mesure))
             mesure = motApres(ref, fin, {u" en "}, debutApres);
@@ -1372,11 +1555,40 @@ void Analyseur::formesDeLaDose()
                 continue;
             forme = forme == 0 ? n : -1;
         }
-        if (forme <= 0)
-            continue;
-        o.enregistrement = o.enregistrementTrouve = forme;
-        o.groupe = entier16(enreg(forme).GROUPE);
+        if (forme > 0)
+            prendForme(o, forme);
     }
+}
+
+// The hit counts for the other form of the food from now on.
+void Analyseur::prendForme(OccurrenceIngredient &o, int forme)
+{
+    o.enregistrement = o.enregistrementTrouve = forme;
+    o.groupe = entier16(enreg(forme).GROUPE);
+}
+
+// A flavouring measured by the spoon that the base weighs only in another form ("1 c. à thé de
+// vanille": the pod has no weight for a spoon): the food's extract or essence, when exactly one such
+// entry of the base has a weight per millilitre. Other forms named "<head> de <food>" (a jam, a juice,
+// a vinegar, a flour) are other foods a cook would name, so only an extract stands for the food.
+void Analyseur::extraitPourLaCuillere(OccurrenceIngredient &o, qsizetype debut)
+{
+    const EnregIngredient &e = enreg(o.enregistrement);
+    if (e.POIDSC > 0 || e.ESTGROUPE)
+        return;
+    const QString nom = r_.texteReference.mid(debut, o.longueur);
+    // A form written after the name ("vanille en poudre") is not the extract.
+    if (QStringView(r_.texteReference).mid(debut + o.longueur).startsWith(QLatin1String(" en "), Qt::CaseInsensitive))
+        return;
+    int forme = 0;
+    for (const char *tete : {"extrait de ", "extrait d'", "essence de ", "essence d'"}) {
+        const int n = index_.cibleDuNom(QString::fromUtf8(tete) + nom);
+        if (n <= 0 || n == forme || enreg(n).ESTGROUPE || !enreg(n).ACTIF || enreg(n).POIDSC <= 0)
+            continue;
+        forme = forme == 0 ? n : -1;
+    }
+    if (forme > 0)
+        prendForme(o, forme);
 }
 
 void Analyseur::nomsComposes()

@@ -1580,3 +1580,118 @@ TEST(QualiteAnalyse, CountOfHalvesIsThatManyHalves) {
         {"1 l de lait demi-écrémé", "Lait demi-écrémé = 1 l"},
     });
 }
+
+// Names a cook writes for foods the base holds under another name; cocoa alone is the powder unless it
+// is the share of a chocolate, and the cocoa beans are neither beans nor the powder.
+TEST(QualiteAnalyse, OtherNamesOfFoodsTheBaseHolds) {
+    verifieLignes({
+        {"2 c. à soupe de ghee", "Beurre clarifié = 2 c. à soupe"},
+        {"50 g de ghee fondu", "Beurre clarifié = 50 g"},
+        {"2,5 dl de crème double", "Crème fraîche = 2.5 dl"},
+        {"20 cl de crème double épaisse", "Crème fraîche = 20 cl"},
+        {"6 côtes d'agneau", "Côtelette d'agneau = 6 u"},
+        {"4 côtes d'agneau marinées", "Côtelette d'agneau = 4 u"},
+        {"1 côte d'agneau", "Côtelette d'agneau = 1 u"},
+        {"4 côtes de porc", "Côte de porc = 4 u"},
+        {"2 côtes de veau", "Côte de veau = 2 u"},
+        {"1 gigot d'agneau", "Gigot d'agneau = 1 u"},
+        {"2 c. à soupe de cacao", "Cacao en poudre = 2 c. à soupe"},
+        {"30 g de cacao", "Cacao en poudre = 30 g"},
+        {"Cacao pour saupoudrer", "Cacao en poudre"},
+        {"200 g de chocolat noir à 70 % de cacao", "Chocolat noir = 200 g"},
+        {"200 g de chocolat noir 64% cacao", "Chocolat noir = 200 g"},
+        {"Chocolat noir à 70 % de cacao, 200 g", "Chocolat noir = 200 g"},
+        {"200 g de chocolat noir à 70 % de cacao\r\n30 g de cacao", "Chocolat noir = 200 g ; Cacao en poudre = 30 g"},
+        {"50 g de beurre de cacao", ""},
+        {"30 g de fèves de cacao", ""},
+        {"1 c. à soupe d'éclats de fèves de cacao", ""},
+        {"500 g de fèves", "Fève = 500 g"},
+    });
+}
+
+// « d' » or « l' » written without its apostrophe, glued to a name that starts with a vowel or an h:
+// the name after the letter; words that are foods themselves, or other words, stay as they are.
+TEST(QualiteAnalyse, ArticleGluedToANameWithoutItsApostrophe) {
+    verifieLignes({
+        {"2 gousse dail", "Ail = 2 gousse"},
+        {"3 gousses dail hachées", "Ail = 3 gousse"},
+        {"2 doignons", "Oignon = 2 u"},
+        {"1 c. à soupe dhuile d olive", "Huile d'olive = 1 c. à soupe"},
+        {"1 c. à soupe dhuile", "Huile de tournesol = 1 c. à soupe"},
+        {"Un filet dhuile dolive", "Huile d'olive = 1 filet"},
+        {"20 cl deau", "Eau = 20 cl"},
+        {"1 litre deau froide", "Eau = 1 litre"},
+        {"25 cl de lait et leau", "Lait = 25 cl ; Eau"},
+        {"1 dechalote", "Échalote = 1 u"},
+        {"200 g dabricots secs", "Abricot sec = 200 g"},
+        {"200 g dabricots", "Abricot = 200 g"},
+        {"4 doeufs", "Œuf = 4 u"},
+        {"1 kg depaule dagneau", "Épaule d'agneau = 1 kg"},
+        // Real words made of « d » or « l » and a vowel are left alone.
+        {"1 dinde", "Dinde = 1 u"},
+        {"200 g de dattes", "Datte = 200 g"},
+        {"25 cl de lait", "Lait = 25 cl"},
+        {"2 feuilles de laurier", "Laurier = 2 feuille"},
+        {"1 dorade", "Dorade = 1 u"},
+        {"200 g de lentilles vertes", "Lentille verte = 200 g"},
+        {"10 litchis", "Litchi = 10 u"},
+        {"Beurrer le dos de la cuillère", ""},
+        {"Couper en lanières", ""},
+    });
+}
+
+// « mais » written for « maïs » where a food is expected (after a number or « de », or alone at the
+// start of its line); the conjunction elsewhere names no food.
+TEST(QualiteAnalyse, CornWrittenWithoutItsDiaeresis) {
+    verifieLignes({
+        {"1 boîte de mais", "Maïs doux = 1 boîte"},
+        {"200 g de mais", "Maïs doux = 200 g"},
+        {"1 boite de mais", "Maïs doux = 1 boîte"},
+        {"Mais : 150 g", "Maïs doux = 150 g"},
+        {"2 c. à soupe de mais", "Maïs doux = 2 c. à soupe"},
+        {"200 g de mais doux", "Maïs doux = 200 g"},
+        {"Poivre, mais pas trop", "Poivre"},
+        {"Sel et poivre, mais doucement", "Sel ; Poivre"},
+        {"Mais la table est sale", ""},
+        {"Mais attention au sel", "Sel"},
+        {"Saler mais pas trop", ""},
+    });
+}
+
+// A later word of a compound name typed with one slip: the longer name is the food, never the shorter
+// one it begins with; a slip that makes no longer name keeps the shorter food.
+TEST(QualiteAnalyse, TypingSlipInALaterWordOfAName) {
+    verifieLignes({
+        {"250 g de tomates ceries", "Tomate cerise = 250 g"},
+        {"250 g tomates ceries", "Tomate cerise = 250 g"},
+        {"300 g de haricot vers", "Haricot vert = 300 g"},
+        {"1 kg de pomme de tere", "Pomme de terre = 1 kg"},
+        {"1 kg de pommes de tere", "Pomme de terre = 1 kg"},
+        {"50 g de sucre glasse", "Sucre glace = 50 g"},
+        {"200 g de petits poids", "Petit pois = 200 g"},
+        // Slips that make no longer name, and words that only look like one.
+        {"250 g de tomates cerises", "Tomate cerise = 250 g"},
+        {"4 tomates bien mûres", "Tomate = 4 u"},
+        {"2 tomates coeur", "Tomate = 2 u"},
+        {"50 g de sucre glace", "Sucre glace = 50 g"},
+        {"100 g de sucre roux", "Sucre roux = 100 g"},
+    });
+}
+
+// A flavouring measured by the spoon whose only form with a weight for it is its extract: the extract;
+// a food with a weight for the spoon, or forms that are other foods (a jam, a juice, a flour), stay.
+TEST(QualiteAnalyse, SpoonOfAFlavouringIsItsExtract) {
+    verifieLignes({
+        {"1 c. à thé de vanille", "Extrait de vanille = 1 c. à café"},
+        {"1 c. à café de vanille", "Extrait de vanille = 1 c. à café"},
+        {"2 cuillères à café de vanille liquide", "Extrait de vanille = 2 c. à café"},
+        {"1 c. à café d'extrait de vanille", "Extrait de vanille = 1 c. à café"},
+        {"1 gousse de vanille", "Vanille = 1 gousse"},
+        {"1 c. à café de vanille en poudre", "Vanille = 1 c. à café"},
+        {"2 c. à soupe de citron", "Citron = 2 c. à soupe"},
+        {"2 c. à soupe d'abricots", "Abricot = 2 c. à soupe"},
+        {"1 c. à soupe de framboises", "Framboise = 1 c. à soupe"},
+        {"2 c. à soupe de châtaignes", "Châtaigne = 2 c. à soupe"},
+        {"1 c. à café de cannelle", "Cannelle = 1 c. à café"},
+    });
+}
