@@ -1185,6 +1185,11 @@ TEST(QualiteAnalyse, ProtectedPhraseHidesOnlyItsOwnWords) {
         {"100 g de gruyère râpé\r\n2 dl de double crème de la Gruyère", "Gruyère = 100 g ; Crème fraîche = 2 dl"},
         {"250 g de beurre de la Brie\r\n1 brie", "Beurre = 250 g ; Brie = 1 u"},
         {"2 dl de double crème de la Gruyère et 50 g de gruyère", "Crème fraîche = 2 dl ; Gruyère = 50 g"},
+        // The colour of a flesh is no fruit; the fruit named on its own still is.
+        {"2 patates douces à chair orange", "Patate douce = 2 u"},
+        {"1 melon à chair orange", "Melon = 1 u"},
+        {"1 patate douce (chair orange)\r\n1 orange", "Patate douce = 1 u ; Orange = 1 u"},
+        {"1 carotte, 1 orange", "Carotte = 1 u ; Orange = 1 u"},
     });
 }
 
