@@ -553,7 +553,7 @@ QuantiteNormee normeJeu(double valeur, const QString &unite) {
     const QString u = unite.trimmed().toLower();
     QuantiteNormee n = norme(valeur, equivalents.value(u, u));
     // A measure named by several words is written by its first noun ("3 tours de moulin" is 3 tour).
-    if (!n.unite.startsWith(QLatin1String("c. à ")))
+    if (!n.unite.startsWith(QStringLiteral("c. à ")))
         n.unite = n.unite.section(QLatin1Char(' '), 0, 0);
     return n;
 }
