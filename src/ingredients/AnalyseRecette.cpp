@@ -683,6 +683,25 @@ struct IndexNoms {
     // The food a whole name of the base stands for, written as the text writes it (case, hyphens and
     // apostrophes aside): its record, or a synonym's food; -1 when no name is written so or when the
     // name stands for more than one food.
+    // Whether the base holds a name longer than this one that begins with it ("huile d'olive" for
+    // "huile"): only then may the words around it make another food.
+    bool aDesNomsPlusLongs(const QString &nom) const
+    {
+        std::u16string a = aiguilleDe(nom);
+        std::replace(a.begin(), a.end(), u'\'', u' ');
+        std::replace(a.begin(), a.end(), u'\u2019', u' ');
+        const std::u16string_view v(a);
+        const auto it = parCle.find(v.substr(1, v.find(u' ', 1) - 1));
+        if (it == parCle.end())
+            return false;
+        for (int id : it->second) {
+            const std::u16string &b = aiguilles[size_t(id)];
+            if (b.size() > v.size() && std::u16string_view(b).substr(0, v.size()) == v)
+                return true;
+        }
+        return false;
+    }
+
     int cibleDuNom(const QString &nom) const
     {
         std::u16string a = aiguilleDe(nom);
@@ -1361,9 +1380,8 @@ void Analyseur::nomsPartages()
 }
 
 // Whether the word is a measure of QTE-TermeUnite.dat ("cube", "sachet"), ignoring case.
-bool estMotDeMesure(QStringView mot)
+bool estMotDeMesure(QStringView mot, const std::vector<TermeUnite> &unites)
 {
-    const auto &unites = TermesUnite();
     return std::any_of(unites.begin(), unites.end(),
                        [&](const TermeUnite &u) { return mot.compare(u.terme, Qt::CaseInsensitive) == 0; });
 }
@@ -1376,6 +1394,7 @@ bool estMotDeMesure(QStringView mot)
 void Analyseur::nomsSansPreposition()
 {
     const QString &ref = r_.texteReference;
+    const std::vector<TermeUnite> &unites = TermesUnite();
     auto &occ = r_.occurrences;
     // The words of letters (and hyphens) that follow one another by single blanks from the 0-based
     // index, forwards (at most `nombre`, starting after the blank at i) or backwards (ending before
@@ -1414,9 +1433,9 @@ void Analyseur::nomsSansPreposition()
         const qsizetype debutNom = occ[k].position - 1, finNom = debutNom + occ[k].longueur;
         const QString nom = ref.mid(debutNom, occ[k].longueur);
         // The words after the name, past a measure word: the longest run first.
-        auto apres = motsApres(finNom, 4);
+        auto apres = index_.aDesNomsPlusLongs(nom) ? motsApres(finNom, 4) : decltype(motsApres(finNom, 4)){};
         const qsizetype debutSuite =
-            !apres.empty() && estMotDeMesure(QStringView(ref).mid(apres[0].first, apres[0].second - apres[0].first))
+            !apres.empty() && estMotDeMesure(QStringView(ref).mid(apres[0].first, apres[0].second - apres[0].first), unites)
                 ? (apres.erase(apres.begin()), apres.empty() ? -1 : apres.front().first)
                 : (apres.empty() ? -1 : apres.front().first);
         bool trouve = false;
@@ -1429,11 +1448,13 @@ void Analyseur::nomsSansPreposition()
         const auto avant = motsAvant(debutNom, 2);
         if (avant.empty())
             continue;
-        const auto &tete = estMotDeMesure(QStringView(ref).mid(avant[0].first, avant[0].second - avant[0].first)) &&
+        const auto &tete = estMotDeMesure(QStringView(ref).mid(avant[0].first, avant[0].second - avant[0].first), unites) &&
                                    avant.size() > 1
                                ? avant[1]
                                : avant[0];
-        nomAvecPreposition(ref.mid(tete.first, tete.second - tete.first), nom, tete.first, finNom);
+        const QString motTete = ref.mid(tete.first, tete.second - tete.first);
+        if (index_.aDesNomsPlusLongs(motTete))
+            nomAvecPreposition(motTete, nom, tete.first, finNom);
     }
 }
 
