@@ -680,40 +680,40 @@ struct IndexNoms {
         }
     }
 
-    // The food a whole name of the base stands for, written as the text writes it (case, hyphens and
-    // apostrophes aside): its record, or a synonym's food; -1 when no name is written so or when the
-    // name stands for more than one food.
+    // The needle of a name as the text writes it, its apostrophes read as blanks, and the names of the
+    // base that begin with its first word; null when none does.
+    const std::vector<int> *nomsDuMemePremierMot(const QString &nom, std::u16string &a) const
+    {
+        a = aiguilleDe(nom);
+        std::replace(a.begin(), a.end(), u'\'', u' ');
+        std::replace(a.begin(), a.end(), u'\u2019', u' ');
+        const std::u16string_view v(a);
+        const auto it = parCle.find(v.substr(1, v.find(u' ', 1) - 1));
+        return it == parCle.end() ? nullptr : &it->second;
+    }
+
     // Whether the base holds a name longer than this one that begins with it ("huile d'olive" for
     // "huile"): only then may the words around it make another food.
     bool aDesNomsPlusLongs(const QString &nom) const
     {
-        std::u16string a = aiguilleDe(nom);
-        std::replace(a.begin(), a.end(), u'\'', u' ');
-        std::replace(a.begin(), a.end(), u'\u2019', u' ');
-        const std::u16string_view v(a);
-        const auto it = parCle.find(v.substr(1, v.find(u' ', 1) - 1));
-        if (it == parCle.end())
-            return false;
-        for (int id : it->second) {
-            const std::u16string &b = aiguilles[size_t(id)];
-            if (b.size() > v.size() && std::u16string_view(b).substr(0, v.size()) == v)
-                return true;
-        }
-        return false;
+        std::u16string a;
+        const std::vector<int> *ids = nomsDuMemePremierMot(nom, a);
+        return ids && std::any_of(ids->begin(), ids->end(), [&](int id) {
+                   const std::u16string &b = aiguilles[size_t(id)];
+                   return b.size() > a.size() && b.compare(0, a.size(), a) == 0;
+               });
     }
 
+    // The food a whole name of the base stands for, written as the text writes it (case, hyphens and
+    // apostrophes aside): its record, or a synonym's food; -1 when no name is written so or when the
+    // name stands for more than one food.
     int cibleDuNom(const QString &nom) const
     {
-        std::u16string a = aiguilleDe(nom);
-        std::replace(a.begin(), a.end(), u'\'', u' ');
-        std::replace(a.begin(), a.end(), u'\u2019', u' ');
-        const std::u16string_view v(a);
-        const auto it = parCle.find(v.substr(1, v.find(u' ', 1) - 1));
-        if (it == parCle.end())
-            return -1;
-        for (int id : it->second)
-            if (aiguilles[size_t(id)] == v)
-                return cibles[size_t(id)] >= 0 ? cibles[size_t(id)] : -1;
+        std::u16string a;
+        if (const std::vector<int> *ids = nomsDuMemePremierMot(nom, a))
+            for (int id : *ids)
+                if (aiguilles[size_t(id)] == a)
+                    return cibles[size_t(id)] >= 0 ? cibles[size_t(id)] : -1;
         return -1;
     }
 
@@ -724,15 +724,12 @@ struct IndexNoms {
     {
         static const std::u16string_view prepositions[] = {u"DE", u"D", u"DU", u"DES", u"À", u"AU", u"AUX", u"EN",
                                                            u"LA", u"LE", u"L", u"POUR", u"SANS", u"ET", u"OU"};
-        std::u16string a = aiguilleDe(nom);
-        std::replace(a.begin(), a.end(), u'\'', u' ');
-        std::replace(a.begin(), a.end(), u'\u2019', u' ');
+        std::u16string a;
         std::vector<int> foods;
-        const std::u16string_view v(a);
-        const auto it = parCle.find(v.substr(1, v.find(u' ', 1) - 1));
-        if (it == parCle.end())
+        const std::vector<int> *ids = nomsDuMemePremierMot(nom, a);
+        if (!ids)
             return foods;
-        for (int id : it->second) {
+        for (int id : *ids) {
             const std::u16string &b = aiguilles[size_t(id)];
             if (b.size() <= a.size() || b.compare(0, a.size(), a) != 0 || cibles[size_t(id)] < 0)
                 continue;
