@@ -159,7 +159,7 @@ int cuillereAbregee(const QStringList &mots, qsizetype k, QString &forme)
     static const QSet<QString> tetes = {QStringLiteral("c"), QStringLiteral("cuil"), QStringLiteral("cuill"),
                                         QStringLiteral("cuiller")};
     const QString tete = sansPoints(mots[k]), a = mots[k + 1].toLower();
-    if (!tetes.contains(tete) || (a != QStringLiteral("à") && a != QLatin1String("a")))
+    if (!tetes.contains(tete) || (a != QStringLiteral("à") && a != QStringLiteral("a")))
         return 0;
     QString taille = sansPoints(mots[k + 2]);
     QString apres;
@@ -278,10 +278,6 @@ QString ecritureCourante(const QString &phrase)
     QStringList mots = phrase.split(QLatin1Char(' '));
     QStringList r;
     const auto estNombre = [](const QString &m) { return !m.isEmpty() && estChiffre(m[0]); };
-    // A number in digits, a fraction of one character or a number word ("2", "½", "deux").
-    const auto estNombreEcrit = [&estNombre](const QString &m) {
-        return estNombre(m) || (m.size() == 1 && !fractionUnicode(m[0]).isEmpty()) || valeurMotNombre(m) > 0;
-    };
     // "le zeste d'1 citron": the elided "de" before a number in digits stands apart from it.
     for (qsizetype k = 0; k < mots.size(); ++k) {
         const QString &m = mots[k];
@@ -299,7 +295,7 @@ QString ecritureCourante(const QString &phrase)
         }
         // "2 ou 3 brins", "un ou deux oignons": "ou" between two numbers is a range, read as "à".
         if (mot.compare(QLatin1String("ou"), Qt::CaseInsensitive) == 0 && !r.isEmpty() &&
-            estNombreEcrit(r.last()) && k + 1 < mots.size() && estNombreEcrit(mots[k + 1])) {
+            EstNombreEcrit(r.last()) && k + 1 < mots.size() && EstNombreEcrit(mots[k + 1])) {
             r.append(QStringLiteral("à"));
             continue;
         }
@@ -580,17 +576,13 @@ const std::pair<QHash<QString, QString>, QHash<QString, QString>> &nomsDeDoses()
 void MarqueDosesDAutresAliments(QString &phrase, MarquesQuantite &marques)
 {
     const int k = int(marques.size()) - 1;
-    const auto estNombre = [](const QString &m) {
-        return !m.isEmpty() && (estChiffre(m[0]) || (m.size() == 1 && !fractionUnicode(m[0]).isEmpty()) ||
-                                valeurMotNombre(m) > 0);
-    };
     qsizetype debutPrecedent = -1, debut = 0;
     while (debut <= phrase.size()) {
         qsizetype fin = phrase.indexOf(QLatin1Char(' '), debut);
         if (fin < 0)
             fin = phrase.size();
         if (debutPrecedent >= 0 && fin > debut && phrase[debut] != QLatin1Char('<') &&
-            estNombre(phrase.mid(debutPrecedent, debut - 1 - debutPrecedent))) {
+            EstNombreEcrit(phrase.mid(debutPrecedent, debut - 1 - debutPrecedent))) {
             const QString mot = phrase.mid(debut, fin - debut);
             const QString dose = SingulierDeDose(mot, false);
             if (!dose.isEmpty())
@@ -902,4 +894,10 @@ QString SingulierDeDose(const QString &mot, bool sansAccents)
 {
     return sansAccents ? nomsDeDoses().second.value(SansAccents(Minuscules(mot), true))
                        : nomsDeDoses().first.value(Minuscules(mot));
+}
+
+bool EstNombreEcrit(const QString &mot)
+{
+    return !mot.isEmpty() &&
+           (estChiffre(mot[0]) || (mot.size() == 1 && !fractionUnicode(mot[0]).isEmpty()) || valeurMotNombre(mot) > 0);
 }

@@ -10,14 +10,18 @@
 // when no phrase structure matched, or when the calculation could not be evaluated (a division by zero,
 // a result that is not a finite number, an operand that is not a number): then no output is touched.
 // tauxPerte and the four dietetic values are replaced by those of a dose that carries its own values.
+bool CalculeQuantite(const QString &phrase, int numIngredient, double &quantite, QString &unite, QString &nomDose,
+                     double &quantite2, QString &unite2, double &tauxPerte, double &calories, double &lipides,
+                     double &proteines, double &glucides);
+
 // The singular name of the doses of the base named by this one word, in any case ("Boîtes" →
 // "boîte"), and when asked without its accents ("boites"); "" when no dose is named so.
 QString SingulierDeDose(const QString &mot, bool sansAccents);
 // Whether the text begins with a number written in words ("septante-cinq centilitres", "Trois-quarts").
 bool CommenceParNombreEnMots(const QString &texte);
-bool CalculeQuantite(const QString &phrase, int numIngredient, double &quantite, QString &unite, QString &nomDose,
-                     double &quantite2, QString &unite2, double &tauxPerte, double &calories, double &lipides,
-                     double &proteines, double &glucides);
+// Whether the word is a number: in digits, a fraction of one character or a number word ("2", "½",
+// "deux").
+bool EstNombreEcrit(const QString &mot);
 
 // The structure of QTE-StructurePhrase.dat matched in the tagged phrase: its position (1-based), the
 // length of its structure line and its calculation. False when none matched.

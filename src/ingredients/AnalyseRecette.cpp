@@ -12,7 +12,6 @@
 #include "shared/FonctionsChaine.h"
 #include "shared/FonctionsFichier.h"
 #include "shared/ListeAuto.h"
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -293,6 +292,14 @@ struct IndexNoms {
         for (char16_t &c : std::span<char16_t>(debut, n))
             c = plie(c);
     }
+    // The text without its accents, made once per search and only when a word needs it.
+    void plieTexte(const char16_t *u, qsizetype n)
+    {
+        if (!textePlie.empty())
+            return;
+        textePlie.assign(u, size_t(n));
+        plieAccents(textePlie.data(), textePlie.size());
+    }
     // Whether the folded text from t on begins with the rest of a name, accents aside.
     static bool suitPlie(std::u16string_view textePlie, size_t t, std::u16string_view reste)
     {
@@ -444,10 +451,7 @@ struct IndexNoms {
         for (char16_t c : plie)
             if (!QChar(c).isLetter())
                 return;
-        if (textePlie.empty()) {
-            textePlie.assign(u, size_t(n));
-            plieAccents(textePlie.data(), textePlie.size());
-        }
+        plieTexte(u, n);
         std::vector<int> ids;
         size_t plusLong = 0;
         qsizetype longueurTexte = 0;
@@ -643,10 +647,8 @@ struct IndexNoms {
                 // that folds to one word of the base: "pates" may be "pâtes" or "pâtés".
                 bool seul = true;
                 const std::vector<std::u16string_view> cles = clesProchesDe(mot, seul);
-                if (!cles.empty() && textePlie.empty()) {
-                    textePlie.assign(u, size_t(n));
-                    plieAccents(textePlie.data(), textePlie.size());
-                }
+                if (!cles.empty())
+                    plieTexte(u, n);
                 std::vector<int> ids;
                 size_t plusLong = 0;
                 for (std::u16string_view cle : cles) {
@@ -1151,8 +1153,6 @@ bool estTeteAccolee(const QString &mot)
     return tetes.contains(Minuscules(mot));
 }
 
-// A tin: the dose "boîte" (with or without its accent) or a "conserve" ("1 conserve de", "en
-// conserve").
 // The last word of a spoon measure before "de" ("c. à thé", "cuillère à café", "2 cs").
 bool estCuillere(const QString &mot)
 {
@@ -1161,6 +1161,8 @@ bool estCuillere(const QString &mot)
     return mots.contains(mot.toLower());
 }
 
+// A tin: the dose "boîte" (with or without its accent) or a "conserve" ("1 conserve de", "en
+// conserve").
 bool estBoite(const QString &mot)
 {
     return SingulierDeDose(mot, true) == QStringLiteral("boîte") ||
@@ -1906,15 +1908,16 @@ void Analyseur::aliasDeMarque(OccurrenceIngredient &b, qsizetype debutLigne, qsi
     if (debut - 1 > debutLigne && motAvant(debut - 1) >= 0)
         debut = motAvant(debut - 1);
     // A measure with a capital is no brand ("1 Sachet (levure chimique)").
-    const QString marque = Minuscules(ref.mid(debut, fin - debut));
-    const auto &unites = TermesUnite();
-    if (std::any_of(unites.begin(), unites.end(), [&](const TermeUnite &u) { return Minuscules(u.terme) == marque; }))
+    if (estMotDeMesure(QStringView(ref).mid(debut, fin - debut), TermesUnite()))
         return;
     // The quantity before the brand: a number, in figures or in words.
-    const QString avant = ref.mid(debutLigne, debut - debutLigne);
-    static const QRegularExpression quantite(QStringLiteral("(\\d|\\b(un|une|deux|trois|quatre|cinq|six|demi)\\b)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    if (!quantite.match(avant).hasMatch())
+    const QStringView avant = QStringView(ref).mid(debutLigne, debut - debutLigne);
+    const bool quantite =
+        std::any_of(avant.begin(), avant.end(), [](QChar c) { return c.isDigit(); }) ||
+        std::ranges::any_of(avant.split(QLatin1Char(' ')), [](QStringView m) {
+            return EstNombreEcrit(m.toString()) || m.compare(QLatin1String("demi"), Qt::CaseInsensitive) == 0;
+        });
+    if (!quantite)
         return;
     b.position = int(debut) + 1;
     b.longueur = int(fin - debut);
