@@ -3,8 +3,10 @@
 line 1: the bold text, runs joined by "|";
 then: the whole text, with line breaks as they come."""
 import html.parser
+import os
 import subprocess
 import sys
+import tempfile
 
 
 class Lecteur(html.parser.HTMLParser):
@@ -42,7 +44,11 @@ class Lecteur(html.parser.HTMLParser):
             self.run.append(data)
 
 
-html_rtf = subprocess.run(["unrtf", "--html", sys.argv[1]], capture_output=True, check=True).stdout
+# unrtf writes the pictures it meets as files in its working folder: a folder of its own keeps them
+# out of the tests' folder, where runs at the same time would write over each other.
+with tempfile.TemporaryDirectory() as dossier:
+    html_rtf = subprocess.run(["unrtf", "--html", os.path.abspath(sys.argv[1])], capture_output=True, check=True,
+                              cwd=dossier).stdout
 lecteur = Lecteur()
 lecteur.feed(html_rtf.decode("utf-8", errors="replace"))
 sortie = "|".join(lecteur.runs_gras) + "\n" + "".join(lecteur.texte).replace("\xa0", " ")
